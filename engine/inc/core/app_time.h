@@ -9,6 +9,10 @@ namespace quarn {
 // while no frames run. Answers 0 while the loop system does not exist.
 struct app_time {
     std::uint32_t operator()() const;
+
+    // The loop system pushes its time here after every step, and 0 when it goes;
+    // nothing else sets it.
+    static void set(std::uint32_t ms);
 };
 
 } // namespace quarn

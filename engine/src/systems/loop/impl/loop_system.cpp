@@ -1,5 +1,6 @@
 #include "loop_system.h"
 
+#include "core/app_time.h"
 #include "core/crush_exception.h"
 #include "kernel/graphics.h"
 #include "kernel/input.h"
@@ -108,6 +109,7 @@ CLoopSystem::CLoopSystem(const Ini& ini, const LoopPlatform& platform)
 {
     if (kernel::log.available())
         kernel::log->Debug("Loop system creating...");
+    app_time::set(_time_ms);
     if (!_platform.sleep)
         _platform.sleep = &Sleep;
     if (!_platform.pump_events)
@@ -150,6 +152,8 @@ CLoopSystem::~CLoopSystem()
     if (kernel::graphics_internal.available())
         kernel::graphics_internal->OffCallback(gfx_callback_restored, &OnResetGfx);
     callback_app = nullptr;
+    // Stopwatches on the application clock stand still once the loop is gone.
+    app_time::set(0);
     if (DesignModeGetProvider() == this)
         DesignModeSetProvider(nullptr);
 }
@@ -357,6 +361,7 @@ void CLoopSystem::AdvanceClock()
     _time = _time_hundreds + _time_rest;
     _time_ms = static_cast<std::uint32_t>(_time_hundreds + 0.1f) * 1000u
         + static_cast<std::uint32_t>(_time_rest * 1000.0f + 0.5f);
+    app_time::set(_time_ms);
 }
 
 void CLoopSystem::ShowStatus(bool show)
