@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/error_report.h"
 #include "core/strings.h"
 
 namespace {
@@ -76,11 +77,15 @@ TEST(ParamFormat, CutsToTheBufferAndRejectsUnknownKinds)
     EXPECT_EQ(quarn::core::snprintf(out, sizeof out, "%s", param("abcdef")), 6);
     EXPECT_STREQ(out, "abc");
 
+    static std::string reported;
+    quarn::core::set_error_reporter([](const char* text) { reported = text; });
     param broken(1);
     broken._type = 7;
     char text[16] = "untouched";
     EXPECT_EQ(quarn::core::snprintf(text, sizeof text, "%d", broken), 0);
     EXPECT_STREQ(text, "");
+    quarn::core::set_error_reporter(nullptr);
+    EXPECT_EQ(reported, "Error: parametric snprinf invalid argument(s).");
 }
 
 TEST(Convert, HexAndDecimal)

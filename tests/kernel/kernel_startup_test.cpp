@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "core/error_report.h"
 #include "kernel/kernel.h"
 #include "kernel/store.h"
 #include "registry/all_slots.h"
@@ -71,12 +72,16 @@ TEST_F(KernelStartup, WritesTheLogIntoTheSaveFolder)
     quarn::kernel::Create(_ini);
     const std::string folder = quarn::kernel::store->GetFolder();
     EXPECT_EQ(folder, _work.path() + "Vesk/Velmora1/");
+    quarn::core::report_error("Error: reported by the core");
     quarn::kernel::Destroy();
+    quarn::core::report_error("Error: reported after the log went");
 
     const std::string page = _work.read("Vesk/Velmora1/log.html");
     EXPECT_NE(page.find("Creating engine kernel..."), std::string::npos);
     EXPECT_NE(page.find("Save folder: " + folder), std::string::npos);
     EXPECT_NE(page.find("All seems ok. Bye."), std::string::npos);
+    EXPECT_NE(page.find("Error: reported by the core"), std::string::npos);
+    EXPECT_EQ(page.find("Error: reported after the log went"), std::string::npos);
     EXPECT_NE(page.find("</Body>\n</Html>\n"), std::string::npos);
 }
 

@@ -17,4 +17,8 @@ void set_kernel_crash_box_title(const char* title);
 void _kernel_assert_processing(
     int level, bool is_assertion, const char* file, unsigned line, const char* message);
 
+// The kernel's error reporter (see core::set_error_reporter): logs the text as an
+// error while a log exists.
+void _kernel_report_error(const char* text);
+
 } // namespace quarn::kernel_impl

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/log.h"
+#include "core/error_report.h"
 
 namespace quarn {
 
@@ -181,8 +181,7 @@ int invalid(char* out, std::size_t size)
 {
     if (out && size)
         out[0] = '\0';
-    if (kernel::log.available())
-        kernel::log->Error("Error: parametric snprinf invalid argument(s).");
+    report_error("Error: parametric snprinf invalid argument(s).");
     return 0;
 }
 

@@ -105,4 +105,10 @@ void _kernel_assert_processing(
     }
 }
 
+void _kernel_report_error(const char* text)
+{
+    if (kernel::log.available())
+        kernel::log->Error("%s", text);
+}
+
 } // namespace quarn::kernel_impl

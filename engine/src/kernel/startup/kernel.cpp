@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/assert.h"
+#include "core/error_report.h"
 #include "kernel/log.h"
 #include "kernel/file_system.h"
 #include "kernel_impl/audio_manager.h"
@@ -161,6 +162,7 @@ void Create(const ini& k)
     os::Create();
     set_kernel_crash_box_title(k.title.c_str());
     core::set_user_assert_handler(&_kernel_assert_processing);
+    core::set_error_reporter(&_kernel_report_error);
     kernel_create_stage = 1;
 
     IStoreManager::Ini store_ini;
@@ -204,6 +206,7 @@ void Destroy()
             DestroyService(file_system_manager, kernel::fs);
         kernel::log->InfoBold("All seems ok. Bye.");
         DestroyService(log_manager, kernel::log);
+        core::set_error_reporter(nullptr);
         core::set_user_assert_handler(nullptr);
     }
     if (kernel_create_stage > 1) {
