@@ -5,18 +5,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "kernel/graphics.h"
 #include "kernel/window.h"
 #include "keep_gl_driver.h"
 #include "objects/label.h"
+#include "os/os_ios.h"
+#include "registry/os.h"
 #include "objects/sprite.h"
 #include "registry/all_slots.h"
 #include "registry/kernel.h"
 #include "registry/rm.h"
 #include "resources/locale_cache.h"
 #include "resources/sprite_cache.h"
+#include "systems/observer.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -105,6 +109,25 @@ TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
                              "Destroying resource manager...", "All seems ok. Bye."}) {
         SCOPED_TRACE(line);
         EXPECT_NE(page.find(line), std::string::npos);
+    }
+}
+
+TEST_F(Engine, TheOsServicesEventsReachTheObserversWhileTheyExist)
+{
+    struct Heard : quarn::AObserver {
+        Heard() : AObserver(11) {}
+        void OnEvent(int id, const quarn::core::param& first, const quarn::core::param&) override
+        {
+            events.push_back(std::to_string(id) + ":" + first.as_string());
+        }
+        std::vector<std::string> events;
+    };
+    quarn::engine::ini e = GameIni();
+    quarn::engine::Create(e);
+    {
+        Heard heard;
+        quarn::os::ios->StopVideo("ID_VIDEO");
+        EXPECT_EQ(heard.events, std::vector<std::string>{"11:ID_VIDEO"});
     }
 }
 

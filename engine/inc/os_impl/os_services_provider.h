@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/param.h"
 #include "core/singleton.h"
 #include "core/static_interface.h"
 #include "registry/os.h"
@@ -43,6 +44,12 @@ void SetPopupPresenter(popup_presenter presenter);
 using program_launcher = bool (*)(const std::vector<std::string>& arguments);
 // Installs the launcher (null restores the default) and answers the previous one.
 program_launcher SetProgramLauncher(program_launcher launcher);
+
+// Receives the events the OS services raise for the engine's observers (a video
+// that stopped: event 11 with its key). The engine installs one while its observers
+// exist; without one the events go nowhere. Null removes it.
+using event_sink = void (*)(int event, const core::param& first);
+void SetEventSink(event_sink sink);
 
 // The system version that GetOsVersion and IsOsVersionSupported see; null goes
 // back to the running kernel's release.

@@ -11,8 +11,10 @@
 #include "kernel/file_system.h"
 #include "kernel/log.h"
 #include "os/os_sys.h"
+#include "os_impl/os_services_provider.h"
 #include "registry/engine.h"
 #include "registry/os.h"
+#include "systems/observers.h"
 
 namespace quarn::engine_impl {
 
@@ -35,6 +37,13 @@ void ChooseLocale(std::string& name)
     const std::string file = "locales/" + name + "/settings/locale.xml";
     if (!kernel::fs->IsExistFile(file.c_str()))
         name.clear();
+}
+
+// The OS services' events reach the game through the observers.
+void BroadcastOsEvent(int event, const core::param& first)
+{
+    if (engine::observers.available())
+        engine::observers->Broadcast(event, first);
 }
 
 template <class Manager, class... Slots>
@@ -85,6 +94,7 @@ void Create(ini& e)
     engine_create_stage = 10;
     observers_provider = CreateObserversSystem();
     engine::observers.fill(observers_provider->GetObserversSystem());
+    os_impl::SetEventSink(&BroadcastOsEvent);
     engine_create_stage = 12;
 
     ILoopProvider::Ini loop_ini;
@@ -105,8 +115,10 @@ void Destroy()
         kernel::log->InfoBold("Destroying engine systems...");
         if (engine_create_stage > 12)
             DestroySystem(loop_provider, engine::loop);
-        if (engine_create_stage > 10)
+        if (engine_create_stage > 10) {
+            os_impl::SetEventSink(nullptr);
             DestroySystem(observers_provider, engine::observers);
+        }
         if (engine_create_stage > 6)
             DestroySystem(media_provider, engine::media_internal, engine::media);
         if (engine_create_stage > 5)

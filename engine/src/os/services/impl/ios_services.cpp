@@ -14,8 +14,6 @@
 #include "locale_id.h"
 #include "os_version.h"
 #include "program_launcher.h"
-#include "registry/engine.h"
-#include "systems/observers.h"
 #include "user_folders.h"
 
 namespace quarn::os_impl {
@@ -26,6 +24,7 @@ namespace {
 constexpr int k_video_stopped_event = 11;
 
 popup_presenter g_popup_presenter = nullptr;
+event_sink g_event_sink = nullptr;
 
 FILE* Stream(sys::file_handle file)
 {
@@ -334,8 +333,8 @@ void CIOSServices::StopVideo(const char* key)
     if (key)
         _videos.erase(key);
     // Whoever waits for the video hears that it ended, even when none played.
-    if (engine::observers.available())
-        engine::observers->Broadcast(k_video_stopped_event, core::param(key ? key : ""));
+    if (g_event_sink)
+        g_event_sink(k_video_stopped_event, core::param(key ? key : ""));
 }
 
 bool CIOSServices::IsOsVersionSupported(const char* version)
@@ -346,6 +345,11 @@ bool CIOSServices::IsOsVersionSupported(const char* version)
 void SetPopupPresenter(popup_presenter presenter)
 {
     g_popup_presenter = presenter;
+}
+
+void SetEventSink(event_sink sink)
+{
+    g_event_sink = sink;
 }
 
 bool EditScreenKeyboardText(const char* text)
