@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/file_system.h"
-#include "kernel_impl/file_system_manager.h"
-#include "kernel_impl/pak_writer.h"
-#include "registry/os.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_writer.h"
+#include "quarn/registry/os.h"
 #include "fake_os_io.h"
 #include "temp_dir.h"
 

@@ -3,9 +3,9 @@
 // OpenGL and OpenGL ES 2 back ends) on the same rasteriser, in one process.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "graphics/impl/ogl_graphics.h"
-#include "kernel/graphics.h"
-#include "kernel_impl/graphics_manager.h"
-#include "kernel_impl/window_manager.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "engine_demo.h"
-#include "kernel/log.h"
-#include "kernel/store.h"
-#include "kernel_impl/window_manager.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "screenshot.h"
-#include "systems/loop.h"
+#include "quarn/systems/loop.h"
 
 namespace quarn::desktop {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
-#include "systems/runnable.h"
+#include "quarn/engine/engine.h"
+#include "quarn/systems/runnable.h"
 
 namespace quarn::desktop {
 

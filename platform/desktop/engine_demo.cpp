@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "kernel/mouse.h"
-#include "registry/engine.h"
-#include "registry/kernel.h"
-#include "registry/rm.h"
-#include "resources/locale_cache.h"
-#include "resources/sprite_cache.h"
-#include "systems/media.h"
+#include "quarn/kernel/mouse.h"
+#include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "quarn/resources/sprite_cache.h"
+#include "quarn/systems/media.h"
 
 namespace quarn::desktop {
 

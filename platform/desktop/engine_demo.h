@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "objects/label.h"
-#include "objects/sprite.h"
-#include "systems/runnable.h"
+#include "quarn/objects/label.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/systems/runnable.h"
 
 namespace quarn::desktop {
 

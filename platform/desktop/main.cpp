@@ -4,9 +4,9 @@
 #include <exception>
 #include <new>
 
-#include "core/crush_exception.h"
+#include "quarn/core/crush_exception.h"
 #include "desktop_app.h"
-#include "engine/engine.h"
+#include "quarn/engine/engine.h"
 
 int main(int argc, char** argv)
 {

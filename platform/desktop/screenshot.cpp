@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kernel/window.h"
-#include "registry/kernel.h"
+#include "quarn/kernel/window.h"
+#include "quarn/registry/kernel.h"
 
 namespace quarn::desktop {
 

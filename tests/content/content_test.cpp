@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/crush_exception.h"
+#include "quarn/core/crush_exception.h"
 #include "fake_os_io.h"
-#include "kernel_impl/file_system_manager.h"
-#include "objects/xml_file.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/xml/xml_file.h"
 #include "png_file.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
-#include "registry/os.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
 

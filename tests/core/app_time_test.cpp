@@ -1,5 +1,5 @@
-#include "core/app_time.h"
-#include "core/elapse_timer.h"
+#include "quarn/core/app_time.h"
+#include "quarn/core/elapse_timer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

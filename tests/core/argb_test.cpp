@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/argb.h"
+#include "quarn/core/argb.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/buffer.h"
-#include "core/dynamic_interface.h"
+#include "quarn/core/buffer.h"
+#include "quarn/core/dynamic_interface.h"
 
 namespace {
 

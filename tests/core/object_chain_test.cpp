@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/object_chain.h"
+#include "quarn/core/object_chain.h"
 
 namespace {
 

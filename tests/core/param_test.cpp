@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/param.h"
+#include "quarn/core/param.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "core/singleton.h"
-#include "core/unique_interface.h"
-#include "registry/all_slots.h"
+#include "quarn/core/singleton.h"
+#include "quarn/core/unique_interface.h"
+#include "quarn/registry/all_slots.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/error_report.h"
-#include "core/strings.h"
+#include "quarn/core/error_report.h"
+#include "quarn/core/strings.h"
 
 namespace {
 

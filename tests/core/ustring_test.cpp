@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/unicode.h"
-#include "core/ustring.h"
+#include "quarn/core/unicode.h"
+#include "quarn/core/ustring.h"
 
 namespace {
 

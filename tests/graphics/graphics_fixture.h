@@ -2,9 +2,9 @@
 
 #include "graphics/impl/ogl_graphics.h"
 #include "keep_gl_driver.h"
-#include "kernel/graphics.h"
-#include "kernel_impl/graphics_manager.h"
-#include "kernel_impl/window_manager.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
 

@@ -1,4 +1,4 @@
-#include "core/referrable.h"
+#include "quarn/core/referrable.h"
 #include "graphics/impl/image_decoder.h"
 #include "graphics_fixture.h"
 #include "png_bytes.h"

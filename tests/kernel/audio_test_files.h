@@ -3,10 +3,10 @@
 // Shared by the audio system's test suites: files served from memory, and a
 // fixture that creates the audio system on SDL's dummy output.
 
-#include "core/referrable.h"
-#include "kernel/audio.h"
-#include "kernel/file_system.h"
-#include "kernel_impl/audio_manager.h"
+#include "quarn/core/referrable.h"
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/impl/audio_manager.h"
 #include "recording_log.h"
 #include "scoped_env.h"
 #include "scoped_slot.h"

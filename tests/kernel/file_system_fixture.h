@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel_impl/file_system_manager.h"
-#include "kernel_impl/pak_format.h"
-#include "kernel_impl/pak_writer.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_format.h"
+#include "quarn/pak/pak_writer.h"
 #include "recording_log.h"
-#include "registry/os.h"
+#include "quarn/registry/os.h"
 #include "scoped_slot.h"
 #include "fake_os_io.h"
 #include "temp_dir.h"

@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "core/error_report.h"
-#include "kernel/kernel.h"
-#include "kernel/store.h"
-#include "registry/all_slots.h"
-#include "registry/kernel.h"
+#include "quarn/core/error_report.h"
+#include "quarn/kernel/kernel.h"
+#include "quarn/kernel/store.h"
+#include "quarn/registry/all_slots.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 

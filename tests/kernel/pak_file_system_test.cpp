@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/crush_exception.h"
+#include "quarn/core/crush_exception.h"
 #include "file_system_fixture.h"
-#include "kernel/store.h"
-#include "os/os_sys.h"
-#include "registry/kernel.h"
+#include "quarn/kernel/store.h"
+#include "quarn/os/os_sys.h"
+#include "quarn/registry/kernel.h"
 
 namespace quarn::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "file_system_fixture.h"
-#include "kernel_impl/pak_cipher.h"
+#include "quarn/pak/pak_cipher.h"
 
 namespace quarn::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/buffer.h"
-#include "core/crush_exception.h"
+#include "quarn/core/buffer.h"
+#include "quarn/core/crush_exception.h"
 #include "file_system_fixture.h"
 
 namespace quarn::test {

@@ -1,4 +1,4 @@
-#include "objects/bitmap_font.h"
+#include "quarn/resources/bitmap_font.h"
 
 #include <gtest/gtest.h>
 

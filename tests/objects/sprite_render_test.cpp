@@ -1,8 +1,8 @@
-#include "core/random.h"
+#include "quarn/core/random.h"
 #include "graphics_fixture.h"
-#include "objects/sprite.h"
-#include "objects/sprite_desc.h"
-#include "objects/sprite_frame_animation.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/resources/sprite_desc.h"
+#include "quarn/objects/sprite_frame_animation.h"
 #include "png_bytes.h"
 
 #include <gtest/gtest.h>

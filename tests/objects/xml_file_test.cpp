@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/crush_exception.h"
-#include "core/dynamic_interface.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/core/dynamic_interface.h"
 #include "memory_file_system.h"
-#include "objects/xml_file.h"
+#include "quarn/xml/xml_file.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "memory_file_system.h"
-#include "objects/xml_file.h"
+#include "quarn/xml/xml_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/param.h"
-#include "core/ustring.h"
+#include "quarn/core/param.h"
+#include "quarn/core/ustring.h"
 #include "os_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ustring.h"
+#include "quarn/core/ustring.h"
 #include "os_fixture.h"
 
 namespace {

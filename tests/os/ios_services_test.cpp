@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/assert.h"
+#include "quarn/core/assert.h"
 #include "os_fixture.h"
-#include "registry/all_slots.h"
+#include "quarn/registry/all_slots.h"
 #include "temp_dir.h"
 
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "os/platform.h"
+#include "quarn/sys/platform.h"
 
 namespace {
 

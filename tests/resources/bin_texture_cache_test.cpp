@@ -1,6 +1,6 @@
 #include "memory_file_system.h"
 #include "precache_file.h"
-#include "resources_impl/texture_cache_factory.h"
+#include "quarn/resources/impl/texture_cache_factory.h"
 #include "texture_rig.h"
 
 #include <cstdint>

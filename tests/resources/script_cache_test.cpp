@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/crush_exception.h"
+#include "quarn/core/crush_exception.h"
 #include "memory_file_system.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources_impl/script_cache.h"
-#include "resources_impl/xml_cache_factory.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 #include "scoped_slot.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resources_impl/script_list.h"
+#include "quarn/resources/impl/script_list.h"
 
 namespace {
 

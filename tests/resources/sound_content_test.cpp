@@ -4,9 +4,9 @@
 #include <string>
 
 #include "audio_rig.h"
-#include "resources_impl/music_cache_factory.h"
-#include "resources_impl/sound_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
+#include "quarn/resources/impl/music_cache_factory.h"
+#include "quarn/resources/impl/sound_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 #include "temp_dir.h"
 
 // The shipped sample and music scripts against the sounds the build synthesises:

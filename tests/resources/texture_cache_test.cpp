@@ -1,6 +1,6 @@
 #include "memory_file_system.h"
-#include "resources_impl/texture_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
+#include "quarn/resources/impl/texture_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 #include "texture_rig.h"
 
 #include <cstdint>

@@ -5,13 +5,13 @@
 // load through. Header-only.
 
 #include "../graphics/png_bytes.h"
-#include "core/static_interface.h"
+#include "quarn/core/static_interface.h"
 #include "keep_gl_driver.h"
-#include "kernel/graphics.h"
-#include "kernel_impl/graphics_manager.h"
-#include "kernel_impl/window_manager.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_slot.h"
 
 #include <GLES/gl.h>

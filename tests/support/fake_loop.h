@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "systems/loop.h"
+#include "quarn/systems/loop.h"
 
 namespace quarn::test {
 

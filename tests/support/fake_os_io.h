@@ -1,6 +1,6 @@
 #pragma once
 
-#include "os/os_io.h"
+#include "quarn/os/os_io.h"
 
 #include <string>
 #include <vector>

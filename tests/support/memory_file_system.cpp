@@ -8,7 +8,7 @@
 #include <iterator>
 #include <limits>
 
-#include "core/strings.h"
+#include "quarn/core/strings.h"
 
 namespace quarn::test {
 

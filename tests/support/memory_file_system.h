@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/file_system.h"
+#include "quarn/kernel/file_system.h"
 
 namespace quarn::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/log.h"
+#include "quarn/kernel/log.h"
 
 namespace quarn::test {
 

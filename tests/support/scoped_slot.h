@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/unique_interface.h"
+#include "quarn/core/unique_interface.h"
 
 namespace quarn::test {
 

@@ -4,24 +4,24 @@
 // test moves. The fakes write what the loop asks of them into one journal, so a
 // test can read the order of a frame; drawn label texts appear as "text@<x>".
 
-#include "engine_impl/loop_provider.h"
+#include "quarn/systems/impl/loop_provider.h"
 #include "fake_caches.h"
-#include "kernel/graphics.h"
-#include "kernel/input.h"
-#include "kernel/mouse.h"
-#include "kernel/window.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/input.h"
+#include "quarn/kernel/mouse.h"
+#include "quarn/kernel/window.h"
 #include "loop/impl/loop_system.h"
 #include "null_graphics.h"
-#include "objects/label.h"
+#include "quarn/objects/label.h"
 #include "recording_log.h"
-#include "registry/engine.h"
-#include "registry/kernel.h"
-#include "registry/rm.h"
-#include "resources/locale_cache.h"
+#include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
 #include "scoped_slot.h"
-#include "systems/cursor.h"
-#include "systems/design_mode.h"
-#include "systems/media.h"
+#include "quarn/systems/cursor.h"
+#include "quarn/systems/design_mode.h"
+#include "quarn/systems/media.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "core/app_time.h"
-#include "core/assert.h"
-#include "core/crush_exception.h"
+#include "quarn/core/app_time.h"
+#include "quarn/core/assert.h"
+#include "quarn/core/crush_exception.h"
 #include "loop_rig.h"
 
 #include <cmath>

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_impl/observers_provider.h"
+#include "quarn/systems/impl/observers_provider.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_slot.h"
-#include "systems/observer.h"
-#include "systems/observers.h"
+#include "quarn/systems/observer.h"
+#include "quarn/systems/observers.h"
 
 namespace {
 

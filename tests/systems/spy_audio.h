@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "core/referrable.h"
-#include "kernel/audio.h"
+#include "quarn/core/referrable.h"
+#include "quarn/kernel/audio.h"
 
 namespace quarn::test {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/crush_exception.h"
-#include "engine_impl/values_provider.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/systems/impl/values_provider.h"
 #include "fake_loop.h"
-#include "registry/engine.h"
+#include "quarn/registry/engine.h"
 #include "scoped_slot.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "font_atlas.h"
 #include "font_file_writer.h"
-#include "objects/xml_file.h"
+#include "quarn/xml/xml_file.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_slot.h"
 
 namespace quarn::tools {

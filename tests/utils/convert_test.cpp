@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "utils/convert.h"
+#include "quarn/xml/convert.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/value_parsers.h"
+#include "quarn/xml/value_parsers.h"
 
 namespace {
 

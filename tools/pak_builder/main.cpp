@@ -6,7 +6,7 @@
 // normalised (lower case, '/' separators); localised files under
 // locales/<id>/ keep that prefix. Hidden files and folders and the excluded
 // relative names are left out. The same input always gives the same pak.
-#include "kernel_impl/pak_writer.h"
+#include "quarn/pak/pak_writer.h"
 
 #include <cstdio>
 #include <cstring>

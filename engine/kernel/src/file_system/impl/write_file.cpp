@@ -1,0 +1,65 @@
+#include "write_file.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "quarn/os/os_io.h"
+#include "quarn/registry/os.h"
+
+namespace quarn::kernel_impl {
+
+namespace {
+
+std::uint32_t ToU32(std::int64_t value)
+{
+    constexpr std::int64_t k_max = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(value <= 0 ? 0 : std::min(value, k_max));
+}
+
+} // namespace
+
+CWriteFile::CWriteFile(const char* name, bool append)
+    : _file(os::io->OpenFile(name, append ? "ab" : "wb"))
+{
+}
+
+CWriteFile::~CWriteFile()
+{
+    if (_file)
+        os::io->CloseFile(_file);
+}
+
+std::uint32_t CWriteFile::GetSize()
+{
+    if (!_file)
+        return 0;
+    // Measured at the end and then put back, so a size query never makes the
+    // next write land over the start of the file.
+    const std::int64_t pos = os::io->TellFile(_file);
+    os::io->SeekFile(_file, 0, sys::seek_end);
+    const std::int64_t end = os::io->TellFile(_file);
+    os::io->SeekFile(_file, pos, sys::seek_set);
+    return ToU32(end);
+}
+
+std::uint32_t CWriteFile::GetPos()
+{
+    return _file ? ToU32(os::io->TellFile(_file)) : 0;
+}
+
+bool CWriteFile::Seek(std::int32_t offset, sys::seek_at origin)
+{
+    return _file && os::io->SeekFile(_file, offset, origin);
+}
+
+std::uint32_t CWriteFile::Write(const void* source, std::uint32_t count)
+{
+    return _file ? static_cast<std::uint32_t>(os::io->WriteFile(source, 1, count, _file)) : 0;
+}
+
+bool CWriteFile::Flush()
+{
+    return _file && os::io->FlushFile(_file);
+}
+
+} // namespace quarn::kernel_impl
