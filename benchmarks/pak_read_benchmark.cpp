@@ -76,7 +76,7 @@ public:
         for (unsigned i = 0; i < 5; ++i)
             Add("sounds/noise_" + std::to_string(i) + ".ogg", Noise(64 * 1024, 200 + i));
 
-        kernel_impl::CPakWriter writer;
+        pak::CPakWriter writer;
         std::string error;
         for (const Sample& sample : samples)
             writer.Add(sample.name, sample.content, error);

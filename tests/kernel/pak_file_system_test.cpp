@@ -15,7 +15,7 @@
 namespace quarn::test {
 namespace {
 
-using kernel_impl::pak::TableEntry;
+using pak::TableEntry;
 
 std::string Compressible(std::size_t size)
 {
@@ -46,7 +46,7 @@ TEST_F(PakFileSystem, ReadsPackedRawAndEmptyEntries)
 {
     const std::string text = Compressible(20000);
     const std::string noise = Noise(4096, 7);
-    kernel_impl::CPakWriter writer;
+    pak::CPakWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Add("settings/graphics.xml", Bytes(text), error));
     ASSERT_TRUE(writer.Add("textures/noise.bin", Bytes(noise), error));
@@ -60,7 +60,7 @@ TEST_F(PakFileSystem, ReadsPackedRawAndEmptyEntries)
     EXPECT_NE(entries[1].packed, 0u);
     EXPECT_LT(entries[1].stored_size, text.size());
     EXPECT_EQ(entries[2].packed, 0u);
-    EXPECT_EQ(entries[2].stored_size, noise.size() + kernel_impl::pak::salt_size);
+    EXPECT_EQ(entries[2].stored_size, noise.size() + pak::salt_size);
     // Neither names nor contents can be read off the pak.
     const std::vector<std::uint8_t> pak = Bytes(_dir.read("resources.pak"));
     EXPECT_FALSE(Contains(pak, "graphics.xml"));
@@ -139,7 +139,7 @@ struct BrokenPak {
 
 std::uint32_t TableOffset(const std::vector<std::uint8_t>& pak)
 {
-    return kernel_impl::pak::GetU32(pak.data() + 8);
+    return pak::GetU32(pak.data() + 8);
 }
 
 void SetU32(std::vector<std::uint8_t>& pak, std::size_t at, std::uint32_t value)
@@ -164,7 +164,7 @@ TEST_F(PakFileSystem, BrokenPaksStopStartUp)
         { "unpacked table size one short",
             [](auto& pak) {
                 const std::size_t at = TableOffset(pak) + 4;
-                SetU32(pak, at, kernel_impl::pak::GetU32(pak.data() + at) - 1);
+                SetU32(pak, at, pak::GetU32(pak.data() + at) - 1);
             },
             "is corrupted." },
         { "huge packed table size", [](auto& pak) { SetU32(pak, TableOffset(pak) + 8, 0xffffffffu); },

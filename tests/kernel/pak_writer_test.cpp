@@ -9,7 +9,7 @@
 namespace quarn::test {
 namespace {
 
-using kernel_impl::CPakWriter;
+using pak::CPakWriter;
 
 std::vector<std::string> Names(const CPakWriter& writer)
 {
@@ -96,7 +96,7 @@ TEST_F(PakWriter, AFolderWithClashingNamesFails)
 
 TEST(PakCipher, DecipheringUndoesEnciphering)
 {
-    using namespace kernel_impl::pak;
+    using namespace pak;
     const std::uint8_t salt[salt_size] = { 1, 2, 3 };
     for (std::uint32_t length : { 0u, 1u, 7u, 8u, 9u, 1000u }) {
         SCOPED_TRACE(length);

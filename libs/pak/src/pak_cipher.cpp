@@ -1,6 +1,6 @@
 #include "quarn/pak/pak_cipher.h"
 
-namespace quarn::kernel_impl::pak {
+namespace quarn::pak {
 
 namespace {
 
@@ -85,4 +85,4 @@ void Decrypt(std::uint8_t* data, std::uint32_t length, CryptInfo& info)
     }
 }
 
-} // namespace quarn::kernel_impl::pak
+} // namespace quarn::pak

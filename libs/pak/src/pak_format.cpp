@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace quarn::kernel_impl::pak {
+namespace quarn::pak {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -48,4 +48,4 @@ std::vector<std::uint8_t> EncodeTable(const std::vector<TableEntry>& entries)
     return table;
 }
 
-} // namespace quarn::kernel_impl::pak
+} // namespace quarn::pak

@@ -10,7 +10,7 @@
 
 #include "quarn/pak/pak_cipher.h"
 
-namespace quarn::kernel_impl {
+namespace quarn::pak {
 
 namespace {
 
@@ -51,12 +51,12 @@ CPakWriter::CPakWriter(std::string key)
 bool CPakWriter::Add(const std::string& name, const std::vector<std::uint8_t>& content, std::string& error)
 {
     std::string normalised;
-    pak::NormalizeName(normalised, name.c_str());
+    NormalizeName(normalised, name.c_str());
     if (normalised.empty() || normalised.size() != name.size()) {
         error = "invalid file name '" + name + "'";
         return false;
     }
-    if (normalised[0] == '/' || pak::HasParentStep(normalised.c_str())) {
+    if (normalised[0] == '/' || HasParentStep(normalised.c_str())) {
         error = "file name '" + name + "' leaves the content folder";
         return false;
     }
@@ -78,7 +78,7 @@ bool CPakWriter::AddFolder(
     std::vector<std::string> skipped;
     for (const std::string& name : excluded) {
         skipped.emplace_back();
-        pak::NormalizeName(skipped.back(), name.c_str());
+        NormalizeName(skipped.back(), name.c_str());
     }
 
     std::error_code failure;
@@ -100,7 +100,7 @@ bool CPakWriter::AddFolder(
             continue;
         const std::string relative = path.lexically_relative(folder).generic_string();
         std::string normalised;
-        pak::NormalizeName(normalised, relative.c_str());
+        NormalizeName(normalised, relative.c_str());
         bool skip = false;
         for (const std::string& name : skipped)
             skip = skip || name == normalised;
@@ -122,7 +122,7 @@ bool CPakWriter::AddFolder(
 }
 
 std::vector<std::uint8_t> CPakWriter::SealFile(const std::string& key, const std::string& name,
-    const std::vector<std::uint8_t>& content, pak::TableEntry& entry)
+    const std::vector<std::uint8_t>& content, TableEntry& entry)
 {
     const auto size = static_cast<std::uint32_t>(content.size());
     entry.unpacked_size = size;
@@ -135,10 +135,10 @@ std::vector<std::uint8_t> CPakWriter::SealFile(const std::string& key, const std
     // from the content so that the same input always gives the same pak.
     std::vector<std::uint8_t> stored;
     const auto* name_bytes = reinterpret_cast<const Bytef*>(name.data());
-    pak::PutU32(stored, static_cast<std::uint32_t>(crc32(0, content.data(), size)));
-    pak::PutU32(stored, static_cast<std::uint32_t>(adler32(1, content.data(), size)));
-    pak::PutU32(stored, size);
-    pak::PutU32(stored, static_cast<std::uint32_t>(crc32(0, name_bytes, static_cast<uInt>(name.size()))));
+    PutU32(stored, static_cast<std::uint32_t>(crc32(0, content.data(), size)));
+    PutU32(stored, static_cast<std::uint32_t>(adler32(1, content.data(), size)));
+    PutU32(stored, size);
+    PutU32(stored, static_cast<std::uint32_t>(crc32(0, name_bytes, static_cast<uInt>(name.size()))));
 
     std::vector<std::uint8_t> packed;
     if (Deflate(content.data(), size, packed) && packed.size() < size) {
@@ -147,10 +147,10 @@ std::vector<std::uint8_t> CPakWriter::SealFile(const std::string& key, const std
     } else {
         stored.insert(stored.end(), content.begin(), content.end());
     }
-    pak::CryptInfo info;
-    pak::MakeCryptInfo(key, name.c_str(), stored.data(), info);
-    pak::Decrypt(
-        stored.data() + pak::salt_size, static_cast<std::uint32_t>(stored.size() - pak::salt_size), info);
+    CryptInfo info;
+    MakeCryptInfo(key, name.c_str(), stored.data(), info);
+    Decrypt(
+        stored.data() + salt_size, static_cast<std::uint32_t>(stored.size() - salt_size), info);
     entry.stored_size = static_cast<std::uint32_t>(stored.size());
     return stored;
 }
@@ -160,27 +160,27 @@ std::vector<std::uint8_t> CPakWriter::SealTable(
 {
     std::vector<std::uint8_t> packed;
     Deflate(table.data(), table.size(), packed);
-    pak::CryptInfo info;
-    pak::MakeCryptInfo(key, pak::table_name, nullptr, info);
-    pak::Decrypt(packed.data(), static_cast<std::uint32_t>(packed.size()), info);
+    CryptInfo info;
+    MakeCryptInfo(key, table_name, nullptr, info);
+    Decrypt(packed.data(), static_cast<std::uint32_t>(packed.size()), info);
 
     std::vector<std::uint8_t> block;
-    pak::PutU32(block, 0); // nothing to skip
-    pak::PutU32(block, static_cast<std::uint32_t>(table.size()));
-    pak::PutU32(block, static_cast<std::uint32_t>(packed.size()));
+    PutU32(block, 0); // nothing to skip
+    PutU32(block, static_cast<std::uint32_t>(table.size()));
+    PutU32(block, static_cast<std::uint32_t>(packed.size()));
     block.insert(block.end(), packed.begin(), packed.end());
     return block;
 }
 
 bool CPakWriter::Build(std::vector<std::uint8_t>& out, std::string& error)
 {
-    out.assign(pak::magic, pak::magic + sizeof pak::magic);
-    pak::PutU32(out, pak::version);
-    pak::PutU32(out, 0); // the table offset, set below
+    out.assign(magic, magic + sizeof magic);
+    PutU32(out, version);
+    PutU32(out, 0); // the table offset, set below
 
     _entries.clear();
     for (const auto& [name, content] : _files) {
-        pak::TableEntry entry;
+        TableEntry entry;
         const std::vector<std::uint8_t> stored = SealFile(_key, name, content, entry);
         entry.name = name;
         entry.offset = static_cast<std::uint32_t>(out.size());
@@ -195,7 +195,7 @@ bool CPakWriter::Build(std::vector<std::uint8_t>& out, std::string& error)
     const auto table_offset = static_cast<std::uint32_t>(out.size());
     for (int i = 0; i < 4; ++i)
         out[8 + i] = static_cast<std::uint8_t>(table_offset >> (8 * i));
-    const std::vector<std::uint8_t> table = SealTable(_key, pak::EncodeTable(_entries));
+    const std::vector<std::uint8_t> table = SealTable(_key, EncodeTable(_entries));
     out.insert(out.end(), table.begin(), table.end());
     if (out.size() > k_max_u32) {
         error = "the content does not fit a pak (4 GiB at most)";
@@ -232,4 +232,4 @@ bool CPakWriter::Write(const std::string& path, std::string& error)
     return true;
 }
 
-} // namespace quarn::kernel_impl
+} // namespace quarn::pak

@@ -7,7 +7,7 @@
 // no claim of secrecy. A key stream (xorshift128+) is seeded from the pak key,
 // the file's name and the file's 16-byte salt, and XORed over the bytes, so
 // enciphering and deciphering are the same step.
-namespace quarn::kernel_impl::pak {
+namespace quarn::pak {
 
 // The key stream's state.
 struct CryptInfo {
@@ -25,4 +25,4 @@ bool MakeCryptInfo(const std::string& key, const char* name, const std::uint8_t*
 // last covers a multiple of 8 bytes.
 void Decrypt(std::uint8_t* data, std::uint32_t length, CryptInfo& info);
 
-} // namespace quarn::kernel_impl::pak
+} // namespace quarn::pak

@@ -19,7 +19,7 @@
 //
 // The table (U bytes): entry count, then per entry packed flag, offset,
 // unpacked size, stored size and the NUL-terminated normalised name.
-namespace quarn::kernel_impl::pak {
+namespace quarn::pak {
 
 inline constexpr char magic[4] = { 'V', 'E', 'S', 'K' };
 inline constexpr std::uint32_t version = 1;
@@ -63,4 +63,4 @@ bool HasParentStep(const char* name);
 // The plain table bytes: the count, then every entry in the given order.
 std::vector<std::uint8_t> EncodeTable(const std::vector<TableEntry>& entries);
 
-} // namespace quarn::kernel_impl::pak
+} // namespace quarn::pak

@@ -7,13 +7,13 @@
 
 #include "quarn/pak/pak_format.h"
 
-namespace quarn::kernel_impl {
+namespace quarn::pak {
 
 // Builds a resource pak from files held in memory. Names are stored normalised;
 // the output depends only on the names, the contents and the key.
 class CPakWriter {
 public:
-    explicit CPakWriter(std::string key = pak::default_key);
+    explicit CPakWriter(std::string key = default_key);
 
     // Adds a file under its normalised name. False, with the reason in error, for
     // an empty or absolute name, one that steps up with "..", or one already taken.
@@ -29,14 +29,14 @@ public:
     bool Write(const std::string& path, std::string& error);
 
     // The table of the last build, in name order.
-    const std::vector<pak::TableEntry>& entries() const { return _entries; }
+    const std::vector<TableEntry>& entries() const { return _entries; }
     std::size_t file_count() const { return _files.size(); }
 
     // The stored bytes of one file: its salt, then the enciphered zlib stream when
     // that is smaller than the content, else the enciphered content. Fills the
     // entry's packed flag and sizes, not its offset or name.
     static std::vector<std::uint8_t> SealFile(const std::string& key, const std::string& name,
-        const std::vector<std::uint8_t>& content, pak::TableEntry& entry);
+        const std::vector<std::uint8_t>& content, TableEntry& entry);
     // The block the header's table offset points at: skip length 0, the plain
     // table's size, the packed size and the enciphered zlib stream of the table.
     static std::vector<std::uint8_t> SealTable(
@@ -45,7 +45,7 @@ public:
 private:
     std::string _key;
     std::map<std::string, std::vector<std::uint8_t>> _files;
-    std::vector<pak::TableEntry> _entries;
+    std::vector<TableEntry> _entries;
 };
 
-} // namespace quarn::kernel_impl
+} // namespace quarn::pak
