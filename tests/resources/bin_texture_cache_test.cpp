@@ -1,5 +1,5 @@
 #include "memory_file_system.h"
-#include "precache_file.h"
+#include "quarn/precache/precache_file.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
 #include "texture_rig.h"
 
@@ -178,21 +178,21 @@ TEST_F(BinTextureCache, MakesOneUnloadedTexturePerRecord)
 
 TEST_F(BinTextureCache, ReadsWhatThePrecacheWriterWrites)
 {
-    tools::CPrecacheFile::Record chips;
+    precache::CPrecacheFile::Record chips;
     chips.alias = "chips";
     chips.file = "textures/red.png";
     chips.width = 5;
     chips.height = 3;
     chips.map = { 0x21, 0x40 }; // pixels 0, 5 and 14
     chips.mipmap = true;
-    tools::CPrecacheFile::Record gray = chips;
+    precache::CPrecacheFile::Record gray = chips;
     gray.alias = "(GRAY)chips";
     gray.file = "textures/gray.png";
     gray.gray = true;
     gray.map.clear();
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(tools::CPrecacheFile::Encode({ chips, gray }, bytes, error)) << error;
+    ASSERT_TRUE(precache::CPrecacheFile::Encode({ chips, gray }, bytes, error)) << error;
 
     const auto cache = Make(std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(CorruptLogged());

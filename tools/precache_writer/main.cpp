@@ -13,7 +13,7 @@
 
 #include "output_file.h"
 #include "precache_builder.h"
-#include "precache_file.h"
+#include "quarn/precache/precache_file.h"
 #include "texture_script.h"
 
 namespace {
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!textures.Load(content, script, error) || !builder.Build(content, textures.textures(), error)
-        || !quarn::tools::CPrecacheFile::Encode(builder.records(), bytes, error)
+        || !quarn::precache::CPrecacheFile::Encode(builder.records(), bytes, error)
         || !quarn::tools::COutputFile::Write(out_path, bytes, error)) {
         std::fprintf(stderr, "precache_writer: %s\n", error.c_str());
         return 1;

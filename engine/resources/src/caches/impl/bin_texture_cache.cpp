@@ -2,7 +2,7 @@
 
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
-#include "precache_file_reader.h"
+#include "quarn/precache/precache_file_reader.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
 #include "texture_info.h"
@@ -47,10 +47,8 @@ read_data_handle CBinTextureCache::TextureCacheEntry::Read() const
 
 std::string CBinTextureCache::HdName(const std::string& file)
 {
-    const std::string::size_type dot = file.find('.');
-    if (dot == std::string::npos)
-        return file;
-    return file.substr(0, dot) + "_hd" + file.substr(dot);
+    const std::string hd = precache::HdName(file);
+    return hd.empty() ? file : hd;
 }
 
 CBinTextureCache::CBinTextureCache(const char* file, bool precache, bool hd, bool hd_only)
@@ -96,7 +94,7 @@ bool CBinTextureCache::LoadPrecacheTextures(const char* file)
         bytes = _data->GetData();
         size = bytes ? _data->GetSize() : 0;
     }
-    CPrecacheFileReader reader;
+    precache::CPrecacheFileReader reader;
     const bool opened = reader.Open(bytes, size);
     if (opened && log) {
         log->Debug("texture cache version - %u", reader.version());
@@ -114,16 +112,16 @@ bool CBinTextureCache::LoadPrecacheTextures(const char* file)
     return false;
 }
 
-bool CBinTextureCache::ReadRecords(CPrecacheFileReader& reader)
+bool CBinTextureCache::ReadRecords(precache::CPrecacheFileReader& reader)
 {
-    CPrecacheFileReader::Record record;
+    precache::CPrecacheFileReader::Record record;
     for (;;) {
         switch (reader.Next(record)) {
-        case CPrecacheFileReader::Step::end:
+        case precache::CPrecacheFileReader::Step::end:
             return true;
-        case CPrecacheFileReader::Step::corrupt:
+        case precache::CPrecacheFileReader::Step::corrupt:
             return false;
-        case CPrecacheFileReader::Step::record:
+        case precache::CPrecacheFileReader::Step::record:
             break;
         }
         const std::string alias = record.alias;

@@ -9,9 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quarn::resources_impl {
-
+namespace quarn::precache {
 class CPrecacheFileReader;
+} // namespace quarn::precache
+
+namespace quarn::resources_impl {
 
 // Textures from the texture precache file: reading the file makes one lazily
 // loaded texture per record at once; each entry is the reader its texture loads
@@ -64,7 +66,7 @@ private:
     // Reads the file into the table; false (logged) leaves the table empty.
     bool LoadPrecacheTextures(const char* file);
     // Files the records one by one; false at the first corrupt one.
-    bool ReadRecords(CPrecacheFileReader& reader);
+    bool ReadRecords(precache::CPrecacheFileReader& reader);
     TextureCacheEntry& EntryOf(const std::string& alias);
     // Drops every entry. A texture still held outside keeps its reader alive in
     // _retired, so drawing it after a discard cannot reach a freed reader.

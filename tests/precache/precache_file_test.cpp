@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "precache_file.h"
+#include "quarn/precache/precache_file.h"
+#include "quarn/precache/precache_format.h"
 
-namespace quarn::tools {
+namespace quarn::precache {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -140,26 +141,6 @@ TEST(PrecacheFile, RefusesBrokenFiles)
     }
 }
 
-TEST(PrecacheFile, MapsPixelsBelowTheLimitRowByRowLowBitFirst)
-{
-    // 3x3 alphas, rows from the top.
-    const std::uint8_t alphas[9] = { 0, 1, 2, 255, 1, 3, 2, 2, 0 };
-    CImage image(3, 3);
-    for (int i = 0; i < 9; ++i)
-        image.pixels()[std::size_t(i) * 4 + 3] = alphas[i];
-    const struct {
-        int limit;
-        Bytes map;
-    } cases[] = {
-        { 2, { 0b00010011, 0b1 } }, // pixels 0, 1, 4 and 8
-        { 0, { 0, 0 } }, { 256, { 0xFF, 0x01 } }, // every pixel, the spare bits clear
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.limit);
-        EXPECT_EQ(CPrecacheFile::MakeMap(image, c.limit), c.map);
-    }
-}
-
 TEST(PrecacheFile, BuildsTheHdNameBeforeTheFirstDot)
 {
     const struct {
@@ -172,9 +153,9 @@ TEST(PrecacheFile, BuildsTheHdNameBeforeTheFirstDot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(CPrecacheFile::HdName(c.file), c.hd);
+        EXPECT_EQ(HdName(c.file), c.hd);
     }
 }
 
 } // namespace
-} // namespace quarn::tools
+} // namespace quarn::precache

@@ -1,8 +1,8 @@
-#include "precache_file_reader.h"
+#include "quarn/precache/precache_file_reader.h"
 
 #include <cstring>
 
-namespace quarn::resources_impl {
+namespace quarn::precache {
 
 namespace {
 
@@ -39,11 +39,11 @@ bool CPrecacheFileReader::Open(const std::uint8_t* data, std::uint32_t size)
         Fail("shorter than its 16-byte header");
         return false;
     }
-    if (std::memcmp(data, "VESK", 4) != 0) {
+    if (std::memcmp(data, magic, sizeof magic) != 0) {
         Fail("bad magic");
         return false;
     }
-    if (std::memcmp(data + 4, "txpc", 4) != 0) {
+    if (std::memcmp(data + sizeof magic, tag, sizeof tag) != 0) {
         Fail("bad tag");
         return false;
     }
@@ -99,4 +99,4 @@ CPrecacheFileReader::Step CPrecacheFileReader::Fail(const char* reason)
     return Step::corrupt;
 }
 
-} // namespace quarn::resources_impl
+} // namespace quarn::precache

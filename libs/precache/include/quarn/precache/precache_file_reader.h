@@ -2,21 +2,15 @@
 
 #include <cstdint>
 
-namespace quarn::resources_impl {
+#include "quarn/precache/precache_format.h"
 
-// Walks the records of a texture precache file held in memory, every read bounded
-// by the block's size. All integers are little-endian:
-//   "VESK", "txpc", version u32, record count u32, then the records;
-//   record: width u16, height u16, F u16, L u16, map length M u32, resident u8,
-//   mipmap u8, gray u8, no_hd u8, a name block of F + L bytes (the alias,
-//   zero-terminated, at 0; the image file name, zero-terminated, at F), M map bytes.
-// The reader never copies: names and maps point into the block, which must
-// outlive what Next hands out.
+namespace quarn::precache {
+
+// Walks the records of a texture precache file (precache_format.h) held in
+// memory, every read bounded by the block's size. The reader never copies: names
+// and maps point into the block, which must outlive what Next hands out.
 class CPrecacheFileReader {
 public:
-    static constexpr std::uint32_t header_size = 16;
-    static constexpr std::uint32_t record_head_size = 16;
-
     struct Record {
         std::uint32_t width = 0;
         std::uint32_t height = 0;
@@ -60,4 +54,4 @@ private:
     bool _failed = false;
 };
 
-} // namespace quarn::resources_impl
+} // namespace quarn::precache
