@@ -3,6 +3,7 @@
 #include <string>
 
 #include "quarn/core/profiler.h"
+#include "quarn/core/startup_step.h"
 #include "quarn/systems/impl/loop_provider.h"
 #include "quarn/systems/impl/media_provider.h"
 #include "quarn/systems/impl/observers_provider.h"
@@ -17,6 +18,8 @@
 #include "quarn/systems/observers.h"
 
 namespace quarn::engine_impl {
+
+using engine::ini;
 
 int engine_create_stage = 0;
 
@@ -46,14 +49,95 @@ void BroadcastOsEvent(int event, const core::param& first)
         engine::observers->Broadcast(event, first);
 }
 
-template <class Manager, class... Slots>
-void DestroySystem(core::static_interface<Manager>& manager, const Slots&... slots)
+void CreateKernel(ini& e)
 {
-    (slots.empty(), ...);
-    if (manager.get())
-        manager->Destroy();
-    manager = {};
+    kernel::Create(e.kernel);
+    kernel::log->Info("Kernel initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
 }
+
+void CreateResourceManager(ini& e)
+{
+    kernel::log->InfoBold("Creating resource manager...");
+    ChooseLocale(e.rm.locale_name);
+    engine::rm::Create(e.rm);
+    kernel::log->Info("Resource manager initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
+}
+
+// Logged while the kernel step stands, that is while the log exists.
+void DestroyResourceManager()
+{
+    if (engine_create_stage > 0)
+        kernel::log->InfoBold("Destroying resource manager...");
+    engine::rm::Destroy();
+}
+
+void CreateText(ini&)
+{
+    text_provider = CreateTextSystem();
+    engine::text.fill(text_provider->GetTextSystem());
+}
+
+void CreateValues(ini&)
+{
+    values_provider = CreateValuesSystem();
+    engine::values.fill(values_provider->GetValuesSystem());
+}
+
+void CreateMedia(ini&)
+{
+    media_provider = CreateMediaSystem();
+    engine::media.fill(media_provider->GetMediaSystem());
+    engine::media_internal.fill(media_provider->GetMediaInternalSystem());
+}
+
+void CreateObservers(ini&)
+{
+    observers_provider = CreateObserversSystem();
+    engine::observers.fill(observers_provider->GetObserversSystem());
+    os_impl::SetEventSink(&BroadcastOsEvent);
+}
+
+void DestroyObservers()
+{
+    os_impl::SetEventSink(nullptr);
+    core::destroy_manager(observers_provider);
+}
+
+void CreateLoop(ini& e)
+{
+    ILoopProvider::Ini loop_ini;
+    loop_ini.clear = e.loop_clear;
+    loop_ini.fps = e.loop_fps;
+    loop_ini.show_status = e.loop_show_status;
+    loop_ini.status_style = e.loop_status_style;
+    loop_provider = CreateLoopSystem(loop_ini);
+    engine::loop.fill(loop_provider->GetLoopSystem());
+    kernel::log->Info("Engine systems initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
+}
+
+using step = core::startup_step<ini>;
+using core::emptier_of;
+
+// The whole engine in start-up order; shut-down walks it backwards. The kernel
+// and the resource manager keep stage counters of their own. Steps without a
+// create stand for services that come with later parts of the engine, so the
+// counter keeps its meaning; the counter skips 3.
+constexpr step k_steps[] = {
+    { "kernel", &CreateKernel, &kernel::Destroy, {}, true },
+    { "resource manager", &CreateResourceManager, &DestroyResourceManager, {}, true },
+    { "unused" },
+    { "engine systems", [](ini&) { kernel::log->InfoBold("Creating engine systems..."); } },
+    { "text", &CreateText, [] { core::destroy_manager(text_provider); }, { emptier_of(engine::text) } },
+    { "values", &CreateValues, [] { core::destroy_manager(values_provider); }, { emptier_of(engine::values) } },
+    { "media", &CreateMedia, [] { core::destroy_manager(media_provider); },
+        { emptier_of(engine::media), emptier_of(engine::media_internal) } },
+    { "particles" },
+    { "particles system" },
+    { "controls" },
+    { "observers", &CreateObservers, &DestroyObservers, { emptier_of(engine::observers) } },
+    { "cursor" },
+    { "loop", &CreateLoop, [] { core::destroy_manager(loop_provider); }, { emptier_of(engine::loop) } },
+};
 
 } // namespace
 
@@ -66,70 +150,14 @@ using namespace engine_impl;
 void Create(ini& e)
 {
     profiler::create_and_start_timer(0);
-    kernel::Create(e.kernel);
-    kernel::log->Info("Kernel initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
-    engine_create_stage = 1;
-    kernel::log->InfoBold("Creating resource manager...");
-
-    ChooseLocale(e.rm.locale_name);
-    rm::Create(e.rm);
-    kernel::log->Info("Resource manager initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
-    engine_create_stage = 2;
-    kernel::log->InfoBold("Creating engine systems...");
-    engine_create_stage = 4;
-
-    text_provider = CreateTextSystem();
-    engine::text.fill(text_provider->GetTextSystem());
-    engine_create_stage = 5;
-    values_provider = CreateValuesSystem();
-    engine::values.fill(values_provider->GetValuesSystem());
-    engine_create_stage = 6;
-    media_provider = CreateMediaSystem();
-    engine::media.fill(media_provider->GetMediaSystem());
-    engine::media_internal.fill(media_provider->GetMediaInternalSystem());
-    engine_create_stage = 7;
-    // The particle layer, the particles, controls and cursor systems come with
-    // their own services; their stages are passed through so the counter keeps
-    // its meaning.
-    engine_create_stage = 10;
-    observers_provider = CreateObserversSystem();
-    engine::observers.fill(observers_provider->GetObserversSystem());
-    os_impl::SetEventSink(&BroadcastOsEvent);
-    engine_create_stage = 12;
-
-    ILoopProvider::Ini loop_ini;
-    loop_ini.clear = e.loop_clear;
-    loop_ini.fps = e.loop_fps;
-    loop_ini.show_status = e.loop_show_status;
-    loop_ini.status_style = e.loop_status_style;
-    loop_provider = CreateLoopSystem(loop_ini);
-    engine::loop.fill(loop_provider->GetLoopSystem());
-
-    kernel::log->Info("Engine systems initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
-    engine_create_stage = 13;
+    core::create_steps(k_steps, e, engine_create_stage);
 }
 
 void Destroy()
 {
-    if (engine_create_stage > 0) {
+    if (engine_create_stage > 0)
         kernel::log->InfoBold("Destroying engine systems...");
-        if (engine_create_stage > 12)
-            DestroySystem(loop_provider, engine::loop);
-        if (engine_create_stage > 10) {
-            os_impl::SetEventSink(nullptr);
-            DestroySystem(observers_provider, engine::observers);
-        }
-        if (engine_create_stage > 6)
-            DestroySystem(media_provider, engine::media_internal, engine::media);
-        if (engine_create_stage > 5)
-            DestroySystem(values_provider, engine::values);
-        if (engine_create_stage > 4)
-            DestroySystem(text_provider, engine::text);
-        kernel::log->InfoBold("Destroying resource manager...");
-    }
-    rm::Destroy();
-    kernel::Destroy();
-    engine_create_stage = 0;
+    core::destroy_steps(k_steps, engine_create_stage);
 }
 
 } // namespace quarn::engine

@@ -5,6 +5,7 @@
 
 #include "quarn/core/assert.h"
 #include "quarn/core/error_report.h"
+#include "quarn/core/startup_step.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/impl/audio_manager.h"
@@ -139,15 +140,63 @@ void CreateInput(const kernel::ini& k)
     kernel::mouse.fill(input_manager->GetMouse());
 }
 
-// Destroys a service through its manager, then empties its slots.
-template <class Manager, class... Slots>
-void DestroyService(core::static_interface<Manager>& manager, const Slots&... slots)
+// The OS services, and the crash box and assert handling that need no log.
+void CreateOs(const kernel::ini& k)
 {
-    if (manager.get())
-        manager->Destroy();
-    manager = {};
-    (slots.empty(), ...);
+    os::Create();
+    set_kernel_crash_box_title(k.title.c_str());
+    core::set_user_assert_handler(&_kernel_assert_processing);
+    core::set_error_reporter(&_kernel_report_error);
 }
+
+void CreateStoreStep(const kernel::ini& k)
+{
+    IStoreManager::Ini ini;
+    ini.location = k.store_location;
+    ini.store_folder_in_exec = k.store_exec_folder.str();
+    ini.store_folder_in_work = k.store_work_folder.str();
+    CreateStoreService(ini);
+}
+
+void CreateLog(const kernel::ini& k)
+{
+    log_manager = k.html_log ? CreateHtmlLog(kernel::store.handle(), k.log_file.c_str()) : CreateEmptyLog();
+    kernel::log.fill(log_manager->GetLog());
+    kernel::log->InfoBold("Creating engine kernel...");
+    kernel::log->Write(4, false, "Save folder: %s", kernel::store->GetFolder());
+}
+
+// The log is the last kernel service to go; with it go the handlers that write to it.
+void DestroyLog()
+{
+    kernel::log->InfoBold("All seems ok. Bye.");
+    core::destroy_manager(log_manager);
+    core::set_error_reporter(nullptr);
+    core::set_user_assert_handler(nullptr);
+}
+
+using step = core::startup_step<const kernel::ini>;
+using core::emptier_of;
+
+// The kernel in start-up order; shut-down walks it backwards.
+constexpr step k_steps[] = {
+    { "os services", &CreateOs, &os::Destroy },
+    { "store", &CreateStoreStep, [] { core::destroy_manager(store_manager); }, { emptier_of(kernel::store) } },
+    { "log", &CreateLog, &DestroyLog, { emptier_of(kernel::log) } },
+    { "file system", &CreateFileSystem, [] { core::destroy_manager(file_system_manager); },
+        { emptier_of(kernel::fs) } },
+    { "window", &CreateWindow, [] { core::destroy_manager(window_manager); },
+        { emptier_of(kernel::window), emptier_of(kernel::window_internal) } },
+    { "graphics", &CreateGraphics, [] { core::destroy_manager(graphics_manager); },
+        { emptier_of(kernel::graphics), emptier_of(kernel::graphics_internal) } },
+    { "audio", &CreateAudio, [] { core::destroy_manager(audio_manager); }, { emptier_of(kernel::audio) } },
+    { "input", &CreateInput, [] { core::destroy_manager(input_manager); },
+        { emptier_of(kernel::input), emptier_of(kernel::input_internal), emptier_of(kernel::keyboard),
+            emptier_of(kernel::mouse) } },
+};
+
+// From this stage on the log exists.
+constexpr int k_log_stage = core::stage_after(k_steps, "log");
 
 } // namespace
 
@@ -159,62 +208,14 @@ using namespace kernel_impl;
 
 void Create(const ini& k)
 {
-    os::Create();
-    set_kernel_crash_box_title(k.title.c_str());
-    core::set_user_assert_handler(&_kernel_assert_processing);
-    core::set_error_reporter(&_kernel_report_error);
-    kernel_create_stage = 1;
-
-    IStoreManager::Ini store_ini;
-    store_ini.location = k.store_location;
-    store_ini.store_folder_in_exec = k.store_exec_folder.str();
-    store_ini.store_folder_in_work = k.store_work_folder.str();
-    CreateStoreService(store_ini);
-    kernel_create_stage = 2;
-
-    log_manager = k.html_log ? CreateHtmlLog(kernel::store.handle(), k.log_file.c_str()) : CreateEmptyLog();
-    kernel::log.fill(log_manager->GetLog());
-    kernel::log->InfoBold("Creating engine kernel...");
-    kernel::log->Write(4, false, "Save folder: %s", kernel::store->GetFolder());
-    kernel_create_stage = 3;
-
-    CreateFileSystem(k);
-    kernel_create_stage = 4;
-    CreateWindow(k);
-    kernel_create_stage = 5;
-    CreateGraphics(k);
-    kernel_create_stage = 6;
-    CreateAudio(k);
-    kernel_create_stage = 7;
-    CreateInput(k);
-    kernel_create_stage = 8;
+    core::create_steps(k_steps, k, kernel_create_stage);
 }
 
 void Destroy()
 {
-    if (kernel_create_stage > 2) {
+    if (kernel_create_stage >= k_log_stage)
         kernel::log->InfoBold("Destroying engine kernel...");
-        if (kernel_create_stage > 7)
-            DestroyService(input_manager, kernel::mouse, kernel::keyboard, kernel::input_internal, kernel::input);
-        if (kernel_create_stage > 6)
-            DestroyService(audio_manager, kernel::audio);
-        if (kernel_create_stage > 5)
-            DestroyService(graphics_manager, kernel::graphics_internal, kernel::graphics);
-        if (kernel_create_stage > 4)
-            DestroyService(window_manager, kernel::window_internal, kernel::window);
-        if (kernel_create_stage > 3)
-            DestroyService(file_system_manager, kernel::fs);
-        kernel::log->InfoBold("All seems ok. Bye.");
-        DestroyService(log_manager, kernel::log);
-        core::set_error_reporter(nullptr);
-        core::set_user_assert_handler(nullptr);
-    }
-    if (kernel_create_stage > 1) {
-        DestroyService(store_manager, kernel::store);
-    }
-    if (kernel_create_stage >= 1)
-        os::Destroy();
-    kernel_create_stage = 0;
+    core::destroy_steps(k_steps, kernel_create_stage);
 }
 
 } // namespace quarn::kernel

@@ -1,5 +1,6 @@
 #include "quarn/resources/rm.h"
 
+#include "quarn/core/startup_step.h"
 #include "quarn/resources/impl/resource_caches_provider.h"
 
 namespace quarn::resources_impl {
@@ -16,12 +17,13 @@ int rm_create_stage = 0;
 
 namespace quarn::engine::rm {
 
+namespace {
+
 using resources_impl::resource_caches_provider;
 
-void Create(const ini& r)
+void CreateCaches(const ini& r)
 {
     resource_caches_provider = resources_impl::CreateResourceCaches(r);
-    engine_impl::rm_create_stage = 1;
     xml_cache.fill(resource_caches_provider->GetXmlCache());
     render_state_cache.fill(resource_caches_provider->GetRenderStateCache());
     texture_cache.fill(resource_caches_provider->GetTextureCache());
@@ -34,24 +36,26 @@ void Create(const ini& r)
     cursor_cache.fill(resource_caches_provider->GetCursorCache());
 }
 
+using core::emptier_of;
+
+// The resource manager is one step: the provider makes every cache.
+constexpr core::startup_step<const ini> k_steps[] = {
+    { "caches", &CreateCaches, [] { core::destroy_manager(resource_caches_provider); },
+        { emptier_of(xml_cache), emptier_of(render_state_cache), emptier_of(texture_cache), emptier_of(sound_cache),
+            emptier_of(music_cache), emptier_of(sprite_cache), emptier_of(font_cache), emptier_of(locale_cache),
+            emptier_of(gui_cache), emptier_of(cursor_cache) } },
+};
+
+} // namespace
+
+void Create(const ini& r)
+{
+    core::create_steps(k_steps, r, engine_impl::rm_create_stage);
+}
+
 void Destroy()
 {
-    if (engine_impl::rm_create_stage != 1)
-        return;
-    cursor_cache.empty();
-    gui_cache.empty();
-    locale_cache.empty();
-    font_cache.empty();
-    sprite_cache.empty();
-    music_cache.empty();
-    sound_cache.empty();
-    texture_cache.empty();
-    render_state_cache.empty();
-    xml_cache.empty();
-    if (resource_caches_provider.get())
-        resource_caches_provider->Destroy();
-    resource_caches_provider = {};
-    engine_impl::rm_create_stage = 0;
+    core::destroy_steps(k_steps, engine_impl::rm_create_stage);
 }
 
 } // namespace quarn::engine::rm

@@ -10,7 +10,7 @@ using ini = resources_impl::IResourceCachesProvider::Ini;
 
 // Creates the caches provider and fills the ten slots of this layer in order.
 void Create(const ini& r);
-// Empties the slots in reverse order and destroys the provider; only after Create.
+// Destroys the provider and empties the slots in reverse order; only after Create.
 void Destroy();
 
 } // namespace quarn::engine::rm
