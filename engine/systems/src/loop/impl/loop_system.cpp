@@ -5,18 +5,14 @@
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
-#include "quarn/kernel/mouse.h"
 #include "quarn/kernel/window.h"
-#include "quarn/objects/label.h"
 #include "quarn/sys/platform.h"
-#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/media.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace quarn::engine_impl {
 
@@ -32,23 +28,6 @@ public:
     ProviderScope(const ProviderScope&) = delete;
     ProviderScope& operator=(const ProviderScope&) = delete;
 };
-
-// A label showing a literal format, or null when memory is exhausted.
-std::shared_ptr<CLabel> MakeLabel(const LabelStyle& style, const char* format, float x, float y)
-{
-    try {
-        std::shared_ptr<CLabel> label(new CLabel("", style, x, y, 0.0f, 0.0f, 0.0f));
-        label->SetFormat(format);
-        return label;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-ILocaleCache* Locale()
-{
-    return engine::rm::locale_cache.available() ? engine::rm::locale_cache.get() : nullptr;
-}
 
 } // namespace
 
@@ -74,22 +53,6 @@ bool OnResetGfx()
     return callback_app ? callback_app->Restore() : true;
 }
 
-std::uint32_t loop_clock::operator()() const
-{
-    const CLoopSystem* loop = CLoopSystem::instance();
-    return loop ? loop->Now() : timeGetTime();
-}
-
-float StatusFade(std::uint32_t t, std::uint32_t hold, std::uint32_t duration, float final_transparency)
-{
-    if (t >= duration)
-        return final_transparency;
-    if (t < hold)
-        return 0.0f;
-    // hold <= t < duration, so the span is not empty.
-    return static_cast<float>(t - hold) * final_transparency / static_cast<float>(duration - hold);
-}
-
 core::static_interface<ILoopProvider> CreateLoopSystem(
     const ILoopProvider::Ini& ini, const LoopPlatform& platform)
 {
@@ -105,7 +68,7 @@ CLoopSystem::CLoopSystem(const Ini& ini, const LoopPlatform& platform)
               ? static_cast<float>(std::min(1000.0 / static_cast<double>(ini.fps), _s_max_period))
               : 0.0f)
     , _counter(platform.clock)
-    , _status_style(ini.status_style)
+    , _overlay(ini.status_style)
 {
     if (kernel::log.available())
         kernel::log->Debug("Loop system creating...");
@@ -122,22 +85,7 @@ CLoopSystem::CLoopSystem(const Ini& ini, const LoopPlatform& platform)
     _counter.Init(static_cast<std::uint32_t>(ring));
 
     ShowStatus(ini.show_status);
-
-    LabelStyle style;
-    if (const ILocaleCache* locale = Locale())
-        style.font = locale->GetStyle(_status_style).font;
-    style.height = 16.0f;
-    style.color = 0xFFFFFF00u;
-    style.render_state = 1;
-    style.z_order = 0.5f;
-    style.tracking = 0.0f;
-    style.spacing = 1.0f;
-    style.h_align = LEFT;
-    style.v_align = TOP;
-    style.shadow = true;
-    style.shadow_color = 0xFF101010u;
-    style.shadow_offset = { 1.0f, 1.0f };
-    _info_label = MakeLabel(style, "%s", 0.0f, 0.0f);
+    _widget_info.emplace(ini.status_style);
 }
 
 CLoopSystem::~CLoopSystem()
@@ -187,26 +135,7 @@ bool CLoopSystem::IsDesignModeEnabled()
 void CLoopSystem::DesingModeShowWidgetInfo(
     const std::string& id, const core::point2<float>& position, const std::string& info)
 {
-    _info_text = info;
-    _info_position = position;
-    _info_id = id;
-}
-
-const CLabel* CLoopSystem::GetStatusLabel(StatusLabel which) const
-{
-    switch (which) {
-    case status_fps:
-        return _fps_label.get();
-    case status_mouse:
-        return _mouse_label.get();
-    case status_errors:
-        return _errors_label.get();
-    case status_warnings:
-        return _warnings_label.get();
-    case status_debug:
-        return _debug_label.get();
-    }
-    return nullptr;
+    _widget_info->Show(id, position, info);
 }
 
 void CLoopSystem::PrepareForRun(IRunnable* runnable)
@@ -334,8 +263,8 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         if (_clear)
             graphics->Clear(0, clear_color | clear_depth);
         runnable->Render();
-        DrawStatus();
-        DrawWidgetInfo();
+        _overlay.Draw(_counter.GetFps());
+        _widget_info->Draw();
         if (engine::cursor_internal.available())
             engine::cursor_internal->Render();
         graphics->EndScene();
@@ -366,126 +295,7 @@ void CLoopSystem::AdvanceClock()
 
 void CLoopSystem::ShowStatus(bool show)
 {
-    _fps_label.reset();
-    _mouse_label.reset();
-    _errors_label.reset();
-    _warnings_label.reset();
-    _debug_label.reset();
-    if (!show)
-        return;
-
-    LabelStyle style;
-    if (const ILocaleCache* locale = Locale(); locale && !_status_style.empty())
-        style = locale->GetStyle(_status_style);
-
-    _fps_label = MakeLabel(style, "%d", 83.0f, 3.0f);
-    if (_fps_label) {
-        _fps_label->SetRgb(0x00FFFFu);
-        _fps_label->SetParam(static_cast<int>(std::min(_fps, _s_max_shown_fps)));
-    }
-    _mouse_label = MakeLabel(style, "(%d, %d)", 355.0f, 3.0f);
-    _errors_label = MakeLabel(style, "[Errors %u]", 140.0f, 3.0f);
-    if (_errors_label)
-        _errors_label->SetRgb(0xFF1010u);
-    _warnings_label = MakeLabel(style, "[Warnings %u]", 230.0f, 3.0f);
-    if (_warnings_label)
-        _warnings_label->SetRgb(0xFF10FFu);
-    _debug_label = MakeLabel(style, "[Debug %u]", 340.0f, 3.0f);
-
-    // Labels made again show the counts already seen, at the fade they reached.
-    const struct {
-        CLabel* label;
-        std::uint32_t last;
-        const timer& fade;
-        float faded;
-    } counts[] = {
-        { _errors_label.get(), _last_errors, _errors_fade, _s_count_faded },
-        { _warnings_label.get(), _last_warnings, _warnings_fade, _s_count_faded },
-        { _debug_label.get(), _last_debug, _debug_fade, _s_debug_faded },
-    };
-    for (const auto& count : counts) {
-        if (!count.label || count.last == 0)
-            continue;
-        count.label->SetParam(static_cast<int>(count.last));
-        if (count.fade.is_stopped())
-            count.label->TransparentTo(count.faded);
-    }
-}
-
-void CLoopSystem::DrawStatus()
-{
-    if (_fps_label) {
-        const float measured = std::min(_counter.GetFps(), _s_max_shown_fps);
-        _fps_label->SetParam(static_cast<int>(measured));
-        _fps_label->SetRgb(measured <= 30.0f ? 0xFF0000u : 0x00FFFFu);
-        _fps_label->Render();
-    }
-    if (_mouse_label) {
-        if (kernel::mouse.available())
-            _mouse_label->SetParamRef(kernel::mouse->GetPosX(), kernel::mouse->GetPosY());
-        _mouse_label->Render();
-    }
-    if (!kernel::log.available())
-        return;
-    ILog* log = kernel::log.get();
-    DrawCount(_errors_label.get(), log->GetCount(2), _last_errors, _errors_fade, _errors_fade_ms,
-        _s_count_fade_ms, _s_count_hold_ms, _s_count_faded);
-    DrawCount(_warnings_label.get(), log->GetCount(3), _last_warnings, _warnings_fade, _warnings_fade_ms,
-        _s_count_fade_ms, _s_count_hold_ms, _s_count_faded);
-    DrawCount(_debug_label.get(), log->GetCount(5) + log->GetCount(6), _last_debug, _debug_fade,
-        _debug_fade_ms, _s_debug_fade_ms, _s_debug_hold_ms, _s_debug_faded);
-}
-
-void CLoopSystem::DrawCount(CLabel* label, std::uint32_t count, std::uint32_t& last, timer& fade,
-    std::uint32_t& fade_ms, std::uint32_t new_fade_ms, std::uint32_t hold_ms, float faded)
-{
-    if (!label)
-        return;
-    if (count > last) {
-        label->SetParam(static_cast<int>(count));
-        fade.restart();
-        fade_ms = new_fade_ms;
-    }
-    last = count;
-    if (fade.is_running()) {
-        const std::uint32_t t = fade.time();
-        label->TransparentTo(StatusFade(t, hold_ms, fade_ms, faded));
-        if (t >= fade_ms)
-            fade.stop();
-    }
-    if (last != 0)
-        label->Render();
-}
-
-void CLoopSystem::DrawWidgetInfo()
-{
-    if (_info_text.empty() || !_info_label)
-        return;
-    _info_label->SetParam(_info_text);
-    // The size of this text, not of the last one drawn.
-    _info_label->UpdateBound();
-    const float width = _info_label->GetWidth();
-    const float height = _info_label->GetHeight();
-    float mouse_x = 0.0f;
-    float mouse_y = 0.0f;
-    if (kernel::mouse.available()) {
-        mouse_x = static_cast<float>(kernel::mouse->GetPosX());
-        mouse_y = static_cast<float>(kernel::mouse->GetPosY());
-    }
-    const float world_width = static_cast<float>(kernel::graphics->GetWorldWidth());
-    const float world_height = static_cast<float>(kernel::graphics->GetWorldHeight());
-
-    float x = std::max(20.0f, mouse_x);
-    const float over_x = x + width - world_width + 20.0f;
-    if (over_x > 0.0f)
-        x -= over_x;
-    float y = std::max(50.0f, mouse_y - height);
-    const float over_y = y + height - world_height + 20.0f;
-    if (over_y > 0.0f)
-        y -= over_y;
-    _info_label->MoveTo(x, y);
-    _info_label->Render();
-    _info_text.clear();
+    _overlay.Show(show, _fps);
 }
 
 } // namespace quarn::engine_impl
