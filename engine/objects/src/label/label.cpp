@@ -330,6 +330,15 @@ void CLabel::PlaceLetter(std::uint32_t entry, std::uint32_t code, const LetterDe
 
 void CLabel::Rectarize()
 {
+    const core::size2<float> text = LayOut();
+    Align(text.height);
+    if (!_has_rect)
+        SetBaseSize(text.width, text.height, false);
+    SizeQuads();
+}
+
+core::size2<float> CLabel::LayOut()
+{
     const CBitmapFont& font = FontOf(_style.font);
     const float line_height = _string_height + _style.height;
     const float line_advance = line_height * _style.spacing;
@@ -410,32 +419,36 @@ void CLabel::Rectarize()
     _letter_data.resize(count);
     if (count != line_start)
         end_line(count);
-    const float text_height = y + line_height;
+    return { widest, y + line_height };
+}
 
-    if (_style.v_align != TOP || _style.h_align != LEFT) {
-        float dy = 0.0f;
-        if (_style.v_align != TOP) {
-            dy = (_has_rect ? _base_height : 0.0f) - text_height;
-            if (_style.v_align == CENTER)
-                dy *= 0.5f;
-        }
-        std::uint32_t begin = 0;
-        for (const std::uint32_t end : _line_ends) {
-            float dx = 0.0f;
-            if (_style.h_align != LEFT) {
-                dx = (_has_rect ? _base_width : 0.0f) - _letter_data[end - 1].box.right;
-                if (_style.h_align == CENTER)
-                    dx *= 0.5f;
-            }
-            for (std::uint32_t e = begin; e < end; ++e)
-                _letter_data[e].box = Moved(_letter_data[e].box, dx, dy);
-            begin = end;
-        }
+void CLabel::Align(float text_height)
+{
+    if (_style.v_align == TOP && _style.h_align == LEFT)
+        return;
+    float dy = 0.0f;
+    if (_style.v_align != TOP) {
+        dy = (_has_rect ? _base_height : 0.0f) - text_height;
+        if (_style.v_align == CENTER)
+            dy *= 0.5f;
     }
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : _line_ends) {
+        float dx = 0.0f;
+        if (_style.h_align != LEFT) {
+            dx = (_has_rect ? _base_width : 0.0f) - _letter_data[end - 1].box.right;
+            if (_style.h_align == CENTER)
+                dx *= 0.5f;
+        }
+        for (std::uint32_t e = begin; e < end; ++e)
+            _letter_data[e].box = Moved(_letter_data[e].box, dx, dy);
+        begin = end;
+    }
+}
 
-    if (!_has_rect)
-        SetBaseSize(widest, text_height, false);
-
+void CLabel::SizeQuads()
+{
+    const auto count = static_cast<std::uint32_t>(_letter_data.size());
     if (_quads.vertices.size() < 4u * count) {
         Vertex fresh;
         fresh.z = 0.5f;

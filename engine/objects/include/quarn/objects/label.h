@@ -142,7 +142,18 @@ private:
     // Counts the parameters the text asks for; more than two is the crash assert.
     void VerifyText();
     void Format();
+    // Lays the formatted text out (LayOut), aligns its lines (Align), sizes an
+    // unbounded label to its text and makes room for the quads (SizeQuads).
     void Rectarize();
+    // Places every letter, breaking lines at bars and, in a label with a
+    // rectangle, wrapping after the last space; fills the line ends. Answers the
+    // widest line's right edge and the text's height.
+    core::size2<float> LayOut();
+    // Moves each line to the style's alignment within the rectangle (or within
+    // nothing for a label without one).
+    void Align(float text_height);
+    // Room for one quad per entry, and every vertex component marked for rewriting.
+    void SizeQuads();
     // Formats when 0x100 is pending, then lays out when 0x200 is.
     void Assemble();
     void ResetTextureSize();
