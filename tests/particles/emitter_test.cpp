@@ -391,8 +391,25 @@ TEST_F(Emitter, ScaleSizesTheParticlesBornAfterIt)
 
     _library->SetScale(emitter, -3.0f);
     EXPECT_FLOAT_EQ(_library->GetScale(emitter), 0.0f);
-    _library->SetScale(emitter, std::nanf(""));
-    EXPECT_FLOAT_EQ(_library->GetScale(emitter), 0.0f);
+}
+
+TEST_F(Emitter, KeepsItsPlaceTurnAndScaleAgainstNumbersThatAreNone)
+{
+    const pfx::EmitterHandle emitter = Load("duration 1000\n" + Layer("rate 10"));
+    _library->SetPosition(emitter, { 10.0f, 20.0f });
+    _library->SetDirection(emitter, 30.0f);
+    _library->SetScale(emitter, 2.0f);
+    for (float none : { std::nanf(""), HUGE_VALF, -HUGE_VALF }) {
+        SCOPED_TRACE(none);
+        _library->SetPosition(emitter, { none, 5.0f });
+        _library->SetPosition(emitter, { 5.0f, none });
+        _library->SetDirection(emitter, none);
+        _library->SetScale(emitter, none);
+        EXPECT_FLOAT_EQ(_library->GetPosition(emitter).x, 10.0f);
+        EXPECT_FLOAT_EQ(_library->GetPosition(emitter).y, 20.0f);
+        EXPECT_FLOAT_EQ(_library->GetDirection(emitter), 30.0f);
+        EXPECT_FLOAT_EQ(_library->GetScale(emitter), 2.0f);
+    }
 }
 
 TEST_F(Emitter, GravityBendsTheFlight)

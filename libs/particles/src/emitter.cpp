@@ -46,6 +46,8 @@ void Emitter::MakeLayers()
 
 void Emitter::SetPosition(Point position)
 {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y))
+        return;
     if (_carry_on_move) {
         for (ParticleLayer& layer : _layers)
             layer.Shift(position.x - _position.x, position.y - _position.y);
@@ -55,6 +57,8 @@ void Emitter::SetPosition(Point position)
 
 void Emitter::SetDirection(float degrees)
 {
+    if (!std::isfinite(degrees))
+        return;
     if (_carry_on_turn) {
         for (ParticleLayer& layer : _layers)
             layer.Turn(_position.x, _position.y, degrees - _direction);

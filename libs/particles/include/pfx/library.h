@@ -78,6 +78,7 @@ public:
     // The emitter's step in milliseconds; 0 for no emitter.
     float GetUpdateTime(EmitterHandle emitter) const;
 
+    // A position, direction or scale that is not a finite number is ignored.
     bool SetPosition(EmitterHandle emitter, Point position);
     Point GetPosition(EmitterHandle emitter) const;
     // Degrees, clockwise on a screen whose y grows downwards, added to every
