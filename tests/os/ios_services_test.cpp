@@ -345,6 +345,26 @@ TEST_F(IOSServicesFiles, WriteSeekReadRoundTrip)
     EXPECT_FALSE(Io().ExistFile(path.c_str()));
 }
 
+// The C library opens a folder for reading, and its "size" is then 4 GiB.
+TEST_F(IOSServicesFiles, AFolderIsNoFile)
+{
+    TempDir root;
+    root.write("inner/f", "data");
+    quarn::os::Create();
+    for (const std::string& folder : { root.file("inner"), root.file("inner/") }) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(Io().ExistFile(folder.c_str()));
+        EXPECT_TRUE(Io().ExistFolder(folder.c_str()));
+        for (const char* mode : { "rb", "rbR", "rt", "wb", "ab" }) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(Io().OpenFile(folder.c_str(), mode), nullptr);
+        }
+    }
+    const std::string file = root.file("inner/f");
+    EXPECT_TRUE(Io().ExistFile(file.c_str()));
+    EXPECT_TRUE(Io().ExistFolder(file.c_str())) << "anything there";
+}
+
 TEST_F(IOSServicesFiles, OpenFilesStayOutOfStartedPrograms)
 {
     TempDir root;

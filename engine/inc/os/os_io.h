@@ -11,10 +11,11 @@ namespace quarn {
 // Files and folders. Nothing here logs or throws; failures show in the results.
 class IOsIo {
 public:
-    // False for a null or empty path; otherwise whether anything exists there.
+    // False for a null or empty path and for a folder; otherwise whether anything exists there.
     virtual bool ExistFile(const char* path) = 0;
     // A C stream opened with mode ("rb", "wb", "ab", "wt", "at", ...), closed in
-    // programs started later; null on failure or for a null or empty path or mode.
+    // programs started later; null on failure, for a folder, or for a null or empty
+    // path or mode.
     virtual sys::file_handle OpenFile(const char* path, const char* mode) = 0;
     // True for a null handle or when the stream closes.
     virtual bool CloseFile(sys::file_handle file) = 0;
@@ -32,7 +33,7 @@ public:
     virtual bool FlushFile(sys::file_handle file) = 0;
     // True when the file was deleted; a null, empty or missing path is false.
     virtual bool RemoveFile(const char* path) = 0;
-    // The same test as ExistFile.
+    // False for a null or empty path; otherwise whether anything (a folder or a file) exists there.
     virtual bool ExistFolder(const char* path) = 0;
     // Creates base/name with every intermediate folder ('/' and '\\' both separate,
     // runs collapse to one '/') when base is a folder; stores the resulting path with

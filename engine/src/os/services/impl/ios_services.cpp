@@ -95,7 +95,7 @@ CIOSServices::CIOSServices()
 bool CIOSServices::ExistFile(const char* path)
 {
     struct stat status { };
-    return !IsEmpty(path) && stat(path, &status) == 0;
+    return !IsEmpty(path) && stat(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 sys::file_handle CIOSServices::OpenFile(const char* path, const char* mode)
@@ -105,7 +105,16 @@ sys::file_handle CIOSServices::OpenFile(const char* path, const char* mode)
     // 'e' closes the descriptor in programs started from here (the desktop's opener).
     std::string cloexec_mode(mode);
     cloexec_mode.insert(1, 1, 'e');
-    return std::fopen(path, cloexec_mode.c_str());
+    FILE* file = std::fopen(path, cloexec_mode.c_str());
+    if (!file)
+        return nullptr;
+    // The C library opens a folder for reading; its size and reads are nonsense.
+    struct stat status { };
+    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 bool CIOSServices::CloseFile(sys::file_handle file)
@@ -163,7 +172,8 @@ bool CIOSServices::RemoveFile(const char* path)
 
 bool CIOSServices::ExistFolder(const char* path)
 {
-    return ExistFile(path);
+    struct stat status { };
+    return !IsEmpty(path) && stat(path, &status) == 0;
 }
 
 bool CIOSServices::CreateFolder(const char* base, const char* name, std::vector<char>* out)
