@@ -204,11 +204,10 @@ bool CPakFileSystem::ReadFatEntry(const std::uint8_t* table, std::size_t size, s
 
 void CPakFileSystem::ClosePakFile()
 {
-    if (_pack) {
-        if (!os::io->CloseFile(_pack))
-            SafeOutError("File system: pak file close failure.");
-        _pack = nullptr;
-    }
+    // Without the OS layer the pak was closed when the layer went.
+    if (_pack && os::io.available() && !os::io->CloseFile(_pack))
+        SafeOutError("File system: pak file close failure.");
+    _pack = nullptr;
     _files.clear();
 }
 
