@@ -10,6 +10,7 @@
 #include <GLES/glext.h>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace quarn::kernel_impl {
 
@@ -701,10 +702,10 @@ texture_handle COglGraphics::CreateTexture(int width, int height)
     return _available ? _textures.CreateTexture(width, height) : texture_handle();
 }
 
-texture_handle COglGraphics::UseTexture(
-    ITextureReader* reader, const core::size2<int>& size, const char* name, const transparency_map& map)
+texture_handle COglGraphics::UseTexture(std::shared_ptr<const ITextureReader> reader,
+    const core::size2<int>& size, const char* name, const transparency_map& map)
 {
-    return _textures.UseTexture(reader, size, name, map);
+    return _textures.UseTexture(std::move(reader), size, name, map);
 }
 
 texture_handle COglGraphics::LoadTexture(
