@@ -1,5 +1,5 @@
 #include "quarn/core/random.h"
-#include "graphics_fixture.h"
+#include "gl_rig.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/resources/sprite_desc.h"
 #include "quarn/objects/sprite_frame_animation.h"

@@ -1,4 +1,5 @@
 #include "loop_rig.h"
+#include "quarn/objects/label.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
-#include "graphics_fixture.h"
+#include "fake_window.h"
+#include "gl_rig.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,31 +10,6 @@ namespace quarn::test {
 namespace {
 
 using kernel_impl::COglGraphics;
-
-// A window whose sizes and state the test chooses; it makes no platform window
-// (the context comes from the real one the fixture made).
-class FakeWindow : public IWindow {
-public:
-    FakeWindow(int width, int height, bool windowed)
-        : _width(width)
-        , _height(height)
-        , _windowed(windowed)
-    {
-    }
-    void* GetParentHandle() override { return nullptr; }
-    void* GetHandle() override { return nullptr; }
-    const char* GetTitle() override { return "fake"; }
-    bool IsActive() override { return true; }
-    bool IsWindowed() override { return _windowed; }
-    void SetWindowed(bool windowed) override { _windowed = windowed; }
-    int GetClientWidth(WindowState) override { return _width; }
-    int GetClientHeight(WindowState) override { return _height; }
-
-private:
-    int _width;
-    int _height;
-    bool _windowed;
-};
 
 class OglGraphics : public GraphicsFixture {
 protected:

@@ -1,6 +1,7 @@
+#include "memory_read_data.h"
 #include "quarn/core/referrable.h"
 #include "graphics/impl/image_decoder.h"
-#include "graphics_fixture.h"
+#include "gl_rig.h"
 #include "png_bytes.h"
 
 #include <cstring>
@@ -11,26 +12,6 @@
 
 namespace quarn::test {
 namespace {
-
-// A read stream over a copy of some bytes.
-class MemoryData : public IReadData, public core::referrable {
-public:
-    explicit MemoryData(std::vector<std::uint8_t> bytes)
-        : _bytes(std::move(bytes))
-    {
-    }
-    std::uint32_t AddRef() override { return add_ref(); }
-    std::uint32_t Release() override { return release(); }
-    const std::uint8_t* GetData() override { return _bytes.empty() ? nullptr : _bytes.data(); }
-    std::uint32_t GetSize() override { return static_cast<std::uint32_t>(_bytes.size()); }
-    std::uint32_t GetPos() override { return 0; }
-    bool Memorize(bool) override { return true; }
-    bool Seek(std::int32_t, sys::seek_at) override { return true; }
-    std::uint32_t Read(void*, std::uint32_t) override { return 0; }
-
-private:
-    std::vector<std::uint8_t> _bytes;
-};
 
 // Hands out the same bytes every time and counts the reads; no bytes at all means no file.
 class CountingReader : public ITextureReader {
@@ -45,7 +26,7 @@ public:
         ++reads;
         if (!_exists)
             return {};
-        return core::dynamic_interface<IReadData>(new MemoryData(_bytes));
+        return core::dynamic_interface<IReadData>(new MemoryReadData(_bytes));
     }
     mutable int reads = 0;
 

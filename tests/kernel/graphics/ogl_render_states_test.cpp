@@ -1,4 +1,4 @@
-#include "graphics_fixture.h"
+#include "gl_rig.h"
 
 #include <gtest/gtest.h>
 #include <string>

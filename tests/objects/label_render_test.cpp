@@ -1,5 +1,5 @@
 #include "fake_caches.h"
-#include "graphics_fixture.h"
+#include "gl_rig.h"
 #include "memory_file_system.h"
 #include "quarn/objects/label.h"
 #include "quarn/registry/rm.h"
