@@ -103,4 +103,21 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
+// Every presented frame is finished: the driver's queued work and its memory do
+// not pile up from frame to frame.
+TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
+{
+    constexpr int k_warm_up_frames = 300;
+    constexpr int k_long_frames = 3000;
+    constexpr long k_allowed_growth_kb = 20 * 1024;
+    TempDir dir;
+    const ProgramRun warm = RunProgram(dir, k_warm_up_frames);
+    ASSERT_TRUE(ExitedCleanly(warm)) << "status " << warm.status << "\n" << Tail(warm.output);
+    const ProgramRun long_run = RunProgram(dir, k_long_frames);
+    ASSERT_TRUE(ExitedCleanly(long_run)) << "status " << long_run.status << "\n" << Tail(long_run.output);
+    EXPECT_LT(long_run.peak_kb - warm.peak_kb, k_allowed_growth_kb)
+        << "peak " << warm.peak_kb << " KB after " << k_warm_up_frames << " frames, " << long_run.peak_kb
+        << " KB after " << k_long_frames;
+}
+
 } // namespace
