@@ -149,6 +149,8 @@ private:
     void WindowClientSize(int& width, int& height);
     void ReferenceSize(int& width, int& height);
     void ApplyProjParams();
+    // The orthographic projection of the clip rectangle, loaded onto the current matrix.
+    void ClipOrtho() const;
     void ApplyViewParams();
     void ResetViewTransform();
     void RecreateLostResources();
