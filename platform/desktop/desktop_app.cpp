@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "engine_demo.h"
+#include "demo/engine_demo.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/impl/window_manager.h"
