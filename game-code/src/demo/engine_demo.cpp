@@ -10,7 +10,7 @@
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/media.h"
 
-namespace quarn::desktop {
+using namespace quarn;
 
 namespace {
 
@@ -92,4 +92,45 @@ void CEngineDemo::Render()
     _info->Render();
 }
 
-} // namespace quarn::desktop
+quarn::engine::ini MakeGameIni()
+{
+    quarn::engine::ini e;
+    quarn::kernel::ini& k = e.kernel;
+    k.title = "Velmora ver.1.3.0";
+    k.store_location = quarn::store_removable_or_work;
+    k.store_exec_folder = "Save";
+    k.store_work_folder = "Vesk/Velmora1";
+    k.use_pak = true;
+    k.pak_file = "resources.pak";
+    k.folder_mode = 0;
+    k.sound_volume = 50;
+    k.music_volume = 10;
+    k.video_mode = 4;
+    k.z_buffer = true;
+    k.fit_to_screen = true;
+    k.use_view_bounds = true;
+    k.wnd.wnd_name = "Velmora";
+    k.wnd.wnd_title = "Velmora";
+    k.wnd.wnd_icon = 107;
+
+    quarn::engine::rm::ini& r = e.rm;
+    r.render_state_script = "settings/render_states.xml";
+    r.texture_source = "settings/tex_precache.bin";
+    r.use_precache_file = true;
+    r.sample_script = "settings/samples.xml";
+    r.music_script = "settings/musics.xml";
+    r.sprite_script = "settings/graphics.xml";
+    r.font_script = "settings/fonts.xml";
+    r.locale_script = "settings/locale.xml";
+    r.gui_script = "settings/controls.xml";
+    r.cursor_script = "settings/cursors.xml";
+
+    e.particles.atlas_width = 512;
+    e.particles.atlas_height = 512;
+    e.loop_fps = 0.0f;
+    e.loop_show_status = true;
+    e.loop_status_style = "fps";
+    e.cursor_default = "default";
+    e.cursor_custom = true;
+    return e;
+}

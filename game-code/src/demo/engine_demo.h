@@ -5,15 +5,15 @@
 
 #include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
+#include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
 
-namespace quarn::desktop {
 
 // The engine's demonstration scene, run until the game stands on the engine:
 // the background, the chips bobbing in an arc, sparkles animating, the title and
 // a wrapped, centred label with a parameter, music, and a chime and a new
 // sparkle where the player clicks.
-class CEngineDemo : public IRunnable {
+class CEngineDemo : public quarn::IRunnable {
 public:
     CEngineDemo();
 
@@ -28,15 +28,18 @@ public:
     bool Restore() override { return true; }
 
 private:
-    std::shared_ptr<CSprite> MakeSprite(const char* kind, float x, float y);
+    std::shared_ptr<quarn::CSprite> MakeSprite(const char* kind, float x, float y);
 
-    std::shared_ptr<CSprite> _background;
-    std::vector<std::shared_ptr<CSprite>> _chips;
-    std::vector<std::shared_ptr<CSprite>> _sparkles;
-    std::shared_ptr<CLabel> _title;
-    std::shared_ptr<CLabel> _info;
+    std::shared_ptr<quarn::CSprite> _background;
+    std::vector<std::shared_ptr<quarn::CSprite>> _chips;
+    std::vector<std::shared_ptr<quarn::CSprite>> _sparkles;
+    std::shared_ptr<quarn::CLabel> _title;
+    std::shared_ptr<quarn::CLabel> _info;
     float _time = 0.0f;
     int _clicks = 0;
 };
 
-} // namespace quarn::desktop
+// This game's start-up record: title, pak, save folder, resource scripts, the
+// loop without a target rate and with its status overlay. It moves to the game
+// application when that lands.
+quarn::engine::ini MakeGameIni();
