@@ -7,8 +7,8 @@ namespace quarn::core {
 
 namespace {
 
-constexpr float degrees_to_radians = 0.017453292f;
-constexpr float min_tolerance = 0.001f;
+constexpr float k_degrees_to_radians = 0.017453292f;
+constexpr float k_min_tolerance = 0.001f;
 
 float distance(const point2<float>& p, const point2<float>& q)
 {
@@ -34,7 +34,7 @@ void path::build(const std::vector<point2<float>>& points, spline_builder builde
     _scale_x = 1.0f;
     _scale_y = 1.0f;
     _builder = builder;
-    _tolerance = tolerance > min_tolerance ? tolerance : min_tolerance;
+    _tolerance = tolerance > k_min_tolerance ? tolerance : k_min_tolerance;
     rebuild();
 }
 
@@ -54,7 +54,7 @@ point2<float> path::place(const point2<float>& p) const
     float qx = (p.x - (first.x + _offset.x)) * _scale_x;
     float qy = (p.y - (first.y + _offset.y)) * _scale_y;
     if (_angle != 0.0f) {
-        const float a = _angle * degrees_to_radians;
+        const float a = _angle * k_degrees_to_radians;
         const float rx = std::cos(a) * qx - std::sin(a) * qy;
         const float ry = std::sin(a) * qx + std::cos(a) * qy;
         qx = rx;

@@ -7,9 +7,9 @@ namespace quarn::core {
 
 namespace {
 
-constexpr float degrees_to_radians = 0.017453292f;
-constexpr float octant_eps = 0.00001f;
-constexpr double on_edge_eps = 0.001;
+constexpr float k_degrees_to_radians = 0.017453292f;
+constexpr float k_octant_eps = 0.00001f;
+constexpr double k_on_edge_eps = 0.001;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void polygon::transform(float x, float y, float scale_x, float scale_y, float an
 void polygon::transform(std::size_t first)
 {
     const bool rotated = _angle != 0.0f;
-    const float a = _angle * degrees_to_radians;
+    const float a = _angle * k_degrees_to_radians;
     const float cos_a = rotated ? std::cos(a) : 1.0f;
     const float sin_a = rotated ? std::sin(a) : 0.0f;
     for (std::size_t i = first; i < _points.size(); ++i) {
@@ -70,19 +70,19 @@ void polygon::transform(std::size_t first)
 
 int polygon::octant(float dx, float dy) const
 {
-    if (dx > dy && (dy > 0 || std::fabs(dy) < octant_eps))
+    if (dx > dy && (dy > 0 || std::fabs(dy) < k_octant_eps))
         return 1;
-    if (dx > 0 && (dy > dx || std::fabs(dy - dx) < octant_eps))
+    if (dx > 0 && (dy > dx || std::fabs(dy - dx) < k_octant_eps))
         return 2;
-    if (dx > -dy && (dx < 0 || std::fabs(dx) < octant_eps))
+    if (dx > -dy && (dx < 0 || std::fabs(dx) < k_octant_eps))
         return 3;
-    if (dy > 0 && (-dx > dy || std::fabs(-dx - dy) < octant_eps))
+    if (dy > 0 && (-dx > dy || std::fabs(-dx - dy) < k_octant_eps))
         return 4;
-    if (dx < dy && (dy < 0 || std::fabs(dy) < octant_eps))
+    if (dx < dy && (dy < 0 || std::fabs(dy) < k_octant_eps))
         return 5;
     if (!(dy > dx) && dx < 0)
         return 6;
-    if (-dy > dx && (dx > 0 || std::fabs(dx) < octant_eps))
+    if (-dy > dx && (dx > 0 || std::fabs(dx) < k_octant_eps))
         return 7;
     if (dy < 0 && dy >= -dx)
         return 8;
@@ -107,7 +107,7 @@ bool polygon::contains(float x, float y) const
                 // The edge passes exactly opposite: the side of the point decides.
                 const double c
                     = (double(x) - q.x) * (double(p.y) - q.y) - (double(p.x) - q.x) * (double(y) - q.y);
-                if (std::fabs(c) < on_edge_eps)
+                if (std::fabs(c) < k_on_edge_eps)
                     return true;
                 d = c > 0 ? -4 : 4;
             } else if (d > 4) {

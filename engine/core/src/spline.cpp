@@ -6,7 +6,7 @@ namespace quarn::core {
 
 namespace {
 
-constexpr std::size_t header_size = 3;
+constexpr std::size_t k_header_size = 3;
 
 std::size_t pair_count(const std::vector<float>& knots, const std::vector<float>& values)
 {
@@ -21,8 +21,8 @@ std::size_t start_data(const std::vector<float>& knots, std::size_t n, std::vect
     out[0] = static_cast<float>(total);
     out[1] = 3.0f;
     out[2] = static_cast<float>(n);
-    std::copy(knots.begin(), knots.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + header_size);
-    return header_size + n;
+    std::copy(knots.begin(), knots.begin() + static_cast<std::ptrdiff_t>(n), out.begin() + k_header_size);
+    return k_header_size + n;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ void spline::build(const std::vector<float>& knots, const std::vector<float>& va
         return;
     }
     (builder ? builder : build_linear_spline)(knots, values, _data);
-    const float declared = _data.size() > header_size ? _data[2] : 0.0f;
+    const float declared = _data.size() > k_header_size ? _data[2] : 0.0f;
     const int count = declared >= 2.0f && declared < 1e9f ? static_cast<int>(declared + 0.5f) : 0;
     if (count < 2 || _data.size() < 5 * static_cast<std::size_t>(count) - 1) {
         // A builder that left no usable segment: the curve is its first value.
@@ -173,7 +173,7 @@ void spline::select(int segment) const
     _segment = segment;
     _lo = knot(segment);
     _hi = knot(segment + 1);
-    _offset = static_cast<int>(header_size) + _knots + 4 * segment;
+    _offset = static_cast<int>(k_header_size) + _knots + 4 * segment;
 }
 
 } // namespace quarn::core

@@ -11,14 +11,14 @@ user_assert_handler _user_assert_handler = nullptr;
 
 namespace {
 
-const char* const level_names[] = { "Crash", "Break", "Error", "Warng" };
+const char* const k_level_names[] = { "Crash", "Break", "Error", "Warng" };
 
 } // namespace
 
 void _assert(int level, bool is_assertion, const char* file, unsigned line, const char* message)
 {
     if (level >= assert_crash && level <= assert_warning) {
-        const char* label = is_assertion ? "Assert failed" : level_names[level];
+        const char* label = is_assertion ? "Assert failed" : k_level_names[level];
         char text[1024];
         std::snprintf(text, sizeof(text), "%s(%u): %s: %s\n", file ? file : "", line, label,
             message ? message : "no description");

@@ -13,7 +13,7 @@ namespace quarn {
 
 namespace {
 
-constexpr float degrees_to_radians = 0.017453292f;
+constexpr float k_degrees_to_radians = 0.017453292f;
 
 float Width(const core::rect2<float>& rect)
 {
@@ -341,7 +341,7 @@ void CSprite::UpdateVertices()
         const core::rect2<float>& r = _scaled_rect;
         const float corners[8] = { r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom };
         if (_angle != 0.0f) {
-            const float a = _angle * degrees_to_radians;
+            const float a = _angle * k_degrees_to_radians;
             const float c = std::cos(a);
             const float s = std::sin(a);
             for (int i = 0; i < 4; ++i) {
@@ -461,7 +461,7 @@ bool CSprite::Contains(float x, float y, std::uint32_t threshold)
     float dx = x - _x;
     float dy = y - _y;
     if (_angle != 0.0f) {
-        const float a = (360.0f - _angle) * degrees_to_radians;
+        const float a = (360.0f - _angle) * k_degrees_to_radians;
         const float c = std::cos(a);
         const float s = std::sin(a);
         const float rx = dx * c - dy * s;

@@ -7,8 +7,8 @@ namespace quarn::os_impl {
 
 namespace {
 
-const char fallback_language[] = "en";
-constexpr std::size_t max_token_length = 32;
+const char k_fallback_language[] = "en";
+constexpr std::size_t k_max_token_length = 32;
 
 bool IsTokenChar(char c)
 {
@@ -36,20 +36,20 @@ std::string FirstListEntry(const char* list)
 std::string LanguageToken(const char* value)
 {
     if (!value)
-        return fallback_language;
+        return k_fallback_language;
 
     std::string token;
     for (const char* p = value; *p && *p != '_' && *p != '.' && *p != '@'; ++p) {
         char c = *p;
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-        if (!IsTokenChar(c) || token.size() == max_token_length)
-            return fallback_language;
+        if (!IsTokenChar(c) || token.size() == k_max_token_length)
+            return k_fallback_language;
         token.push_back(c);
     }
     // "C" and "POSIX" (with any codeset) name no language.
     if (token.empty() || token == "c" || token == "posix")
-        return fallback_language;
+        return k_fallback_language;
     return token;
 }
 
@@ -66,7 +66,7 @@ std::string LanguageFromEnvironment()
         if (value && *value)
             return LanguageToken(value);
     }
-    return fallback_language;
+    return k_fallback_language;
 }
 
 } // namespace quarn::os_impl

@@ -14,9 +14,9 @@ namespace quarn::kernel_impl {
 
 namespace {
 
-constexpr ILog::ColorType blue = 4;
+constexpr ILog::ColorType k_blue = 4;
 // How far ahead music is decoded.
-constexpr int stream_buffer_ms = 1000;
+constexpr int k_stream_buffer_ms = 1000;
 
 int ErrorCode(const alayer::Mixer& mixer)
 {
@@ -52,7 +52,7 @@ CBassAudio24::CBassAudio24(const core::static_interface<ILog>& log,
         return;
 
     OpenDevice(ini.frequency);
-    if (!_mixer->SetStreamBuffer(stream_buffer_ms))
+    if (!_mixer->SetStreamBuffer(k_stream_buffer_ms))
         if (ILog* l = Log())
             l->Error("Fail set buffer size (error code %d), ignore set.", ErrorCode(*_mixer));
     SetGlobalSoundVolume(ini.sound_volume);
@@ -86,13 +86,13 @@ void CBassAudio24::OpenDevice(int frequency)
     if (!l)
         return;
     const alayer::DeviceInfo current = _device->Current();
-    l->Write(blue, true, "Sound Device: Name %s Driver %s", current.name.c_str(), current.driver.c_str());
-    l->Write(blue, true, "Sample rate: %ld\n", static_cast<long>(frequency));
-    l->Write(blue, true, "\nAvailable sound devices:");
+    l->Write(k_blue, true, "Sound Device: Name %s Driver %s", current.name.c_str(), current.driver.c_str());
+    l->Write(k_blue, true, "Sample rate: %ld\n", static_cast<long>(frequency));
+    l->Write(k_blue, true, "\nAvailable sound devices:");
     alayer::DeviceInfo info;
     for (int i = 0; _device->Describe(i, &info); ++i)
         if (info.enabled)
-            l->Write(blue, true, "Sound Device %d: Name %s", i, info.name.c_str());
+            l->Write(k_blue, true, "Sound Device %d: Name %s", i, info.name.c_str());
 }
 
 sound_handle CBassAudio24::LoadSound(const char* file)

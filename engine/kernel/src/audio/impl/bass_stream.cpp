@@ -10,7 +10,7 @@ namespace quarn::kernel_impl {
 namespace {
 
 // Holding a running fade at the new level: long enough to outlast any track.
-constexpr std::uint32_t hold_slide_ms = 100000;
+constexpr std::uint32_t k_hold_slide_ms = 100000;
 
 } // namespace
 
@@ -63,7 +63,7 @@ alayer::Handle CBassStream::_Play(int volume, bool loop, bool restart)
     _mixer->SetLoop(_handle, loop);
     _mixer->Play(_handle, restart);
     if (!restart && was_sliding)
-        _mixer->SlideAttribute(_handle, alayer::Attribute::volume, level, hold_slide_ms);
+        _mixer->SlideAttribute(_handle, alayer::Attribute::volume, level, k_hold_slide_ms);
     return _handle;
 }
 

@@ -23,7 +23,7 @@ bool StartsWith(const std::uint8_t* data, std::uint32_t size, const std::uint8_t
 bool PrepareDecodedImage(int width, int height, DecodedImage& out)
 {
     out = DecodedImage {};
-    if (width < 1 || height < 1 || width > kMaxDecodedImageSide || height > kMaxDecodedImageSide)
+    if (width < 1 || height < 1 || width > k_max_decoded_image_side || height > k_max_decoded_image_side)
         return false;
     try {
         out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);

@@ -16,10 +16,10 @@ struct DecodedImage {
 bool DecodeImage(const std::uint8_t* data, std::uint32_t size, DecodedImage& out);
 
 // Largest width or height a decoder accepts; larger headers are treated as broken.
-inline constexpr int kMaxDecodedImageSide = 8192;
+inline constexpr int k_max_decoded_image_side = 8192;
 
 // Sizes out for width x height pixels (all zero). False, with out emptied, when a side is
-// not in 1..kMaxDecodedImageSide or the memory cannot be had.
+// not in 1..k_max_decoded_image_side or the memory cannot be had.
 bool PrepareDecodedImage(int width, int height, DecodedImage& out);
 
 // Logs why a decoder refused its input (warning level, when the log is available).

@@ -204,8 +204,8 @@ bool CJpeg2000Decoder::Decode(
 
     const opj_image_t& header = *session.image;
     if (header.x1 <= header.x0 || header.y1 <= header.y0
-        || header.x1 - header.x0 > static_cast<OPJ_UINT32>(kMaxDecodedImageSide)
-        || header.y1 - header.y0 > static_cast<OPJ_UINT32>(kMaxDecodedImageSide)) {
+        || header.x1 - header.x0 > static_cast<OPJ_UINT32>(k_max_decoded_image_side)
+        || header.y1 - header.y0 > static_cast<OPJ_UINT32>(k_max_decoded_image_side)) {
         ReportImageDecodeFailure("JPEG 2000", "picture size out of range");
         return false;
     }

@@ -108,8 +108,8 @@ bool CJpegDecoder::Decode(const std::uint8_t* data, std::uint32_t size, DecodedI
     bool decoded = false;
     if (!ReadHeader(&info, &errors, data, size)) {
         ReportImageDecodeFailure("JPEG", errors.message[0] ? errors.message : "no picture header");
-    } else if (info.image_width > static_cast<unsigned>(kMaxDecodedImageSide)
-        || info.image_height > static_cast<unsigned>(kMaxDecodedImageSide)) {
+    } else if (info.image_width > static_cast<unsigned>(k_max_decoded_image_side)
+        || info.image_height > static_cast<unsigned>(k_max_decoded_image_side)) {
         ReportImageDecodeFailure("JPEG", "picture too large");
     } else if (!Start(&info, &errors)) {
         ReportImageDecodeFailure("JPEG", errors.message);

@@ -47,7 +47,7 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
     if (setjmp(png_jmpbuf(png)))
         return false;
 
-    png_set_user_limits(png, kMaxDecodedImageSide, kMaxDecodedImageSide);
+    png_set_user_limits(png, k_max_decoded_image_side, k_max_decoded_image_side);
     png_read_info(png, info);
 
     const png_byte color_type = png_get_color_type(png, info);

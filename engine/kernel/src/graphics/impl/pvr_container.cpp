@@ -8,14 +8,14 @@ namespace quarn::kernel_impl {
 
 namespace {
 
-constexpr std::uint32_t kVersion3Signature = 0x03525650u; // "PVR" and 3, little-endian
-constexpr std::uint32_t kLegacyHeaderSize = 52;
-constexpr std::uint32_t kVersion3HeaderSize = 52;
+constexpr std::uint32_t k_version3_signature = 0x03525650u; // "PVR" and 3, little-endian
+constexpr std::uint32_t k_legacy_header_size = 52;
+constexpr std::uint32_t k_version3_header_size = 52;
 
 // Legacy flags: the pixel format in the low byte, then option bits.
-constexpr std::uint32_t kLegacyFormatMask = 0xFFu;
-constexpr std::uint32_t kLegacyTwiddled = 0x200u;
-constexpr std::uint32_t kLegacyAlpha = 0x8000u;
+constexpr std::uint32_t k_legacy_format_mask = 0xFFu;
+constexpr std::uint32_t k_legacy_twiddled = 0x200u;
+constexpr std::uint32_t k_legacy_alpha = 0x8000u;
 
 // Legacy pixel formats meant for OpenGL.
 enum LegacyFormat : std::uint32_t {
@@ -54,7 +54,7 @@ std::uint32_t ReadLe32(const std::uint8_t* bytes)
 
 bool SideInRange(std::uint32_t side)
 {
-    return side >= 1 && side <= static_cast<std::uint32_t>(kMaxDecodedImageSide);
+    return side >= 1 && side <= static_cast<std::uint32_t>(k_max_decoded_image_side);
 }
 
 void Refuse(const char* reason)
@@ -68,9 +68,9 @@ bool CPvrContainer::IsPvr(const std::uint8_t* data, std::uint32_t size)
 {
     if (!data || size < 4)
         return false;
-    if (ReadLe32(data) == kVersion3Signature)
+    if (ReadLe32(data) == k_version3_signature)
         return true;
-    return size >= kLegacyHeaderSize && ReadLe32(data) == kLegacyHeaderSize
+    return size >= k_legacy_header_size && ReadLe32(data) == k_legacy_header_size
         && std::memcmp(data + 44, "PVR!", 4) == 0;
 }
 
@@ -87,7 +87,7 @@ bool CPvrContainer::Parse(const std::uint8_t* data, std::uint32_t size)
         Refuse("no PVR header");
         return false;
     }
-    return ReadLe32(data) == kVersion3Signature ? ParseVersion3(data, size) : ParseLegacy(data, size);
+    return ReadLe32(data) == k_version3_signature ? ParseVersion3(data, size) : ParseLegacy(data, size);
 }
 
 bool CPvrContainer::ParseLegacy(const std::uint8_t* data, std::uint32_t size)
@@ -111,7 +111,7 @@ bool CPvrContainer::ParseLegacy(const std::uint8_t* data, std::uint32_t size)
     static const std::uint8_t b8[] = { 8, 0, 0, 0 };
     static const std::uint8_t b88[] = { 8, 8, 0, 0 };
     bool known = true;
-    switch (flags & kLegacyFormatMask) {
+    switch (flags & k_legacy_format_mask) {
     case legacy_rgba_4444:
         known = SetPacked("rgba", b4444);
         break;
@@ -154,13 +154,13 @@ bool CPvrContainer::ParseLegacy(const std::uint8_t* data, std::uint32_t size)
         return false;
     }
     if (_encoding == Encoding::packed) {
-        _twiddled = (flags & kLegacyTwiddled) != 0;
+        _twiddled = (flags & k_legacy_twiddled) != 0;
         if (_twiddled && (!CPvrtcDecoder::IsPowerOfTwo(_width) || !CPvrtcDecoder::IsPowerOfTwo(_height))) {
             Refuse("twiddled data needs power-of-two sides");
             return false;
         }
     } else {
-        _opaque = !(flags & kLegacyAlpha) && alpha_mask == 0;
+        _opaque = !(flags & k_legacy_alpha) && alpha_mask == 0;
     }
     const std::uint32_t header_size = ReadLe32(data);
     return LocateTopLevel(data, size, header_size);
@@ -168,7 +168,7 @@ bool CPvrContainer::ParseLegacy(const std::uint8_t* data, std::uint32_t size)
 
 bool CPvrContainer::ParseVersion3(const std::uint8_t* data, std::uint32_t size)
 {
-    if (size < kVersion3HeaderSize) {
+    if (size < k_version3_header_size) {
         Refuse("truncated header");
         return false;
     }
@@ -222,7 +222,7 @@ bool CPvrContainer::ParseVersion3(const std::uint8_t* data, std::uint32_t size)
         Refuse("unsupported pixel format");
         return false;
     }
-    return LocateTopLevel(data, size, std::uint64_t { kVersion3HeaderSize } + metadata_size);
+    return LocateTopLevel(data, size, std::uint64_t { k_version3_header_size } + metadata_size);
 }
 
 bool CPvrContainer::SetPacked(const char* names, const std::uint8_t* bits)

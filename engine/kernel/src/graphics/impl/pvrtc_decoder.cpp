@@ -10,8 +10,8 @@ namespace {
 
 // Modulation weights in eighths: standard blending, and the punch-through table whose value 2
 // also makes the pixel fully transparent.
-const int kStandardWeights[4] = { 0, 3, 5, 8 };
-const int kPunchWeights[4] = { 0, 4, 4, 8 };
+const int k_standard_weights[4] = { 0, 3, 5, 8 };
+const int k_punch_weights[4] = { 0, 4, 4, 8 };
 
 // One decoded word: its modulation bits, its mode flag and its two colours as 5-bit red,
 // green, blue and 4-bit alpha.
@@ -166,9 +166,9 @@ private:
         const unsigned shift = static_cast<unsigned>(2 * ((y % 4) * 4 + x % 4));
         const std::uint32_t bits = (word.modulation >> shift) & 3u;
         if (!word.mode)
-            return kStandardWeights[bits];
+            return k_standard_weights[bits];
         *punch = bits == 2;
-        return kPunchWeights[bits];
+        return k_punch_weights[bits];
     }
 
     // 2 bpp: one bit per pixel, or (mode set) two bits for the pixels of a checkerboard whose
@@ -209,7 +209,7 @@ private:
         else if (slot == 10 && (word.modulation & 1u))
             bits = (word.modulation & (1u << 21)) ? 3u : 0u;
         *punch = bits == 2;
-        return kPunchWeights[bits];
+        return k_punch_weights[bits];
     }
 
     bool _two_bpp;
@@ -257,8 +257,8 @@ bool CPvrtcDecoder::Decode(const std::uint8_t* words, std::uint64_t size, int wi
     bool opaque, DecodedImage& out)
 {
     out = DecodedImage {};
-    if (!words || !IsPowerOfTwo(width) || !IsPowerOfTwo(height) || width > kMaxDecodedImageSide
-        || height > kMaxDecodedImageSide || size < DataSize(width, height, two_bpp))
+    if (!words || !IsPowerOfTwo(width) || !IsPowerOfTwo(height) || width > k_max_decoded_image_side
+        || height > k_max_decoded_image_side || size < DataSize(width, height, two_bpp))
         return false;
 
     int columns = 0;

@@ -18,7 +18,7 @@ public:
     // (8x8 pixels at 4 bpp, 16x8 at 2 bpp).
     static std::uint64_t DataSize(int width, int height, bool two_bpp);
 
-    // Decodes the top level. width and height must be powers of two in 1..kMaxDecodedImageSide
+    // Decodes the top level. width and height must be powers of two in 1..k_max_decoded_image_side
     // and size at least DataSize; otherwise false. With opaque, every alpha is 255 (the RGB
     // variants of the format).
     static bool Decode(const std::uint8_t* words, std::uint64_t size, int width, int height, bool two_bpp,

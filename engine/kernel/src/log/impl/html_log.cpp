@@ -18,26 +18,26 @@ const char* const LogColorTable[9]
 
 namespace {
 
-constexpr int color_black = 1;
-constexpr int color_red = 2;
-constexpr int color_magenta = 5;
-constexpr int color_dark_cyan = 6;
+constexpr int k_color_black = 1;
+constexpr int k_color_red = 2;
+constexpr int k_color_magenta = 5;
+constexpr int k_color_dark_cyan = 6;
 
-constexpr int kind_critical = 1;
-constexpr int kind_error = 2;
-constexpr int kind_warning = 3;
-constexpr int kind_info = 4;
-constexpr int kind_debug = 5;
+constexpr int k_kind_critical = 1;
+constexpr int k_kind_error = 2;
+constexpr int k_kind_warning = 3;
+constexpr int k_kind_info = 4;
+constexpr int k_kind_debug = 5;
 
-const char row_head[] = "<Table cellspacing=0 cellpadding=0 border=0><tr><td><Font Size = 1 Color = GREEN>";
+const char k_row_head[] = "<Table cellspacing=0 cellpadding=0 border=0><tr><td><Font Size = 1 Color = GREEN>";
 const char row_after_time[]
     = "&nbsp;&nbsp;-&nbsp;&nbsp;</Font></td><td align=left width='1280'><Font Size = 1 Color = ";
-const char row_after_color[] = " Face = Verdana>";
-const char bold_open[] = "<B>";
-const char bold_close[] = "</B>";
-const char position_open[] = "<Font Color = GRAY>  [";
-const char position_close[] = "]</Font>";
-const char row_tail[] = "</Font></td></tr></Table>\n";
+const char k_row_after_color[] = " Face = Verdana>";
+const char k_bold_open[] = "<B>";
+const char k_bold_close[] = "</B>";
+const char k_position_open[] = "<Font Color = GRAY>  [";
+const char k_position_close[] = "]</Font>";
+const char k_row_tail[] = "</Font></td></tr></Table>\n";
 
 template <std::size_t N> constexpr std::size_t length(const char (&)[N])
 {
@@ -46,7 +46,7 @@ template <std::size_t N> constexpr std::size_t length(const char (&)[N])
 
 // Room kept for the position, so that a text full of escaped characters cannot
 // crowd it out of the row.
-constexpr std::size_t position_reserve = 255;
+constexpr std::size_t k_position_reserve = 255;
 
 // After a print of `written` characters into the buffer: a text cut to fit ends
 // before a character the cut would split.
@@ -191,7 +191,7 @@ void CHtmlLog::Critical(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_critical, color_red, true }, 0, nullptr, format, args);
+    Entry({ k_kind_critical, k_color_red, true }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -199,7 +199,7 @@ void CHtmlLog::Critical(int line, const char* file, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_critical, color_red, true }, line, file, format, args);
+    Entry({ k_kind_critical, k_color_red, true }, line, file, format, args);
     va_end(args);
 }
 
@@ -207,7 +207,7 @@ void CHtmlLog::Error(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_error, color_red, false }, 0, nullptr, format, args);
+    Entry({ k_kind_error, k_color_red, false }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -215,7 +215,7 @@ void CHtmlLog::Error(int line, const char* file, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_error, color_red, false }, line, file, format, args);
+    Entry({ k_kind_error, k_color_red, false }, line, file, format, args);
     va_end(args);
 }
 
@@ -223,7 +223,7 @@ void CHtmlLog::Warning(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_warning, color_magenta, false }, 0, nullptr, format, args);
+    Entry({ k_kind_warning, k_color_magenta, false }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -231,7 +231,7 @@ void CHtmlLog::Warning(int line, const char* file, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_warning, color_magenta, false }, line, file, format, args);
+    Entry({ k_kind_warning, k_color_magenta, false }, line, file, format, args);
     va_end(args);
 }
 
@@ -239,7 +239,7 @@ void CHtmlLog::Info(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_info, color_black, false }, 0, nullptr, format, args);
+    Entry({ k_kind_info, k_color_black, false }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -247,7 +247,7 @@ void CHtmlLog::InfoBold(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_info, color_black, true }, 0, nullptr, format, args);
+    Entry({ k_kind_info, k_color_black, true }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -255,7 +255,7 @@ void CHtmlLog::Write(ColorType color, bool bold, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_info, color, bold }, 0, nullptr, format, args);
+    Entry({ k_kind_info, color, bold }, 0, nullptr, format, args);
     va_end(args);
 }
 
@@ -263,15 +263,15 @@ void CHtmlLog::Debug(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Entry({ kind_debug, color_dark_cyan, false }, 0, nullptr, format, args);
+    Entry({ k_kind_debug, k_color_dark_cyan, false }, 0, nullptr, format, args);
     va_end(args);
 }
 
 void CHtmlLog::Line()
 {
-    if (!_opened || _level < kind_info)
+    if (!_opened || _level < k_kind_info)
         return;
-    ++_counts[kind_info];
+    ++_counts[k_kind_info];
     Append("<hr width=100%% noshade size='1px'>");
 }
 
@@ -301,29 +301,29 @@ void CHtmlLog::WriteRow(int color, bool bold, const char* text, const char* file
             position, sizeof(position), std::snprintf(position, sizeof(position), "%s, line %d", file, line));
 
     // What must still fit after the text: the bold close, the position and the row's end.
-    std::size_t after_text = length(row_tail) + (bold ? length(bold_close) : 0);
+    std::size_t after_text = length(k_row_tail) + (bold ? length(k_bold_close) : 0);
     if (file) {
-        after_text += length(position_open) + length(position_close)
-            + std::min(escaped_length(position), position_reserve);
+        after_text += length(k_position_open) + length(k_position_close)
+            + std::min(escaped_length(position), k_position_reserve);
     }
 
     row_buffer row;
-    row.append(row_head);
+    row.append(k_row_head);
     row.append(time);
     row.append(row_after_time);
     row.append(LogColorTable[color >= 0 && color <= 8 ? color : 0]);
-    row.append(row_after_color);
+    row.append(k_row_after_color);
     if (bold)
-        row.append(bold_open);
+        row.append(k_bold_open);
     row.append_escaped(text, after_text);
     if (bold)
-        row.append(bold_close);
+        row.append(k_bold_close);
     if (file) {
-        row.append(position_open);
-        row.append_escaped(position, length(position_close) + length(row_tail));
-        row.append(position_close);
+        row.append(k_position_open);
+        row.append_escaped(position, length(k_position_close) + length(k_row_tail));
+        row.append(k_position_close);
     }
-    row.append(row_tail);
+    row.append(k_row_tail);
 
     Append(row.c_str());
 }

@@ -8,8 +8,8 @@ namespace quarn::kernel_impl {
 
 namespace {
 
-const char no_save_folder[] = "File system: no available save folder.";
-const char unknown_location[] = "File system: unknown save folder location.";
+const char k_no_save_folder[] = "File system: no available save folder.";
+const char k_unknown_location[] = "File system: unknown save folder location.";
 const char exec_create_failed[]
     = "os::io->CreateFolder(os::io->GetExecFolder(), _store_folder_in_exec.c_str(), save_folder_name)";
 const char work_create_failed[]
@@ -40,7 +40,7 @@ const char* CStore::GetFolder(StoreFolderLocation location)
         return _save_folder.data();
 
     if (!os::io.available())
-        QUARN_FAIL(core::assert_crash, no_save_folder);
+        QUARN_FAIL(core::assert_crash, k_no_save_folder);
     IOsIo& io = *os::io.get();
 
     bool in_exec = false;
@@ -55,16 +55,16 @@ const char* CStore::GetFolder(StoreFolderLocation location)
         if (io.IsSaveableFolder(io.GetExecFolder()))
             in_exec = true;
         else if (!io.IsSaveableFolder(io.GetWorkFolder()))
-            QUARN_FAIL(core::assert_crash, no_save_folder);
+            QUARN_FAIL(core::assert_crash, k_no_save_folder);
         break;
     case store_removable_or_work:
         if (io.IsRemovableFolder(io.GetExecFolder()) && io.IsSaveableFolder(io.GetExecFolder()))
             in_exec = true;
         else if (!io.IsSaveableFolder(io.GetWorkFolder()))
-            QUARN_FAIL(core::assert_crash, no_save_folder);
+            QUARN_FAIL(core::assert_crash, k_no_save_folder);
         break;
     default:
-        QUARN_FAIL(core::assert_crash, unknown_location);
+        QUARN_FAIL(core::assert_crash, k_unknown_location);
     }
 
     if (in_exec)

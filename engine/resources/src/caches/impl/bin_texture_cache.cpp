@@ -13,8 +13,8 @@ namespace quarn::resources_impl {
 
 namespace {
 
-constexpr const char* gray_prefix = "(GRAY)";
-constexpr std::size_t initial_buckets = 11;
+constexpr const char* k_gray_prefix = "(GRAY)";
+constexpr std::size_t k_initial_buckets = 11;
 
 // Maps point into the file's bytes; each keeps the stream alive, so a texture
 // that outlives the cache still tests a valid map.
@@ -52,7 +52,7 @@ std::string CBinTextureCache::HdName(const std::string& file)
 }
 
 CBinTextureCache::CBinTextureCache(const char* file, bool precache, bool hd, bool hd_only)
-    : _table(initial_buckets)
+    : _table(k_initial_buckets)
     , _use_hd(hd)
     , _hd_only(hd_only)
 {
@@ -233,7 +233,7 @@ texture_handle CBinTextureCache::GetGrayed(const texture_handle& texture)
     const auto own = _table.find(name);
     if (own != _table.end() && own->second->texture == texture && (own->second->flags & 2) != 0)
         return texture;
-    const auto gray = _table.find(gray_prefix + name);
+    const auto gray = _table.find(k_gray_prefix + name);
     return gray == _table.end() ? texture_handle() : gray->second->texture;
 }
 

@@ -10,7 +10,7 @@ namespace quarn::resources_impl {
 namespace {
 
 // The graphics system's own state, answered for every alias without one.
-constexpr std::uint32_t default_state = 1;
+constexpr std::uint32_t k_default_state = 1;
 
 } // namespace
 
@@ -55,12 +55,12 @@ std::uint32_t CRenderStateCache::Get(const char* alias)
 {
     Item* item = Find(alias);
     if (!item)
-        return default_state;
+        return k_default_state;
     RenderStateCacheEntry& entry = item->entry;
     if (entry.id != 0)
         return entry.id;
     if (!kernel::graphics.available())
-        return default_state;
+        return k_default_state;
     entry.id = kernel::graphics->RegisterRenderState(entry.state);
     return entry.id;
 }

@@ -56,7 +56,7 @@ void CResourceCachesProvider::Build(const Ini& ini)
     _render_states = CreateRenderStateCache(xml, ini.render_state_script.c_str(), ini.render_state_precache);
     if (ini.use_precache_file)
         _textures = CreateBinTextureCache(ini.texture_source.c_str(), ini.texture_precache, ini.texture_hd,
-                                          ini.texture_flag);
+                                          ini.texture_hd_only);
     else
         _textures = CreateTextureCache(xml, ini.texture_source.c_str(), ini.texture_precache);
     _sounds = CreateSoundCache(xml, ini.sample_script.c_str(), ini.sample_precache);

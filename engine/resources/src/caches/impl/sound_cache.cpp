@@ -16,9 +16,9 @@ namespace quarn::resources_impl {
 namespace {
 
 // The values by which the audio system means a sample's own defaults.
-constexpr int own_volume = -200;
-constexpr int own_pan = -201;
-constexpr float own_pitch = -202.0f;
+constexpr int k_own_volume = -200;
+constexpr int k_own_pan = -201;
+constexpr float k_own_pitch = -202.0f;
 
 // Seconds as whole milliseconds, truncated; kept within the int range so that
 // content cannot overflow the conversion.
@@ -146,9 +146,9 @@ sound_handle CSoundCache::Get(const char* alias, MusicFadeData* fade_data)
     entry.sample = kernel::audio->LoadSound(alias);
     entry.file = alias;
     entry.max_channels = 0;
-    entry.volume = own_volume;
-    entry.pan = own_pan;
-    entry.freq = own_pitch;
+    entry.volume = k_own_volume;
+    entry.pan = k_own_pan;
+    entry.freq = k_own_pitch;
     const sound_handle sample = entry.sample;
     Define(alias, 0, std::move(entry));
     return sample;

@@ -15,7 +15,7 @@ namespace quarn::resources_impl {
 
 namespace {
 
-constexpr float default_rate = 60.0f;
+constexpr float k_default_rate = 60.0f;
 
 // The bound polygon "n x1 y1 ... xn yn": n must be non-zero and match the pairs that follow.
 std::vector<core::point2<float>> ParseBound(const std::string& text)
@@ -95,7 +95,7 @@ void ParseResourceSpriteDesc(const CXmlNode& node, const std::string& default_te
     kind.loops = Count(node.GetAttrAsInt("loops", 1));
     kind.start_frame = Count(node.GetAttrAsInt("start_frame", 0));
 
-    const float rate = fps != 0.0f ? fps : default_rate;
+    const float rate = fps != 0.0f ? fps : k_default_rate;
     float frame_time = 1.0f / rate;
     const float own_fps = node.GetAttrAsFloat("fps", 0.0f);
     if (own_fps != 0.0f)

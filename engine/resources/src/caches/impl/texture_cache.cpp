@@ -15,7 +15,7 @@ namespace quarn::resources_impl {
 
 namespace {
 
-constexpr const char* gray_prefix = "(GRAY)";
+constexpr const char* k_gray_prefix = "(GRAY)";
 
 bool IsPath(const char* name)
 {
@@ -51,7 +51,7 @@ std::string CTextureCache::MakeKey(const char* name, int flags)
         return name;
     std::string path = name;
     core::unify_path(path);
-    std::string key = (flags & texture_load_gray) ? gray_prefix + path : path;
+    std::string key = (flags & texture_load_gray) ? k_gray_prefix + path : path;
     if ((flags & ~texture_load_gray) != 0)
         key += "(" + std::to_string(flags) + ")";
     return key;
@@ -123,7 +123,7 @@ texture_handle CTextureCache::GetGrayed(const texture_handle& texture)
     if (texture->IsGrayed())
         return texture;
     const std::string& name = texture->GetName();
-    const std::string key = name.empty() ? std::string() : gray_prefix + name;
+    const std::string key = name.empty() ? std::string() : k_gray_prefix + name;
     Item* item = Find(key.c_str());
     // A gray copy released by a purge is made again rather than answered as none.
     if (item && item->entry.texture)

@@ -21,7 +21,7 @@ public:
         bool use_precache_file = false;
         bool texture_precache = false;
         bool texture_hd = false;      // load the high-resolution variants
-        bool texture_flag = false;    // high-resolution variants only
+        bool texture_hd_only = false; // high-resolution variants only, never the plain images
         std::string sample_script;
         bool sample_precache = false;
         std::string music_script;
