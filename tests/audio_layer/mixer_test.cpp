@@ -370,6 +370,97 @@ TEST_F(Mixer, PlaysWhatSurvivesOfACutOggStream)
     EXPECT_LT(_mixer.GetPosition(stream), 9.0);
 }
 
+// Zero crossings of the left channel and its root mean square, over output frames
+// from .. to - 1.
+int CrossingsIn(const std::vector<float>& out, int from, int to)
+{
+    return Crossings(std::vector<float>(out.begin() + 2 * from, out.begin() + 2 * to));
+}
+float RmsIn(const std::vector<float>& out, int from, int to)
+{
+    double energy = 0.0;
+    for (int i = from; i < to; ++i)
+        energy += static_cast<double>(out[2 * static_cast<std::size_t>(i)])
+            * out[2 * static_cast<std::size_t>(i)];
+    return static_cast<float>(std::sqrt(energy / (to - from)));
+}
+
+// Half a second of a 441 Hz sine at the rate, in the channel count.
+std::vector<float> HalfSecondTone(int sample_rate, int channels)
+{
+    std::vector<float> out;
+    for (float x : SineSound(441.0f, 0.5f, sample_rate / 2, sample_rate))
+        out.insert(out.end(), static_cast<std::size_t>(channels), x);
+    return out;
+}
+
+TEST_F(Mixer, PlaysEveryLinkOfAChainedOggAtItsOwnPitch)
+{
+    struct Case {
+        const char* name;
+        int first_rate;
+        int first_channels;
+        int second_rate;
+        int second_channels;
+        double seconds; // what plays
+    };
+    const Case cases[] = {
+        { "rate falls", 44100, 1, 22050, 1, 1.0 },
+        { "rate rises", 22050, 1, 44100, 1, 1.0 },
+        { "mono to stereo", 44100, 1, 44100, 2, 1.0 },
+        { "stereo to mono at another rate", 22050, 2, 32000, 1, 1.0 },
+        { "a link of three channels ends it", 44100, 1, 44100, 3, 0.5 },
+    };
+    const int half = rate / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chain
+            = MakeOgg(HalfSecondTone(c.first_rate, c.first_channels), c.first_channels, c.first_rate, 1)
+            + MakeOgg(HalfSecondTone(c.second_rate, c.second_channels), c.second_channels, c.second_rate, 2);
+
+        // Decoded as it plays, and decoded whole as a sample.
+        const Handle stream = Stream(chain);
+        ASSERT_NE(stream, alayer::no_handle);
+        alayer::ChannelInfo info;
+        ASSERT_TRUE(_mixer.GetInfo(stream, &info));
+        EXPECT_EQ(info.rate, c.first_rate);
+        EXPECT_EQ(info.channels, c.first_channels);
+        const Handle sample = _mixer.LoadSample(chain.data(), chain.size(), 1, false);
+        ASSERT_NE(sample, alayer::no_handle);
+        EXPECT_EQ(_mixer.GetSampleRate(sample), c.first_rate);
+
+        for (const Handle channel : { stream, _mixer.SampleChannel(sample, true) }) {
+            _mixer.Play(channel, true);
+            Render(rate * 6 / 5);
+            EXPECT_EQ(_mixer.GetState(channel), State::stopped);
+            // One octave apart is 2x the crossings: within 1% is the right pitch.
+            EXPECT_NEAR(CrossingsIn(_out, half / 5, half * 4 / 5), 529 / 2, 3);
+            EXPECT_NEAR(RmsIn(_out, half / 5, half * 4 / 5), 0.5f / std::sqrt(2.0f), 0.03f);
+            if (c.seconds > 0.5) {
+                EXPECT_NEAR(CrossingsIn(_out, half * 6 / 5, half * 9 / 5), 529 / 2, 3);
+                EXPECT_NEAR(RmsIn(_out, half * 6 / 5, half * 9 / 5), 0.5f / std::sqrt(2.0f), 0.03f);
+            }
+            const int end = static_cast<int>(c.seconds * rate);
+            EXPECT_GT(RmsIn(_out, end - 200, end - 10), 0.2f) << "plays to its end";
+            EXPECT_EQ(RmsIn(_out, end + 10, end + 200), 0.0f) << "and not past it";
+        }
+        EXPECT_NEAR(_mixer.GetPosition(stream), c.seconds, 0.001) << "the length counts what played";
+
+        // Positions in the second link land on the same timeline.
+        if (c.seconds > 0.5) {
+            ASSERT_TRUE(_mixer.SetPosition(stream, 0.75));
+            _mixer.Play(stream, false);
+            Render(rate / 10);
+            EXPECT_NEAR(_mixer.GetPosition(stream), 0.85, 0.01);
+            EXPECT_NEAR(Crossings(_out), 88, 2);
+        }
+        ASSERT_TRUE(_mixer.SetPosition(stream, 5.0));
+        EXPECT_NEAR(_mixer.GetPosition(stream), c.seconds, 0.001);
+        _mixer.FreeStream(stream);
+        _mixer.FreeSample(sample);
+    }
+}
+
 TEST_F(Mixer, RecognisesTrackerModulesOnly)
 {
     const std::string module = quarn::test::MakeTrackerModuleHead();
