@@ -298,6 +298,57 @@ TEST_F(Mixer, AStreamEndsOrLoops)
     }
 }
 
+TEST_F(Mixer, SamplesAndStreamsPlayEveryFrameInOrderAcrossTheLoop)
+{
+    // A sawtooth of 30000 frames: longer than a block and the stream's ring
+    // (half a second), so runs split at the sound's end and at the ring's.
+    constexpr int length = 30000;
+    std::vector<float> saw(length);
+    for (int i = 0; i < length; ++i)
+        saw[i] = static_cast<float>(i % 997) / 997.0f - 0.5f;
+    const std::string wav = MakeWav(saw, 1, rate);
+    const Handle sample = _mixer.LoadSample(wav.data(), wav.size(), 1, false);
+    const Handle stream = Stream(wav);
+    ASSERT_NE(sample, alayer::no_handle);
+    ASSERT_NE(stream, alayer::no_handle);
+    struct Case {
+        const char* name;
+        float rate;
+        float pan;
+    };
+    const Case cases[] = {
+        { "own rate, centred", 0.0f, 0.0f },
+        { "own rate, panned", 0.0f, 40.0f },
+        { "faster", 1.5f * rate, 0.0f },
+        { "slower", 0.75f * rate, -30.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double step = (c.rate > 0.0f ? c.rate : rate) / static_cast<double>(rate);
+        for (const Handle channel : { _mixer.SampleChannel(sample, true), stream }) {
+            SCOPED_TRACE(channel == stream ? "stream" : "sample");
+            _mixer.SetLoop(channel, true);
+            _mixer.SetAttribute(channel, Attribute::rate, c.rate);
+            _mixer.SetAttribute(channel, Attribute::pan, c.pan);
+            _mixer.Play(channel, true);
+            Render(2 * length);
+            const float left = c.pan > 0.0f ? 1.0f - c.pan / 100.0f : 1.0f;
+            const float right = c.pan < 0.0f ? 1.0f + c.pan / 100.0f : 1.0f;
+            int wrong = 0;
+            for (int k = 128; k < 2 * length; ++k) { // after the first block's ramp to a new pan
+                const double at = std::fmod(k * step, static_cast<double>(length));
+                const int i0 = static_cast<int>(at);
+                const float t = static_cast<float>(at - i0);
+                const float x = saw[i0] + (saw[(i0 + 1) % length] - saw[i0]) * t;
+                if (std::fabs(Left(k) - x * left) > 2e-3f || std::fabs(Right(k) - x * right) > 2e-3f)
+                    ++wrong;
+            }
+            EXPECT_EQ(wrong, 0);
+            _mixer.Stop(channel);
+        }
+    }
+}
+
 TEST_F(Mixer, MovesAStreamAndKeepsItsPlaceWhenStopped)
 {
     const Handle stream = Stream(MakeOgg(SineSound(440.0f, 0.5f, rate * 2, rate), 1, rate));

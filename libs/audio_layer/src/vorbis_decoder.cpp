@@ -127,7 +127,8 @@ int VorbisDecoder::Read(float* out, int frames)
 {
     int done = 0;
     while (_open && done < frames && _link < _links.size()) {
-        if (_emitted >= _links[_link].frames) {
+        const Link& link = _links[_link];
+        if (_emitted >= link.frames) {
             // vorbisfile stands at the next link's start unless the link broke off.
             if (!Enter(_link + 1, 0, _lost_place)) {
                 _link = _links.size();
@@ -135,7 +136,20 @@ int VorbisDecoder::Read(float* out, int frames)
             }
             continue;
         }
-        const int made = Emit(out + static_cast<std::ptrdiff_t>(done) * _channels, frames - done);
+        float* to = out + static_cast<std::ptrdiff_t>(done) * _channels;
+        if (link.rate == _rate && _window_count == 0 && !_link_done) {
+            // At the stream's rate nothing is held back: decode straight into out.
+            const int want
+                = static_cast<int>(std::min<std::int64_t>(frames - done, link.source_frames - _emitted));
+            const int got = ReadLink(to, want);
+            done += got;
+            _emitted += got;
+            _window_start = _emitted;
+            if (_emitted >= link.source_frames)
+                _link_done = true;
+            continue;
+        }
+        const int made = Emit(to, frames - done);
         done += made;
         if (made == 0)
             Refill(); // adds frames or ends the link, after which Emit always makes some
@@ -215,6 +229,16 @@ void VorbisDecoder::Refill()
     }
     const int want = static_cast<int>(
         std::min<std::int64_t>(window_frames - _window_count, link.source_frames - received));
+    const int got = ReadLink(
+        &_window[static_cast<std::size_t>(_window_count) * static_cast<std::size_t>(_channels)], want);
+    _window_count += got;
+    if (received + got >= link.source_frames)
+        _link_done = true;
+}
+
+int VorbisDecoder::ReadLink(float* to, int want)
+{
+    const int channels = _links[_link].channels;
     int holes = 0;
     for (;;) {
         float** planes = nullptr;
@@ -226,25 +250,24 @@ void VorbisDecoder::Refill()
             // The link breaks off (or what came belongs to another one).
             _link_done = true;
             _lost_place = true;
-            return;
+            return 0;
         }
-        float* to = &_window[static_cast<std::size_t>(_window_count) * static_cast<std::size_t>(_channels)];
-        const long n = got;
-        if (link.channels == _channels) {
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < _channels; ++c)
-                    to[i * _channels + c] = planes[c][i];
+        const int n = static_cast<int>(got);
+        if (channels == 1 && _channels == 1) {
+            std::memcpy(to, planes[0], static_cast<std::size_t>(n) * sizeof(float));
+        } else if (channels == 2 && _channels == 2) {
+            for (int i = 0; i < n; ++i) {
+                to[2 * i] = planes[0][i];
+                to[2 * i + 1] = planes[1][i];
+            }
         } else if (_channels == 2) {
-            for (long i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i)
                 to[2 * i] = to[2 * i + 1] = planes[0][i];
         } else {
-            for (long i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i)
                 to[i] = 0.5f * (planes[0][i] + planes[1][i]);
         }
-        _window_count += static_cast<int>(n);
-        if (received + n >= link.source_frames)
-            _link_done = true;
-        return;
+        return n;
     }
 }
 

@@ -53,6 +53,9 @@ private:
     int Emit(float* out, int frames);
     // Reads more of the current link into the window, or marks the link done.
     void Refill();
+    // Up to want frames of the current link into to, in the stream's channels; 0
+    // when the link has nothing more (and is marked done).
+    int ReadLink(float* to, int want);
 
     static std::size_t MemoryRead(void* to, std::size_t size, std::size_t count, void* self);
     static int MemorySeek(void* self, ogg_int64_t offset, int whence);
