@@ -10,6 +10,7 @@
 // costs less).
 
 #include "alayer/mixer.h"
+#include "alloc_counter.h"
 #include "test_sounds.h"
 
 #include <SDL.h>
@@ -48,19 +49,22 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
-// Per-buffer times of one case: each iteration's, the median as a counter.
+// Per-buffer times of one case: each iteration's, the median as a counter; and
+// the heap allocations made while mixing.
 struct Timings {
     std::vector<double> seconds;
+    std::uint64_t allocations = 0;
 
     explicit Timings(benchmark::State& state)
     {
         seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     }
-    void Add(benchmark::State& state, double s)
+    void Add(benchmark::State& state, double s, std::uint64_t allocated = 0)
     {
         state.SetIterationTime(s);
         if (seconds.size() < seconds.capacity())
             seconds.push_back(s);
+        allocations += allocated;
     }
     void Report(benchmark::State& state, int channels) const
     {
@@ -68,6 +72,8 @@ struct Timings {
         state.counters["median_us"] = median * 1e6;
         // Processor time one channel costs per second of sound.
         state.counters["ns_per_channel_sec"] = median * 1e9 * rate / frames / channels;
+        state.counters["allocs/buffer"] = static_cast<double>(allocations)
+            / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     }
 };
 
@@ -132,10 +138,11 @@ void OurCopies(benchmark::State& state, int sample_channels, Copies kind)
         mixer.Mix(out.data(), frames);
     Timings timings(state);
     for (auto _ : state) {
+        const std::uint64_t allocations = AllocationCount();
         const double start = ThreadSeconds();
         mixer.Mix(out.data(), frames);
         benchmark::DoNotOptimize(out.data());
-        timings.Add(state, ThreadSeconds() - start);
+        timings.Add(state, ThreadSeconds() - start, AllocationCount() - allocations);
     }
     timings.Report(state, copies);
 }
@@ -171,8 +178,11 @@ void OurOggStreams(benchmark::State& state)
     for (int i = 0; i < warm_up_buffers; ++i)
         FeedAndMix(mixer, out);
     Timings timings(state);
-    for (auto _ : state)
-        timings.Add(state, std::max(FeedAndMix(mixer, out) - idle_median, 0.0));
+    for (auto _ : state) {
+        const std::uint64_t allocations = AllocationCount();
+        const double seconds = FeedAndMix(mixer, out);
+        timings.Add(state, std::max(seconds - idle_median, 0.0), AllocationCount() - allocations);
+    }
     timings.Report(state, streams);
     state.counters["idle_us"] = idle_median * 1e6;
 }
