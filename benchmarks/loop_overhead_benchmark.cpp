@@ -5,7 +5,9 @@
 // difference is the loop's share, rasterising the overlay's text included.
 // "null graphics" puts a graphics system that draws nothing in the slot, to show
 // the loop's CPU work alone (gate, stamp, clock, input, media, the labels'
-// formatting and vertices). Every run reports its heap allocations per frame.
+// formatting and vertices). Every frame ends with glFinish, so a figure is the
+// frame's whole cost, the rasteriser's work included, and not just the time to
+// queue it. Every run reports its heap allocations per frame.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "alloc_counter.h"
 #include "engine_impl/loop_provider.h"
@@ -29,6 +31,7 @@
 #include "systems/media.h"
 #include "systems/runnable.h"
 
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <memory>
@@ -146,6 +149,7 @@ void BM_BareFrame(benchmark::State& state)
         graphics->BeginScene({});
         graphics->Clear(0, clear_color | clear_depth);
         graphics->EndScene();
+        glFinish();
     }
     CountAllocations(state, before);
 }
@@ -172,8 +176,10 @@ void RunLoop(benchmark::State& state, bool real_graphics)
     // The first frame starts the run and lays the labels out.
     loop->RunFrame(&runnable);
     const std::uint64_t before = AllocationCount();
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(loop->RunFrame(&runnable));
+        glFinish();
+    }
     CountAllocations(state, before);
     loop->RunFrame(nullptr);
     provider->Destroy();
@@ -191,8 +197,9 @@ void BM_LoopNullGraphics(benchmark::State& state)
     RunLoop(state, false);
 }
 
-BENCHMARK(BM_BareFrame);
-BENCHMARK(BM_LoopFrame)->ArgName("overlay")->Arg(0)->Arg(1);
+// The rasteriser's threads do much of a drawn frame's work: wall-clock time is the figure.
+BENCHMARK(BM_BareFrame)->UseRealTime();
+BENCHMARK(BM_LoopFrame)->ArgName("overlay")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_LoopNullGraphics)->ArgName("overlay")->Arg(0)->Arg(1);
 
 } // namespace

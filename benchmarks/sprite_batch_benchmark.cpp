@@ -1,14 +1,21 @@
-// Frame time of N textured, alpha-blended 32 x 32 quads: through the engine's
-// batch on OpenGL ES 1.1, and through SDL2's own accelerated 2D renderer (its
-// OpenGL and OpenGL ES 2 back ends) on the same rasteriser, in one process.
+// Frame time of N textured, alpha-blended quads: through the engine's batch on
+// OpenGL ES 1.1, and through SDL2's own accelerated 2D renderer (its OpenGL and
+// OpenGL ES 2 back ends) on the same rasteriser, in one process. The cases:
+// 32 x 32 quads of one texture (fill-bound), and 4 x 4 and 8 x 8 quads of one
+// texture or of cells of one atlas, 2,000 to 20,000 a frame (draw-call-bound).
+// The three renderers draw a frame each in turn, so they meet the same load on
+// the machine; each frame is timed up to a pixel read (the rasteriser has
+// finished), after a warm-up, and the median frame of each is reported.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "graphics/impl/ogl_graphics.h"
 #include "kernel/graphics.h"
 #include "kernel_impl/graphics_manager.h"
 #include "kernel_impl/window_manager.h"
+#include "window/impl/mac_window.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -22,20 +29,49 @@ namespace {
 
 using namespace quarn;
 
-constexpr int k_size = 32;
-const int k_counts[] = { 500, 1000, 2000, 5000 };
+constexpr int k_world_width = 1024;
+constexpr int k_world_height = 768;
+// The atlas: cells of the quad's size, side by side.
+constexpr int k_atlas_size = 256;
+constexpr int k_max_count = 20000;
+constexpr int k_largest_quad = 32;
 
-// Where the quads go: the same for both renderers, spread over the 1024 x 768 world.
+struct Case {
+    int size; // quad side in pixels
+    bool atlas; // cells of one atlas rather than one small texture
+    int count; // quads a frame
+};
+
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (int count : { 500, 1000, 2000, 5000 })
+        cases.push_back({ k_largest_quad, false, count });
+    for (int size : { 4, 8 }) {
+        for (bool atlas : { false, true }) {
+            for (int count : { 2000, 5000, 10000, 20000 })
+                cases.push_back({ size, atlas, count });
+        }
+    }
+    return cases;
+}
+
+std::string CaseName(const Case& c)
+{
+    return std::to_string(c.size) + "px/" + (c.atlas ? "atlas" : "texture") + "/" + std::to_string(c.count);
+}
+
+// Where the quads go: the same for every renderer, spread over the world.
 const std::vector<SDL_Point>& Positions()
 {
     static const std::vector<SDL_Point> positions = [] {
         std::vector<SDL_Point> out;
         std::uint32_t seed = 12345;
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < k_max_count; ++i) {
             seed = seed * 1664525u + 1013904223u;
-            const int x = static_cast<int>((seed >> 8) % (1024 - k_size));
+            const int x = static_cast<int>((seed >> 8) % (k_world_width - k_largest_quad));
             seed = seed * 1664525u + 1013904223u;
-            const int y = static_cast<int>((seed >> 8) % (768 - k_size));
+            const int y = static_cast<int>((seed >> 8) % (k_world_height - k_largest_quad));
             out.push_back({ x, y });
         }
         return out;
@@ -43,43 +79,58 @@ const std::vector<SDL_Point>& Positions()
     return positions;
 }
 
-// The sprite: a colour ramp whose alpha falls off to the right, as R, G, B, A bytes.
-std::vector<std::uint8_t> SpritePixels()
+// The atlas cell quad i draws from, for quads of the size.
+SDL_Rect AtlasCell(int i, int size)
+{
+    const int per_row = k_atlas_size / size;
+    const int cell = i % (per_row * per_row);
+    return { (cell % per_row) * size, (cell / per_row) * size, size, size };
+}
+
+// A colour ramp whose alpha falls off to the right, as R, G, B, A bytes.
+std::vector<std::uint8_t> RampPixels(int side)
 {
     std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < k_size; ++y) {
-        for (int x = 0; x < k_size; ++x) {
-            rgba.push_back(static_cast<std::uint8_t>(x * 8));
-            rgba.push_back(static_cast<std::uint8_t>(y * 8));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            rgba.push_back(static_cast<std::uint8_t>(x * 255 / side));
+            rgba.push_back(static_cast<std::uint8_t>(y * 255 / side));
             rgba.push_back(128);
-            rgba.push_back(static_cast<std::uint8_t>(255 - x * 4));
+            rgba.push_back(static_cast<std::uint8_t>(255 - x * 127 / side));
         }
     }
     return rgba;
 }
 
-// The fastest frame: the rasteriser's threads share the machine with whatever
-// else runs, so the best frame is the fairest figure to compare.
+// Each frame's time up to the pixel read; the median is the figure, since the
+// rasteriser's threads share the machine with whatever else runs.
 struct FrameClock {
     std::chrono::steady_clock::time_point start;
-    double best_ms = 1e9;
+    std::vector<double> ms;
 
+    FrameClock() { ms.reserve(4096); }
     void Start() { start = std::chrono::steady_clock::now(); }
     void Stop()
     {
-        const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (ms < best_ms)
-            best_ms = ms;
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    double Median()
+    {
+        if (ms.empty())
+            return 0.0;
+        const auto middle = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);
+        std::nth_element(ms.begin(), middle, ms.end());
+        return *middle;
     }
 };
 
-// The engine's window and graphics system, made on first use and dropped before
-// SDL's renderer takes over.
+// The engine's window and graphics system with a texture per quad size and the atlas.
 struct Engine {
     core::static_interface<kernel_impl::IWindowManager> window;
     core::static_interface<kernel_impl::IGraphicsManager> graphics;
-    texture_handle texture;
+    std::map<int, texture_handle> textures;
+    texture_handle atlas;
 
     Engine()
     {
@@ -88,68 +139,101 @@ struct Engine {
         window = kernel_impl::CreateMacWindow({}, window_ini);
         graphics
             = kernel_impl::CreateOglGraphics({}, {}, window->GetWindow(), window->GetWindowInternal(), {});
-        texture = graphics->GetGraphics()->CreateTexture(k_size, k_size);
+        for (int size : { 4, 8, k_largest_quad })
+            textures[size] = MakeTexture(size);
+        atlas = MakeTexture(k_atlas_size);
+    }
+    ~Engine()
+    {
+        textures.clear();
+        atlas.reset();
+        graphics->Destroy();
+        window->Destroy();
+    }
+    // SDL's renderers have their own contexts; the engine draws on its window's.
+    void MakeCurrent()
+    {
+        auto* mac_window = kernel_impl::CMacWindow::instance();
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mac_window->GetHandle()),
+            static_cast<SDL_GLContext>(mac_window->CreateGlContext()));
+    }
+
+private:
+    texture_handle MakeTexture(int side)
+    {
+        texture_handle texture = graphics->GetGraphics()->CreateTexture(side, side);
         std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
-        const std::vector<std::uint8_t> rgba = SpritePixels();
-        for (int i = 0; i < k_size * k_size; ++i) {
+        const std::vector<std::uint8_t> rgba = RampPixels(side);
+        for (int i = 0; i < side * side; ++i) {
             const std::uint8_t* p = &rgba[static_cast<std::size_t>(i) * 4];
             pixels[i] = (std::uint32_t { p[3] } << 24) | (std::uint32_t { p[0] } << 16)
                 | (std::uint32_t { p[1] } << 8) | p[2];
         }
         texture->Unlock();
-    }
-    ~Engine()
-    {
-        texture.reset();
-        graphics->Destroy();
-        window->Destroy();
+        return texture;
     }
 };
 
-std::unique_ptr<Engine> g_engine;
+// The engine's frames of one case: the quad record and its texture coordinates.
+class EngineFrames {
+public:
+    EngineFrames(Engine& engine, const Case& c)
+        : _engine(engine)
+        , _case(c)
+        , _graphics(engine.graphics->GetGraphics().get())
+        , _uv(static_cast<std::size_t>(c.count) * 4)
+    {
+        _quad.texture = c.atlas ? engine.atlas : engine.textures[c.size];
+        _quad.render_state = 1;
+        // The whole texture, or the quad's atlas cell.
+        for (int i = 0; i < c.count; ++i) {
+            const SDL_Rect cell = c.atlas ? AtlasCell(i, c.size) : SDL_Rect { 0, 0, 1, 1 };
+            const float scale = c.atlas ? 1.0f / k_atlas_size : 1.0f;
+            float* at = &_uv[static_cast<std::size_t>(i) * 4];
+            at[0] = static_cast<float>(cell.x) * scale;
+            at[1] = static_cast<float>(cell.y) * scale;
+            at[2] = static_cast<float>(cell.x + cell.w) * scale;
+            at[3] = static_cast<float>(cell.y + cell.h) * scale;
+        }
+    }
 
-void BM_EngineBatch(benchmark::State& state)
-{
-    if (!g_engine)
-        g_engine = std::make_unique<Engine>();
-    IGraphics* graphics = g_engine->graphics->GetGraphics().get();
-    const auto count = static_cast<std::size_t>(state.range(0));
-    Quad quad;
-    quad.texture = g_engine->texture;
-    quad.render_state = 1;
-    const float uv[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
-    const std::uint32_t first_calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls();
-    std::uint8_t pixel[4];
-    FrameClock clock;
-    for (auto _ : state) {
-        clock.Start();
-        graphics->BeginScene({});
-        graphics->Clear(0xFF000000u, clear_color);
-        for (std::size_t i = 0; i < count; ++i) {
-            const SDL_Point& at = Positions()[i];
+    void Draw()
+    {
+        _engine.MakeCurrent();
+        const auto size = static_cast<float>(_case.size);
+        _graphics->BeginScene({});
+        _graphics->Clear(0xFF000000u, clear_color);
+        for (int i = 0; i < _case.count; ++i) {
+            const SDL_Point& at = Positions()[static_cast<std::size_t>(i)];
             const float x = static_cast<float>(at.x);
             const float y = static_cast<float>(at.y);
-            const float corners[4][2]
-                = { { x, y }, { x + k_size, y }, { x + k_size, y + k_size }, { x, y + k_size } };
-            for (int v = 0; v < 4; ++v)
-                quad.v[v] = { corners[v][0], corners[v][1], 0.0f, 0xFFFFFFFFu, uv[v][0], uv[v][1] };
-            graphics->Render(quad);
+            const float* t = &_uv[static_cast<std::size_t>(i) * 4];
+            _quad.v[0] = { x, y, 0.0f, 0xFFFFFFFFu, t[0], t[1] };
+            _quad.v[1] = { x + size, y, 0.0f, 0xFFFFFFFFu, t[2], t[1] };
+            _quad.v[2] = { x + size, y + size, 0.0f, 0xFFFFFFFFu, t[2], t[3] };
+            _quad.v[3] = { x, y + size, 0.0f, 0xFFFFFFFFu, t[0], t[3] };
+            _graphics->Render(_quad);
         }
-        graphics->EndScene();
+        _graphics->EndScene();
         // Waits for the rasteriser, as a presented frame would.
+        std::uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        clock.Stop();
     }
-    state.counters["best ms"] = clock.best_ms;
-    const std::uint32_t calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls() - first_calls;
-    state.counters["draws/frame"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
-}
 
-// SDL's renderer on one of its back ends, on its own window.
+private:
+    Engine& _engine;
+    Case _case;
+    IGraphics* _graphics;
+    Quad _quad;
+    std::vector<float> _uv;
+};
+
+// SDL's renderer on one of its back ends, on its own window, with the same textures.
 struct SdlRenderer {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::map<int, SDL_Texture*> textures;
+    SDL_Texture* atlas = nullptr;
 
     explicit SdlRenderer(const char* driver)
     {
@@ -157,7 +241,7 @@ struct SdlRenderer {
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         // The engine samples its textures linearly; so does SDL here.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window = SDL_CreateWindow("sdl", 0, 0, 1024, 768, 0);
+        window = SDL_CreateWindow("sdl", 0, 0, k_world_width, k_world_height, 0);
         int index = -1;
         for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
             SDL_RendererInfo info;
@@ -169,92 +253,144 @@ struct SdlRenderer {
         renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED);
         if (!renderer)
             return;
-        texture
-            = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, k_size, k_size);
-        const std::vector<std::uint8_t> rgba = SpritePixels();
-        SDL_UpdateTexture(texture, nullptr, rgba.data(), k_size * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        for (int size : { 4, 8, k_largest_quad })
+            textures[size] = MakeTexture(size);
+        atlas = MakeTexture(k_atlas_size);
     }
     ~SdlRenderer()
     {
-        if (texture)
-            SDL_DestroyTexture(texture);
+        for (auto& texture : textures) {
+            if (texture.second)
+                SDL_DestroyTexture(texture.second);
+        }
+        if (atlas)
+            SDL_DestroyTexture(atlas);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-};
 
-std::map<std::string, std::unique_ptr<SdlRenderer>> g_sdl;
-
-void BM_SdlRenderer(benchmark::State& state, const char* driver)
-{
-    g_engine.reset();
-    auto& slot = g_sdl[driver];
-    if (!slot)
-        slot = std::make_unique<SdlRenderer>(driver);
-    if (!slot->renderer) {
-        state.SkipWithError((std::string("no SDL renderer ") + driver + ": " + SDL_GetError()).c_str());
-        return;
-    }
-    SDL_Renderer* renderer = slot->renderer;
-    const auto count = static_cast<std::size_t>(state.range(0));
-    std::uint8_t pixel[4];
-    const SDL_Rect first { 0, 0, 1, 1 };
-    FrameClock clock;
-    for (auto _ : state) {
-        clock.Start();
+    void Draw(const Case& c, const std::vector<SDL_Rect>& cells)
+    {
+        SDL_Texture* texture = c.atlas ? atlas : textures[c.size];
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (std::size_t i = 0; i < count; ++i) {
-            const SDL_Point& at = Positions()[i];
-            const SDL_Rect target { at.x, at.y, k_size, k_size };
-            SDL_RenderCopy(renderer, slot->texture, nullptr, &target);
+        for (int i = 0; i < c.count; ++i) {
+            const SDL_Point& at = Positions()[static_cast<std::size_t>(i)];
+            const SDL_Rect target { at.x, at.y, c.size, c.size };
+            SDL_RenderCopy(
+                renderer, texture, c.atlas ? &cells[static_cast<std::size_t>(i)] : nullptr, &target);
         }
         SDL_RenderPresent(renderer);
+        std::uint8_t pixel[4];
+        const SDL_Rect first { 0, 0, 1, 1 };
         SDL_RenderReadPixels(renderer, &first, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
-        clock.Stop();
     }
-    state.counters["best ms"] = clock.best_ms;
+
+private:
+    SDL_Texture* MakeTexture(int side)
+    {
+        SDL_Texture* texture
+            = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, side, side);
+        if (!texture)
+            return nullptr;
+        const std::vector<std::uint8_t> rgba = RampPixels(side);
+        SDL_UpdateTexture(texture, nullptr, rgba.data(), side * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return texture;
+    }
+};
+
+const char* const k_sdl_drivers[] = { "opengl", "opengles2" };
+
+// Everything drawing is made once: the engine first, then SDL's renderers.
+struct Renderers {
+    Engine engine;
+    std::unique_ptr<SdlRenderer> sdl[2];
+
+    Renderers()
+    {
+        for (int i = 0; i < 2; ++i)
+            sdl[i] = std::make_unique<SdlRenderer>(k_sdl_drivers[i]);
+    }
+};
+
+std::unique_ptr<Renderers> g_renderers;
+
+// One frame of each renderer in turn per iteration, so that all three meet the
+// same load; the warm-up runs them all too.
+void BM_Frame(benchmark::State& state, Case c)
+{
+    if (!g_renderers)
+        g_renderers = std::make_unique<Renderers>();
+    Renderers& r = *g_renderers;
+    for (const auto& sdl : r.sdl) {
+        if (!sdl->renderer) {
+            state.SkipWithError((std::string("no SDL renderer: ") + SDL_GetError()).c_str());
+            return;
+        }
+    }
+    EngineFrames engine(r.engine, c);
+    std::vector<SDL_Rect> cells;
+    for (int i = 0; i < c.count; ++i)
+        cells.push_back(AtlasCell(i, c.size));
+    const std::uint32_t first_calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls();
+    FrameClock clocks[3];
+    for (auto _ : state) {
+        clocks[0].Start();
+        engine.Draw();
+        clocks[0].Stop();
+        for (int i = 0; i < 2; ++i) {
+            clocks[i + 1].Start();
+            r.sdl[i]->Draw(c, cells);
+            clocks[i + 1].Stop();
+        }
+    }
+    const double ours = clocks[0].Median();
+    state.counters["engine ms"] = ours;
+    for (int i = 0; i < 2; ++i) {
+        const double theirs = clocks[i + 1].Median();
+        state.counters[std::string("SDL ") + k_sdl_drivers[i] + " ms"] = theirs;
+        state.counters[std::string("ratio ") + k_sdl_drivers[i]] = ours > 0 ? theirs / ours : 0.0;
+    }
+    const std::uint32_t calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls() - first_calls;
+    state.counters["draws/frame"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
 }
 
-// Prints the usual table, then each renderer's frame time beside the engine's.
+// Prints the usual table, then the median frames side by side.
 class ComparingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            auto best = run.counters.find("best ms");
-            if (!run.error_occurred && best != run.counters.end())
-                _ms[run.benchmark_name()] = best->second.value;
+            if (!run.error_occurred)
+                _runs.push_back(run);
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nBest frame times\n%8s %14s %18s %8s %18s %8s\n", "quads", "engine ms", "SDL opengl ms",
-            "ratio", "SDL opengles2 ms", "ratio");
-        for (int count : k_counts) {
-            const std::string n = "/" + std::to_string(count) + "/real_time";
-            const double ours = Find("BM_EngineBatch" + n);
-            const double gl = Find("SDL/opengl" + n);
-            const double gles2 = Find("SDL/opengles2" + n);
-            std::printf("%8d %14.3f %18.3f %8.2f %18.3f %8.2f\n", count, ours, gl, ours > 0 ? gl / ours : 0.0,
-                gles2, ours > 0 ? gles2 / ours : 0.0);
+        std::printf("\nMedian frame times (ms)\n%-18s %8s %7s %10s %7s %10s %7s\n", "case", "engine", "draws",
+            "SDL gl", "ratio", "SDL gles2", "ratio");
+        for (const Run& run : _runs) {
+            std::printf("%-18s %8.3f %7.0f %10.3f %7.2f %10.3f %7.2f\n", run.run_name.function_name.c_str(),
+                Counter(run, "engine ms"), Counter(run, "draws/frame"), Counter(run, "SDL opengl ms"),
+                Counter(run, "ratio opengl"), Counter(run, "SDL opengles2 ms"),
+                Counter(run, "ratio opengles2"));
         }
         std::printf("ratio = SDL frame time / engine frame time (above 1: the engine's batch is faster)\n");
     }
 
 private:
-    double Find(const std::string& name) const
+    static double Counter(const Run& run, const char* name)
     {
-        auto it = _ms.find(name);
-        return it == _ms.end() ? 0.0 : it->second;
+        auto it = run.counters.find(name);
+        return it == run.counters.end() ? 0.0 : it->second.value;
     }
-    std::map<std::string, double> _ms;
+    std::vector<Run> _runs;
 };
 
 } // namespace
@@ -263,27 +399,21 @@ int main(int argc, char** argv)
 {
     // The rasteriser allocates and frees large per-frame blocks; glibc's adaptive
     // thresholds would otherwise send them to mmap/munmap or not depending on what
-    // ran before, which swings frame times by half. Fixed thresholds keep both
-    // renderers on the same footing.
+    // ran before, which swings frame times by half. Fixed thresholds keep every
+    // renderer on the same footing.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    for (int count : k_counts)
-        benchmark::RegisterBenchmark("BM_EngineBatch", BM_EngineBatch)
-            ->Arg(count)
+    for (const Case& c : Cases()) {
+        benchmark::RegisterBenchmark(CaseName(c).c_str(), BM_Frame, c)
+            ->MinWarmUpTime(0.3)
+            ->MinTime(1.0)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-    for (const char* driver : { "opengl", "opengles2" }) {
-        for (int count : k_counts)
-            benchmark::RegisterBenchmark((std::string("SDL/") + driver).c_str(), BM_SdlRenderer, driver)
-                ->Arg(count)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     ComparingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_engine.reset();
-    g_sdl.clear();
+    g_renderers.reset();
     benchmark::Shutdown();
     return 0;
 }

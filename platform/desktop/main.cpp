@@ -8,6 +8,10 @@
 #include "desktop_app.h"
 #include "engine/engine.h"
 
+#ifdef QUARN_KEEP_GL_DRIVER
+#include "keep_gl_driver.h"
+#endif
+
 int main(int argc, char** argv)
 {
     quarn::desktop::Options options;

@@ -55,6 +55,30 @@ TEST(Unicode, TruncatedSequencesStopAtTheEnd)
     }
 }
 
+TEST(Unicode, CutsNeverSplitASequence)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t length;
+        std::size_t cut;
+    } cases[] = {
+        { "plain text", "abcd", 3, 3 },
+        { "nothing", "", 0, 0 },
+        { "after a whole two-byte sequence", "a\xC3\xB1", 3, 3 },
+        { "at a lone lead byte", "ab\xC3\xB1", 3, 2 },
+        { "inside a three-byte sequence", "a\xE2\x82\xAC", 3, 1 },
+        { "after a whole three-byte sequence", "a\xE2\x82\xAC", 4, 4 },
+        { "inside a four-byte sequence", "\xF0\x9F\x98\x80x", 3, 0 },
+        { "continuation bytes without a lead", "\x80\x80\x80", 2, 2 },
+        { "a stray byte before a whole sequence", "\x80\xC3\xB1", 3, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(quarn::unicode::utf8_cut(c.text.data(), c.length), c.cut);
+    }
+}
+
 TEST(Ustring, CountsIndexesAndPopsCodePoints)
 {
     ustring text("a\xC3\xB1"

@@ -234,9 +234,9 @@ TEST_F(LabelRender, DrawsAWrappedCentredShadowedLabelWithItsParam)
     EXPECT_LT(ink_left[0] + ink_right[0], ink_left[1] + ink_right[1]);
 }
 
-TEST_F(LabelRender, DrawsTextLongerThanTheBatchInRuns)
+TEST_F(LabelRender, DrawsItsLongestTextInOneRun)
 {
-    // 2047 letters with shadows: 4094 quads, more than twice the batch.
+    // 2047 letters with shadows: 4094 quads, well inside one run of the batch.
     LabelStyle style = locale->GetStyle("fps");
     ASSERT_TRUE(style.shadow);
     CLabel label("", style, 0, 0, 0, 0, 0);
@@ -249,7 +249,7 @@ TEST_F(LabelRender, DrawsTextLongerThanTheBatchInRuns)
     label.Render();
     gfx()->EndScene();
     EXPECT_EQ(label.GetQuads().count, 2u * 2047u);
-    EXPECT_GE(draw_calls() - calls, 3u);
+    EXPECT_EQ(draw_calls() - calls, 1u);
     // The first letters are on the screen.
     bool drawn = false;
     for (const Rgba& c : Block(0, 0, 40, 20))

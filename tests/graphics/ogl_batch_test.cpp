@@ -28,14 +28,15 @@ protected:
     }
 };
 
+// A run holds as many quads as 16-bit indices reach: 65536 vertices, 16384 quads.
 TEST_F(OglBatch, TheQuadAfterAFullRunFlushesIt)
 {
     BeginBlack();
     const std::uint32_t before = draw_calls();
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 16384; ++i)
         gfx()->Render(MakeQuad(0, 0, 4, 4, k_red));
     EXPECT_EQ(draw_calls(), before);
-    EXPECT_EQ(batch().Pending(), 2000u);
+    EXPECT_EQ(batch().Pending(), 16384u);
     gfx()->Render(MakeQuad(10, 10, 14, 14, k_green));
     EXPECT_EQ(draw_calls(), before + 1);
     EXPECT_EQ(batch().Pending(), 1u);
@@ -108,18 +109,19 @@ TEST_F(OglBatch, LineAfterTexturedQuadDrawsUntexturedUnderStateOne)
 
 TEST_F(OglBatch, QuadArraysNeverOverrunTheBatch)
 {
+    constexpr std::uint32_t run = COglBatch::k_max_quads;
     const struct {
         std::uint32_t pending; // single quads already waiting
         std::uint32_t count; // quads in the array
         std::uint32_t flushes; // draw calls the array causes
         std::uint32_t left; // quads waiting afterwards
     } cases[] = {
-        { 0, 1500, 0, 1500 },
-        { 600, 1500, 1, 1500 },
-        { 0, 2000, 0, 2000 },
-        { 1, 1999, 1, 1999 },
-        { 0, 2500, 1, 500 },
-        { 100, 4500, 3, 500 },
+        { 0, run - 500, 0, run - 500 },
+        { 600, run - 500, 1, run - 500 },
+        { 0, run, 0, run },
+        { 1, run - 1, 1, run - 1 },
+        { 0, run + 500, 1, 500 },
+        { 100, 2 * run + 500, 3, 500 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pending) + " + " + std::to_string(c.count));

@@ -308,6 +308,50 @@ TEST_F(OglGraphics, RenderTargetKeepsWorldTopAtTextureTop)
     EXPECT_FLOAT_EQ(world.y, 100.0f);
 }
 
+// Clipped and unclipped drawing into a target agree: what lands inside the clip is
+// where the unclipped drawing would have put it, the right way up.
+TEST_F(OglGraphics, ClippedDrawingIntoATargetKeepsItsPlace)
+{
+    target_handle target = gfx()->CreateTarget(64, 64, false, true);
+    ASSERT_TRUE(target);
+    const struct {
+        int x, y, width, height;
+    } clips[] = { { 0, 0, 32, 32 }, { 32, 16, 24, 40 } };
+    for (const auto& c : clips) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x"
+            + std::to_string(c.height));
+        gfx()->BeginScene(target);
+        gfx()->Clear(k_green, clear_color);
+        gfx()->SetClipping(c.x, c.y, c.width, c.height);
+        gfx()->Render(MakeQuad(0, 0, 64, 64, k_red));
+        const auto x = static_cast<float>(c.x);
+        const auto y = static_cast<float>(c.y);
+        gfx()->Render(MakeQuad(x, y, x + 8, y + 8, k_blue));
+        gfx()->EndScene();
+
+        // The target shown 1:1 at (100, 100).
+        BeginBlack();
+        gfx()->Render(MakeQuad(100, 100, 164, 164, k_white, target->GetTexture()));
+        gfx()->EndScene();
+        const auto at = [this](int tx, int ty) { return Pixel(100 + tx, 100 + ty); };
+        EXPECT_TRUE(at(c.x + 2, c.y + 2).Near(FromWord(k_blue))) << at(c.x + 2, c.y + 2);
+        EXPECT_TRUE(at(c.x + c.width - 3, c.y + c.height - 3).Near(FromWord(k_red)))
+            << at(c.x + c.width - 3, c.y + c.height - 3);
+        const int mid_x = c.x + c.width / 2;
+        const int mid_y = c.y + c.height / 2;
+        const struct {
+            int x, y;
+        } outside[] = { { c.x - 4, mid_y }, { c.x + c.width + 4, mid_y }, { mid_x, c.y - 4 },
+            { mid_x, c.y + c.height + 4 } };
+        for (const auto& o : outside) {
+            if (o.x >= 0 && o.x < 64 && o.y >= 0 && o.y < 64) {
+                EXPECT_TRUE(at(o.x, o.y).Near(FromWord(k_green)))
+                    << o.x << "," << o.y << ": " << at(o.x, o.y);
+            }
+        }
+    }
+}
+
 TEST_F(OglGraphics, ClippingClampsToTheWorld)
 {
     const struct {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,8 +175,8 @@ TEST_F(OglTexture, TransparencyMapsAnswerInsideThePictureOnly)
     transparency_map map = CInplaceBitset::make_owned(2); // 16 bits for a 4 x 3 picture
     map->set(0);
     map->set(5); // (1, 1)
-    CountingReader reader({ 1, 2, 3 });
-    texture_handle texture = gfx()->UseTexture(&reader, { 4, 3 }, "mapped", map);
+    const auto reader = std::make_shared<CountingReader>(std::vector<std::uint8_t> { 1, 2, 3 });
+    texture_handle texture = gfx()->UseTexture(reader, { 4, 3 }, "mapped", map);
     EXPECT_EQ(texture->GetName(), "mapped");
     EXPECT_EQ(texture->GetHeight(), 4);
     EXPECT_TRUE(texture->IsTransparent(0, 0));
@@ -185,7 +186,7 @@ TEST_F(OglTexture, TransparencyMapsAnswerInsideThePictureOnly)
     EXPECT_TRUE(texture->IsTransparent(4, 0));
     EXPECT_TRUE(texture->IsTransparent(0, 3));
     EXPECT_TRUE(texture->IsTransparent(-1, 0));
-    EXPECT_EQ(reader.reads, 0);
+    EXPECT_EQ(reader->reads, 0);
 }
 
 TEST_F(OglTexture, NamingOnlyOnce)
@@ -226,14 +227,14 @@ TEST_F(OglTexture, ReaderFailuresLeaveTheTextureUnloaded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.Clear();
-        CountingReader reader(c.bytes, c.exists);
-        texture_handle texture = gfx()->UseTexture(&reader, { 8, 8 }, c.name, {});
+        const auto reader = std::make_shared<CountingReader>(c.bytes, c.exists);
+        texture_handle texture = gfx()->UseTexture(reader, { 8, 8 }, c.name, {});
         texture->Precache();
         EXPECT_FALSE(texture->IsLoaded());
         EXPECT_TRUE(log.Contains(c.message, 2));
         // Drawing tries again and draws untextured meanwhile.
         EXPECT_TRUE(Show(texture).Near(FromWord(k_white)));
-        EXPECT_EQ(reader.reads, 2);
+        EXPECT_EQ(reader->reads, 2);
     }
     EXPECT_FALSE(gfx()->LoadTexture("nope", 4, 0, "nope", -1));
 }
@@ -253,12 +254,12 @@ TEST_F(OglTexture, DelayedDiscardAndReloadThroughTheReader)
 {
     if (DecoderMissing())
         GTEST_SKIP() << "no image decoder linked";
-    CountingReader reader(SmallPng());
-    texture_handle texture = gfx()->UseTexture(&reader, { 4, 2 }, "small", {});
-    EXPECT_EQ(reader.reads, 0);
+    const auto reader = std::make_shared<CountingReader>(SmallPng());
+    texture_handle texture = gfx()->UseTexture(reader, { 4, 2 }, "small", {});
+    EXPECT_EQ(reader->reads, 0);
     texture->Precache();
     EXPECT_TRUE(texture->IsLoaded());
-    EXPECT_EQ(reader.reads, 1);
+    EXPECT_EQ(reader->reads, 1);
 
     gfx()->DiscardTexture(texture);
     EXPECT_TRUE(gfx()->HasDelayedDiscardTextures());
@@ -272,7 +273,7 @@ TEST_F(OglTexture, DelayedDiscardAndReloadThroughTheReader)
     // Between opaque texels only.
     const Rgba shown = Show(texture, 10, 12);
     EXPECT_TRUE(texture->IsLoaded());
-    EXPECT_EQ(reader.reads, 2);
+    EXPECT_EQ(reader->reads, 2);
     EXPECT_TRUE(shown.Near({ 200, 100, 50, 255 }, 2)) << shown;
 }
 
@@ -338,8 +339,8 @@ TEST_F(OglTexture, CopiesKeepThePixelsAndTakeTheName)
     EXPECT_EQ(copy->GetImgWidth(), 4);
     EXPECT_TRUE(Show(copy).Near({ 0x33, 0x66, 0x99, 255 })) << Show(copy);
 
-    CountingReader reader({}, false);
-    texture_handle unloaded = gfx()->UseTexture(&reader, { 4, 4 }, "never", {});
+    const auto reader = std::make_shared<CountingReader>(std::vector<std::uint8_t> {}, false);
+    texture_handle unloaded = gfx()->UseTexture(reader, { 4, 4 }, "never", {});
     EXPECT_FALSE(gfx()->CopyTexture(unloaded, "x"));
     EXPECT_FALSE(gfx()->GrayTexture(unloaded, "x"));
     EXPECT_TRUE(log.Contains("Error: texture never grayed copy empty.", 2));

@@ -213,6 +213,74 @@ TEST_F(HtmlLog, TextIsCutAt255Characters)
     EXPECT_FALSE(Contains(std::string(256, 'x')));
 }
 
+// True when the text is whole UTF-8: every lead byte followed by all its continuation bytes.
+::testing::AssertionResult IsWholeUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4))
+            return ::testing::AssertionFailure() << "stray byte at " << i;
+        if (i + size > text.size())
+            return ::testing::AssertionFailure() << "character cut at the end, byte " << i;
+        for (std::size_t k = 1; k < size; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return ::testing::AssertionFailure() << "character cut at byte " << i;
+        }
+        i += size;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every cut (the text's at 255 bytes, the position's at 255, the row's at 999) ends
+// on a character boundary, so the page and the debug output stay valid UTF-8.
+TEST_F(HtmlLog, CutsNeverSplitACharacter)
+{
+    const std::string e_acute = "\xC3\xA9"; // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const std::string grin = "\xF0\x9F\x98\x80"; // four bytes
+    const auto euros = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += euro;
+        return text;
+    };
+    // Escaped, 180 '<' fill most of the row; the euro signs then run into its limit
+    // at one of three alignments.
+    const std::string escapes = std::string(180, '<');
+    struct {
+        const char* what;
+        std::string text;
+        std::string file; // empty: no position
+        std::string kept; // what the row holds of the text; empty: not checked
+    } const cases[] = {
+        { "two-byte character across the cut", std::string(254, 'x') + e_acute, "", std::string(254, 'x') },
+        { "three-byte character across the cut", std::string(253, 'x') + euro + "y", "",
+            std::string(253, 'x') },
+        { "four-byte character across the cut", std::string(252, 'x') + grin, "", std::string(252, 'x') },
+        { "character ending at the cut", std::string(253, 'x') + e_acute + "y", "",
+            std::string(253, 'x') + e_acute },
+        { "row's limit after escapes", escapes + euros(25), "", "" },
+        { "row's limit after escapes, one byte on", "x" + escapes + euros(24), "", "" },
+        { "row's limit after escapes, two bytes on", "xx" + escapes + euros(24), "", "" },
+        { "position across its cut", "t", std::string(241, 'f') + euros(6), "t" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ILog& log = Open();
+        if (c.file.empty())
+            log.Info("%s", c.text.c_str());
+        else
+            log.Error(7, c.file.c_str(), "%s", c.text.c_str());
+        const std::string row = Entries();
+        ASSERT_FALSE(row.empty());
+        EXPECT_TRUE(IsWholeUtf8(row));
+        if (!c.kept.empty()) {
+            EXPECT_NE(row.find(">" + c.kept + "<"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(HtmlLog, TextAndFileNamesCannotInjectMarkup)
 {
     ILog& log = Open();

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <functional>
-#include <random>
-#include <string>
-#include <vector>
-
+#include "allocation_watch.h"
 #include "core/crush_exception.h"
 #include "file_system_fixture.h"
 #include "kernel/store.h"
 #include "os/os_sys.h"
 #include "registry/kernel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 namespace {
@@ -282,6 +283,64 @@ TEST_F(PakFileSystem, BrokenEntriesFailAloneWithAnError)
         EXPECT_TRUE(_log.Contains(c.message, 2))
             << (_log.entries().empty() ? "" : _log.entries().back().text);
         EXPECT_EQ(ReadAll(fs.ReadFile("good.txt")), text);
+    }
+}
+
+// A size the table states is only a claim: memory follows what really inflates, so
+// a crafted pak cannot make one read ask for a thousand times its stored bytes.
+TEST_F(PakFileSystem, ClaimedSizesTakeOnlyTheMemoryTheDataFills)
+{
+    if (!AllocationWatch::supported())
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const std::string text = Compressible(64 * 1024);
+    const std::string zeros(4 * 1024 * 1024, '\0');
+    struct {
+        const char* what;
+        const std::string& content;
+        bool claim_file; // the file's size claimed at 1,000 times its stored bytes
+        bool claim_table; // the table's size claimed at 2 GB
+        const char* error; // logged by the read, or the pak's assert; null: the read succeeds
+        std::size_t largest; // the largest allocation allowed while the pak opens and the file reads
+    } const cases[] = {
+        // 64 KB really inflate; growing by doubling may ask for twice that.
+        { "file claimed far beyond its data", text, true, false, "File system: error unpacking file big.txt.",
+            2 * text.size() + 4096 },
+        { "table claimed far beyond its data", text, false, true, "is corrupted.", 64 * 1024 },
+        { "a true ratio of a thousand", zeros, false, false, nullptr, zeros.size() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PakLayout layout;
+        const std::size_t big = layout.Add("big.txt", c.content);
+        TableEntry& entry = layout.entries[big];
+        ASSERT_NE(entry.packed, 0u);
+        if (c.claim_file)
+            entry.unpacked_size = (entry.stored_size - kernel_impl::pak::salt_size) * 1000;
+        std::vector<std::uint8_t> pak = layout.Finish();
+        if (c.claim_table)
+            SetU32(pak, TableOffset(pak) + 4, 0x80000000u);
+        WriteFile("resources.pak", pak);
+        _log.Clear();
+
+        AllocationWatch watch;
+        read_data_handle stream;
+        try {
+            stream = Open().ReadFile("big.txt");
+        } catch (const core::crush_exception& crash) {
+            EXPECT_TRUE(c.claim_table);
+            EXPECT_NE(std::string(crash.what()).find(c.error), std::string::npos) << crash.what();
+        }
+        if (c.claim_file) {
+            EXPECT_TRUE(_log.Contains(c.error, 2));
+        }
+        if (c.error) {
+            EXPECT_FALSE(stream);
+        } else {
+            ASSERT_TRUE(stream);
+            EXPECT_EQ(stream->GetSize(), c.content.size());
+            EXPECT_EQ(std::memcmp(stream->GetData(), c.content.data(), c.content.size()), 0);
+        }
+        EXPECT_LE(watch.largest(), c.largest);
     }
 }
 

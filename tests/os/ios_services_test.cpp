@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "open_descriptors.h"
 #include "os_fixture.h"
 #include "registry/all_slots.h"
 #include "temp_dir.h"
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quarn::test::OpenDescriptors;
 using quarn::test::OsServicesTest;
 using quarn::test::ScopedEnv;
 using quarn::test::TempDir;
@@ -343,6 +345,63 @@ TEST_F(IOSServicesFiles, WriteSeekReadRoundTrip)
 
     EXPECT_TRUE(Io().RemoveFile(path.c_str()));
     EXPECT_FALSE(Io().ExistFile(path.c_str()));
+}
+
+// The C library opens a folder for reading, and its "size" is then 4 GiB.
+TEST_F(IOSServicesFiles, AFolderIsNoFile)
+{
+    TempDir root;
+    root.write("inner/f", "data");
+    quarn::os::Create();
+    for (const std::string& folder : { root.file("inner"), root.file("inner/") }) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(Io().ExistFile(folder.c_str()));
+        EXPECT_TRUE(Io().ExistFolder(folder.c_str()));
+        for (const char* mode : { "rb", "rbR", "rt", "wb", "ab" }) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(Io().OpenFile(folder.c_str(), mode), nullptr);
+        }
+    }
+    const std::string file = root.file("inner/f");
+    EXPECT_TRUE(Io().ExistFile(file.c_str()));
+    EXPECT_TRUE(Io().ExistFolder(file.c_str())) << "anything there";
+}
+
+// A handle answers only while this layer has it open: never after its close, and
+// never after the layer is gone, which closes what is still open.
+TEST_F(IOSServicesFiles, HandlesAnswerOnlyWhileOpenHere)
+{
+    TempDir root;
+    root.write("in", "0123456789");
+    const std::size_t before = OpenDescriptors();
+    quarn::os::Create();
+    char buffer[4] = {};
+
+    quarn::sys::file_handle closed = Io().OpenFile(root.file("in").c_str(), "rb");
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(Io().CloseFile(closed));
+    EXPECT_FALSE(Io().CloseFile(closed)) << "closed twice";
+    EXPECT_EQ(Io().ReadFile(buffer, 1, 4, closed), 0u);
+    EXPECT_FALSE(Io().SeekFile(closed, 0, quarn::sys::seek_set));
+
+    quarn::sys::file_handle in = Io().OpenFile(root.file("in").c_str(), "rb");
+    quarn::sys::file_handle out = Io().OpenFile(root.file("out").c_str(), "wb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Io().WriteFile("kept", 1, 4, out), 4u);
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    quarn::os::Destroy();
+    EXPECT_EQ(OpenDescriptors(), before) << "the layer closes what is still open";
+    EXPECT_EQ(root.read("out"), "kept");
+
+    // A later layer does not know the handles of an earlier one.
+    quarn::os::Create();
+    EXPECT_FALSE(Io().CloseFile(in));
+    EXPECT_EQ(Io().ReadFile(buffer, 1, 4, in), 0u);
+    EXPECT_EQ(Io().TellFile(in), 0);
+    EXPECT_FALSE(Io().FlushFile(out));
+    EXPECT_EQ(Io().WriteFile("more", 1, 4, out), 0u);
+    EXPECT_FALSE(Io().WriteFile("more", out));
 }
 
 TEST_F(IOSServicesFiles, OpenFilesStayOutOfStartedPrograms)

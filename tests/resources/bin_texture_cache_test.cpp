@@ -409,23 +409,58 @@ TEST_F(BinTextureCache, DelayedDiscardsReloadThroughTheReaderOnTheNextDraw)
     EXPECT_EQ(rig.log.GetCount(2), 0u);
 }
 
-TEST_F(BinTextureCache, ATextureHeldAfterItsEntryWentStillReloads)
+// A texture shares its entry, the reader it reloads through: held after the entry
+// or the whole cache went, it still reloads and tests its map; released first, it
+// takes nothing with it that the cache still needs.
+TEST_F(BinTextureCache, TexturesOutliveTheirEntriesAndTheCache)
 {
-    auto cache = Make(File({ { "red", "textures/red.png", 4, 4, std::string(2, '\x01') } }));
-    const texture_handle red = cache->Get("red", 0);
-    cache->OffScripts();
-    EXPECT_FALSE(cache->Get("red", 0));
-    EXPECT_EQ(cache->DiscardAll(true), 0u);
+    enum class Order { entries_erased, cache_destroyed, texture_released_first };
+    const struct {
+        const char* what;
+        Order order;
+    } cases[] = {
+        { "entries erased", Order::entries_erased },
+        { "cache destroyed", Order::cache_destroyed },
+        { "texture released before the cache", Order::texture_released_first },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cache = Make(File({ { "red", "textures/red.png", 4, 4, std::string(2, '\x01') },
+            { "green", "textures/green.png" } }));
+        texture_handle red = cache->Get("red", 0);
+        const int reads = Reads("textures/red.png");
+        red->Precache();
+        EXPECT_EQ(Reads("textures/red.png"), reads + 1);
 
-    red->Precache();
-    red->Discard(true);
-    EXPECT_FALSE(red->IsLoaded());
-    rig.Frame(*cache, { red });
-    EXPECT_TRUE(red->IsLoaded()) << "reloaded through the entry's reader";
-    EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 255, 0, 0 }));
-    cache.reset();
-    EXPECT_TRUE(red->IsTransparent(0, 0)) << "the map outlives the cache";
-    EXPECT_FALSE(red->IsTransparent(1, 0));
+        switch (c.order) {
+        case Order::entries_erased:
+            cache->OffScripts();
+            EXPECT_FALSE(cache->Get("red", 0));
+            EXPECT_EQ(cache->DiscardAll(true), 0u);
+            break;
+        case Order::cache_destroyed:
+            cache.reset();
+            break;
+        case Order::texture_released_first:
+            red.reset();
+            EXPECT_TRUE(cache->Get("green", 0)) << "the other entries stay";
+            cache.reset();
+            continue;
+        }
+
+        red->Discard(true);
+        EXPECT_FALSE(red->IsLoaded());
+        red->Precache();
+        EXPECT_TRUE(red->IsLoaded()) << "reloaded through its entry";
+        EXPECT_EQ(Reads("textures/red.png"), reads + 2);
+        EXPECT_TRUE(red->IsTransparent(0, 0)) << "the map outlives the cache";
+        EXPECT_FALSE(red->IsTransparent(1, 0));
+        if (cache) {
+            rig.Frame(*cache, { red });
+            EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 255, 0, 0 }));
+        }
+    }
+    EXPECT_EQ(rig.log.GetCount(2), 0u);
 }
 
 TEST_F(BinTextureCache, AddedEntriesLoadAtOnceAndStay)

@@ -23,7 +23,7 @@ bool empty(const char* text)
 bool FakeOsIo::ExistFile(const char* path)
 {
     std::error_code ignored;
-    return !empty(path) && std::filesystem::exists(path, ignored);
+    return ExistFolder(path) && !std::filesystem::is_directory(path, ignored);
 }
 
 sys::file_handle FakeOsIo::OpenFile(const char* path, const char* mode)
@@ -35,6 +35,9 @@ sys::file_handle FakeOsIo::OpenFile(const char* path, const char* mode)
     for (const char* m = mode; *m; ++m)
         if (*m == 'r' || *m == 'w' || *m == 'a' || *m == 'b' || *m == '+')
             c_mode += *m;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return nullptr;
     return std::fopen(path, c_mode.c_str());
 }
 
@@ -80,7 +83,8 @@ bool FakeOsIo::RemoveFile(const char* path)
 
 bool FakeOsIo::ExistFolder(const char* path)
 {
-    return ExistFile(path);
+    std::error_code ignored;
+    return !empty(path) && std::filesystem::exists(path, ignored);
 }
 
 bool FakeOsIo::CreateFolder(const char* base, const char* name, std::vector<char>* out)

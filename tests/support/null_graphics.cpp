@@ -112,7 +112,7 @@ texture_handle NullGraphics::CreateTexture(int, int)
 }
 
 texture_handle NullGraphics::UseTexture(
-    ITextureReader*, const core::size2<int>&, const char*, const transparency_map&)
+    std::shared_ptr<const ITextureReader>, const core::size2<int>&, const char*, const transparency_map&)
 {
     return {};
 }

@@ -35,8 +35,8 @@ public:
     void Render(const QuadArray& quads) override;
     void Render(const VertexArray& array) override;
     texture_handle CreateTexture(int width, int height) override;
-    texture_handle UseTexture(ITextureReader* reader, const core::size2<int>& size, const char* name,
-        const transparency_map& map) override;
+    texture_handle UseTexture(std::shared_ptr<const ITextureReader> reader, const core::size2<int>& size,
+        const char* name, const transparency_map& map) override;
     texture_handle LoadTexture(
         const char* source, std::uint32_t data_size, int flags, const char* name, int limit) override;
     void LoadTexture(const texture_handle& texture) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,5 +18,10 @@ std::uint32_t to_utf32(std::string::const_iterator p, std::string::const_iterato
 // Writes 1 to 4 bytes for code points up to 0x1FFFFF and answers how many;
 // above that writes nothing and answers 0. out needs room for 4 bytes.
 unsigned to_utf8(std::uint32_t code_point, unsigned char* out);
+
+// Where to cut text to at most length bytes without splitting a sequence: length,
+// or less when the bytes up to length end inside one. Bytes that follow no lead
+// byte are left as they are.
+std::size_t utf8_cut(const char* text, std::size_t length);
 
 } // namespace quarn::unicode

@@ -9,6 +9,7 @@
 #include "registry/kernel.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quarn {
 
@@ -98,9 +99,10 @@ public:
 
     // A texture with a zeroed memory copy, uploaded when first drawn; null while unavailable.
     virtual texture_handle CreateTexture(int width, int height) = 0;
-    // A texture loaded through the reader (not owned; it must outlive the texture) when first drawn.
-    virtual texture_handle UseTexture(
-        ITextureReader* reader, const core::size2<int>& size, const char* name, const transparency_map& map)
+    // A texture loaded through the reader when first drawn; the texture shares the
+    // reader, so it can reload after whoever made it is gone.
+    virtual texture_handle UseTexture(std::shared_ptr<const ITextureReader> reader,
+        const core::size2<int>& size, const char* name, const transparency_map& map)
         = 0;
     // Decodes and uploads at once: data_size 0 means source is a file name, else the
     // data itself. limit -1: no transparency map; else alpha below it is transparent.

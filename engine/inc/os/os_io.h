@@ -11,28 +11,30 @@ namespace quarn {
 // Files and folders. Nothing here logs or throws; failures show in the results.
 class IOsIo {
 public:
-    // False for a null or empty path; otherwise whether anything exists there.
+    // False for a null or empty path and for a folder; otherwise whether anything exists there.
     virtual bool ExistFile(const char* path) = 0;
     // A C stream opened with mode ("rb", "wb", "ab", "wt", "at", ...), closed in
-    // programs started later; null on failure or for a null or empty path or mode.
+    // programs started later; null on failure, for a folder, or for a null or empty
+    // path or mode. A stream still open when this layer goes is closed by it.
     virtual sys::file_handle OpenFile(const char* path, const char* mode) = 0;
-    // True for a null handle or when the stream closes.
+    // True for a null handle or when the stream closes; false for a handle that is
+    // not open here (closed already, or never opened by this layer).
     virtual bool CloseFile(sys::file_handle file) = 0;
-    // Whole items read; 0 for a null handle or buffer.
+    // Whole items read; 0 for a handle not open here or a null buffer.
     virtual std::size_t ReadFile(void* buffer, std::size_t size, std::size_t count, sys::file_handle file) = 0;
-    // Items written; 0 for a null handle or data.
+    // Items written; 0 for a handle not open here or null data.
     virtual std::size_t WriteFile(const void* data, std::size_t size, std::size_t count, sys::file_handle file) = 0;
     // Writes the text; true only when something was written (an empty text is false).
     virtual bool WriteFile(const char* text, sys::file_handle file) = 0;
-    // False for a null handle or a failed seek.
+    // False for a handle not open here or a failed seek.
     virtual bool SeekFile(sys::file_handle file, std::int64_t offset, sys::seek_at origin) = 0;
-    // The stream position; 0 for a null handle or when it cannot be read.
+    // The stream position; 0 for a handle not open here or when it cannot be read.
     virtual std::int64_t TellFile(sys::file_handle file) = 0;
-    // False for a null handle or a failed flush.
+    // False for a handle not open here or a failed flush.
     virtual bool FlushFile(sys::file_handle file) = 0;
     // True when the file was deleted; a null, empty or missing path is false.
     virtual bool RemoveFile(const char* path) = 0;
-    // The same test as ExistFile.
+    // False for a null or empty path; otherwise whether anything (a folder or a file) exists there.
     virtual bool ExistFolder(const char* path) = 0;
     // Creates base/name with every intermediate folder ('/' and '\\' both separate,
     // runs collapse to one '/') when base is a folder; stores the resulting path with

@@ -75,4 +75,17 @@ unsigned to_utf8(std::uint32_t c, unsigned char* out)
     return 0;
 }
 
+std::size_t utf8_cut(const char* text, std::size_t length)
+{
+    // Step back over the continuation bytes (10xxxxxx) to the lead of the last sequence.
+    std::size_t lead = length;
+    while (lead > 0 && length - lead < 5 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return length;
+    --lead;
+    const std::size_t size = utf8_size_by_leading_byte[static_cast<unsigned char>(text[lead])];
+    return lead + size > length ? lead : length;
+}
+
 } // namespace quarn::unicode

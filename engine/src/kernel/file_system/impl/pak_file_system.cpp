@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,6 +30,56 @@ bool IsWithin(const char* path, const char* folder)
         return false;
     const std::size_t length = std::strlen(folder);
     return std::strncmp(path, folder, length) == 0 && (folder[length - 1] == '/' || path[length] == '/');
+}
+
+enum class Inflated { whole, broken, no_memory };
+
+// Inflates a zlib stream that must come to exactly `size` bytes. The output starts
+// from a guess at a usual ratio and doubles only while the data keeps coming, so a
+// size the pak merely claims never sizes an allocation: memory follows what really
+// inflates. A stream that ends short of `size` or runs past it is broken.
+Inflated InflateExactly(const std::uint8_t* packed, std::uint32_t packed_size, std::uint32_t size,
+    std::unique_ptr<std::uint8_t[]>& out)
+{
+    std::uint32_t capacity
+        = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::uint64_t(packed_size) * 4 + 4096));
+    out.reset(new (std::nothrow) std::uint8_t[capacity]);
+    if (!out)
+        return Inflated::no_memory;
+
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return Inflated::no_memory;
+    stream.next_in = const_cast<Bytef*>(packed);
+    stream.avail_in = packed_size;
+    std::uint8_t spare = 0; // takes the byte that shows a stream longer than stated
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == capacity && capacity < size) {
+            const auto grown
+                = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::uint64_t(capacity) * 2));
+            std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[grown]);
+            if (!larger) {
+                inflateEnd(&stream);
+                out.reset();
+                return Inflated::no_memory;
+            }
+            std::memcpy(larger.get(), out.get(), capacity);
+            out = std::move(larger);
+            capacity = grown;
+        }
+        const bool full = stream.total_out >= capacity;
+        stream.next_out = full ? &spare : out.get() + stream.total_out;
+        stream.avail_out = full ? 1 : capacity - static_cast<std::uint32_t>(stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (stream.total_out > size)
+            break;
+    }
+    const bool whole = result == Z_STREAM_END && stream.total_out == size;
+    inflateEnd(&stream);
+    if (!whole)
+        out.reset();
+    return whole ? Inflated::whole : Inflated::broken;
 }
 
 } // namespace
@@ -117,61 +167,25 @@ bool CPakFileSystem::ReadFat(std::uint32_t table_offset)
     if (packed_size && os::io->ReadFile(packed.data(), 1, packed_size, _pack) != packed_size)
         return false;
     pak::Decrypt(packed.data(), packed_size, info);
-    if (!InflateFat(packed, unpacked_size) || _scratch.size() < 4)
+    std::unique_ptr<std::uint8_t[]> table;
+    if (InflateExactly(packed.data(), packed_size, unpacked_size, table) != Inflated::whole
+        || unpacked_size < 4)
         return false;
 
-    const std::uint32_t count = pak::GetU32(_scratch.data());
+    const std::uint32_t count = pak::GetU32(table.get());
     std::size_t entry = 4;
     bool parsed = true;
     // Each entry takes at least 17 bytes, so a lying count ends at the table's end.
     for (std::uint32_t i = 0; parsed && i < count; ++i)
-        parsed = ReadFatEntry(entry);
-    _scratch.clear();
-    _scratch.shrink_to_fit();
+        parsed = ReadFatEntry(table.get(), unpacked_size, entry);
     return parsed;
 }
 
-bool CPakFileSystem::InflateFat(const std::vector<std::uint8_t>& packed, std::uint32_t unpacked_size)
+bool CPakFileSystem::ReadFatEntry(const std::uint8_t* table, std::size_t size, std::size_t& position)
 {
-    // The output grows with what really inflates instead of being sized from the
-    // stated size; room for one byte more than stated shows a stream that is too long.
-    const std::uint64_t limit = std::uint64_t(unpacked_size) + 1;
-    std::uint64_t capacity = std::min<std::uint64_t>(limit, std::uint64_t(packed.size()) * 4 + 4096);
-    _scratch.resize(capacity);
-
-    z_stream stream {};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int result = Z_OK;
-    for (;;) {
-        if (stream.total_out == capacity) {
-            if (capacity == limit)
-                break;
-            capacity = std::min(limit, capacity * 2);
-            _scratch.resize(capacity);
-        }
-        stream.next_out = _scratch.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(capacity - stream.total_out, UINT_MAX));
-        const uLong read_before = stream.total_in;
-        const uLong written_before = stream.total_out;
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK || (stream.total_in == read_before && stream.total_out == written_before))
-            break;
-    }
-    const bool inflated = result == Z_STREAM_END && stream.total_out == unpacked_size;
-    inflateEnd(&stream);
-    _scratch.resize(inflated ? unpacked_size : 0);
-    return inflated;
-}
-
-bool CPakFileSystem::ReadFatEntry(std::size_t& position)
-{
-    const std::size_t size = _scratch.size();
     if (position + pak::entry_fields_size >= size)
         return false;
-    const std::uint8_t* fields = _scratch.data() + position;
+    const std::uint8_t* fields = table + position;
     FileInfo info;
     info.packed = pak::GetU32(fields);
     info.offset = pak::GetU32(fields + 4);
@@ -190,11 +204,10 @@ bool CPakFileSystem::ReadFatEntry(std::size_t& position)
 
 void CPakFileSystem::ClosePakFile()
 {
-    if (_pack) {
-        if (!os::io->CloseFile(_pack))
-            SafeOutError("File system: pak file close failure.");
-        _pack = nullptr;
-    }
+    // Without the OS layer the pak was closed when the layer went.
+    if (_pack && os::io.available() && !os::io->CloseFile(_pack))
+        SafeOutError("File system: pak file close failure.");
+    _pack = nullptr;
     _files.clear();
 }
 
@@ -250,11 +263,7 @@ read_data_handle CPakFileSystem::ReadFileFromPak(const FileTable::value_type& en
         SafeOutError("File system: error read file " + name + " from pak.");
         return {};
     }
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[info.unpacked_size]);
-    if (!data) {
-        SafeOutError("File system: error read file " + name + " from pak - no memory.");
-        return {};
-    }
+    std::unique_ptr<std::uint8_t[]> data;
     if (info.packed) {
         const std::uint32_t packed_size = info.stored_size - pak::salt_size;
         // The scratch only grows, so reading a file never clears bytes it will overwrite.
@@ -265,13 +274,23 @@ read_data_handle CPakFileSystem::ReadFileFromPak(const FileTable::value_type& en
             return {};
         }
         pak::Decrypt(_scratch.data(), packed_size, crypt);
-        uLongf length = info.unpacked_size;
-        if (uncompress(data.get(), &length, _scratch.data(), packed_size) != Z_OK
-            || length != info.unpacked_size) {
+        switch (InflateExactly(_scratch.data(), packed_size, info.unpacked_size, data)) {
+        case Inflated::whole:
+            break;
+        case Inflated::broken:
             SafeOutError("File system: error unpacking file " + name + ".");
+            return {};
+        case Inflated::no_memory:
+            SafeOutError("File system: error read file " + name + " from pak - no memory.");
             return {};
         }
     } else {
+        // The stored bytes were checked to lie inside the pak, so this size is backed by data.
+        data.reset(new (std::nothrow) std::uint8_t[info.unpacked_size]);
+        if (!data) {
+            SafeOutError("File system: error read file " + name + " from pak - no memory.");
+            return {};
+        }
         if (os::io->ReadFile(data.get(), 1, info.unpacked_size, _pack) != info.unpacked_size) {
             SafeOutError("File system: error read file " + name + " from pak.");
             return {};

@@ -61,8 +61,7 @@ private:
 
     bool ReadU32(std::uint32_t& value);
     bool ReadFat(std::uint32_t table_offset);
-    bool InflateFat(const std::vector<std::uint8_t>& packed, std::uint32_t unpacked_size);
-    bool ReadFatEntry(std::size_t& position);
+    bool ReadFatEntry(const std::uint8_t* table, std::size_t size, std::size_t& position);
     void ClosePakFile();
 
     // The key stream of a table name; a file's salt is read from the pak first.

@@ -11,7 +11,7 @@
 namespace quarn::kernel_impl {
 
 CReadFile::CReadFile(const char* name)
-    : _file(os::io->OpenFile(name, "rb"))
+    : _file(os::io.available() ? os::io->OpenFile(name, "rb") : nullptr)
 {
     if (!_file)
         return;
@@ -25,8 +25,14 @@ CReadFile::CReadFile(const char* name)
 
 CReadFile::~CReadFile()
 {
-    if (_file)
+    // Without the OS layer the file was closed when the layer went.
+    if (HasFile())
         os::io->CloseFile(_file);
+}
+
+bool CReadFile::HasFile() const
+{
+    return _file && os::io.available();
 }
 
 const std::uint8_t* CReadFile::GetData()
@@ -36,7 +42,7 @@ const std::uint8_t* CReadFile::GetData()
 
 std::uint32_t CReadFile::GetPos()
 {
-    if (!_file)
+    if (!HasFile())
         return 0;
     constexpr std::int64_t k_max = std::numeric_limits<std::uint32_t>::max();
     const std::int64_t pos = os::io->TellFile(_file);
@@ -53,6 +59,8 @@ bool CReadFile::Memorize(bool keep)
         return false;
     if (_copy)
         return true;
+    if (!HasFile())
+        return false;
     // new[0] still gives a block, so an empty file memorises too.
     _copy.reset(new (std::nothrow) std::uint8_t[_size]);
     if (!_copy)
@@ -67,12 +75,12 @@ bool CReadFile::Memorize(bool keep)
 
 bool CReadFile::Seek(std::int32_t offset, sys::seek_at origin)
 {
-    return _file && os::io->SeekFile(_file, offset, origin);
+    return HasFile() && os::io->SeekFile(_file, offset, origin);
 }
 
 std::uint32_t CReadFile::Read(void* destination, std::uint32_t count)
 {
-    if (!_file)
+    if (!HasFile())
         return 0;
     if (!_copy)
         return static_cast<std::uint32_t>(os::io->ReadFile(destination, 1, count, _file));

@@ -25,6 +25,9 @@ public:
     std::uint32_t Read(void* destination, std::uint32_t count) override;
 
 private:
+    // The file is open and the OS layer that opened it still exists.
+    bool HasFile() const;
+
     sys::file_handle _file = nullptr;
     std::uint32_t _size = 0;
     std::unique_ptr<std::uint8_t[]> _copy;

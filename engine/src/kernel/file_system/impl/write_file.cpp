@@ -19,19 +19,25 @@ std::uint32_t ToU32(std::int64_t value)
 } // namespace
 
 CWriteFile::CWriteFile(const char* name, bool append)
-    : _file(os::io->OpenFile(name, append ? "ab" : "wb"))
+    : _file(os::io.available() ? os::io->OpenFile(name, append ? "ab" : "wb") : nullptr)
 {
 }
 
 CWriteFile::~CWriteFile()
 {
-    if (_file)
+    // Without the OS layer the file was closed when the layer went.
+    if (HasFile())
         os::io->CloseFile(_file);
+}
+
+bool CWriteFile::HasFile() const
+{
+    return _file && os::io.available();
 }
 
 std::uint32_t CWriteFile::GetSize()
 {
-    if (!_file)
+    if (!HasFile())
         return 0;
     // Measured at the end and then put back, so a size query never makes the
     // next write land over the start of the file.
@@ -44,22 +50,22 @@ std::uint32_t CWriteFile::GetSize()
 
 std::uint32_t CWriteFile::GetPos()
 {
-    return _file ? ToU32(os::io->TellFile(_file)) : 0;
+    return HasFile() ? ToU32(os::io->TellFile(_file)) : 0;
 }
 
 bool CWriteFile::Seek(std::int32_t offset, sys::seek_at origin)
 {
-    return _file && os::io->SeekFile(_file, offset, origin);
+    return HasFile() && os::io->SeekFile(_file, offset, origin);
 }
 
 std::uint32_t CWriteFile::Write(const void* source, std::uint32_t count)
 {
-    return _file ? static_cast<std::uint32_t>(os::io->WriteFile(source, 1, count, _file)) : 0;
+    return HasFile() ? static_cast<std::uint32_t>(os::io->WriteFile(source, 1, count, _file)) : 0;
 }
 
 bool CWriteFile::Flush()
 {
-    return _file && os::io->FlushFile(_file);
+    return HasFile() && os::io->FlushFile(_file);
 }
 
 } // namespace quarn::kernel_impl

@@ -22,6 +22,9 @@ public:
     bool Flush() override;
 
 private:
+    // The file is open and the OS layer that opened it still exists.
+    bool HasFile() const;
+
     sys::file_handle _file = nullptr;
 };
 

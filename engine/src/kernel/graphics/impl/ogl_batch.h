@@ -8,20 +8,21 @@
 namespace quarn::kernel_impl {
 
 // The run of primitives waiting to be drawn with one call. Vertices are copied
-// into the internal vertex buffer (8000 vertices); quads are drawn through the
-// prebuilt index pattern of 2000 quads, so no index is written per frame. The
-// batch is open only inside a scene; every flush draws from vertex 0. A run whose
-// vertices all share one colour is drawn with that colour as a constant instead of
-// a per-vertex array, which spares the rasteriser interpolating it.
+// into the internal vertex buffer, which holds as many vertices as 16-bit indices
+// reach (65536); quads are drawn through the prebuilt index pattern of 16384
+// quads, so no index is written per frame. The batch is open only inside a scene;
+// every flush draws from vertex 0. A run whose vertices all share one colour is
+// drawn with that colour as a constant instead of a per-vertex array, which spares
+// the rasteriser interpolating it.
 class COglBatch {
 public:
     enum Kind : int { kind_lines = 0, kind_triangles = 1, kind_quads = 2 };
 
-    static constexpr std::uint32_t k_vertex_capacity = 8000;
-    static constexpr std::uint32_t k_index_capacity = 12000;
-    static constexpr std::uint32_t k_max_lines = 4000;
-    static constexpr std::uint32_t k_max_triangles = 2666;
-    static constexpr std::uint32_t k_max_quads = 2000;
+    static constexpr std::uint32_t k_vertex_capacity = 65536;
+    static constexpr std::uint32_t k_max_lines = k_vertex_capacity / 2;
+    static constexpr std::uint32_t k_max_triangles = k_vertex_capacity / 3;
+    static constexpr std::uint32_t k_max_quads = k_vertex_capacity / 4;
+    static constexpr std::uint32_t k_index_capacity = k_max_quads * 6;
 
     // Takes the internal buffers and makes the internal index buffer active.
     void Attach(const vertex_buffer_handle& vertices, const index_buffer_handle& indices);
@@ -41,8 +42,8 @@ public:
     void SwitchKind(Kind kind);
     // Flushes when one more primitive of the pending kind would not fit.
     void MakeRoom();
-    // Flushes when pending plus count quads exceed 1999 (an array of exactly the
-    // remaining room starts a fresh run).
+    // Flushes when pending plus count quads exceed one less than a run's capacity
+    // (an array of exactly the remaining room starts a fresh run).
     void MakeRoomForArray(std::uint32_t count);
     // Flushes and drops the current texture when there is one (lines draw untextured).
     void Untextured();

@@ -10,6 +10,7 @@
 #include <GLES/glext.h>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace quarn::kernel_impl {
 
@@ -237,7 +238,7 @@ void COglGraphics::ApplyProjParams()
         // An empty clip draws nothing; its viewport is empty too.
     } else if (_clip.x != 0 || _clip.y != 0 || _clip.width != ref_width || _clip.height != ref_height) {
         // A clip rectangle keeps the projection SetClipping gave it.
-        glOrthof(x, x + width, y + height, y, 1.0f, -1.0f);
+        ClipOrtho();
     } else {
         glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
         if (!_target) {
@@ -251,6 +252,20 @@ void COglGraphics::ApplyProjParams()
         }
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+void COglGraphics::ClipOrtho() const
+{
+    const auto x = static_cast<GLfloat>(_clip.x);
+    const auto y = static_cast<GLfloat>(_clip.y);
+    const auto width = static_cast<GLfloat>(_clip.width);
+    const auto height = static_cast<GLfloat>(_clip.height);
+    // A target's rows run as world y does (unclipped drawing puts world y 0 in row
+    // 0); the screen's run the other way.
+    if (_target)
+        glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
+    else
+        glOrthof(x, x + width, y + height, y, 1.0f, -1.0f);
 }
 
 void COglGraphics::ApplyViewParams()
@@ -384,14 +399,16 @@ void COglGraphics::SetClipping(int x, int y, int width, int height)
             const int t = RoundHalfUp(top);
             const int w = RoundHalfUp(pixel_width);
             const int h = RoundHalfUp(pixel_height);
+            // GL counts viewport rows from the bottom; a target's rows follow world y.
+            const int bottom = _target ? t : client_height - t - h;
             glViewport(static_cast<GLint>(static_cast<float>(l) * scale),
-                static_cast<GLint>(static_cast<float>(client_height - t - h) * scale),
+                static_cast<GLint>(static_cast<float>(bottom) * scale),
                 static_cast<GLsizei>(static_cast<float>(w) * scale),
                 static_cast<GLsizei>(static_cast<float>(h) * scale));
             _clip = { x, y, width, height };
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
-            glOrthof(fx, fx + fw, fy + fh, fy, 1.0f, -1.0f);
+            ClipOrtho();
             glMatrixMode(GL_MODELVIEW);
         }
     }
@@ -701,10 +718,10 @@ texture_handle COglGraphics::CreateTexture(int width, int height)
     return _available ? _textures.CreateTexture(width, height) : texture_handle();
 }
 
-texture_handle COglGraphics::UseTexture(
-    ITextureReader* reader, const core::size2<int>& size, const char* name, const transparency_map& map)
+texture_handle COglGraphics::UseTexture(std::shared_ptr<const ITextureReader> reader,
+    const core::size2<int>& size, const char* name, const transparency_map& map)
 {
-    return _textures.UseTexture(reader, size, name, map);
+    return _textures.UseTexture(std::move(reader), size, name, map);
 }
 
 texture_handle COglGraphics::LoadTexture(

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quarn::kernel_impl {
 
@@ -48,10 +49,10 @@ public:
     void SetName(const std::string& name) { _name = name; }
     void SetGrayed(bool grayed) { _grayed = grayed; }
     void SetTransparency(const transparency_map& map) { _transparency = map; }
-    void SetReader(ITextureReader* reader) { _reader = reader; }
+    void SetReader(std::shared_ptr<const ITextureReader> reader) { _reader = std::move(reader); }
     // Makes a zeroed memory copy of the storage; false when it cannot be had.
     bool AllocatePixels();
-    ITextureReader* GetReader() const { return _reader; }
+    const ITextureReader* GetReader() const { return _reader.get(); }
     bool HasPixels() const { return _pixels != nullptr; }
     std::uint32_t* Pixels() { return _pixels.get(); }
     bool IsTargetTexture() const { return _is_target_texture; }
@@ -75,7 +76,7 @@ protected:
     bool _locked = false;
     bool _lock_read_only = false;
     transparency_map _transparency;
-    ITextureReader* _reader = nullptr;
+    std::shared_ptr<const ITextureReader> _reader;
 };
 
 } // namespace quarn::kernel_impl

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace quarn::kernel_impl {
@@ -42,13 +43,13 @@ texture_handle COglTextureFactory::CreateTexture(int width, int height)
     return {};
 }
 
-texture_handle COglTextureFactory::UseTexture(
-    ITextureReader* reader, const core::size2<int>& size, const char* name, const transparency_map& map)
+texture_handle COglTextureFactory::UseTexture(std::shared_ptr<const ITextureReader> reader,
+    const core::size2<int>& size, const char* name, const transparency_map& map)
 {
     auto* texture = new (std::nothrow) COglTexture;
     if (!texture)
         return {};
-    texture->SetReader(reader);
+    texture->SetReader(std::move(reader));
     texture->SetSizes(
         { COglTextureLoader::StorageSize(size.width), COglTextureLoader::StorageSize(size.height) }, size);
     texture->SetName(name ? name : "");
@@ -96,7 +97,7 @@ void COglTextureFactory::LoadNow(COglIncTexture& texture)
 {
     LoadedTextureDesc desc;
     read_data_handle stream;
-    if (ITextureReader* reader = texture.GetReader())
+    if (const ITextureReader* reader = texture.GetReader())
         stream = reader->Read();
     if (stream) {
         const void* data = stream->GetSize() > 0 ? stream->GetData() : nullptr;

@@ -30,8 +30,8 @@ public:
     }
 
     texture_handle CreateTexture(int width, int height);
-    texture_handle UseTexture(
-        ITextureReader* reader, const core::size2<int>& size, const char* name, const transparency_map& map);
+    texture_handle UseTexture(std::shared_ptr<const ITextureReader> reader, const core::size2<int>& size,
+        const char* name, const transparency_map& map);
     texture_handle LoadTexture(
         const char* source, std::uint32_t data_size, int flags, const char* name, int limit);
     // The lazy load of a texture with a reader or a memory copy.

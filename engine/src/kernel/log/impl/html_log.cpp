@@ -1,5 +1,6 @@
 #include "log/impl/html_log.h"
 
+#include "core/unicode.h"
 #include "kernel/store.h"
 #include "os/os_io.h"
 #include "os/os_sys.h"
@@ -47,6 +48,14 @@ template <std::size_t N> constexpr std::size_t length(const char (&)[N])
 // crowd it out of the row.
 constexpr std::size_t position_reserve = 255;
 
+// After a print of `written` characters into the buffer: a text cut to fit ends
+// before a character the cut would split.
+void end_on_character(char* buffer, std::size_t size, int written)
+{
+    if (written >= 0 && static_cast<std::size_t>(written) >= size)
+        buffer[unicode::utf8_cut(buffer, size - 1)] = '\0';
+}
+
 // The HTML form of one character, or null when it stands for itself.
 const char* escape(char c)
 {
@@ -89,14 +98,17 @@ public:
         _data[_size] = '\0';
     }
 
-    // Escaped text; an entity goes in whole or not at all.
+    // Escaped text; an entity or a character goes in whole or not at all.
     void append_escaped(const char* text, std::size_t keep_free)
     {
+        const std::size_t start = _size;
         for (; *text; ++text) {
             const char* entity = escape(*text);
             const std::size_t n = entity ? std::strlen(entity) : 1;
-            if (_size + n + keep_free > limit)
+            if (_size + n + keep_free > limit) {
+                _size = start + unicode::utf8_cut(_data + start, _size - start);
                 break;
+            }
             if (entity) {
                 std::memcpy(_data + _size, entity, n);
                 _size += n;
@@ -269,7 +281,7 @@ void CHtmlLog::Entry(const entry_kind& kind, int line, const char* file, const c
         return;
     ++_counts[kind.kind];
     char text[256];
-    std::vsnprintf(text, sizeof(text), format, args);
+    end_on_character(text, sizeof(text), std::vsnprintf(text, sizeof(text), format, args));
     WriteRow(kind.color, kind.bold, text, file, line);
 }
 
@@ -285,7 +297,8 @@ void CHtmlLog::WriteRow(int color, bool bold, const char* text, const char* file
 
     char position[256] = {};
     if (file)
-        std::snprintf(position, sizeof(position), "%s, line %d", file, line);
+        end_on_character(
+            position, sizeof(position), std::snprintf(position, sizeof(position), "%s, line %d", file, line));
 
     // What must still fit after the text: the bold close, the position and the row's end.
     std::size_t after_text = length(row_tail) + (bold ? length(bold_close) : 0);

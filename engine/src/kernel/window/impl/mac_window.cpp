@@ -6,6 +6,7 @@
 #include "os/platform.h"
 #include "window/impl/sdl_keymap.h"
 
+#include <GLES/gl.h>
 #include <SDL2/SDL.h>
 #include <cstring>
 
@@ -30,6 +31,8 @@ CMacWindow::CMacWindow(const core::static_interface<ILog>& log, const Ini& ini)
         QUARN_FAIL(core::assert_crash, "Can't create window");
     }
     LogSystemInformation();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreen = driver && std::strcmp(driver, "offscreen") == 0;
 
     _windowed_size = _full_screen_size = GetVideoModeSize(ini.video_mode);
     _windowed = ini.windowed;
@@ -247,8 +250,13 @@ void* CMacWindow::CreateGlContext()
 
 void CMacWindow::SwapGlBuffers()
 {
-    if (_gl_context)
-        SDL_GL_SwapWindow(_handle);
+    if (!_gl_context)
+        return;
+    SDL_GL_SwapWindow(_handle);
+    // Swapping a surface that is never shown submits nothing: without a finish the
+    // driver would queue every frame's work (and its memory) until the next read-back.
+    if (_offscreen)
+        glFinish();
 }
 
 bool CMacWindow::PumpEvents()

@@ -62,6 +62,7 @@ public:
 
     // The window's GL context, made on the first call and kept until the window goes.
     void* CreateGlContext();
+    // Presents the frame; without a real surface it waits until the frame is drawn.
     void SwapGlBuffers();
 
 private:
@@ -84,6 +85,8 @@ private:
     std::string _title;
     SDL_Window* _handle = nullptr;
     void* _gl_context = nullptr;
+    // The video driver draws into memory and never presents (headless).
+    bool _offscreen = false;
     core::size2<int> _windowed_size { 800, 600 };
     core::size2<int> _full_screen_size { 800, 600 };
     core::size2<int> _current_size { 800, 600 };

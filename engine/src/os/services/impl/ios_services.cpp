@@ -92,10 +92,16 @@ CIOSServices::CIOSServices()
     [[maybe_unused]] const int entered = chdir(GetExecFolder());
 }
 
+CIOSServices::~CIOSServices()
+{
+    for (sys::file_handle file : _files)
+        std::fclose(Stream(file));
+}
+
 bool CIOSServices::ExistFile(const char* path)
 {
     struct stat status { };
-    return !IsEmpty(path) && stat(path, &status) == 0;
+    return !IsEmpty(path) && stat(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 sys::file_handle CIOSServices::OpenFile(const char* path, const char* mode)
@@ -105,17 +111,32 @@ sys::file_handle CIOSServices::OpenFile(const char* path, const char* mode)
     // 'e' closes the descriptor in programs started from here (the desktop's opener).
     std::string cloexec_mode(mode);
     cloexec_mode.insert(1, 1, 'e');
-    return std::fopen(path, cloexec_mode.c_str());
+    FILE* file = std::fopen(path, cloexec_mode.c_str());
+    if (!file)
+        return nullptr;
+    // The C library opens a folder for reading; its size and reads are nonsense.
+    struct stat status { };
+    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    _files.insert(file);
+    return file;
 }
 
 bool CIOSServices::CloseFile(sys::file_handle file)
 {
-    return !file || std::fclose(Stream(file)) == 0;
+    if (!file)
+        return true;
+    if (!IsOpen(file))
+        return false;
+    _files.erase(file);
+    return std::fclose(Stream(file)) == 0;
 }
 
 std::size_t CIOSServices::ReadFile(void* buffer, std::size_t size, std::size_t count, sys::file_handle file)
 {
-    if (!file || !buffer)
+    if (!IsOpen(file) || !buffer)
         return 0;
     return std::fread(buffer, size, count, Stream(file));
 }
@@ -123,7 +144,7 @@ std::size_t CIOSServices::ReadFile(void* buffer, std::size_t size, std::size_t c
 std::size_t CIOSServices::WriteFile(
     const void* data, std::size_t size, std::size_t count, sys::file_handle file)
 {
-    if (!file || !data)
+    if (!IsOpen(file) || !data)
         return 0;
     return std::fwrite(data, size, count, Stream(file));
 }
@@ -131,21 +152,21 @@ std::size_t CIOSServices::WriteFile(
 bool CIOSServices::WriteFile(const char* text, sys::file_handle file)
 {
     // fputs of an empty text succeeds without writing; that counts as nothing written.
-    if (!file || IsEmpty(text))
+    if (!IsOpen(file) || IsEmpty(text))
         return false;
     return std::fputs(text, Stream(file)) != EOF;
 }
 
 bool CIOSServices::SeekFile(sys::file_handle file, std::int64_t offset, sys::seek_at origin)
 {
-    if (!file || (origin != sys::seek_set && origin != sys::seek_cur && origin != sys::seek_end))
+    if (!IsOpen(file) || (origin != sys::seek_set && origin != sys::seek_cur && origin != sys::seek_end))
         return false;
     return fseeko(Stream(file), static_cast<off_t>(offset), origin) == 0;
 }
 
 std::int64_t CIOSServices::TellFile(sys::file_handle file)
 {
-    if (!file)
+    if (!IsOpen(file))
         return 0;
     const off_t position = ftello(Stream(file));
     return position < 0 ? 0 : static_cast<std::int64_t>(position);
@@ -153,7 +174,7 @@ std::int64_t CIOSServices::TellFile(sys::file_handle file)
 
 bool CIOSServices::FlushFile(sys::file_handle file)
 {
-    return file && std::fflush(Stream(file)) == 0;
+    return IsOpen(file) && std::fflush(Stream(file)) == 0;
 }
 
 bool CIOSServices::RemoveFile(const char* path)
@@ -163,7 +184,8 @@ bool CIOSServices::RemoveFile(const char* path)
 
 bool CIOSServices::ExistFolder(const char* path)
 {
-    return ExistFile(path);
+    struct stat status { };
+    return !IsEmpty(path) && stat(path, &status) == 0;
 }
 
 bool CIOSServices::CreateFolder(const char* base, const char* name, std::vector<char>* out)

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "core/singleton.h"
 #include "core/ustring.h"
@@ -32,7 +33,9 @@ public:
     static core::static_interface<IOsServicesProvider> Create() { return create<IOsServicesProvider>(); }
 
     CIOSServices();
-    ~CIOSServices() override = default;
+    // Closes the files still open: a stream that outlives this layer holds a
+    // handle that no longer reaches anything.
+    ~CIOSServices() override;
 
     // The screen keyboard's field, for the shell's edits.
     CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
@@ -158,6 +161,10 @@ public:
     std::string GetAppVersion() override { return "1.3.0"; }
 
 private:
+    // True for a handle this object opened and has not closed.
+    bool IsOpen(sys::file_handle file) const { return file && _files.count(file) != 0; }
+
+    std::unordered_set<sys::file_handle> _files;
     std::string _exec_folder;
     std::string _work_folder;
     std::set<std::string> _videos;

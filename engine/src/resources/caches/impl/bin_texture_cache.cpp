@@ -70,8 +70,7 @@ CBinTextureCache::~CBinTextureCache()
 {
     if (kernel::log.available())
         kernel::log->Debug("Texture cache destroying...");
-    _table.clear();
-    _retired.clear();
+    EraseEntries();
     _data.reset();
 }
 
@@ -127,7 +126,8 @@ bool CBinTextureCache::ReadRecords(CPrecacheFileReader& reader)
             break;
         }
         const std::string alias = record.alias;
-        TextureCacheEntry& entry = EntryOf(alias);
+        const std::shared_ptr<TextureCacheEntry>& shared = EntryOf(alias);
+        TextureCacheEntry& entry = *shared;
         entry.file = record.file;
         entry.fallback_file = record.file;
         if (_use_hd && !record.no_hd) {
@@ -145,33 +145,27 @@ bool CBinTextureCache::ReadRecords(CPrecacheFileReader& reader)
         }
         entry.texture.reset();
         if (kernel::graphics.available()) {
-            entry.texture = kernel::graphics->UseTexture(&entry,
+            entry.texture = kernel::graphics->UseTexture(shared,
                 { static_cast<int>(record.width), static_cast<int>(record.height) }, alias.c_str(),
                 entry.map);
         }
     }
 }
 
-CBinTextureCache::TextureCacheEntry& CBinTextureCache::EntryOf(const std::string& alias)
+const std::shared_ptr<CBinTextureCache::TextureCacheEntry>& CBinTextureCache::EntryOf(
+    const std::string& alias)
 {
-    std::unique_ptr<TextureCacheEntry>& slot = _table[alias];
+    std::shared_ptr<TextureCacheEntry>& slot = _table[alias];
     if (!slot)
-        slot = std::make_unique<TextureCacheEntry>();
-    return *slot;
+        slot = std::make_shared<TextureCacheEntry>();
+    return slot;
 }
 
 void CBinTextureCache::EraseEntries()
 {
     for (auto& [alias, entry] : _table) {
         (void)alias;
-        if (!entry->texture)
-            continue;
-        // The count with one more reference taken: 2 when only this entry held it.
-        const std::uint32_t count = entry->texture->AddRef();
-        entry->texture->Release();
         entry->texture.reset();
-        if (count > 2)
-            _retired.push_back(std::move(entry));
     }
     _table.clear();
 }
@@ -185,7 +179,7 @@ void CBinTextureCache::AddTextureCacheEntry(const char* alias, const char* file)
 {
     if (!alias || !*alias || !file || !*file)
         return;
-    TextureCacheEntry& entry = EntryOf(alias);
+    TextureCacheEntry& entry = *EntryOf(alias);
     entry.file = file;
     entry.fallback_file = file;
     entry.resident = true;

@@ -15,8 +15,9 @@ class CPrecacheFileReader;
 
 // Textures from the texture precache file: reading the file makes one lazily
 // loaded texture per record at once; each entry is the reader its texture loads
-// (and reloads after a discard) through. Scripts are not used. Gray variants are
-// records of their own, "(GRAY)" + the colour texture's alias.
+// (and reloads after a discard) through, shared with the texture so that a texture
+// held after its entry or the cache went still reloads. Scripts are not used. Gray
+// variants are records of their own, "(GRAY)" + the colour texture's alias.
 class CBinTextureCache : public ITextureCache {
 public:
     // file: the precache file; precache: Precache(nullptr) after reading (nothing
@@ -59,22 +60,21 @@ private:
         int flags = 0; // 1 mipmap, 2 gray
         bool resident = false; // never discarded
     };
-    using Table = std::unordered_map<std::string, std::unique_ptr<TextureCacheEntry>>;
+    using Table = std::unordered_map<std::string, std::shared_ptr<TextureCacheEntry>>;
 
     // Reads the file into the table; false (logged) leaves the table empty.
     bool LoadPrecacheTextures(const char* file);
     // Files the records one by one; false at the first corrupt one.
     bool ReadRecords(CPrecacheFileReader& reader);
-    TextureCacheEntry& EntryOf(const std::string& alias);
-    // Drops every entry. A texture still held outside keeps its reader alive in
-    // _retired, so drawing it after a discard cannot reach a freed reader.
+    const std::shared_ptr<TextureCacheEntry>& EntryOf(const std::string& alias);
+    // Drops every entry. An entry lets go of its texture first: a texture held
+    // outside then alone keeps its entry, and nothing holds the two in a ring.
     void EraseEntries();
 
     Table _table;
     read_data_handle _data;
     bool _use_hd;
     bool _hd_only;
-    std::vector<std::unique_ptr<TextureCacheEntry>> _retired;
 };
 
 } // namespace quarn::resources_impl

@@ -1,0 +1,123 @@
+// The desktop program itself, started headless as a user would start it.
+#include "temp_dir.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using quarn::test::ReadDiskFile;
+using quarn::test::TempDir;
+
+struct ProgramRun {
+    int status = -1;
+    // The program's peak resident memory (its own, not this test's).
+    long peak_kb = 0;
+    std::string output;
+};
+
+// The environment of this process with the ones the run sets replaced.
+std::vector<std::string> ChildEnvironment(const TempDir& dir)
+{
+    const char* replaced[]
+        = { "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "QUARN_WORK_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        bool keep = true;
+        for (const char* prefix : replaced)
+            keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
+        if (keep)
+            env.emplace_back(*entry);
+    }
+    env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    env.emplace_back("QUARN_WORK_DIR=" + dir.path());
+    // In a sanitizer build the leak check runs without the tests' suppressions, as
+    // a user would run the program. The allocator's quarantine of freed blocks is
+    // kept small: at its usual 256 MB it fills over the first thousand frames and
+    // would hide the program's own memory behind the sanitizer's.
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64");
+    return env;
+}
+
+// Runs the program headless for the frames, its output in the folder.
+ProgramRun RunProgram(const TempDir& dir, int frames)
+{
+    const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
+    const std::string frame_count = std::to_string(frames);
+    const std::string shot = dir.file("shot.png");
+    const std::string log = dir.file("output.txt");
+    std::vector<const char*> argv = { program.c_str(), "--headless", "--frames", frame_count.c_str(),
+        "--screenshot", shot.c_str(), nullptr };
+    const std::vector<std::string> env = ChildEnvironment(dir);
+    std::vector<char*> envp;
+    for (const std::string& entry : env)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ProgramRun run;
+    pid_t pid = 0;
+    const int spawned
+        = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.output = std::string("cannot start ") + program + ": " + std::strerror(spawned);
+        return run;
+    }
+    rusage usage {};
+    if (wait4(pid, &run.status, 0, &usage) == pid)
+        run.peak_kb = usage.ru_maxrss;
+    run.output = ReadDiskFile(log);
+    return run;
+}
+
+bool ExitedCleanly(const ProgramRun& run)
+{
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+}
+
+// The end of the program's output, where a crash or leak report stands.
+std::string Tail(const std::string& output)
+{
+    constexpr std::size_t k_tail = 3000;
+    return output.size() > k_tail ? output.substr(output.size() - k_tail) : output;
+}
+
+TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 30);
+    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+}
+
+// Every presented frame is finished: the driver's queued work and its memory do
+// not pile up from frame to frame.
+TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
+{
+    constexpr int k_warm_up_frames = 300;
+    constexpr int k_long_frames = 3000;
+    constexpr long k_allowed_growth_kb = 20 * 1024;
+    TempDir dir;
+    const ProgramRun warm = RunProgram(dir, k_warm_up_frames);
+    ASSERT_TRUE(ExitedCleanly(warm)) << "status " << warm.status << "\n" << Tail(warm.output);
+    const ProgramRun long_run = RunProgram(dir, k_long_frames);
+    ASSERT_TRUE(ExitedCleanly(long_run)) << "status " << long_run.status << "\n" << Tail(long_run.output);
+    EXPECT_LT(long_run.peak_kb - warm.peak_kb, k_allowed_growth_kb)
+        << "peak " << warm.peak_kb << " KB after " << k_warm_up_frames << " frames, " << long_run.peak_kb
+        << " KB after " << k_long_frames;
+}
+
+} // namespace
