@@ -512,6 +512,27 @@ TEST_F(Mixer, PlaysEveryLinkOfAChainedOggAtItsOwnPitch)
     }
 }
 
+TEST_F(Mixer, AChainedOggLinkThatBreaksOffKeepsItsTimeline)
+{
+    // Ten seconds at 22050 Hz, then half a second at 44100 Hz. A spoiled byte late in
+    // the first link makes it deliver about six of its ten seconds.
+    std::string chain = MakeOgg(SineSound(441.0f, 0.5f, 22050 * 10, 22050), 1, 22050, 1);
+    chain[chain.size() * 7 / 10] ^= 0x55;
+    chain += MakeOgg(HalfSecondTone(44100, 1), 1, 44100, 2);
+
+    const Handle stream = Stream(chain);
+    ASSERT_NE(stream, alayer::no_handle);
+    _mixer.Play(stream, true);
+    Render(rate * 11);
+    EXPECT_EQ(_mixer.GetState(stream), State::stopped);
+    EXPECT_NEAR(_mixer.GetPosition(stream), 10.5, 0.001) << "the length announced";
+    EXPECT_NEAR(RmsIn(_out, rate, rate * 2), 0.5f / std::sqrt(2.0f), 0.03f);
+    EXPECT_EQ(RmsIn(_out, rate * 7, rate * 19 / 2), 0.0f) << "what broke off is silence";
+    // The second link plays in its place, at its pitch.
+    EXPECT_NEAR(CrossingsIn(_out, rate * 101 / 10, rate * 104 / 10), 529 / 2, 3);
+    EXPECT_EQ(RmsIn(_out, rate * 21 / 2 + 10, rate * 21 / 2 + 200), 0.0f);
+}
+
 TEST_F(Mixer, RecognisesTrackerModulesOnly)
 {
     const std::string module = quarn::test::MakeTrackerModuleHead();
