@@ -11,6 +11,7 @@
 
 #include "alayer/mixer.h"
 #include "alloc_counter.h"
+#include "median.h"
 #include "test_sounds.h"
 
 #include <SDL.h>
@@ -38,15 +39,6 @@ double ThreadSeconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
 }
 
 // Per-buffer times of one case: each iteration's, the median as a counter; and
