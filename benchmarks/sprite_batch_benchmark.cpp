@@ -11,6 +11,7 @@
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 #include "quarn/kernel/impl/window_manager.h"
+#include "median.h"
 #include "window/impl/mac_window.h"
 
 #include <GLES/gl.h>
@@ -115,14 +116,7 @@ struct FrameClock {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    double Median()
-    {
-        if (ms.empty())
-            return 0.0;
-        const auto middle = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);
-        std::nth_element(ms.begin(), middle, ms.end());
-        return *middle;
-    }
+    double Median() const { return ::Median(ms); }
 };
 
 // The engine's window and graphics system with a texture per quad size and the atlas.

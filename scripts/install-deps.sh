@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsdl2-mixer-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev

@@ -298,6 +298,57 @@ TEST_F(Mixer, AStreamEndsOrLoops)
     }
 }
 
+TEST_F(Mixer, SamplesAndStreamsPlayEveryFrameInOrderAcrossTheLoop)
+{
+    // A sawtooth of 30000 frames: longer than a block and the stream's ring
+    // (half a second), so runs split at the sound's end and at the ring's.
+    constexpr int length = 30000;
+    std::vector<float> saw(length);
+    for (int i = 0; i < length; ++i)
+        saw[i] = static_cast<float>(i % 997) / 997.0f - 0.5f;
+    const std::string wav = MakeWav(saw, 1, rate);
+    const Handle sample = _mixer.LoadSample(wav.data(), wav.size(), 1, false);
+    const Handle stream = Stream(wav);
+    ASSERT_NE(sample, alayer::no_handle);
+    ASSERT_NE(stream, alayer::no_handle);
+    struct Case {
+        const char* name;
+        float rate;
+        float pan;
+    };
+    const Case cases[] = {
+        { "own rate, centred", 0.0f, 0.0f },
+        { "own rate, panned", 0.0f, 40.0f },
+        { "faster", 1.5f * rate, 0.0f },
+        { "slower", 0.75f * rate, -30.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double step = (c.rate > 0.0f ? c.rate : rate) / static_cast<double>(rate);
+        for (const Handle channel : { _mixer.SampleChannel(sample, true), stream }) {
+            SCOPED_TRACE(channel == stream ? "stream" : "sample");
+            _mixer.SetLoop(channel, true);
+            _mixer.SetAttribute(channel, Attribute::rate, c.rate);
+            _mixer.SetAttribute(channel, Attribute::pan, c.pan);
+            _mixer.Play(channel, true);
+            Render(2 * length);
+            const float left = c.pan > 0.0f ? 1.0f - c.pan / 100.0f : 1.0f;
+            const float right = c.pan < 0.0f ? 1.0f + c.pan / 100.0f : 1.0f;
+            int wrong = 0;
+            for (int k = 128; k < 2 * length; ++k) { // after the first block's ramp to a new pan
+                const double at = std::fmod(k * step, static_cast<double>(length));
+                const int i0 = static_cast<int>(at);
+                const float t = static_cast<float>(at - i0);
+                const float x = saw[i0] + (saw[(i0 + 1) % length] - saw[i0]) * t;
+                if (std::fabs(Left(k) - x * left) > 2e-3f || std::fabs(Right(k) - x * right) > 2e-3f)
+                    ++wrong;
+            }
+            EXPECT_EQ(wrong, 0);
+            _mixer.Stop(channel);
+        }
+    }
+}
+
 TEST_F(Mixer, MovesAStreamAndKeepsItsPlaceWhenStopped)
 {
     const Handle stream = Stream(MakeOgg(SineSound(440.0f, 0.5f, rate * 2, rate), 1, rate));
@@ -368,6 +419,118 @@ TEST_F(Mixer, PlaysWhatSurvivesOfACutOggStream)
     EXPECT_EQ(_mixer.GetState(stream), State::stopped);
     EXPECT_GT(_mixer.GetPosition(stream), 1.0);
     EXPECT_LT(_mixer.GetPosition(stream), 9.0);
+}
+
+// Zero crossings of the left channel and its root mean square, over output frames
+// from .. to - 1.
+int CrossingsIn(const std::vector<float>& out, int from, int to)
+{
+    return Crossings(std::vector<float>(out.begin() + 2 * from, out.begin() + 2 * to));
+}
+float RmsIn(const std::vector<float>& out, int from, int to)
+{
+    double energy = 0.0;
+    for (int i = from; i < to; ++i)
+        energy += static_cast<double>(out[2 * static_cast<std::size_t>(i)])
+            * out[2 * static_cast<std::size_t>(i)];
+    return static_cast<float>(std::sqrt(energy / (to - from)));
+}
+
+// Half a second of a 441 Hz sine at the rate, in the channel count.
+std::vector<float> HalfSecondTone(int sample_rate, int channels)
+{
+    std::vector<float> out;
+    for (float x : SineSound(441.0f, 0.5f, sample_rate / 2, sample_rate))
+        out.insert(out.end(), static_cast<std::size_t>(channels), x);
+    return out;
+}
+
+TEST_F(Mixer, PlaysEveryLinkOfAChainedOggAtItsOwnPitch)
+{
+    struct Case {
+        const char* name;
+        int first_rate;
+        int first_channels;
+        int second_rate;
+        int second_channels;
+        double seconds; // what plays
+    };
+    const Case cases[] = {
+        { "rate falls", 44100, 1, 22050, 1, 1.0 },
+        { "rate rises", 22050, 1, 44100, 1, 1.0 },
+        { "mono to stereo", 44100, 1, 44100, 2, 1.0 },
+        { "stereo to mono at another rate", 22050, 2, 32000, 1, 1.0 },
+        { "a link of three channels ends it", 44100, 1, 44100, 3, 0.5 },
+    };
+    const int half = rate / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chain
+            = MakeOgg(HalfSecondTone(c.first_rate, c.first_channels), c.first_channels, c.first_rate, 1)
+            + MakeOgg(HalfSecondTone(c.second_rate, c.second_channels), c.second_channels, c.second_rate, 2);
+
+        // Decoded as it plays, and decoded whole as a sample.
+        const Handle stream = Stream(chain);
+        ASSERT_NE(stream, alayer::no_handle);
+        alayer::ChannelInfo info;
+        ASSERT_TRUE(_mixer.GetInfo(stream, &info));
+        EXPECT_EQ(info.rate, c.first_rate);
+        EXPECT_EQ(info.channels, c.first_channels);
+        const Handle sample = _mixer.LoadSample(chain.data(), chain.size(), 1, false);
+        ASSERT_NE(sample, alayer::no_handle);
+        EXPECT_EQ(_mixer.GetSampleRate(sample), c.first_rate);
+
+        for (const Handle channel : { stream, _mixer.SampleChannel(sample, true) }) {
+            _mixer.Play(channel, true);
+            Render(rate * 6 / 5);
+            EXPECT_EQ(_mixer.GetState(channel), State::stopped);
+            // One octave apart is 2x the crossings: within 1% is the right pitch.
+            EXPECT_NEAR(CrossingsIn(_out, half / 5, half * 4 / 5), 529 / 2, 3);
+            EXPECT_NEAR(RmsIn(_out, half / 5, half * 4 / 5), 0.5f / std::sqrt(2.0f), 0.03f);
+            if (c.seconds > 0.5) {
+                EXPECT_NEAR(CrossingsIn(_out, half * 6 / 5, half * 9 / 5), 529 / 2, 3);
+                EXPECT_NEAR(RmsIn(_out, half * 6 / 5, half * 9 / 5), 0.5f / std::sqrt(2.0f), 0.03f);
+            }
+            const int end = static_cast<int>(c.seconds * rate);
+            EXPECT_GT(RmsIn(_out, end - 200, end - 10), 0.2f) << "plays to its end";
+            EXPECT_EQ(RmsIn(_out, end + 10, end + 200), 0.0f) << "and not past it";
+        }
+        EXPECT_NEAR(_mixer.GetPosition(stream), c.seconds, 0.001) << "the length counts what played";
+
+        // Positions in the second link land on the same timeline.
+        if (c.seconds > 0.5) {
+            ASSERT_TRUE(_mixer.SetPosition(stream, 0.75));
+            _mixer.Play(stream, false);
+            Render(rate / 10);
+            EXPECT_NEAR(_mixer.GetPosition(stream), 0.85, 0.01);
+            EXPECT_NEAR(Crossings(_out), 88, 2);
+        }
+        ASSERT_TRUE(_mixer.SetPosition(stream, 5.0));
+        EXPECT_NEAR(_mixer.GetPosition(stream), c.seconds, 0.001);
+        _mixer.FreeStream(stream);
+        _mixer.FreeSample(sample);
+    }
+}
+
+TEST_F(Mixer, AChainedOggLinkThatBreaksOffKeepsItsTimeline)
+{
+    // Ten seconds at 22050 Hz, then half a second at 44100 Hz. A spoiled byte late in
+    // the first link makes it deliver about six of its ten seconds.
+    std::string chain = MakeOgg(SineSound(441.0f, 0.5f, 22050 * 10, 22050), 1, 22050, 1);
+    chain[chain.size() * 7 / 10] ^= 0x55;
+    chain += MakeOgg(HalfSecondTone(44100, 1), 1, 44100, 2);
+
+    const Handle stream = Stream(chain);
+    ASSERT_NE(stream, alayer::no_handle);
+    _mixer.Play(stream, true);
+    Render(rate * 11);
+    EXPECT_EQ(_mixer.GetState(stream), State::stopped);
+    EXPECT_NEAR(_mixer.GetPosition(stream), 10.5, 0.001) << "the length announced";
+    EXPECT_NEAR(RmsIn(_out, rate, rate * 2), 0.5f / std::sqrt(2.0f), 0.03f);
+    EXPECT_EQ(RmsIn(_out, rate * 7, rate * 19 / 2), 0.0f) << "what broke off is silence";
+    // The second link plays in its place, at its pitch.
+    EXPECT_NEAR(CrossingsIn(_out, rate * 101 / 10, rate * 104 / 10), 529 / 2, 3);
+    EXPECT_EQ(RmsIn(_out, rate * 21 / 2 + 10, rate * 21 / 2 + 200), 0.0f);
 }
 
 TEST_F(Mixer, RecognisesTrackerModulesOnly)

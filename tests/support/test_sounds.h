@@ -6,6 +6,7 @@
 #include "audio_files.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,12 @@ inline std::string MakeWav(const std::vector<float>& samples, int channels, int 
     return sound_maker::EncodeWav(samples, channels, rate);
 }
 
-// An Ogg Vorbis image of interleaved samples in -1..1.
-inline std::string MakeOgg(const std::vector<float>& samples, int channels, int rate)
+// An Ogg Vorbis image of interleaved samples in -1..1. Images of different serials
+// joined one after the other make a chained file.
+inline std::string MakeOgg(const std::vector<float>& samples, int channels, int rate,
+    std::uint32_t serial = sound_maker::default_ogg_serial)
 {
-    return sound_maker::EncodeOgg(samples, channels, rate, 0.4f);
+    return sound_maker::EncodeOgg(samples, channels, rate, 0.4f, serial);
 }
 
 // The head of an XM tracker module: enough to be recognised, nothing to play.

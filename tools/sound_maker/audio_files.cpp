@@ -60,7 +60,8 @@ std::string EncodeWav(const std::vector<float>& samples, int channels, int sampl
     return out;
 }
 
-std::string EncodeOgg(const std::vector<float>& samples, int channels, int sample_rate, float quality)
+std::string EncodeOgg(
+    const std::vector<float>& samples, int channels, int sample_rate, float quality, std::uint32_t serial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -76,7 +77,7 @@ std::string EncodeOgg(const std::vector<float>& samples, int channels, int sampl
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 0x56454c4d); // a fixed serial keeps builds identical
+    ogg_stream_init(&stream, static_cast<int>(serial));
     ogg_page page;
     ogg_packet packet;
 

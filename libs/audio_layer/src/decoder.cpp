@@ -1,19 +1,19 @@
 #include "decoder.h"
 
+#include "pcm_decoder.h"
+#include "vorbis_decoder.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <vorbis/vorbisfile.h>
 
 namespace alayer {
 
 namespace {
 
 enum class Format { unknown, wav, ogg };
-
-constexpr int max_rate = 1000000;
 
 Format Sniff(const unsigned char* head, std::size_t size)
 {
@@ -49,9 +49,10 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
     }
     const int channels = wav_format.channels == 1 ? 1 : 2;
     SDL_AudioCVT cvt;
-    const int built
-        = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, channels, wav_format.freq);
-    if (built < 0 || wav_format.freq <= 0 || wav_format.freq > max_rate || wav_format.channels == 0 || !buffer || length == 0) {
+    const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+        AUDIO_F32SYS, channels, wav_format.freq);
+    if (built < 0 || wav_format.freq <= 0 || wav_format.freq > max_sample_rate || wav_format.channels == 0
+        || !buffer || length == 0) {
         SDL_FreeWAV(buffer);
         *error = Error::format;
         return false;
@@ -89,179 +90,6 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
     pcm->frames = static_cast<std::uint32_t>(frames);
     return true;
 }
-
-// Plays a whole decoded buffer as a stream.
-class PcmDecoder final : public Decoder {
-public:
-    explicit PcmDecoder(Pcm&& pcm)
-        : _pcm(std::move(pcm))
-    {
-        _rate = _pcm.rate;
-        _channels = _pcm.channels;
-        _length = _pcm.frames;
-    }
-
-    int Read(float* out, int frames) override
-    {
-        const std::int64_t left = _length - _position;
-        const int count = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
-        std::memcpy(out, _pcm.samples.data() + _position * _channels,
-            static_cast<std::size_t>(count) * static_cast<std::size_t>(_channels) * sizeof(float));
-        _position += count;
-        return count;
-    }
-
-    bool Seek(std::int64_t frame) override
-    {
-        if (frame < 0 || frame > _length)
-            return false;
-        _position = frame;
-        return true;
-    }
-
-private:
-    Pcm _pcm;
-    std::int64_t _position = 0;
-};
-
-// Ogg Vorbis decoded packet by packet, from memory or from its own file handle.
-// A cut file plays up to its last whole page.
-class VorbisDecoder final : public Decoder {
-public:
-    VorbisDecoder() = default;
-    VorbisDecoder(const VorbisDecoder&) = delete;
-    VorbisDecoder& operator=(const VorbisDecoder&) = delete;
-    ~VorbisDecoder() override
-    {
-        Close();
-        if (_file)
-            std::fclose(_file);
-    }
-
-    bool OpenMemory(const void* data, std::size_t size, Error* error)
-    {
-        _memory = static_cast<const unsigned char*>(data);
-        _memory_size = size;
-        return Open(error);
-    }
-
-    bool OpenFile(const std::string& path, Error* error)
-    {
-        _file = std::fopen(path.c_str(), "rb");
-        if (!_file) {
-            *error = Error::file;
-            return false;
-        }
-        return Open(error);
-    }
-
-    int Read(float* out, int frames) override
-    {
-        int done = 0;
-        int holes = 0;
-        while (_open && done < frames) {
-            float** planes = nullptr;
-            int section = 0;
-            const long got = ov_read_float(&_vorbis, &planes, frames - done, &section);
-            if (got == OV_HOLE && ++holes < 8)
-                continue;
-            if (got <= 0)
-                break;
-            const vorbis_info* info = ov_info(&_vorbis, -1);
-            if (!info || info->channels != _channels)
-                break; // a chained link of another shape ends the data
-            for (long i = 0; i < got; ++i)
-                for (int c = 0; c < _channels; ++c)
-                    out[(done + i) * _channels + c] = planes[c][i];
-            done += static_cast<int>(got);
-        }
-        return done;
-    }
-
-    bool Seek(std::int64_t frame) override { return _open && ov_pcm_seek(&_vorbis, frame) == 0; }
-
-private:
-    // The file is never handed to vorbisfile to close: the destructor closes it.
-    bool Open(Error* error)
-    {
-        const ov_callbacks callbacks = _file
-            ? ov_callbacks { &FileRead, &FileSeek, nullptr, &FileTell }
-            : ov_callbacks { &MemoryRead, &MemorySeek, nullptr, &MemoryTell };
-        if (ov_open_callbacks(this, &_vorbis, nullptr, 0, callbacks) != 0) {
-            *error = Error::format;
-            return false;
-        }
-        _open = true;
-        const vorbis_info* info = ov_info(&_vorbis, -1);
-        const ogg_int64_t total = ov_pcm_total(&_vorbis, -1);
-        // No whole audio page (total 0) is as broken as a bad header.
-        if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > max_rate
-            || total <= 0) {
-            *error = Error::format;
-            return false;
-        }
-        _channels = info->channels;
-        _rate = static_cast<int>(info->rate);
-        _length = total;
-        return true;
-    }
-
-    void Close()
-    {
-        if (_open)
-            ov_clear(&_vorbis);
-        _open = false;
-    }
-
-    static std::size_t MemoryRead(void* to, std::size_t size, std::size_t count, void* self)
-    {
-        auto* me = static_cast<VorbisDecoder*>(self);
-        if (size == 0)
-            return 0;
-        const std::size_t want = std::min(count, (me->_memory_size - me->_memory_pos) / size);
-        std::memcpy(to, me->_memory + me->_memory_pos, want * size);
-        me->_memory_pos += want * size;
-        return want;
-    }
-    static int MemorySeek(void* self, ogg_int64_t offset, int whence)
-    {
-        auto* me = static_cast<VorbisDecoder*>(self);
-        ogg_int64_t base = 0;
-        if (whence == SEEK_CUR)
-            base = static_cast<ogg_int64_t>(me->_memory_pos);
-        else if (whence == SEEK_END)
-            base = static_cast<ogg_int64_t>(me->_memory_size);
-        const ogg_int64_t target = base + offset;
-        if (target < 0 || target > static_cast<ogg_int64_t>(me->_memory_size))
-            return -1;
-        me->_memory_pos = static_cast<std::size_t>(target);
-        return 0;
-    }
-    static long MemoryTell(void* self)
-    {
-        return static_cast<long>(static_cast<VorbisDecoder*>(self)->_memory_pos);
-    }
-
-    static std::size_t FileRead(void* to, std::size_t size, std::size_t count, void* self)
-    {
-        return std::fread(to, size, count, static_cast<VorbisDecoder*>(self)->_file);
-    }
-    static int FileSeek(void* self, ogg_int64_t offset, int whence)
-    {
-        return fseeko(static_cast<VorbisDecoder*>(self)->_file, static_cast<off_t>(offset), whence);
-    }
-    static long FileTell(void* self)
-    {
-        return static_cast<long>(ftello(static_cast<VorbisDecoder*>(self)->_file));
-    }
-
-    OggVorbis_File _vorbis {};
-    bool _open = false;
-    const unsigned char* _memory = nullptr;
-    std::size_t _memory_size = 0;
-    std::size_t _memory_pos = 0;
-    std::FILE* _file = nullptr;
-};
 
 } // namespace
 

@@ -54,6 +54,9 @@ std::unique_ptr<Decoder> OpenDecoder(const Source& source, Error* error);
 // The whole source decoded; false with the reason in error.
 bool DecodeAll(const void* data, std::size_t size, Pcm* pcm, Error* error);
 
+// Highest source rate accepted, in Hz.
+inline constexpr int max_sample_rate = 1000000;
+
 // Largest number of decoded floats one source may produce (256 MiB).
 inline constexpr std::size_t max_decoded_samples = std::size_t(1) << 26;
 

@@ -1,72 +1,45 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace alayer {
 
 // Interleaved frames handed from one producer thread (the decoder) to one consumer
-// thread (the mixer) without a lock. Capacity is a power of two.
+// thread (the mixer) without a lock. Capacity is a power of two. Both sides work
+// on the ring's memory in place, in blocks, so they touch the shared counters once
+// per block, not once per frame.
 class FrameRing {
 public:
-    void Allocate(int frames, int channels)
-    {
-        std::uint32_t capacity = 1;
-        while (capacity < static_cast<std::uint32_t>(frames))
-            capacity <<= 1;
-        _capacity = capacity;
-        _channels = channels;
-        _data.assign(static_cast<std::size_t>(capacity) * channels, 0.0f);
-        Reset();
-    }
-
+    void Allocate(int frames, int channels);
     std::uint32_t capacity() const { return _capacity; }
 
-    // Producer side.
-    std::uint32_t Space() const
-    {
-        return _capacity - (_write.load(std::memory_order_relaxed) - _read.load(std::memory_order_acquire));
-    }
-    void Write(const float* frames, std::uint32_t count)
-    {
-        const std::uint32_t write = _write.load(std::memory_order_relaxed);
-        for (std::uint32_t done = 0; done < count;) {
-            const std::uint32_t at = (write + done) & (_capacity - 1);
-            const std::uint32_t run = std::min(count - done, _capacity - at);
-            std::memcpy(&_data[static_cast<std::size_t>(at) * _channels],
-                frames + static_cast<std::size_t>(done) * _channels,
-                static_cast<std::size_t>(run) * _channels * sizeof(float));
-            done += run;
-        }
-        _write.store(write + count, std::memory_order_release);
-    }
+    // Producer side: room for *frames frames in one piece of memory at the answered
+    // place, which the producer fills and then publishes.
+    float* Writable(std::uint32_t* frames);
+    // Makes the first count frames written at Writable's place readable.
+    void Publish(std::uint32_t count);
 
-    // Consumer side: one frame into frame (channels floats); false when empty.
-    bool Pop(float* frame)
+    // Consumer side. Frames ready to read; what the producer writes meanwhile
+    // shows at the next call.
+    std::uint32_t Available() const;
+    // The ready frame `offset` frames past the oldest one; offset < Available().
+    const float* Frame(std::uint32_t offset) const
     {
-        const std::uint32_t read = _read.load(std::memory_order_relaxed);
-        if (read == _write.load(std::memory_order_acquire))
-            return false;
-        const float* from = &_data[static_cast<std::size_t>(read & (_capacity - 1)) * _channels];
-        for (int c = 0; c < _channels; ++c)
-            frame[c] = from[c];
-        _read.store(read + 1, std::memory_order_release);
-        return true;
+        const std::uint32_t at = (_read.load(std::memory_order_relaxed) + offset) & (_capacity - 1);
+        return &_data[static_cast<std::size_t>(at) * static_cast<std::size_t>(_channels)];
     }
-    std::uint32_t Available() const
+    // How many frames lie in one piece of memory from Frame(offset) on, at most.
+    std::uint32_t Contiguous(std::uint32_t offset) const
     {
-        return _write.load(std::memory_order_acquire) - _read.load(std::memory_order_relaxed);
+        return _capacity - ((_read.load(std::memory_order_relaxed) + offset) & (_capacity - 1));
     }
+    // Gives the oldest count frames back to the producer.
+    void Consume(std::uint32_t count);
 
     // Only while neither side runs.
-    void Reset()
-    {
-        _write.store(0, std::memory_order_relaxed);
-        _read.store(0, std::memory_order_relaxed);
-    }
+    void Reset();
 
 private:
     std::vector<float> _data;

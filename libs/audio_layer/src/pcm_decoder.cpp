@@ -1,0 +1,34 @@
+#include "pcm_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace alayer {
+
+PcmDecoder::PcmDecoder(Pcm&& pcm)
+    : _pcm(std::move(pcm))
+{
+    _rate = _pcm.rate;
+    _channels = _pcm.channels;
+    _length = _pcm.frames;
+}
+
+int PcmDecoder::Read(float* out, int frames)
+{
+    const std::int64_t left = _length - _position;
+    const int count = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
+    std::memcpy(out, _pcm.samples.data() + _position * _channels,
+        static_cast<std::size_t>(count) * static_cast<std::size_t>(_channels) * sizeof(float));
+    _position += count;
+    return count;
+}
+
+bool PcmDecoder::Seek(std::int64_t frame)
+{
+    if (frame < 0 || frame > _length)
+        return false;
+    _position = frame;
+    return true;
+}
+
+} // namespace alayer
