@@ -10,26 +10,26 @@
 // queue it. Every run reports its heap allocations per frame.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "alloc_counter.h"
-#include "quarn/systems/impl/loop_provider.h"
-#include "quarn/systems/impl/media_provider.h"
 #include "fake_caches.h"
+#include "null_graphics.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+#include "quarn/kernel/impl/input_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/kernel/window.h"
-#include "quarn/kernel/impl/graphics_manager.h"
-#include "quarn/kernel/impl/input_manager.h"
-#include "quarn/kernel/impl/window_manager.h"
-#include "null_graphics.h"
-#include "recording_log.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
+#include "quarn/systems/impl/loop_provider.h"
+#include "quarn/systems/impl/media_provider.h"
 #include "quarn/systems/media.h"
 #include "quarn/systems/runnable.h"
+#include "recording_log.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

@@ -2,21 +2,20 @@
 // same stored bytes, in one process. The pak holds a few MB of mixed content:
 // markup that packs well, image-like bytes that pack somewhat, and noise that is
 // stored raw.
-#include <benchmark/benchmark.h>
-#include <zlib.h>
+#include "fake_os_io.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_writer.h"
+#include "quarn/registry/os.h"
+#include "temp_dir.h"
 
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "quarn/kernel/file_system.h"
-#include "quarn/kernel/impl/file_system_manager.h"
-#include "quarn/pak/pak_writer.h"
-#include "quarn/registry/os.h"
-#include "fake_os_io.h"
-#include "temp_dir.h"
+#include <zlib.h>
 
 namespace {
 

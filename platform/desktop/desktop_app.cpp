@@ -1,18 +1,18 @@
 #include "desktop_app.h"
 
+#include "demo/engine_demo.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/systems/loop.h"
+#include "screenshot.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include "demo/engine_demo.h"
-#include "quarn/kernel/log.h"
-#include "quarn/kernel/store.h"
-#include "quarn/kernel/impl/window_manager.h"
-#include "screenshot.h"
-#include "quarn/systems/loop.h"
 
 namespace quarn::desktop {
 
@@ -52,7 +52,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-CDesktopApp::CDesktopApp(const Options& options) : _options(options), _ini(MakeGameIni())
+CDesktopApp::CDesktopApp(const Options& options)
+    : _options(options)
+    , _ini(MakeGameIni())
 {
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

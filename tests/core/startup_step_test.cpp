@@ -1,7 +1,6 @@
 #include "quarn/core/startup_step.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,11 +10,11 @@ namespace {
 using quarn::core::emptier_of;
 using quarn::core::startup_step;
 
-struct layer {};
-class IService {};
+struct layer { };
+class IService { };
 
-constexpr quarn::core::unique_interface<layer, IService> first_slot{};
-constexpr quarn::core::unique_interface<layer, IService*> second_slot{};
+constexpr quarn::core::unique_interface<layer, IService> first_slot {};
+constexpr quarn::core::unique_interface<layer, IService*> second_slot {};
 
 // What the steps did, in order; the record names the step to throw in.
 struct Record {
@@ -41,8 +40,8 @@ std::string Slots()
 }
 
 constexpr startup_step<Record> k_steps[] = {
-    { "nested", [](Record& r) { Did(r, "create nested"); }, [] { g_record->done.push_back("destroy nested"); }, {},
-        true },
+    { "nested", [](Record& r) { Did(r, "create nested"); },
+        [] { g_record->done.push_back("destroy nested"); }, {}, true },
     { "later" },
     { "service",
         [](Record& r) {
@@ -79,14 +78,15 @@ TEST_F(StartupSteps, CreatesInOrderAndDestroysInReverseAfterwardsEmptyingTheSlot
     EXPECT_EQ(stage, 4);
     quarn::core::destroy_steps(k_steps, stage);
     EXPECT_EQ(stage, 0);
-    EXPECT_EQ(record.done, (std::vector<std::string>{ "create nested", "create service", "create pair",
-                               "destroy pair 12", "destroy service 1-", "destroy nested" }));
+    EXPECT_EQ(record.done,
+        (std::vector<std::string> { "create nested", "create service", "create pair", "destroy pair 12",
+            "destroy service 1-", "destroy nested" }));
     EXPECT_FALSE(first_slot.available());
     EXPECT_FALSE(second_slot.available());
 
     record.done.clear();
     quarn::core::destroy_steps(k_steps, stage); // a second shut-down passes only the nested step
-    EXPECT_EQ(record.done, std::vector<std::string>{ "destroy nested" });
+    EXPECT_EQ(record.done, std::vector<std::string> { "destroy nested" });
 }
 
 TEST_F(StartupSteps, AThrowingStepLeavesTheCompletedOnesToUndo)
@@ -102,7 +102,7 @@ TEST_F(StartupSteps, AThrowingStepLeavesTheCompletedOnesToUndo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.throw_in);
-        record = Record{ {}, c.throw_in };
+        record = Record { {}, c.throw_in };
         stage = 0;
         EXPECT_THROW(quarn::core::create_steps(k_steps, record, stage), std::runtime_error);
         EXPECT_EQ(stage, c.stage);

@@ -1,5 +1,5 @@
-#include "quarn/kernel/log.h"
 #include "quarn/kernel/impl/log_manager.h"
+#include "quarn/kernel/log.h"
 
 #include <gtest/gtest.h>
 

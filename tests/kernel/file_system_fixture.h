@@ -1,20 +1,19 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <string>
-#include <vector>
-
+#include "fake_os_io.h"
 #include "quarn/kernel/impl/file_system_manager.h"
 #include "quarn/pak/pak_format.h"
 #include "quarn/pak/pak_writer.h"
-#include "recording_log.h"
 #include "quarn/registry/os.h"
+#include "recording_log.h"
 #include "scoped_slot.h"
-#include "fake_os_io.h"
 #include "temp_dir.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 
@@ -44,8 +43,7 @@ public:
     std::size_t Add(const std::string& name, const std::string& content)
     {
         pak::TableEntry entry;
-        const std::vector<std::uint8_t> stored
-            = pak::CPakWriter::SealFile(_key, name, Bytes(content), entry);
+        const std::vector<std::uint8_t> stored = pak::CPakWriter::SealFile(_key, name, Bytes(content), entry);
         entry.name = name;
         entry.offset = static_cast<std::uint32_t>(_bytes.size());
         _bytes.insert(_bytes.end(), stored.begin(), stored.end());

@@ -1,6 +1,6 @@
 #include "allocation_watch.h"
-#include "quarn/core/crush_exception.h"
 #include "file_system_fixture.h"
+#include "quarn/core/crush_exception.h"
 #include "quarn/kernel/store.h"
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/kernel.h"

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "file_system_fixture.h"
 #include "quarn/pak/pak_cipher.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 namespace {

@@ -88,11 +88,13 @@ TEST(PvrtcDecoder, FourBppModulationWeightsAndPunchThrough)
         { "standard 01 is 3/8", 0x55555555u, k_black_to_white, false, { 95, 95, 95, 255 } },
         { "standard 10 is 5/8", 0xAAAAAAAAu, k_black_to_white, false, { 159, 159, 159, 255 } },
         { "standard 11", 0xFFFFFFFFu, k_black_to_white, false, { 255, 255, 255, 255 } },
-        { "punch-through 01 is half", 0x55555555u, k_black_to_white | k_mode_flag, false, { 127, 127, 127, 255 } },
+        { "punch-through 01 is half", 0x55555555u, k_black_to_white | k_mode_flag, false,
+            { 127, 127, 127, 255 } },
         { "punch-through 10 is transparent", 0xAAAAAAAAu, k_black_to_white | k_mode_flag, false,
             { 127, 127, 127, 0 } },
         { "punch-through 11", 0xFFFFFFFFu, k_black_to_white | k_mode_flag, false, { 255, 255, 255, 255 } },
-        { "RGB variant ignores alpha", 0xAAAAAAAAu, k_black_to_white | k_mode_flag, true, { 127, 127, 127, 255 } },
+        { "RGB variant ignores alpha", 0xAAAAAAAAu, k_black_to_white | k_mode_flag, true,
+            { 127, 127, 127, 255 } },
         // Translucent colour A: alpha 7 of 3 bits is 14 of 4 bits, so 238, not 255.
         { "translucent A", 0x00000000u, 0x8000u << 16 | 7u << 12 | 15u << 8, false, { 255, 0, 0, 238 } },
         // Translucent colour B: alpha 0, red 15 of 4 bits.
@@ -127,7 +129,8 @@ TEST(PvrtcDecoder, TwoBppModulationModes)
             { { 0, 0, 0 }, { 1, 0, 191 }, { 2, 0, 255 }, { 0, 1, 191 } } },
         { "horizontal", 0xFFEFFFFDu, k_black_to_white | k_mode_flag,
             { { 0, 0, 0 }, { 1, 0, 127 }, { 0, 1, 255 } } },
-        { "vertical", 0xFFFFFFFDu, k_black_to_white | k_mode_flag, { { 0, 0, 0 }, { 1, 0, 255 }, { 0, 1, 127 } } },
+        { "vertical", 0xFFFFFFFDu, k_black_to_white | k_mode_flag,
+            { { 0, 0, 0 }, { 1, 0, 255 }, { 0, 1, 127 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

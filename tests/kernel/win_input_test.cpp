@@ -1,12 +1,12 @@
 #include "keep_gl_driver.h"
+#include "quarn/kernel/impl/input_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/mouse.h"
-#include "quarn/kernel/impl/input_manager.h"
-#include "quarn/kernel/impl/window_manager.h"
 #include "quarn/os/os_mouse.h"
-#include "recording_log.h"
 #include "quarn/registry/os.h"
+#include "recording_log.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

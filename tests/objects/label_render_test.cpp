@@ -4,10 +4,10 @@
 #include "quarn/objects/label.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/font_cache.h"
-#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/impl/font_cache_factory.h"
 #include "quarn/resources/impl/locale_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/locale_cache.h"
 #include "temp_dir.h"
 
 #include <GLES/gl.h>

@@ -1,12 +1,12 @@
+#include "fake_caches.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/elapse_timer.h"
-#include "fake_caches.h"
 #include "quarn/objects/label.h"
-#include "recording_log.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
+#include "recording_log.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

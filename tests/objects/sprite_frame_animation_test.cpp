@@ -1,7 +1,7 @@
 #include "quarn/core/random.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/resources/sprite_desc.h"
 #include "quarn/objects/sprite_frame_animation.h"
+#include "quarn/resources/sprite_desc.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

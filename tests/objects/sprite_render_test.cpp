@@ -1,9 +1,9 @@
-#include "quarn/core/random.h"
 #include "gl_rig.h"
-#include "quarn/objects/sprite.h"
-#include "quarn/resources/sprite_desc.h"
-#include "quarn/objects/sprite_frame_animation.h"
 #include "png_bytes.h"
+#include "quarn/core/random.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/objects/sprite_frame_animation.h"
+#include "quarn/resources/sprite_desc.h"
 
 #include <gtest/gtest.h>
 #include <string>

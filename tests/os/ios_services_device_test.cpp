@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-#include <sys/utsname.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
+#include "os_fixture.h"
 #include "quarn/core/param.h"
 #include "quarn/core/ustring.h"
-#include "os_fixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/utsname.h>
+#include <vector>
 
 namespace {
 
@@ -197,7 +196,7 @@ TEST_F(IOSServicesDevice, StoppingAVideoIsBroadcastEvenWhenNonePlayed)
     quarn::os_impl::SetEventSink(&HearEvent);
     Device().StopVideo("never played");
     quarn::os_impl::SetEventSink(nullptr);
-    EXPECT_EQ(g_heard, (std::vector<std::string>{"11:ID_VIDEO", "11:never played"}));
+    EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_VIDEO", "11:never played" }));
 }
 
 TEST_F(IOSServicesDevice, OsVersionComparesNumericallyPartByPart)

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "quarn/precache/precache_file.h"
 #include "quarn/precache/precache_format.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quarn::precache {
 namespace {

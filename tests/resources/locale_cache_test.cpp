@@ -1,10 +1,10 @@
 #include "fake_caches.h"
 #include "memory_file_system.h"
-#include "recording_log.h"
 #include "quarn/registry/kernel.h"
-#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/impl/locale_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/locale_cache.h"
+#include "recording_log.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <memory>
-#include <string>
-
 #include "audio_rig.h"
 #include "quarn/registry/kernel.h"
-#include "quarn/resources/sound_cache.h"
 #include "quarn/resources/impl/sound_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/sound_cache.h"
 #include "test_sounds.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "fake_caches.h"
 #include "fake_texture.h"
 #include "memory_file_system.h"
-#include "recording_log.h"
 #include "quarn/registry/kernel.h"
-#include "quarn/resources/sprite_cache.h"
 #include "quarn/resources/impl/sprite_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/sprite_cache.h"
+#include "recording_log.h"
 #include "scoped_slot.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
+#include "gl_rig.h"
 #include "memory_file_system.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
-#include "gl_rig.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "fake_os_io.h"
+#include "gl_rig.h"
 #include "quarn/kernel/impl/file_system_manager.h"
-#include "quarn/xml/xml_file.h"
-#include "quarn/xml/xml_node.h"
-#include "quarn/xml/xml_node_list.h"
 #include "quarn/registry/os.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/xml/xml_file.h"
+#include "quarn/xml/xml_node.h"
+#include "quarn/xml/xml_node_list.h"
 #include "temp_dir.h"
-#include "gl_rig.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -136,7 +136,8 @@ public:
     void CreateGraphics(const kernel_impl::IGraphicsManager::Ini& ini)
     {
         // Only a rig given a file system loads textures by name.
-        const core::static_interface<IFileSystem> fs = _fs_slot ? kernel::fs.handle() : core::static_interface<IFileSystem> {};
+        const core::static_interface<IFileSystem> fs
+            = _fs_slot ? kernel::fs.handle() : core::static_interface<IFileSystem> {};
         _graphics = kernel_impl::CreateOglGraphics(
             kernel::log.handle(), fs, _window->GetWindow(), _window->GetWindowInternal(), ini);
     }

@@ -1,6 +1,7 @@
 #include "memory_file_system.h"
 
 #include "memory_read_data.h"
+#include "quarn/core/strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-
-#include "quarn/core/strings.h"
 
 namespace quarn::test {
 
@@ -26,9 +25,14 @@ std::string normalised(const char* name)
 // Writes into a counted buffer (growing it) or into caller memory (up to its capacity).
 class MemoryWriteData : public IWriteData, public core::referrable {
 public:
-    explicit MemoryWriteData(const buffer_handle& buffer) : _buffer(buffer) {}
+    explicit MemoryWriteData(const buffer_handle& buffer)
+        : _buffer(buffer)
+    {
+    }
     MemoryWriteData(void* data, std::uint32_t size, std::uint32_t capacity)
-        : _raw(static_cast<std::uint8_t*>(data)), _size(data ? size : 0), _capacity(data ? capacity : 0)
+        : _raw(static_cast<std::uint8_t*>(data))
+        , _size(data ? size : 0)
+        , _capacity(data ? capacity : 0)
     {
     }
 
@@ -45,7 +49,7 @@ public:
         if (!source)
             return 0;
         if (_buffer) {
-            const std::uint64_t end = std::uint64_t{_pos} + count;
+            const std::uint64_t end = std::uint64_t { _pos } + count;
             if (end > std::numeric_limits<std::uint32_t>::max())
                 return 0;
             if (end > _buffer->size())
@@ -75,7 +79,10 @@ private:
 // A disk file opened for writing.
 class FileWriteData : public IWriteData, public core::referrable {
 public:
-    explicit FileWriteData(std::FILE* file) : _file(file) {}
+    explicit FileWriteData(std::FILE* file)
+        : _file(file)
+    {
+    }
     ~FileWriteData() override { std::fclose(_file); }
 
     std::uint32_t AddRef() override { return add_ref(); }
@@ -156,8 +163,8 @@ read_data_handle MemoryFileSystem::ReadFile(const char* name)
     return read_data_handle(new MemoryReadData(std::string(std::istreambuf_iterator<char>(in), {})));
 }
 
-read_data_handle MemoryFileSystem::ReadData(const void* data, std::uint32_t size,
-                                            void (*deleter)(const void*))
+read_data_handle MemoryFileSystem::ReadData(
+    const void* data, std::uint32_t size, void (*deleter)(const void*))
 {
     return read_data_handle(new MemoryReadData(data, size, deleter));
 }

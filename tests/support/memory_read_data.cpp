@@ -54,7 +54,8 @@ std::uint32_t MemoryReadData::Read(void* destination, std::uint32_t count)
     return n;
 }
 
-bool MemoryReadData::SeekWithin(std::uint32_t& pos, std::uint32_t size, std::int32_t offset, sys::seek_at origin)
+bool MemoryReadData::SeekWithin(
+    std::uint32_t& pos, std::uint32_t size, std::int32_t offset, sys::seek_at origin)
 {
     const std::int64_t base = origin == sys::seek_cur ? pos : origin == sys::seek_end ? size : 0;
     const std::int64_t target = base + offset;

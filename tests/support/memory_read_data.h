@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "quarn/core/buffer.h"
 #include "quarn/core/referrable.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/read_data.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 

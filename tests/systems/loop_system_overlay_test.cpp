@@ -94,7 +94,8 @@ TEST_F(LoopSystem, MouseLabelFollowsThePointer)
     mouse.x = 12;
     mouse.y = 34;
     FrameAt(0, app);
-    EXPECT_EQ(impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_mouse)->GetFormattedText().str(), "(12, 34)");
+    EXPECT_EQ(impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_mouse)->GetFormattedText().str(),
+        "(12, 34)");
     EXPECT_NE(DrawnAlpha(graphics, 0, 355.0f), -1);
 }
 

@@ -1,7 +1,7 @@
+#include "loop_rig.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/crush_exception.h"
-#include "loop_rig.h"
 
 #include <cmath>
 #include <cstdint>

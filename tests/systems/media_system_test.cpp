@@ -1,22 +1,21 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "audio_rig.h"
-#include "quarn/systems/impl/media_provider.h"
 #include "quarn/core/app_time.h"
 #include "quarn/registry/rm.h"
-#include "quarn/resources/music_cache.h"
-#include "quarn/resources/sound_cache.h"
 #include "quarn/resources/impl/music_cache_factory.h"
 #include "quarn/resources/impl/sound_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/music_cache.h"
+#include "quarn/resources/sound_cache.h"
+#include "quarn/systems/impl/media_provider.h"
 #include "scoped_slot.h"
 #include "spy_audio.h"
 #include "test_sounds.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "quarn/systems/impl/text_provider.h"
-#include "recording_log.h"
 #include "quarn/registry/kernel.h"
-#include "scoped_slot.h"
+#include "quarn/systems/impl/text_provider.h"
 #include "quarn/systems/label_desc.h"
 #include "quarn/systems/text.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "quarn/xml/convert.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,9 +10,21 @@ TEST(Convert, ToBoolReadsNumbersThenLooksForTrue)
         const char* text;
         bool expected;
     } cases[] = {
-        {"1", true},     {"0x1", true},  {"yes-true", true}, {"TRUE", true},  {"2", true},
-        {"-1", true},    {"12abc", true}, {"0", false},      {"false", false}, {"True", false},
-        {"truE", false}, {"", false},     {"0x0", false},    {"x", false},     {" 7", true},
+        { "1", true },
+        { "0x1", true },
+        { "yes-true", true },
+        { "TRUE", true },
+        { "2", true },
+        { "-1", true },
+        { "12abc", true },
+        { "0", false },
+        { "false", false },
+        { "True", false },
+        { "truE", false },
+        { "", false },
+        { "0x0", false },
+        { "x", false },
+        { " 7", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

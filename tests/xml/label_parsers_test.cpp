@@ -1,6 +1,6 @@
+#include "quarn/xml/label_parsers.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node.h"
-#include "quarn/xml/label_parsers.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "quarn/xml/value_parsers.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "quarn/xml/value_parsers.h"
 
 namespace {
 
@@ -21,18 +20,18 @@ TEST(ValueParsers, TokenizeDropsEmptyTokens)
         const char* delimiters;
         std::vector<std::string> tokens;
     } cases[] = {
-        {",1,, 2 ,", " ,", {"1", "2"}},
-        {"", " ,", {}},
-        {",,", " ,", {}},
-        {"   ", " ,", {}},
-        {"abc", " ,", {"abc"}},
-        {"LOOP|PINGPONG AUTOSTART", " ,|", {"LOOP", "PINGPONG", "AUTOSTART"}},
-        {"a|b", " ,", {"a|b"}},
-        {"x", "", {"x"}},
+        { ",1,, 2 ,", " ,", { "1", "2" } },
+        { "", " ,", {} },
+        { ",,", " ,", {} },
+        { "   ", " ,", {} },
+        { "abc", " ,", { "abc" } },
+        { "LOOP|PINGPONG AUTOSTART", " ,|", { "LOOP", "PINGPONG", "AUTOSTART" } },
+        { "a|b", " ,", { "a|b" } },
+        { "x", "", { "x" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<std::string> out{"stale"};
+        std::vector<std::string> out { "stale" };
         EXPECT_EQ(parsers::tokenize(out, c.text, c.delimiters), c.tokens.size());
         EXPECT_EQ(out, c.tokens);
     }
@@ -45,13 +44,13 @@ TEST(ValueParsers, RectanglesNeedFourNumbers)
         rect2<float> ltwh;
         rect2<float> ltrb;
     } cases[] = {
-        {"10 20 30 40", {10, 20, 40, 60}, {10, 20, 30, 40}},
-        {"10, 20,30 ,40", {10, 20, 40, 60}, {10, 20, 30, 40}},
-        {"1.5 -2 3 4 99", {1.5f, -2, 4.5f, 2}, {1.5f, -2, 3, 4}},
-        {"10,20,30", {}, {}},
-        {"", {}, {}},
+        { "10 20 30 40", { 10, 20, 40, 60 }, { 10, 20, 30, 40 } },
+        { "10, 20,30 ,40", { 10, 20, 40, 60 }, { 10, 20, 30, 40 } },
+        { "1.5 -2 3 4 99", { 1.5f, -2, 4.5f, 2 }, { 1.5f, -2, 3, 4 } },
+        { "10,20,30", {}, {} },
+        { "", {}, {} },
         // Tokens that are no number read as 0.
-        {"a b 5 c", {0, 0, 5, 0}, {0, 0, 5, 0}},
+        { "a b 5 c", { 0, 0, 5, 0 }, { 0, 0, 5, 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,11 +73,11 @@ TEST(ValueParsers, IntegerRectanglesReadHexAndWrap)
         const char* text;
         rect2<int> expected;
     } cases[] = {
-        {"0x10 0 8 8", {16, 0, 24, 8}},
-        {"10 20 30", {0, 0, 0, 0}},
-        {"1.9 2 3 4", {1, 2, 4, 6}},
+        { "0x10 0 8 8", { 16, 0, 24, 8 } },
+        { "10 20 30", { 0, 0, 0, 0 } },
+        { "1.9 2 3 4", { 1, 2, 4, 6 } },
         // The sums wrap like 32-bit words instead of overflowing.
-        {"0x7fffffff 0 1 0", {INT_MAX, 0, INT_MIN, 0}},
+        { "0x7fffffff 0 1 0", { INT_MAX, 0, INT_MIN, 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,19 +96,19 @@ TEST(ValueParsers, PairsFallBackToTheirDefault)
         float x, y; // expected, float forms
         int ix, iy; // expected, int forms
     } cases[] = {
-        {"1.5, -2 7", 1.5f, -2, 1, -2},
-        {"5", 9, 8, 9, 8},
-        {"", 9, 8, 9, 8},
-        {"1e1 2x", 10, 2, 1, 2},
-        {"x y", 0, 0, 0, 0},
+        { "1.5, -2 7", 1.5f, -2, 1, -2 },
+        { "5", 9, 8, 9, 8 },
+        { "", 9, 8, 9, 8 },
+        { "1e1 2x", 10, 2, 1, 2 },
+        { "x y", 0, 0, 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const vector2f v = parsers::ParseVectorFloat(c.text, {9, 8});
-        const point2<float> pf = parsers::ParsePointFloat(c.text, {9, 8});
-        const size2<float> sf = parsers::ParseSizeFloat(c.text, {9, 8});
-        const point2<int> pi = parsers::ParsePointInt(c.text, {9, 8});
-        const size2<int> si = parsers::ParseSizeInt(c.text, {9, 8});
+        const vector2f v = parsers::ParseVectorFloat(c.text, { 9, 8 });
+        const point2<float> pf = parsers::ParsePointFloat(c.text, { 9, 8 });
+        const size2<float> sf = parsers::ParseSizeFloat(c.text, { 9, 8 });
+        const point2<int> pi = parsers::ParsePointInt(c.text, { 9, 8 });
+        const size2<int> si = parsers::ParseSizeInt(c.text, { 9, 8 });
         EXPECT_FLOAT_EQ(v.x, c.x);
         EXPECT_FLOAT_EQ(v.y, c.y);
         EXPECT_FLOAT_EQ(pf.x, c.x);
@@ -136,15 +135,15 @@ TEST(ValueParsers, ScaleTakesOneNumberForBoth)
         const char* text;
         size2<float> expected;
     } cases[] = {
-        {"0.5", {0.5f, 0.5f}},
-        {"2 3 4", {2, 3}},
-        {"", {7, 6}},
-        {" , ", {7, 6}},
-        {"abc", {0, 0}},
+        { "0.5", { 0.5f, 0.5f } },
+        { "2 3 4", { 2, 3 } },
+        { "", { 7, 6 } },
+        { " , ", { 7, 6 } },
+        { "abc", { 0, 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const size2<float> s = parsers::ParseScaleFloat(c.text, {7, 6});
+        const size2<float> s = parsers::ParseScaleFloat(c.text, { 7, 6 });
         EXPECT_FLOAT_EQ(s.width, c.expected.width);
         EXPECT_FLOAT_EQ(s.height, c.expected.height);
     }
@@ -156,14 +155,14 @@ TEST(ValueParsers, BiFloatZeroesShortLists)
         const char* text;
         float a, b;
     } cases[] = {
-        {"3", 0, 0},
-        {"3 4", 3, 4},
-        {"1,2,3", 1, 2},
-        {"", 0, 0},
+        { "3", 0, 0 },
+        { "3 4", 3, 4 },
+        { "1,2,3", 1, 2 },
+        { "", 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        float out[2] = {-1, -1};
+        float out[2] = { -1, -1 };
         EXPECT_EQ(parsers::ParseBiFloat(c.text, out), out);
         EXPECT_FLOAT_EQ(out[0], c.a);
         EXPECT_FLOAT_EQ(out[1], c.b);
@@ -176,16 +175,16 @@ TEST(ValueParsers, AniModeLaterKeywordOfAPairWins)
         const char* text;
         int mode;
     } cases[] = {
-        {"LOOP|PINGPONG AUTOSTART", 74},
-        {"FINITELOOP,LOOP", 8},
-        {"LOOP FINITELOOP", 4},
-        {"loop", 0},
-        {"BACKWARD", 1},
-        {"FIXEDSTART RANDOMSTART", 32},
-        {"RANDOMSTART,FIXEDSTART", 16},
-        {"BACKWARD|PINGPONG|FINITELOOP|FIXEDSTART|AUTOSTART", 1 + 2 + 4 + 16 + 64},
-        {"LOOPX, ,|", 0},
-        {"", 0},
+        { "LOOP|PINGPONG AUTOSTART", 74 },
+        { "FINITELOOP,LOOP", 8 },
+        { "LOOP FINITELOOP", 4 },
+        { "loop", 0 },
+        { "BACKWARD", 1 },
+        { "FIXEDSTART RANDOMSTART", 32 },
+        { "RANDOMSTART,FIXEDSTART", 16 },
+        { "BACKWARD|PINGPONG|FINITELOOP|FIXEDSTART|AUTOSTART", 1 + 2 + 4 + 16 + 64 },
+        { "LOOPX, ,|", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -199,13 +198,13 @@ TEST(ValueParsers, ColoursSwapRedAndBlue)
         const char* text;
         std::uint32_t word;
     } cases[] = {
-        {"0xFF112233", 0xFF332211u},
-        {"FF112233", 0xFF332211u},
-        {"80FF0000", 0x800000FFu},
-        {"0xFF808080", 0xFF808080u},
-        {"12", 0x00120000u},
-        {"", 0u},
-        {"zz", 0u},
+        { "0xFF112233", 0xFF332211u },
+        { "FF112233", 0xFF332211u },
+        { "80FF0000", 0x800000FFu },
+        { "0xFF808080", 0xFF808080u },
+        { "12", 0x00120000u },
+        { "", 0u },
+        { "zz", 0u },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

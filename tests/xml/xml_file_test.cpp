@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-
+#include "memory_file_system.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/dynamic_interface.h"
-#include "memory_file_system.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_log.h"
-#include "quarn/registry/kernel.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -42,8 +41,7 @@ protected:
     }
 
     // The crash message raised while parsing; empty when nothing was raised.
-    template <class F>
-    std::string CrashMessage(F&& parse)
+    template <class F> std::string CrashMessage(F&& parse)
     {
         try {
             parse();
@@ -55,8 +53,8 @@ protected:
 
     quarn::test::RecordingLog log;
     quarn::test::MemoryFileSystem fs;
-    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> log_slot{quarn::kernel::log, &log};
-    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IFileSystem> fs_slot{quarn::kernel::fs, &fs};
+    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> log_slot { quarn::kernel::log, &log };
+    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IFileSystem> fs_slot { quarn::kernel::fs, &fs };
     quarn::test::TempDir dir;
 };
 
@@ -70,16 +68,16 @@ TEST_F(XmlFileTest, LoadsThroughTheFileSystem)
         const char* label;
         std::string name;
     } cases[] = {
-        {"memory", "settings/scenes/menu.xml"},
-        {"memory, names normalised", "Settings\\Scenes\\MENU.xml"},
-        {"disk", disk_path},
+        { "memory", "settings/scenes/menu.xml" },
+        { "memory, names normalised", "Settings\\Scenes\\MENU.xml" },
+        { "disk", disk_path },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         CXmlFile by_load;
         EXPECT_TRUE(by_load.Load(c.name.c_str()));
         CXmlFile by_constructor(c.name.c_str(), CXmlFile::file_name);
-        for (CXmlFile* file : {&by_load, &by_constructor}) {
+        for (CXmlFile* file : { &by_load, &by_constructor }) {
             const CXmlNode root = file->SelectFirstNode("Scene");
             ASSERT_TRUE(root.IsValid());
             EXPECT_EQ(root.GetAttrAsString("name", ""), "menu");
@@ -122,9 +120,9 @@ TEST_F(XmlFileTest, EmptyInputIsLoggedAndKeepsTheDocument)
         const char* label;
         quarn::read_data_handle data;
     } cases[] = {
-        {"null stream", {}},
-        {"zero bytes", Stream("")},
-        {"stream at its end", drained},
+        { "null stream", {} },
+        { "zero bytes", Stream("") },
+        { "stream at its end", drained },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -153,7 +151,7 @@ TEST_F(XmlFileTest, ParsesTextAndStreams)
     CXmlFile from_stream(Stream(k_scene), "scene.xml");
     CXmlFile replaced;
     EXPECT_TRUE(replaced.SetData(Stream(k_scene)));
-    for (CXmlFile* file : {&from_text, &from_ustring, &from_stream, &replaced})
+    for (CXmlFile* file : { &from_text, &from_ustring, &from_stream, &replaced })
         EXPECT_EQ(file->SelectNodes("//Control").GetLength(), 3u);
 
     // A stream is parsed from its current position.
@@ -171,14 +169,14 @@ TEST_F(XmlFileTest, ParseErrorIsACrashAssertWithLineAndExcerpt)
         const char* label;
         std::string data;
         int line;
-        const char* text_excerpt;   // from the error offset
+        const char* text_excerpt; // from the error offset
         const char* stream_excerpt; // from ten bytes before it, when it is past ten
     } cases[] = {
-        {"offset 3", "<a><", 1, "<", "<"},
-        {"offset 50", far, 1, "root>", "     <b></root>"},
+        { "offset 3", "<a><", 1, "<", "<" },
+        { "offset 50", far, 1, "root>", "     <b></root>" },
         // Parsing in place rewrites the attribute's line feed, but the line and
         // the excerpt come from the bytes as they were.
-        {"lines", "<r x=\"1\n2\">\n<b></r>", 3, "r>", "\n2\">\n<b></r>"},
+        { "lines", "<r x=\"1\n2\">\n<b></r>", 3, "r>", "\n2\">\n<b></r>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,14 +212,14 @@ TEST_F(XmlFileTest, SelectsWithXPath)
         std::size_t count;
         const char* first_type; // "type" of the first node, when there is one
     } cases[] = {
-        {"//Control", 3, "BUTTON"},
-        {"/Scene/Control", 1, "IMAGE"},
-        {"//Dialog[@id='ID_OPTIONS']/Control", 2, "BUTTON"},
-        {"//Control[@kind]", 1, "BUTTON"},
-        {"//Dialog[@x > 15]", 1, ""},
-        {"//Missing", 0, nullptr},
+        { "//Control", 3, "BUTTON" },
+        { "/Scene/Control", 1, "IMAGE" },
+        { "//Dialog[@id='ID_OPTIONS']/Control", 2, "BUTTON" },
+        { "//Control[@kind]", 1, "BUTTON" },
+        { "//Dialog[@x > 15]", 1, "" },
+        { "//Missing", 0, nullptr },
         // Attributes and text are selected but are no elements.
-        {"//Control/@type", 3, ""},
+        { "//Control/@type", 3, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -310,9 +308,9 @@ TEST_F(XmlFileTest, FailedSaveLeavesTheOldFile)
         const char* label;
         std::string path;
     } cases[] = {
-        {"missing folder", dir.file("no/such/folder/x.xml")},
-        {"target is a folder", dir.path() + "folder"},
-        {"empty path", ""},
+        { "missing folder", dir.file("no/such/folder/x.xml") },
+        { "target is a folder", dir.path() + "folder" },
+        { "empty path", "" },
     };
     dir.write("folder/keep.txt", "kept");
     for (const auto& c : cases) {

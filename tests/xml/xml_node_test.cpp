@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "memory_file_system.h"
+#include "quarn/xml/xml_file.h"
 
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "memory_file_system.h"
-#include "quarn/xml/xml_file.h"
 
 namespace {
 
@@ -32,17 +31,17 @@ TEST_F(XmlNodeTest, IntegersDecimalOrByContent)
     const struct {
         const char* text;
         int as_int; // GetAttrAsInt: decimal only
-        int attr;   // GetAttr (int): hexadecimal when the text holds an 'x'
-        int hex;    // GetAttrAsHex
+        int attr; // GetAttr (int): hexadecimal when the text holds an 'x'
+        int hex; // GetAttrAsHex
     } cases[] = {
-        {"0x10", 0, 16, 16},
-        {"12abc", 12, 12, 0x12ABC},
-        {"  -7", -7, -7, -7},
-        {"+5", 5, 5, 5},
-        {"abc", 0, 0, 0xABC},
-        {"", 0, 0, 0},
-        {"ff", 0, 0, 255},
-        {"FF808080", 0, 0, static_cast<int>(0xFF808080u)},
+        { "0x10", 0, 16, 16 },
+        { "12abc", 12, 12, 0x12ABC },
+        { "  -7", -7, -7, -7 },
+        { "+5", 5, 5, 5 },
+        { "abc", 0, 0, 0xABC },
+        { "", 0, 0, 0 },
+        { "ff", 0, 0, 255 },
+        { "FF808080", 0, 0, static_cast<int>(0xFF808080u) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,8 +63,14 @@ TEST_F(XmlNodeTest, BooleansNeedANumberOrLowerOrUpperTrue)
         const char* text;
         bool expected;
     } cases[] = {
-        {"True", false}, {"2", true}, {"truE", false}, {"true", true},
-        {"TRUE", true},  {"0", false}, {"1", true},    {"", false},
+        { "True", false },
+        { "2", true },
+        { "truE", false },
+        { "true", true },
+        { "TRUE", true },
+        { "0", false },
+        { "1", true },
+        { "", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,8 +88,13 @@ TEST_F(XmlNodeTest, Reals)
         const char* text;
         float expected;
     } cases[] = {
-        {"1.5", 1.5f}, {"-2e3", -2000.0f}, {"3px", 3.0f}, {"abc", 0.0f}, {"", 0.0f},
-        {"1e300", HUGE_VALF}, {"-1e300", -HUGE_VALF},
+        { "1.5", 1.5f },
+        { "-2e3", -2000.0f },
+        { "3px", 3.0f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "1e300", HUGE_VALF },
+        { "-1e300", -HUGE_VALF },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,8 +104,8 @@ TEST_F(XmlNodeTest, Reals)
 
 TEST_F(XmlNodeTest, NumberLists)
 {
-    const rect2<int> def_ri{1, 2, 3, 4};
-    const rect2<float> def_rf{1, 2, 3, 4};
+    const rect2<int> def_ri { 1, 2, 3, 4 };
+    const rect2<float> def_rf { 1, 2, 3, 4 };
 
     const rect2<int> short_rect = With("10 20 30").GetAttrAsRectLtwhInt("v", def_ri);
     EXPECT_EQ(short_rect.left, 0);
@@ -108,15 +118,15 @@ TEST_F(XmlNodeTest, NumberLists)
     EXPECT_FLOAT_EQ(With("1 2 3 4").GetAttrAsRectLtwhFloat("v", def_rf).bottom, 6.0f);
     EXPECT_FLOAT_EQ(With("1 2 3 4").GetAttrAsRectLtrbFloat("v", def_rf).bottom, 4.0f);
 
-    const size2<float> scale = With("2").GetAttrAsScaleFloat("v", {7, 7});
+    const size2<float> scale = With("2").GetAttrAsScaleFloat("v", { 7, 7 });
     EXPECT_FLOAT_EQ(scale.width, 2.0f);
     EXPECT_FLOAT_EQ(scale.height, 2.0f);
 
-    EXPECT_FLOAT_EQ(With("5").GetAttrAsPointFloat("v", {8, 9}).y, 9.0f);
-    EXPECT_FLOAT_EQ(With("5 6").GetAttrAsVectorFloat("v", {8, 9}).y, 6.0f);
-    EXPECT_EQ(With("5,6").GetAttrAsPointInt("v", {8, 9}).x, 5);
-    EXPECT_EQ(With("5 6").GetAttrAsSizeInt("v", {8, 9}).height, 6);
-    EXPECT_FLOAT_EQ(With("5 6").GetAttrAsSizeFloat("v", {8, 9}).width, 5.0f);
+    EXPECT_FLOAT_EQ(With("5").GetAttrAsPointFloat("v", { 8, 9 }).y, 9.0f);
+    EXPECT_FLOAT_EQ(With("5 6").GetAttrAsVectorFloat("v", { 8, 9 }).y, 6.0f);
+    EXPECT_EQ(With("5,6").GetAttrAsPointInt("v", { 8, 9 }).x, 5);
+    EXPECT_EQ(With("5 6").GetAttrAsSizeInt("v", { 8, 9 }).height, 6);
+    EXPECT_FLOAT_EQ(With("5 6").GetAttrAsSizeFloat("v", { 8, 9 }).width, 5.0f);
 }
 
 TEST_F(XmlNodeTest, MissingAttributesAndInvalidNodesGiveDefaults)
@@ -124,7 +134,7 @@ TEST_F(XmlNodeTest, MissingAttributesAndInvalidNodesGiveDefaults)
     const CXmlNode present = With("");
     const CXmlNode invalid;
     const CXmlNode absent_child = present.SelectFirstNode("Nothing");
-    for (const CXmlNode* node : {&present, &invalid, &absent_child}) {
+    for (const CXmlNode* node : { &present, &invalid, &absent_child }) {
         const char* name = node == &present ? "other" : "v";
         EXPECT_EQ(node->GetAttrAsString(name, "def"), "def");
         EXPECT_EQ(node->GetAttrAsString(std::string(name), nullptr), "");
@@ -132,11 +142,11 @@ TEST_F(XmlNodeTest, MissingAttributesAndInvalidNodesGiveDefaults)
         EXPECT_EQ(node->GetAttrAsHex(name, 8), 8);
         EXPECT_FLOAT_EQ(node->GetAttrAsFloat(name, 1.5f), 1.5f);
         EXPECT_TRUE(node->GetAttrAsBool(name, true));
-        EXPECT_EQ(node->GetAttrAsRectLtwhInt(name, {1, 2, 3, 4}).bottom, 4);
-        EXPECT_FLOAT_EQ(node->GetAttrAsRectLtwhFloat(name, {1, 2, 3, 4}).right, 3.0f);
-        EXPECT_FLOAT_EQ(node->GetAttrAsRectLtrbFloat(name, {1, 2, 3, 4}).left, 1.0f);
-        EXPECT_FLOAT_EQ(node->GetAttrAsScaleFloat(name, {5, 6}).height, 6.0f);
-        EXPECT_EQ(node->GetAttrAsSizeInt(name, {5, 6}).width, 5);
+        EXPECT_EQ(node->GetAttrAsRectLtwhInt(name, { 1, 2, 3, 4 }).bottom, 4);
+        EXPECT_FLOAT_EQ(node->GetAttrAsRectLtwhFloat(name, { 1, 2, 3, 4 }).right, 3.0f);
+        EXPECT_FLOAT_EQ(node->GetAttrAsRectLtrbFloat(name, { 1, 2, 3, 4 }).left, 1.0f);
+        EXPECT_FLOAT_EQ(node->GetAttrAsScaleFloat(name, { 5, 6 }).height, 6.0f);
+        EXPECT_EQ(node->GetAttrAsSizeInt(name, { 5, 6 }).width, 5);
 
         std::string text = "stale";
         int number = 0;
@@ -156,13 +166,13 @@ TEST_F(XmlNodeTest, MissingAttributesAndInvalidNodesGiveDefaults)
 
 TEST_F(XmlNodeTest, ValueIsTheFirstTextOrCData)
 {
-    CXmlFile file(R"(<R><T>hello <b/>tail</T><C><![CDATA[<raw>]]></C><E><x/></E><U>añb</U></R>)",
-                  CXmlFile::xml_text);
+    CXmlFile file(
+        R"(<R><T>hello <b/>tail</T><C><![CDATA[<raw>]]></C><E><x/></E><U>añb</U></R>)", CXmlFile::xml_text);
     const CXmlNode root = file.SelectFirstNode("R");
     const struct {
         const char* element;
         const char* value;
-    } cases[] = {{"T", "hello "}, {"C", "<raw>"}, {"E", ""}, {"Missing", ""}, {"U", "añb"}};
+    } cases[] = { { "T", "hello " }, { "C", "<raw>" }, { "E", "" }, { "Missing", "" }, { "U", "añb" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
         std::string text = "stale";
@@ -189,8 +199,8 @@ TEST_F(XmlNodeTest, SetAttrWritesTextForms)
     const struct {
         const char* name;
         const char* text;
-    } cases[] = {{"b1", "1"},  {"b0", "0"},   {"half", "0.5"},      {"tiny", "1e-07"},
-                 {"n", "13"}, {"s", "text"}, {"lit", "literal"}};
+    } cases[] = { { "b1", "1" }, { "b0", "0" }, { "half", "0.5" }, { "tiny", "1e-07" }, { "n", "13" },
+        { "s", "text" }, { "lit", "literal" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(node.GetAttrAsString(c.name, ""), c.text);
@@ -201,7 +211,7 @@ TEST_F(XmlNodeTest, SetAttrWritesTextForms)
     ASSERT_TRUE(_file.GetData(fs.WriteData(block)));
     const std::string written(block->data(), block->data() + block->size());
     EXPECT_NE(written.find(R"(<Node b1="1" b0="0" half="0.5" tiny="1e-07" n="13" s="text" lit="literal" />)"),
-              std::string::npos)
+        std::string::npos)
         << written;
 
     CXmlNode invalid;

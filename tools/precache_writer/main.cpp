@@ -6,15 +6,15 @@
 // it names from the staged content folder, writes the gray pictures it asks for
 // under textures/gray/, and the precache file to FILE. The depfile lists every
 // file read, for the build to re-run the writer when any of them changes.
-#include <cstdio>
-#include <cstring>
-#include <set>
-#include <string>
-
 #include "output_file.h"
 #include "precache_builder.h"
 #include "quarn/precache/precache_file.h"
 #include "texture_script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "precache_builder.h"
 
+#include "png_file.h"
+#include "quarn/precache/precache_format.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "png_file.h"
-#include "quarn/precache/precache_format.h"
 
 namespace quarn::tools {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "image.h"
+#include "quarn/precache/precache_file.h"
+#include "texture_script.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "image.h"
-#include "quarn/precache/precache_file.h"
-#include "texture_script.h"
 
 namespace quarn::tools {
 

@@ -32,22 +32,22 @@ std::uint32_t argb::Get() const
 
 argb operator+(const argb& x, const argb& y)
 {
-    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+    return { x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a };
 }
 
 argb operator-(const argb& x, const argb& y)
 {
-    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+    return { x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a };
 }
 
 argb operator*(const argb& x, float k)
 {
-    return {x.r * k, x.g * k, x.b * k, x.a * k};
+    return { x.r * k, x.g * k, x.b * k, x.a * k };
 }
 
 argb operator/(const argb& x, float k)
 {
-    return {x.r / k, x.g / k, x.b / k, x.a / k};
+    return { x.r / k, x.g / k, x.b / k, x.a / k };
 }
 
 } // namespace quarn::core

@@ -5,7 +5,7 @@
 
 namespace quarn::core {
 
-const param param::zero{};
+const param param::zero {};
 
 const std::string& param::empty_string()
 {

@@ -1,12 +1,12 @@
 #include "quarn/core/strings.h"
 
+#include "quarn/core/error_report.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-#include "quarn/core/error_report.h"
 
 namespace quarn {
 
@@ -198,7 +198,7 @@ int snprintf(char* out, std::size_t size, const char* format, const param& a, co
 {
     if (!valid(a) || !valid(b))
         return invalid(out, size);
-    const param both[2] = {a, b};
+    const param both[2] = { a, b };
     return write_out(out, size, format_checked(format, both, 2));
 }
 
@@ -208,7 +208,7 @@ std::string format_params(const char* format, const param& a, const param& b)
         invalid(nullptr, 0);
         return std::string();
     }
-    const param both[2] = {a, b};
+    const param both[2] = { a, b };
     return format_checked(format, both, 2);
 }
 

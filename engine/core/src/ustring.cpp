@@ -77,8 +77,8 @@ std::uint32_t ustring::pop_back()
             break;
         --pos;
     }
-    const std::uint32_t code_point =
-        unicode::to_utf32(_text.cbegin() + static_cast<std::ptrdiff_t>(pos), _text.cend());
+    const std::uint32_t code_point
+        = unicode::to_utf32(_text.cbegin() + static_cast<std::ptrdiff_t>(pos), _text.cend());
     _text.erase(pos);
     return code_point;
 }

@@ -1,21 +1,21 @@
 #include "quarn/engine/engine.h"
 
-#include <string>
-
 #include "quarn/core/profiler.h"
 #include "quarn/core/startup_step.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/log.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os_sys.h"
+#include "quarn/registry/engine.h"
+#include "quarn/registry/os.h"
 #include "quarn/systems/impl/loop_provider.h"
 #include "quarn/systems/impl/media_provider.h"
 #include "quarn/systems/impl/observers_provider.h"
 #include "quarn/systems/impl/text_provider.h"
 #include "quarn/systems/impl/values_provider.h"
-#include "quarn/kernel/file_system.h"
-#include "quarn/kernel/log.h"
-#include "quarn/os/os_sys.h"
-#include "quarn/os/impl/os_services_provider.h"
-#include "quarn/registry/engine.h"
-#include "quarn/registry/os.h"
 #include "quarn/systems/observers.h"
+
+#include <string>
 
 namespace quarn::engine_impl {
 
@@ -60,7 +60,8 @@ void CreateResourceManager(ini& e)
     kernel::log->InfoBold("Creating resource manager...");
     ChooseLocale(e.rm.locale_name);
     engine::rm::Create(e.rm);
-    kernel::log->Info("Resource manager initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
+    kernel::log->Info(
+        "Resource manager initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
 }
 
 // Logged while the kernel step stands, that is while the log exists.
@@ -112,7 +113,8 @@ void CreateLoop(ini& e)
     loop_ini.status_style = e.loop_status_style;
     loop_provider = CreateLoopSystem(loop_ini);
     engine::loop.fill(loop_provider->GetLoopSystem());
-    kernel::log->Info("Engine systems initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
+    kernel::log->Info(
+        "Engine systems initialized in %5.3f seconds", static_cast<double>(profiler::read_timer(0)));
 }
 
 using step = core::startup_step<ini>;
@@ -128,7 +130,8 @@ constexpr step k_steps[] = {
     { "unused" },
     { "engine systems", [](ini&) { kernel::log->InfoBold("Creating engine systems..."); } },
     { "text", &CreateText, [] { core::destroy_manager(text_provider); }, { emptier_of(engine::text) } },
-    { "values", &CreateValues, [] { core::destroy_manager(values_provider); }, { emptier_of(engine::values) } },
+    { "values", &CreateValues, [] { core::destroy_manager(values_provider); },
+        { emptier_of(engine::values) } },
     { "media", &CreateMedia, [] { core::destroy_manager(media_provider); },
         { emptier_of(engine::media), emptier_of(engine::media_internal) } },
     { "particles" },

@@ -1,5 +1,6 @@
-#include "impl/ios_services.h"
 #include "quarn/os/os.h"
+
+#include "impl/ios_services.h"
 #include "quarn/os/impl/os_services_provider.h"
 
 namespace quarn::os_impl {

@@ -1,15 +1,14 @@
 #include "quarn/sys/platform.h"
 
-#include <sys/xattr.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <sys/xattr.h>
 #include <thread>
 
 namespace {
 
-std::atomic<bool> g_terminated{false};
+std::atomic<bool> g_terminated { false };
 
 } // namespace
 

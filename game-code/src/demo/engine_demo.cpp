@@ -1,7 +1,5 @@
 #include "engine_demo.h"
 
-#include <cmath>
-
 #include "quarn/kernel/mouse.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
@@ -10,11 +8,14 @@
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/media.h"
 
+#include <cmath>
+
 using namespace quarn;
 
 namespace {
 
-const char* const k_chips[] = {"chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple"};
+const char* const k_chips[]
+    = { "chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple" };
 constexpr std::size_t k_max_sparkles = 24;
 
 } // namespace
@@ -28,7 +29,8 @@ CEngineDemo::CEngineDemo()
         _sparkles.push_back(MakeSprite("sparkle", 212.0f + 200.0f * static_cast<float>(i), 610.0f));
 
     const ILocaleCache* locale = engine::rm::locale_cache.get();
-    _title = std::make_shared<CLabel>("game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
+    _title = std::make_shared<CLabel>(
+        "game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
     _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 470.0f, 500.0f, 90.0f, 0.0f);
     _info->SetFormat("Clicks so far: %d|Click anywhere to ring a chime and leave a sparkle behind.");
     _info->SetParam(_clicks);
@@ -68,7 +70,8 @@ bool CEngineDemo::Update(float dt)
     const float step = 6.2831853f / static_cast<float>(_chips.size());
     for (std::size_t i = 0; i < _chips.size(); ++i) {
         const float phase = _time * 0.6f + step * static_cast<float>(i);
-        _chips[i]->Move(512.0f + 300.0f * std::cos(phase), 300.0f + 110.0f * std::sin(phase) + 8.0f * std::sin(_time * 3.0f + static_cast<float>(i)));
+        _chips[i]->Move(512.0f + 300.0f * std::cos(phase),
+            300.0f + 110.0f * std::sin(phase) + 8.0f * std::sin(_time * 3.0f + static_cast<float>(i)));
         _chips[i]->Rotate(20.0f * std::sin(_time * 2.0f + static_cast<float>(i)));
     }
     _background->Update(dt);

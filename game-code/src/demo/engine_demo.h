@@ -1,13 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
+#include "quarn/engine/engine.h"
 #include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
 
+#include <memory>
+#include <vector>
 
 // The engine's demonstration scene, run until the game stands on the engine:
 // the background, the chips bobbing in an arc, sparkles animating, the title and

@@ -1,14 +1,13 @@
 #include "quarn/pak/pak_writer.h"
 
-#include <zlib.h>
+#include "quarn/pak/pak_cipher.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <utility>
-
-#include "quarn/pak/pak_cipher.h"
+#include <zlib.h>
 
 namespace quarn::pak {
 
@@ -149,8 +148,7 @@ std::vector<std::uint8_t> CPakWriter::SealFile(const std::string& key, const std
     }
     CryptInfo info;
     MakeCryptInfo(key, name.c_str(), stored.data(), info);
-    Decrypt(
-        stored.data() + salt_size, static_cast<std::uint32_t>(stored.size() - salt_size), info);
+    Decrypt(stored.data() + salt_size, static_cast<std::uint32_t>(stored.size() - salt_size), info);
     entry.stored_size = static_cast<std::uint32_t>(stored.size());
     return stored;
 }

@@ -1,8 +1,8 @@
-#include "memory_read_data.h"
-#include "quarn/core/referrable.h"
-#include "graphics/impl/image_decoder.h"
 #include "gl_rig.h"
+#include "graphics/impl/image_decoder.h"
+#include "memory_read_data.h"
 #include "png_bytes.h"
+#include "quarn/core/referrable.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "quarn/kernel/impl/file_system_manager.h"
 
-#include <cstdint>
-
 #include "impl/pak_file_system.h"
+
+#include <cstdint>
 
 namespace quarn {
 

@@ -1,26 +1,26 @@
 #include "quarn/kernel/kernel.h"
 
-#include <cstdio>
-#include <string>
-
 #include "quarn/core/assert.h"
 #include "quarn/core/error_report.h"
 #include "quarn/core/startup_step.h"
-#include "quarn/kernel/log.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/impl/audio_manager.h"
 #include "quarn/kernel/impl/file_system_manager.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 #include "quarn/kernel/impl/input_manager.h"
-#include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/impl/kernel_assert.h"
 #include "quarn/kernel/impl/log_manager.h"
 #include "quarn/kernel/impl/store_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/log.h"
 #include "quarn/os/os.h"
-#include "quarn/sys/platform.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/os/os_sys.h"
+#include "quarn/sys/platform.h"
+
+#include <cstdio>
+#include <string>
 
 namespace quarn::kernel_impl {
 
@@ -79,8 +79,10 @@ void CreateFileSystem(const kernel::ini& k)
     const std::string pak_path = ChoosePakPath(k.pak_file);
     IFileSystemManager::Ini ini;
     ini.folder_mode = k.folder_mode;
-    ini.locale_folder = k.locale_folder.empty() ? "locales/" + os::sys->GetDefaultLocaleId() + "/" : k.locale_folder;
-    file_system_manager = CreatePakFileSystem(kernel::log.handle(), k.use_pak ? pak_path.c_str() : nullptr, ini);
+    ini.locale_folder
+        = k.locale_folder.empty() ? "locales/" + os::sys->GetDefaultLocaleId() + "/" : k.locale_folder;
+    file_system_manager
+        = CreatePakFileSystem(kernel::log.handle(), k.use_pak ? pak_path.c_str() : nullptr, ini);
     kernel::fs.fill(file_system_manager->GetFileSystem());
 }
 
@@ -109,7 +111,7 @@ void CreateGraphics(const kernel::ini& k)
     ini.gamma = k.gamma;
     ini.content_scale = iosGetAppScale();
     graphics_manager = CreateOglGraphics(kernel::log.handle(), kernel::fs.handle(), kernel::window.handle(),
-                                         kernel::window_internal.handle(), ini);
+        kernel::window_internal.handle(), ini);
     kernel::graphics.fill(graphics_manager->GetGraphics());
     kernel::graphics_internal.fill(graphics_manager->GetGraphicsInternal());
 }
@@ -132,8 +134,8 @@ void CreateInput(const kernel::ini& k)
     IInputManager::Ini ini;
     ini.speed = k.mouse_speed;
     ini.swap = k.mouse_swap;
-    input_manager = CreateWinInput(kernel::log.handle(), kernel::window.handle(), kernel::window_internal.handle(),
-                                   kernel::graphics.handle(), ini);
+    input_manager = CreateWinInput(kernel::log.handle(), kernel::window.handle(),
+        kernel::window_internal.handle(), kernel::graphics.handle(), ini);
     kernel::input.fill(input_manager->GetInput());
     kernel::input_internal.fill(input_manager->GetInputInternal());
     kernel::keyboard.fill(input_manager->GetKeyboard());
@@ -181,7 +183,8 @@ using core::emptier_of;
 // The kernel in start-up order; shut-down walks it backwards.
 constexpr step k_steps[] = {
     { "os services", &CreateOs, &os::Destroy },
-    { "store", &CreateStoreStep, [] { core::destroy_manager(store_manager); }, { emptier_of(kernel::store) } },
+    { "store", &CreateStoreStep, [] { core::destroy_manager(store_manager); },
+        { emptier_of(kernel::store) } },
     { "log", &CreateLog, &DestroyLog, { emptier_of(kernel::log) } },
     { "file system", &CreateFileSystem, [] { core::destroy_manager(file_system_manager); },
         { emptier_of(kernel::fs) } },

@@ -1,20 +1,19 @@
 #include "ios_services.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "locale_id.h"
+#include "os_version.h"
+#include "program_launcher.h"
+#include "quarn/core/assert.h"
+#include "quarn/core/param.h"
+#include "user_folders.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
-
-#include "quarn/core/assert.h"
-#include "quarn/core/param.h"
-#include "locale_id.h"
-#include "os_version.h"
-#include "program_launcher.h"
-#include "user_folders.h"
+#include <unistd.h>
 
 namespace quarn::os_impl {
 

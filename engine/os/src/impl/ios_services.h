@@ -1,19 +1,19 @@
 #pragma once
 
-#include <set>
-#include <string>
-#include <unordered_set>
-
 #include "quarn/core/singleton.h"
 #include "quarn/core/ustring.h"
+#include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/os/os_keyboard.h"
 #include "quarn/os/os_mouse.h"
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
-#include "quarn/os/impl/os_services_provider.h"
 #include "screen_keyboard.h"
+
+#include <set>
+#include <string>
+#include <unordered_set>
 
 namespace quarn::os_impl {
 

@@ -1,12 +1,11 @@
 #include "os_version.h"
 
-#include <sys/utsname.h>
+#include "quarn/os/impl/os_services_provider.h"
 
 #include <cstdint>
 #include <optional>
+#include <sys/utsname.h>
 #include <vector>
-
-#include "quarn/os/impl/os_services_provider.h"
 
 namespace quarn::os_impl {
 

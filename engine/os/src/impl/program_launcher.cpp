@@ -1,14 +1,13 @@
 #include "program_launcher.h"
 
+#include "quarn/os/impl/os_services_provider.h"
+
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
-#include "quarn/os/impl/os_services_provider.h"
 
 namespace quarn::os_impl {
 

@@ -1,11 +1,11 @@
 #include "quarn/resources/impl/script_cache.h"
 
-#include <algorithm>
-
 #include "quarn/core/strings.h"
 #include "quarn/kernel/log.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
+
+#include <algorithm>
 
 namespace quarn::resources_impl {
 

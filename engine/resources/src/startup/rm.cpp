@@ -41,9 +41,10 @@ using core::emptier_of;
 // The resource manager is one step: the provider makes every cache.
 constexpr core::startup_step<const ini> k_steps[] = {
     { "caches", &CreateCaches, [] { core::destroy_manager(resource_caches_provider); },
-        { emptier_of(xml_cache), emptier_of(render_state_cache), emptier_of(texture_cache), emptier_of(sound_cache),
-            emptier_of(music_cache), emptier_of(sprite_cache), emptier_of(font_cache), emptier_of(locale_cache),
-            emptier_of(gui_cache), emptier_of(cursor_cache) } },
+        { emptier_of(xml_cache), emptier_of(render_state_cache), emptier_of(texture_cache),
+            emptier_of(sound_cache), emptier_of(music_cache), emptier_of(sprite_cache),
+            emptier_of(font_cache), emptier_of(locale_cache), emptier_of(gui_cache),
+            emptier_of(cursor_cache) } },
 };
 
 } // namespace

@@ -6,8 +6,12 @@
 namespace quarn {
 
 CGameValue::CGameValue(std::string name, updater update, const core::param& value, const core::param& first,
-                       const core::param& second)
-    : _name(std::move(name)), _param1(first), _param2(second), _value(value), _updater(update)
+    const core::param& second)
+    : _name(std::move(name))
+    , _param1(first)
+    , _param2(second)
+    , _value(value)
+    , _updater(update)
 {
 }
 

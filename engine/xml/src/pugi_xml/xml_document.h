@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include <pugixml.hpp>
-
 #include "quarn/kernel/write_data.h"
+
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
 
 namespace quarn {
 
@@ -24,7 +23,8 @@ public:
 class CXmlNode_Impl {
 public:
     CXmlNode_Impl(std::shared_ptr<XmlDocument> doc, pugi::xml_node element)
-        : document(std::move(doc)), node(element)
+        : document(std::move(doc))
+        , node(element)
     {
     }
 
@@ -35,7 +35,8 @@ public:
 class CXmlNodeList_Impl {
 public:
     CXmlNodeList_Impl(std::shared_ptr<XmlDocument> doc, pugi::xpath_node_set selected)
-        : document(std::move(doc)), nodes(std::move(selected))
+        : document(std::move(doc))
+        , nodes(std::move(selected))
     {
     }
 
@@ -46,7 +47,10 @@ public:
 // Hands pugixml's output to a write stream.
 class quarn_xml_writer : public pugi::xml_writer {
 public:
-    explicit quarn_xml_writer(IWriteData& out) : _out(out) {}
+    explicit quarn_xml_writer(IWriteData& out)
+        : _out(out)
+    {
+    }
     void write(const void* data, size_t size) override;
 
 private:
@@ -56,7 +60,7 @@ private:
 // Runs an XPath query relative to context; a malformed query is logged and gives
 // an invalid list.
 class CXmlNodeList;
-CXmlNodeList select_xml_nodes(const std::shared_ptr<XmlDocument>& document, const pugi::xml_node& context,
-                              const char* query);
+CXmlNodeList select_xml_nodes(
+    const std::shared_ptr<XmlDocument>& document, const pugi::xml_node& context, const char* query);
 
 } // namespace quarn

@@ -1,15 +1,15 @@
 #include "quarn/xml/xml_file.h"
 
+#include "quarn/core/assert.h"
+#include "quarn/kernel/log.h"
+#include "xml_document.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
-
-#include "quarn/core/assert.h"
-#include "quarn/kernel/log.h"
-#include "xml_document.h"
 
 namespace quarn {
 
@@ -44,7 +44,7 @@ std::size_t error_offset(const XmlDocument& doc)
 
     char head[512];
     std::snprintf(head, sizeof head, "xml file '%s' - parse error '%s' \nError line: %d (error at [...",
-                  doc.name.c_str(), doc.result.description(), line);
+        doc.name.c_str(), doc.result.description(), line);
     QUARN_FAIL(core::assert_crash, std::string(head) + excerpt + "]\n");
     // A level-0 assert always throws; this keeps the promise if it ever returns.
     throw std::logic_error("xml parse error");
@@ -72,9 +72,13 @@ void quarn_xml_writer::write(const void* data, size_t size)
     }
 }
 
-CXmlFile::CXmlFile() : _impl(std::make_unique<CXmlFile_Impl>()) {}
+CXmlFile::CXmlFile()
+    : _impl(std::make_unique<CXmlFile_Impl>())
+{
+}
 
-CXmlFile::CXmlFile(const char* text, ArgumentState state) : CXmlFile()
+CXmlFile::CXmlFile(const char* text, ArgumentState state)
+    : CXmlFile()
 {
     if (state == file_name) {
         _impl->document->name = safe(text);
@@ -84,9 +88,13 @@ CXmlFile::CXmlFile(const char* text, ArgumentState state) : CXmlFile()
     }
 }
 
-CXmlFile::CXmlFile(const core::ustring& text, ArgumentState state) : CXmlFile(text.c_str(), state) {}
+CXmlFile::CXmlFile(const core::ustring& text, ArgumentState state)
+    : CXmlFile(text.c_str(), state)
+{
+}
 
-CXmlFile::CXmlFile(const read_data_handle& data, const char* name) : CXmlFile()
+CXmlFile::CXmlFile(const read_data_handle& data, const char* name)
+    : CXmlFile()
 {
     _impl->document->name = safe(name);
     SetData(data);
@@ -171,7 +179,10 @@ bool CXmlFile::Save(const char* path)
     struct file_writer : pugi::xml_writer {
         std::FILE* out;
         bool failed = false;
-        explicit file_writer(std::FILE* f) : out(f) {}
+        explicit file_writer(std::FILE* f)
+            : out(f)
+        {
+        }
         void write(const void* data, size_t size) override
         {
             if (std::fwrite(data, 1, size, out) != size)

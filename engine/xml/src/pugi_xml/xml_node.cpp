@@ -1,18 +1,18 @@
 #include "quarn/xml/xml_node.h"
 
+#include "quarn/core/param.h"
+#include "quarn/core/strings.h"
+#include "quarn/xml/convert.h"
+#include "quarn/xml/value_parsers.h"
+#include "quarn/xml/xml_node_list.h"
+#include "xml_document.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include "quarn/core/param.h"
-#include "quarn/core/strings.h"
-#include "quarn/xml/xml_node_list.h"
-#include "quarn/xml/convert.h"
-#include "quarn/xml/value_parsers.h"
-#include "xml_document.h"
 
 namespace quarn {
 
@@ -38,7 +38,10 @@ float read_real(const char* text)
 
 CXmlNode::CXmlNode() = default;
 
-CXmlNode::CXmlNode(std::shared_ptr<CXmlNode_Impl> impl) : _impl(std::move(impl)) {}
+CXmlNode::CXmlNode(std::shared_ptr<CXmlNode_Impl> impl)
+    : _impl(std::move(impl))
+{
+}
 
 bool CXmlNode::IsValid() const
 {

@@ -6,8 +6,8 @@
 
 namespace quarn {
 
-CXmlNodeList select_xml_nodes(const std::shared_ptr<XmlDocument>& document, const pugi::xml_node& context,
-                              const char* query)
+CXmlNodeList select_xml_nodes(
+    const std::shared_ptr<XmlDocument>& document, const pugi::xml_node& context, const char* query)
 {
     if (!query)
         return CXmlNodeList();
@@ -25,7 +25,10 @@ CXmlNodeList select_xml_nodes(const std::shared_ptr<XmlDocument>& document, cons
 
 CXmlNodeList::CXmlNodeList() = default;
 
-CXmlNodeList::CXmlNodeList(std::shared_ptr<CXmlNodeList_Impl> impl) : _impl(std::move(impl)) {}
+CXmlNodeList::CXmlNodeList(std::shared_ptr<CXmlNodeList_Impl> impl)
+    : _impl(std::move(impl))
+{
+}
 
 bool CXmlNodeList::IsValid() const
 {

@@ -50,7 +50,7 @@ core::rect2<float> ParseRectLtwhFloat(const std::string& text)
         return core::rect2<float>::zero;
     const float left = to_float(tokens[0]);
     const float top = to_float(tokens[1]);
-    return {left, top, left + to_float(tokens[2]), top + to_float(tokens[3])};
+    return { left, top, left + to_float(tokens[2]), top + to_float(tokens[3]) };
 }
 
 core::rect2<int> ParseRectLtwhInt(const std::string& text)
@@ -60,7 +60,7 @@ core::rect2<int> ParseRectLtwhInt(const std::string& text)
         return core::rect2<int>::zero;
     const int left = to_int(tokens[0]);
     const int top = to_int(tokens[1]);
-    return {left, top, wrapping_add(left, to_int(tokens[2])), wrapping_add(top, to_int(tokens[3]))};
+    return { left, top, wrapping_add(left, to_int(tokens[2])), wrapping_add(top, to_int(tokens[3])) };
 }
 
 core::rect2<float> ParseRectLtrbFloat(const std::string& text)
@@ -68,7 +68,7 @@ core::rect2<float> ParseRectLtrbFloat(const std::string& text)
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 4)
         return core::rect2<float>::zero;
-    return {to_float(tokens[0]), to_float(tokens[1]), to_float(tokens[2]), to_float(tokens[3])};
+    return { to_float(tokens[0]), to_float(tokens[1]), to_float(tokens[2]), to_float(tokens[3]) };
 }
 
 core::vector2f ParseVectorFloat(const std::string& text, const core::vector2f& def)
@@ -76,7 +76,7 @@ core::vector2f ParseVectorFloat(const std::string& text, const core::vector2f& d
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 2)
         return def;
-    return {to_float(tokens[0]), to_float(tokens[1])};
+    return { to_float(tokens[0]), to_float(tokens[1]) };
 }
 
 core::point2<float> ParsePointFloat(const std::string& text, const core::point2<float>& def)
@@ -84,7 +84,7 @@ core::point2<float> ParsePointFloat(const std::string& text, const core::point2<
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 2)
         return def;
-    return {to_float(tokens[0]), to_float(tokens[1])};
+    return { to_float(tokens[0]), to_float(tokens[1]) };
 }
 
 core::point2<int> ParsePointInt(const std::string& text, const core::point2<int>& def)
@@ -92,7 +92,7 @@ core::point2<int> ParsePointInt(const std::string& text, const core::point2<int>
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 2)
         return def;
-    return {to_int(tokens[0]), to_int(tokens[1])};
+    return { to_int(tokens[0]), to_int(tokens[1]) };
 }
 
 core::size2<float> ParseSizeFloat(const std::string& text, const core::size2<float>& def)
@@ -100,7 +100,7 @@ core::size2<float> ParseSizeFloat(const std::string& text, const core::size2<flo
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 2)
         return def;
-    return {to_float(tokens[0]), to_float(tokens[1])};
+    return { to_float(tokens[0]), to_float(tokens[1]) };
 }
 
 core::size2<int> ParseSizeInt(const std::string& text, const core::size2<int>& def)
@@ -108,7 +108,7 @@ core::size2<int> ParseSizeInt(const std::string& text, const core::size2<int>& d
     std::vector<std::string> tokens;
     if (tokenize(tokens, text, k_number_delimiters) < 2)
         return def;
-    return {to_int(tokens[0]), to_int(tokens[1])};
+    return { to_int(tokens[0]), to_int(tokens[1]) };
 }
 
 core::size2<float> ParseScaleFloat(const std::string& text, const core::size2<float>& def)
@@ -118,7 +118,7 @@ core::size2<float> ParseScaleFloat(const std::string& text, const core::size2<fl
     if (count == 0)
         return def;
     const float first = to_float(tokens[0]);
-    return {first, count == 1 ? first : to_float(tokens[1])};
+    return { first, count == 1 ? first : to_float(tokens[1]) };
 }
 
 float* ParseBiFloat(const std::string& text, float out[2])

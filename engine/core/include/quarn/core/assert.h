@@ -11,8 +11,8 @@ enum assert_level : int { assert_crash = 0, assert_break = 1, assert_error = 2, 
 // The one handler the kernel installs; null until installed. It receives the
 // arguments of _assert unchanged (the message may be null) and must return;
 // _assert throws after it at level 0.
-using user_assert_handler = void (*)(int level, bool is_assertion, const char* file, unsigned line,
-                                     const char* message);
+using user_assert_handler
+    = void (*)(int level, bool is_assertion, const char* file, unsigned line, const char* message);
 
 // Prints "file(line): label: message" to the debug output (levels 0..3 only), calls
 // the installed handler and, at level 0, throws crush_exception. is_assertion is
@@ -27,7 +27,7 @@ void set_user_assert_handler(user_assert_handler handler);
 } // namespace quarn::core
 
 // A failed expression, reported with its text and position.
-#define QUARN_ASSERT(level, expr) \
+#define QUARN_ASSERT(level, expr)                                                                            \
     ((expr) ? (void)0 : ::quarn::core::_assert((level), true, __FILE__, __LINE__, #expr))
 // A plain message, reported with its position.
 #define QUARN_FAIL(level, message) ::quarn::core::_assert((level), false, __FILE__, __LINE__, (message))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/core/referrable.h"
+
+#include <cstdint>
 
 namespace quarn::core {
 

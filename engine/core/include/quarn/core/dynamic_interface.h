@@ -6,19 +6,26 @@ namespace quarn::core {
 
 // A counted handle to an object with AddRef and Release: copying takes a
 // reference, destroying releases one. Null means "none" (a failed load, say).
-template <class T>
-class dynamic_interface {
+template <class T> class dynamic_interface {
 public:
     dynamic_interface() = default;
-    dynamic_interface(T* object) : _object(object) // NOLINT: handles are made from raw objects
+    dynamic_interface(T* object)
+        : _object(object) // NOLINT: handles are made from raw objects
     {
         if (_object)
             _object->AddRef();
     }
-    dynamic_interface(const dynamic_interface& other) : dynamic_interface(other._object) {}
-    dynamic_interface(dynamic_interface&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
+    dynamic_interface(const dynamic_interface& other)
+        : dynamic_interface(other._object)
+    {
+    }
+    dynamic_interface(dynamic_interface&& other) noexcept
+        : _object(std::exchange(other._object, nullptr))
+    {
+    }
     template <class U>
-    dynamic_interface(const dynamic_interface<U>& other) : dynamic_interface(other.get())
+    dynamic_interface(const dynamic_interface<U>& other)
+        : dynamic_interface(other.get())
     {
     }
     ~dynamic_interface()
@@ -53,8 +60,14 @@ public:
     explicit operator bool() const { return _object != nullptr; }
     void reset() { *this = dynamic_interface(); }
 
-    friend bool operator==(const dynamic_interface& x, const dynamic_interface& y) { return x._object == y._object; }
-    friend bool operator!=(const dynamic_interface& x, const dynamic_interface& y) { return x._object != y._object; }
+    friend bool operator==(const dynamic_interface& x, const dynamic_interface& y)
+    {
+        return x._object == y._object;
+    }
+    friend bool operator!=(const dynamic_interface& x, const dynamic_interface& y)
+    {
+        return x._object != y._object;
+    }
 
 private:
     T* _object = nullptr;

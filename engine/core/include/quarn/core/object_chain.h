@@ -5,13 +5,11 @@ namespace quarn::core {
 // Links every live object of T into one list per type (newest first), so a system
 // can visit all of them, e.g. to rebuild GPU objects after the context is lost.
 // T derives object_chain<T>. Main thread only.
-template <class T>
-class object_chain {
+template <class T> class object_chain {
 public:
     // Calls (object->*member)() on every live object, newest first. The next link
     // is read before the call, so the call may destroy its own object.
-    template <class R>
-    static void ForEachObj(R (T::*member)())
+    template <class R> static void ForEachObj(R (T::*member)())
     {
         for (object_chain* node = _s_head; node;) {
             object_chain* next = node->_next;
@@ -19,8 +17,7 @@ public:
             node = next;
         }
     }
-    template <class R, class P, class A>
-    static void ForEachObj(R (T::*member)(P), A&& argument)
+    template <class R, class P, class A> static void ForEachObj(R (T::*member)(P), A&& argument)
     {
         for (object_chain* node = _s_head; node;) {
             object_chain* next = node->_next;

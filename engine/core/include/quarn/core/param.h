@@ -11,12 +11,34 @@ public:
     enum kind : int { kind_empty = 0, kind_int = 1, kind_float = 2, kind_string = 3 };
 
     param() = default;
-    param(int value) : _type(kind_int), _int(value) {}           // NOLINT: values convert freely
-    param(unsigned value) : param(static_cast<int>(value)) {}   // NOLINT
-    param(float value) : _type(kind_float), _float(value) {}     // NOLINT
-    param(double value) : param(static_cast<float>(value)) {}   // NOLINT
-    param(const std::string& value) : _type(kind_string), _string(value) {} // NOLINT
-    param(const char* value) : _type(kind_string), _string(value ? value : "") {} // NOLINT
+    param(int value)
+        : _type(kind_int)
+        , _int(value)
+    {
+    } // NOLINT: values convert freely
+    param(unsigned value)
+        : param(static_cast<int>(value))
+    {
+    } // NOLINT
+    param(float value)
+        : _type(kind_float)
+        , _float(value)
+    {
+    } // NOLINT
+    param(double value)
+        : param(static_cast<float>(value))
+    {
+    } // NOLINT
+    param(const std::string& value)
+        : _type(kind_string)
+        , _string(value)
+    {
+    } // NOLINT
+    param(const char* value)
+        : _type(kind_string)
+        , _string(value ? value : "")
+    {
+    } // NOLINT
 
     // False when the kinds differ; 1 and 1.0 are not equal.
     bool operator==(const param& other) const;

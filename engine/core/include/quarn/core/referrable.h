@@ -26,7 +26,10 @@ public:
 
 protected:
     referrable() = default;
-    referrable(const referrable&) : _count(0) {}
+    referrable(const referrable&)
+        : _count(0)
+    {
+    }
     referrable& operator=(const referrable&) { return *this; }
 
     std::uint32_t add_ref() { return ++_count; }

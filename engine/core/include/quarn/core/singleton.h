@@ -1,9 +1,9 @@
 #pragma once
 
-#include <utility>
-
 #include "quarn/core/noncopyable.h"
 #include "quarn/core/static_interface.h"
+
+#include <utility>
 
 namespace quarn::core {
 
@@ -17,29 +17,26 @@ public:
     virtual ~ISingleton() = default;
 };
 
-class singleton_common {};
+class singleton_common { };
 
 // Holds the one instance of a service implementation T. T derives from its
 // manager interface and from singleton<T>; its static Create calls create().
 // An instance still alive at program exit is destroyed by the destroyer.
-template <class T>
-class singleton : public singleton_common, private noncopyable {
+template <class T> class singleton : public singleton_common, private noncopyable {
 public:
     static T* instance() noexcept { return _s_instance; }
     static bool exists() noexcept { return _s_available; }
 
     // A face of the instance as {pointer, flag}; {null, no_availability} when none.
-    template <class I>
-    static static_interface<I> face() noexcept
+    template <class I> static static_interface<I> face() noexcept
     {
         if (!_s_instance)
             return {};
-        return {static_cast<I*>(_s_instance), &_s_available};
+        return { static_cast<I*>(_s_instance), &_s_available };
     }
 
 protected:
-    template <class Manager, class... Args>
-    static static_interface<Manager> create(Args&&... args)
+    template <class Manager, class... Args> static static_interface<Manager> create(Args&&... args)
     {
         (void)&_s_destroyer; // make sure the exit-time destroyer exists
         if (_s_instance)
@@ -71,7 +68,7 @@ private:
 
     static inline T* _s_instance = nullptr;
     static inline bool _s_available = false;
-    static inline destroyer _s_destroyer{};
+    static inline destroyer _s_destroyer {};
 };
 
 } // namespace quarn::core

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstddef>
-
 #include "quarn/core/static_interface.h"
 #include "quarn/core/unique_interface.h"
+
+#include <cstddef>
 
 namespace quarn::core {
 
 // Empties one registry slot; a start-up step lists the slots it fills as these.
 using slot_emptier = void (*)() noexcept;
 
-template <class Layer, class I>
-constexpr slot_emptier emptier_of(const unique_interface<Layer, I>&) noexcept
+template <class Layer, class I> constexpr slot_emptier emptier_of(const unique_interface<Layer, I>&) noexcept
 {
     return &unique_interface<Layer, I>::empty;
 }
@@ -22,8 +21,7 @@ inline constexpr std::size_t max_step_slots = 10;
 // One step of a layer's staged start-up. A layer lists its steps in start-up
 // order; its stage counter is the number of steps completed, so a step's
 // number is its place in the list, counted from 1.
-template <class Ini>
-struct startup_step {
+template <class Ini> struct startup_step {
     const char* name = "";
     // Makes the service and fills its slots. Null for a step whose service
     // comes with a later part of the engine: it still counts.
@@ -69,8 +67,7 @@ void create_steps(const startup_step<Ini> (&steps)[N], Ini& ini, int& stage)
 // Undoes, from the last step to the first, every step completed (and every
 // nested one): its destroy, then its slots emptied in reverse. stage is read
 // throughout and is 0 afterwards, so a second call does nothing.
-template <class Ini, std::size_t N>
-void destroy_steps(const startup_step<Ini> (&steps)[N], int& stage)
+template <class Ini, std::size_t N> void destroy_steps(const startup_step<Ini> (&steps)[N], int& stage)
 {
     for (std::size_t i = N; i-- > 0;) {
         const startup_step<Ini>& step = steps[i];
@@ -87,8 +84,7 @@ void destroy_steps(const startup_step<Ini> (&steps)[N], int& stage)
 }
 
 // Destroys a service through its manager handle and forgets the handle.
-template <class Manager>
-void destroy_manager(static_interface<Manager>& manager)
+template <class Manager> void destroy_manager(static_interface<Manager>& manager)
 {
     if (manager.get())
         manager->Destroy();

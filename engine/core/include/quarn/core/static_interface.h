@@ -9,8 +9,7 @@ struct static_interface_common {
 
 // A service face as the registry and the managers hand it out: the interface
 // pointer and the address of the flag that says whether the service still exists.
-template <class I>
-struct static_interface {
+template <class I> struct static_interface {
     I* _interface = nullptr;
     const bool* _available = &static_interface_common::no_availability;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/core/param.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "quarn/core/param.h"
 
 #if defined(__GNUC__)
 #define QUARN_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))

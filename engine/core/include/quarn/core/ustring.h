@@ -10,8 +10,14 @@ namespace quarn::core {
 class ustring {
 public:
     ustring() = default;
-    ustring(const std::string& text) : _text(text) {} // NOLINT: text converts freely
-    ustring(const char* text) : _text(text ? text : "") {} // NOLINT
+    ustring(const std::string& text)
+        : _text(text)
+    {
+    } // NOLINT: text converts freely
+    ustring(const char* text)
+        : _text(text ? text : "")
+    {
+    } // NOLINT
 
     ustring& operator=(const std::string& text);
     ustring& operator=(const char* text);

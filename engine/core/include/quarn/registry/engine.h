@@ -18,17 +18,17 @@ class ILoop;
 
 namespace quarn::engine {
 
-struct layer {};
+struct layer { };
 
-inline constexpr core::unique_interface<layer, IText> text{};
-inline constexpr core::unique_interface<layer, IValues> values{};
-inline constexpr core::unique_interface<layer, IMedia> media{};
-inline constexpr core::unique_interface<layer, IMediaInternal> media_internal{};
-inline constexpr core::unique_interface<layer, IParticles> particles_system{};
-inline constexpr core::unique_interface<layer, IControls> controls{};
-inline constexpr core::unique_interface<layer, IObservers> observers{};
-inline constexpr core::unique_interface<layer, ICursor> cursor{};
-inline constexpr core::unique_interface<layer, ICursorInternal> cursor_internal{};
-inline constexpr core::unique_interface<layer, ILoop> loop{};
+inline constexpr core::unique_interface<layer, IText> text {};
+inline constexpr core::unique_interface<layer, IValues> values {};
+inline constexpr core::unique_interface<layer, IMedia> media {};
+inline constexpr core::unique_interface<layer, IMediaInternal> media_internal {};
+inline constexpr core::unique_interface<layer, IParticles> particles_system {};
+inline constexpr core::unique_interface<layer, IControls> controls {};
+inline constexpr core::unique_interface<layer, IObservers> observers {};
+inline constexpr core::unique_interface<layer, ICursor> cursor {};
+inline constexpr core::unique_interface<layer, ICursorInternal> cursor_internal {};
+inline constexpr core::unique_interface<layer, ILoop> loop {};
 
 } // namespace quarn::engine

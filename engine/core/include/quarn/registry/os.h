@@ -14,13 +14,13 @@ class IOsIOS;
 
 namespace quarn::os {
 
-struct layer {};
+struct layer { };
 
-inline constexpr core::unique_interface<layer, IOsIo> io{};
-inline constexpr core::unique_interface<layer, IOsRun> run{};
-inline constexpr core::unique_interface<layer, IOsSys> sys{};
-inline constexpr core::unique_interface<layer, IOsMouse> mouse{};
-inline constexpr core::unique_interface<layer, IOsKeyboard> kb{};
-inline constexpr core::unique_interface<layer, IOsIOS> ios{};
+inline constexpr core::unique_interface<layer, IOsIo> io {};
+inline constexpr core::unique_interface<layer, IOsRun> run {};
+inline constexpr core::unique_interface<layer, IOsSys> sys {};
+inline constexpr core::unique_interface<layer, IOsMouse> mouse {};
+inline constexpr core::unique_interface<layer, IOsKeyboard> kb {};
+inline constexpr core::unique_interface<layer, IOsIOS> ios {};
 
 } // namespace quarn::os

@@ -10,9 +10,9 @@ class IMagic;
 
 namespace quarn::engine::particles {
 
-struct layer {};
+struct layer { };
 
-inline constexpr core::unique_interface<layer, IPyro> pyro{};
-inline constexpr core::unique_interface<layer, IMagic> magic{};
+inline constexpr core::unique_interface<layer, IPyro> pyro {};
+inline constexpr core::unique_interface<layer, IMagic> magic {};
 
 } // namespace quarn::engine::particles

@@ -18,17 +18,17 @@ class ICursorCache;
 
 namespace quarn::engine::rm {
 
-struct layer {};
+struct layer { };
 
-inline constexpr core::unique_interface<layer, IXmlCache> xml_cache{};
-inline constexpr core::unique_interface<layer, IRenderStateCache> render_state_cache{};
-inline constexpr core::unique_interface<layer, ITextureCache> texture_cache{};
-inline constexpr core::unique_interface<layer, ISoundCache> sound_cache{};
-inline constexpr core::unique_interface<layer, IMusicCache> music_cache{};
-inline constexpr core::unique_interface<layer, ISpriteCache> sprite_cache{};
-inline constexpr core::unique_interface<layer, IFontCache> font_cache{};
-inline constexpr core::unique_interface<layer, ILocaleCache> locale_cache{};
-inline constexpr core::unique_interface<layer, IGuiCache> gui_cache{};
-inline constexpr core::unique_interface<layer, ICursorCache> cursor_cache{};
+inline constexpr core::unique_interface<layer, IXmlCache> xml_cache {};
+inline constexpr core::unique_interface<layer, IRenderStateCache> render_state_cache {};
+inline constexpr core::unique_interface<layer, ITextureCache> texture_cache {};
+inline constexpr core::unique_interface<layer, ISoundCache> sound_cache {};
+inline constexpr core::unique_interface<layer, IMusicCache> music_cache {};
+inline constexpr core::unique_interface<layer, ISpriteCache> sprite_cache {};
+inline constexpr core::unique_interface<layer, IFontCache> font_cache {};
+inline constexpr core::unique_interface<layer, ILocaleCache> locale_cache {};
+inline constexpr core::unique_interface<layer, IGuiCache> gui_cache {};
+inline constexpr core::unique_interface<layer, ICursorCache> cursor_cache {};
 
 } // namespace quarn::engine::rm

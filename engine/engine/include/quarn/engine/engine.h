@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/kernel/kernel.h"
 #include "quarn/resources/rm.h"
+
+#include <string>
 
 namespace quarn::engine {
 
@@ -29,7 +29,7 @@ struct ini {
     particles::ini particles;
     int particles_system = 0;
     bool loop_clear = true;
-    float loop_fps = 60.0f;        // 0: no target rate
+    float loop_fps = 60.0f; // 0: no target rate
     bool loop_show_status = false;
     std::string loop_status_style; // a label style of the locale
     std::string cursor_default;

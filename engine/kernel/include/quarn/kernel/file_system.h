@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/core/buffer.h"
 #include "quarn/core/dynamic_interface.h"
 #include "quarn/kernel/read_data.h"
 #include "quarn/kernel/write_data.h"
 #include "quarn/registry/kernel.h"
+
+#include <cstdint>
 
 namespace quarn {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/core/ustring.h"
 #include "quarn/kernel/store.h"
+
+#include <string>
 
 namespace quarn::kernel {
 
@@ -19,16 +19,16 @@ struct ini {
         };
     };
 
-    std::string title;                   // crash-box title
-    int store_location = store_in_exec;  // a StoreFolderLocation
-    core::ustring store_exec_folder;     // save folder under the executable's folder
-    core::ustring store_work_folder;     // save folder under the work folder
-    bool html_log = true;                // HTML log, else a log that writes nothing
+    std::string title; // crash-box title
+    int store_location = store_in_exec; // a StoreFolderLocation
+    core::ustring store_exec_folder; // save folder under the executable's folder
+    core::ustring store_work_folder; // save folder under the work folder
+    bool html_log = true; // HTML log, else a log that writes nothing
     std::string log_file = "log.html";
     bool use_pak = false;
     core::ustring pak_file = "data.pak";
     int folder_mode = 1;
-    std::string locale_folder;           // empty: "locales/" + the OS locale id + "/"
+    std::string locale_folder; // empty: "locales/" + the OS locale id + "/"
     int frequency = 44100;
     int sound_volume = 100;
     int music_volume = 100;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/core/referrable.h"
 #include "quarn/sys/sys_types.h"
+
+#include <cstdint>
 
 namespace quarn {
 

@@ -6,10 +6,10 @@ namespace quarn {
 
 // Where the save folder lives.
 enum StoreFolderLocation : int {
-    store_in_exec = 0,            // under the executable's folder
-    store_in_work = 1,            // under the work folder
-    store_exec_or_work = 2,       // the executable's folder when writable, else the work folder
-    store_removable_or_work = 3,  // the executable's folder when removable and writable, else work
+    store_in_exec = 0, // under the executable's folder
+    store_in_work = 1, // under the work folder
+    store_exec_or_work = 2, // the executable's folder when writable, else the work folder
+    store_removable_or_work = 3, // the executable's folder when removable and writable, else work
 };
 
 // The save folder: resolved and created at the first request, then fixed for the run.

@@ -1,8 +1,8 @@
 #include "block_seek.h"
 
-#include <limits>
-
 #include "quarn/core/assert.h"
+
+#include <limits>
 
 namespace quarn::kernel_impl {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/sys/sys_types.h"
+
+#include <cstdint>
 
 namespace quarn::kernel_impl {
 

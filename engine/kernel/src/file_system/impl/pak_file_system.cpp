@@ -1,23 +1,22 @@
 #include "pak_file_system.h"
 
-#include <zlib.h>
+#include "quarn/core/assert.h"
+#include "quarn/kernel/store.h"
+#include "quarn/os/os_io.h"
+#include "quarn/os/os_sys.h"
+#include "quarn/registry/os.h"
+#include "read_buffer.h"
+#include "read_file.h"
+#include "read_memory.h"
+#include "write_buffer.h"
+#include "write_file.h"
+#include "write_memory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#include "quarn/core/assert.h"
-#include "quarn/kernel/store.h"
-#include "quarn/os/os_io.h"
-#include "quarn/os/os_sys.h"
-#include "read_buffer.h"
-#include "read_file.h"
-#include "read_memory.h"
-#include "quarn/registry/os.h"
-#include "write_buffer.h"
-#include "write_file.h"
-#include "write_memory.h"
+#include <zlib.h>
 
 namespace quarn::kernel_impl {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_cipher.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "quarn/kernel/impl/file_system_manager.h"
-#include "quarn/pak/pak_cipher.h"
 
 namespace quarn::kernel_impl {
 

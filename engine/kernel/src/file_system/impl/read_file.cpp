@@ -1,12 +1,12 @@
 #include "read_file.h"
 
+#include "quarn/os/os_io.h"
+#include "quarn/registry/os.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
-
-#include "quarn/os/os_io.h"
-#include "quarn/registry/os.h"
 
 namespace quarn::kernel_impl {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "quarn/kernel/read_data.h"
+
+#include <memory>
 
 namespace quarn::kernel_impl {
 

@@ -1,10 +1,10 @@
 #include "write_buffer.h"
 
+#include "block_seek.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#include "block_seek.h"
 
 namespace quarn::kernel_impl {
 

@@ -1,10 +1,10 @@
 #include "write_file.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "quarn/os/os_io.h"
 #include "quarn/registry/os.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace quarn::kernel_impl {
 

@@ -1,9 +1,9 @@
 #include "write_memory.h"
 
+#include "block_seek.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "block_seek.h"
 
 namespace quarn::kernel_impl {
 

@@ -2,9 +2,9 @@
 
 #include "jpeg2000_decoder.h"
 #include "jpeg_decoder.h"
-#include "quarn/kernel/log.h"
 #include "png_decoder.h"
 #include "pvr_container.h"
+#include "quarn/kernel/log.h"
 
 #include <cstring>
 #include <new>

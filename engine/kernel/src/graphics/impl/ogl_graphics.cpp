@@ -1,10 +1,10 @@
 #include "graphics/impl/ogl_graphics.h"
 
-#include "quarn/core/assert.h"
 #include "graphics/impl/ogl_index_buffer.h"
 #include "graphics/impl/ogl_target.h"
 #include "graphics/impl/ogl_texture.h"
 #include "graphics/impl/ogl_vertex_buffer.h"
+#include "quarn/core/assert.h"
 #include "window/impl/context_glue.h"
 
 #include <GLES/glext.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "quarn/core/geometry.h"
 #include "graphics/impl/ogl_batch.h"
 #include "graphics/impl/ogl_render_states.h"
 #include "graphics/impl/ogl_texture_factory.h"
 #include "graphics/impl/ogl_utils.h"
+#include "quarn/core/geometry.h"
 #include "quarn/kernel/impl/callback_vector.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 

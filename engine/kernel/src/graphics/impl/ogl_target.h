@@ -1,9 +1,9 @@
 #pragma once
 
-#include "quarn/core/object_chain.h"
-#include "quarn/core/referrable.h"
 #include "graphics/impl/ogl_inc_texture.h"
 #include "graphics/impl/ogl_utils.h"
+#include "quarn/core/object_chain.h"
+#include "quarn/core/referrable.h"
 #include "quarn/kernel/texture.h"
 
 #include <GLES/gl.h>

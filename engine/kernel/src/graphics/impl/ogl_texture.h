@@ -1,8 +1,8 @@
 #pragma once
 
+#include "graphics/impl/ogl_inc_texture.h"
 #include "quarn/core/object_chain.h"
 #include "quarn/core/referrable.h"
-#include "graphics/impl/ogl_inc_texture.h"
 
 namespace quarn::kernel_impl {
 

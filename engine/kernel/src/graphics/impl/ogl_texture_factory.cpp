@@ -1,10 +1,10 @@
 #include "graphics/impl/ogl_texture_factory.h"
 
-#include "quarn/core/assert.h"
 #include "graphics/impl/ogl_target.h"
 #include "graphics/impl/ogl_texture.h"
 #include "graphics/impl/ogl_texture_loader.h"
 #include "graphics/impl/ogl_utils.h"
+#include "quarn/core/assert.h"
 
 #include <cstring>
 #include <new>

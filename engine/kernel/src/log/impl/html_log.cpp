@@ -4,8 +4,8 @@
 #include "quarn/kernel/store.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_sys.h"
-#include "quarn/sys/platform.h"
 #include "quarn/registry/os.h"
+#include "quarn/sys/platform.h"
 
 #include <algorithm>
 #include <cstdio>

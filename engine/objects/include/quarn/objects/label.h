@@ -5,8 +5,8 @@
 #include "quarn/core/param.h"
 #include "quarn/core/ustring.h"
 #include "quarn/kernel/primitives.h"
-#include "quarn/resources/bitmap_font.h"
 #include "quarn/objects/gfx_object.h"
+#include "quarn/resources/bitmap_font.h"
 #include "quarn/xml/gui_label_desc.h"
 #include "quarn/xml/label_style.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/sys/sys_types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "quarn/sys/sys_types.h"
 
 namespace quarn {
 
@@ -21,9 +21,12 @@ public:
     // not open here (closed already, or never opened by this layer).
     virtual bool CloseFile(sys::file_handle file) = 0;
     // Whole items read; 0 for a handle not open here or a null buffer.
-    virtual std::size_t ReadFile(void* buffer, std::size_t size, std::size_t count, sys::file_handle file) = 0;
+    virtual std::size_t ReadFile(void* buffer, std::size_t size, std::size_t count, sys::file_handle file)
+        = 0;
     // Items written; 0 for a handle not open here or null data.
-    virtual std::size_t WriteFile(const void* data, std::size_t size, std::size_t count, sys::file_handle file) = 0;
+    virtual std::size_t WriteFile(
+        const void* data, std::size_t size, std::size_t count, sys::file_handle file)
+        = 0;
     // Writes the text; true only when something was written (an empty text is false).
     virtual bool WriteFile(const char* text, sys::file_handle file) = 0;
     // False for a handle not open here or a failed seek.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/sys/sys_types.h"
+
+#include <string>
 
 namespace quarn {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quarn/resources/bitmap_font.h"
 #include "quarn/registry/rm.h"
+#include "quarn/resources/bitmap_font.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "quarn/core/geometry.h"
 #include "quarn/core/ustring.h"
+#include "quarn/registry/rm.h"
 #include "quarn/resources/bitmap_font.h"
 #include "quarn/xml/label_style.h"
-#include "quarn/registry/rm.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/kernel/music.h"
 #include "quarn/registry/rm.h"
+
+#include <cstdint>
 
 namespace quarn {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/kernel/sound.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/music_fade_data.h"
+
+#include <cstdint>
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "quarn/resources/sprite_desc.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sprite_cache_entry.h"
+#include "quarn/resources/sprite_desc.h"
 
 #include <cstdint>
 #include <string>

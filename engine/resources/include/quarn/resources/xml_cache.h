@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quarn/core/dynamic_interface.h"
-#include "quarn/xml/xml_file.h"
 #include "quarn/registry/rm.h"
+#include "quarn/xml/xml_file.h"
 
 namespace quarn {
 

@@ -1,10 +1,10 @@
 #include "font_cache.h"
 
 #include "quarn/kernel/log.h"
+#include "quarn/resources/texture_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
-#include "quarn/resources/texture_cache.h"
 
 namespace quarn::resources_impl {
 

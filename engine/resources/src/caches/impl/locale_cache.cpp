@@ -1,11 +1,11 @@
 #include "locale_cache.h"
 
 #include "quarn/kernel/log.h"
+#include "quarn/xml/label_parsers.h"
+#include "quarn/xml/value_parsers.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
-#include "quarn/xml/label_parsers.h"
-#include "quarn/xml/value_parsers.h"
 
 namespace quarn::resources_impl {
 

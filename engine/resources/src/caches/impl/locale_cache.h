@@ -1,8 +1,8 @@
 #pragma once
 
-#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/impl/locale_cache_factory.h"
 #include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/locale_cache.h"
 
 #include <map>
 #include <string>

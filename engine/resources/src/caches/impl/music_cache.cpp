@@ -2,8 +2,8 @@
 
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/log.h"
-#include "quarn/xml/xml_node.h"
 #include "quarn/resources/impl/music_cache_factory.h"
+#include "quarn/xml/xml_node.h"
 
 namespace quarn::resources_impl {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
-#include "quarn/resources/music_cache.h"
 #include "quarn/resources/impl/alias_cache.h"
+#include "quarn/resources/music_cache.h"
+
+#include <string>
 
 namespace quarn::resources_impl {
 

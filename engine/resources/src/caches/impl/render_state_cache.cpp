@@ -1,9 +1,9 @@
 #include "render_state_cache.h"
 
 #include "quarn/kernel/graphics.h"
-#include "quarn/xml/xml_node.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/resources/impl/render_state_cache_factory.h"
+#include "quarn/xml/xml_node.h"
 
 namespace quarn::resources_impl {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quarn/kernel/render_state.h"
-#include "quarn/resources/render_state_cache.h"
 #include "quarn/resources/impl/alias_cache.h"
+#include "quarn/resources/render_state_cache.h"
 
 #include <string>
 

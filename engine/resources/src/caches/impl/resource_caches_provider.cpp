@@ -1,7 +1,5 @@
 #include "resource_caches_provider.h"
 
-#include <new>
-
 #include "quarn/core/assert.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/resources/impl/font_cache_factory.h"
@@ -12,6 +10,8 @@
 #include "quarn/resources/impl/sprite_cache_factory.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+
+#include <new>
 
 namespace quarn::resources_impl {
 
@@ -33,14 +33,15 @@ CResourceCachesProvider::CResourceCachesProvider(const Ini& ini)
         Build(ini);
     } catch (const std::bad_alloc&) {
         DestroyCaches();
-        core::_assert(core::assert_crash, false, k_source, __LINE__, "Resource caches creation fails - no memory");
+        core::_assert(
+            core::assert_crash, false, k_source, __LINE__, "Resource caches creation fails - no memory");
     } catch (const core::crush_exception&) {
         DestroyCaches();
         throw;
     } catch (...) {
         DestroyCaches();
         core::_assert(core::assert_crash, false, k_source, __LINE__,
-                      "Resource caches creation fails - unknown exception.");
+            "Resource caches creation fails - unknown exception.");
     }
 }
 
@@ -55,17 +56,17 @@ void CResourceCachesProvider::Build(const Ini& ini)
     const auto xml = Handle(_xml.get());
     _render_states = CreateRenderStateCache(xml, ini.render_state_script.c_str(), ini.render_state_precache);
     if (ini.use_precache_file)
-        _textures = CreateBinTextureCache(ini.texture_source.c_str(), ini.texture_precache, ini.texture_hd,
-                                          ini.texture_hd_only);
+        _textures = CreateBinTextureCache(
+            ini.texture_source.c_str(), ini.texture_precache, ini.texture_hd, ini.texture_hd_only);
     else
         _textures = CreateTextureCache(xml, ini.texture_source.c_str(), ini.texture_precache);
     _sounds = CreateSoundCache(xml, ini.sample_script.c_str(), ini.sample_precache);
     _musics = CreateMusicCache(xml, ini.music_script.c_str(), ini.music_precache);
     _sprites = CreateSpriteCache(xml, Handle(_render_states.get()), Handle(_textures.get()),
-                                 ini.sprite_script.c_str(), ini.sprite_precache, ini.sprite_fps);
+        ini.sprite_script.c_str(), ini.sprite_precache, ini.sprite_fps);
     _fonts = CreateFontCache(xml, Handle(_textures.get()), ini.font_script.c_str(), ini.font_precache);
-    _locale = CreateLocaleCache(xml, Handle(_render_states.get()), Handle(_fonts.get()), ini.locale_script.c_str(),
-                                ini.locale_precache, ini.locale_name);
+    _locale = CreateLocaleCache(xml, Handle(_render_states.get()), Handle(_fonts.get()),
+        ini.locale_script.c_str(), ini.locale_precache, ini.locale_name);
 }
 
 void CResourceCachesProvider::DestroyCaches()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include "quarn/resources/font_cache.h"
+#include "quarn/resources/impl/resource_caches_provider.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/music_cache.h"
 #include "quarn/resources/render_state_cache.h"
@@ -10,11 +9,13 @@
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/resources/xml_cache.h"
-#include "quarn/resources/impl/resource_caches_provider.h"
+
+#include <memory>
 
 namespace quarn::resources_impl {
 
-class CResourceCachesProvider : public IResourceCachesProvider, public core::singleton<CResourceCachesProvider> {
+class CResourceCachesProvider : public IResourceCachesProvider,
+                                public core::singleton<CResourceCachesProvider> {
 public:
     static core::static_interface<IResourceCachesProvider> Create(const Ini& ini)
     {
@@ -28,7 +29,10 @@ public:
     const bool* Destroy() override { return destroy_instance(); }
 
     core::static_interface<IXmlCache> GetXmlCache() override { return Handle(_xml.get()); }
-    core::static_interface<IRenderStateCache> GetRenderStateCache() override { return Handle(_render_states.get()); }
+    core::static_interface<IRenderStateCache> GetRenderStateCache() override
+    {
+        return Handle(_render_states.get());
+    }
     core::static_interface<ITextureCache> GetTextureCache() override { return Handle(_textures.get()); }
     core::static_interface<ISoundCache> GetSoundCache() override { return Handle(_sounds.get()); }
     core::static_interface<IMusicCache> GetMusicCache() override { return Handle(_musics.get()); }
@@ -42,12 +46,11 @@ public:
 private:
     // A cache with the provider's flag; while the provider is still being built
     // the flag is down, so caches given such handles test the pointer.
-    template <class I>
-    static core::static_interface<I> Handle(I* cache)
+    template <class I> static core::static_interface<I> Handle(I* cache)
     {
         if (!cache)
             return {};
-        return {cache, avail_checker()};
+        return { cache, avail_checker() };
     }
 
     void Build(const Ini& ini);

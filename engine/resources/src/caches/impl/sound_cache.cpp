@@ -1,15 +1,15 @@
 #include "sound_cache.h"
 
-#include <cmath>
-#include <limits>
-#include <vector>
-
 #include "quarn/core/param.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/log.h"
-#include "quarn/xml/xml_node.h"
 #include "quarn/resources/impl/sound_cache_factory.h"
 #include "quarn/xml/value_parsers.h"
+#include "quarn/xml/xml_node.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace quarn::resources_impl {
 

@@ -2,11 +2,11 @@
 
 #include "quarn/core/param.h"
 #include "quarn/kernel/log.h"
+#include "quarn/resources/impl/sprite_cache_factory.h"
+#include "quarn/xml/value_parsers.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
-#include "quarn/resources/impl/sprite_cache_factory.h"
-#include "quarn/xml/value_parsers.h"
 
 #include <map>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "quarn/core/strings.h"
 #include "quarn/kernel/graphics.h"
-#include "quarn/xml/xml_file.h"
-#include "quarn/xml/xml_node.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/resources/impl/texture_cache_factory.h"
+#include "quarn/xml/xml_file.h"
+#include "quarn/xml/xml_node.h"
 #include "texture_info.h"
 
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "xml_cache.h"
 
-#include <new>
-
 #include "quarn/core/strings.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
+
+#include <new>
 
 namespace quarn::resources_impl {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "quarn/resources/xml_cache.h"
+
 #include <map>
 #include <string>
-
-#include "quarn/resources/xml_cache.h"
 
 namespace quarn::resources_impl {
 

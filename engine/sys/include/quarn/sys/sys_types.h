@@ -6,10 +6,10 @@ namespace quarn::sys {
 
 // Local time as the OS layer reports it.
 struct timestamp {
-    std::uint16_t year = 0;         // calendar year, as 2012
-    std::uint16_t month = 0;        // 1..12
-    std::uint16_t day_of_week = 0;  // 0 Sunday .. 6
-    std::uint16_t day = 0;          // 1..31
+    std::uint16_t year = 0; // calendar year, as 2012
+    std::uint16_t month = 0; // 1..12
+    std::uint16_t day_of_week = 0; // 0 Sunday .. 6
+    std::uint16_t day = 0; // 1..31
     std::uint16_t hour = 0;
     std::uint16_t minute = 0;
     std::uint16_t second = 0;

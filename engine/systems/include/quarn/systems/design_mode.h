@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/core/geometry.h"
+
+#include <string>
 
 namespace quarn {
 
@@ -11,8 +11,9 @@ class IDesignModeProvider {
 public:
     // Called by a widget in design mode; the provider shows the text once, at the
     // end of the current frame.
-    virtual void DesingModeShowWidgetInfo(const std::string& id, const core::point2<float>& position,
-                                          const std::string& info) = 0;
+    virtual void DesingModeShowWidgetInfo(
+        const std::string& id, const core::point2<float>& position, const std::string& info)
+        = 0;
 
     virtual ~IDesignModeProvider() = default;
 };

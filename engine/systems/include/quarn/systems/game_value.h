@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "quarn/core/noncopyable.h"
 #include "quarn/core/param.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quarn {
 
@@ -19,7 +19,7 @@ public:
     static constexpr int changed_state = 4;
 
     CGameValue(std::string name, updater update, const core::param& value, const core::param& first,
-               const core::param& second);
+        const core::param& second);
     virtual ~CGameValue() = default;
 
     // The change mask for the current loop frame; runs the updater on the first

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/kernel/channel.h"
 #include "quarn/registry/engine.h"
 #include "quarn/resources/music_fade_data.h"
+
+#include <string>
 
 namespace quarn {
 

@@ -6,8 +6,8 @@
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/window.h"
-#include "quarn/sys/platform.h"
 #include "quarn/resources/texture_cache.h"
+#include "quarn/sys/platform.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/media.h"
 

@@ -2,8 +2,8 @@
 
 #include "quarn/core/elapse_timer.h"
 #include "quarn/core/geometry.h"
-#include "quarn/systems/impl/loop_provider.h"
 #include "quarn/systems/design_mode.h"
+#include "quarn/systems/impl/loop_provider.h"
 #include "status_overlay.h"
 #include "timing_counter.h"
 #include "widget_info.h"

@@ -1,10 +1,10 @@
 #include "media_system.h"
 
-#include <algorithm>
-
 #include "quarn/kernel/log.h"
 #include "quarn/resources/music_cache.h"
 #include "quarn/resources/sound_cache.h"
+
+#include <algorithm>
 
 namespace quarn::engine_impl {
 

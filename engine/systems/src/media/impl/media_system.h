@@ -1,14 +1,14 @@
 #pragma once
 
+#include "quarn/core/app_time.h"
+#include "quarn/core/elapse_timer.h"
+#include "quarn/kernel/music.h"
+#include "quarn/kernel/sound.h"
+#include "quarn/systems/impl/media_provider.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
-
-#include "quarn/core/app_time.h"
-#include "quarn/core/elapse_timer.h"
-#include "quarn/systems/impl/media_provider.h"
-#include "quarn/kernel/music.h"
-#include "quarn/kernel/sound.h"
 
 namespace quarn::engine_impl {
 

@@ -1,8 +1,8 @@
 #include "observer_collection.h"
 
-#include <algorithm>
-
 #include "quarn/systems/observer.h"
+
+#include <algorithm>
 
 namespace quarn::engine_impl {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/core/param.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "quarn/core/param.h"
 
 namespace quarn {
 class IObserver;

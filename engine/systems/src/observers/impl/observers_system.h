@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
-
-#include "quarn/systems/impl/observers_provider.h"
 #include "observer_collection.h"
+#include "quarn/systems/impl/observers_provider.h"
+
+#include <map>
 
 namespace quarn::engine_impl {
 

@@ -1,10 +1,10 @@
 #include "values_system.h"
 
-#include <new>
-
 #include "quarn/core/assert.h"
 #include "quarn/core/strings.h"
 #include "quarn/kernel/log.h"
+
+#include <new>
 
 namespace quarn::engine_impl {
 
@@ -26,7 +26,7 @@ CValuesSystem::~CValuesSystem()
 }
 
 bool CValuesSystem::Create(const std::string& name, CGameValue::updater update, const core::param& value,
-                           const core::param& first, const core::param& second)
+    const core::param& first, const core::param& second)
 {
     if (name.empty() || _values.count(name))
         return false;
@@ -46,7 +46,8 @@ CGameValue* CValuesSystem::Get(const std::string& name)
 {
     CGameValue* value = Find(name);
     if (!value)
-        QUARN_FAIL(core::assert_crash, core::make_str("Try to obtain uncreated game value %s.", name.c_str()));
+        QUARN_FAIL(
+            core::assert_crash, core::make_str("Try to obtain uncreated game value %s.", name.c_str()));
     return value;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/systems/impl/values_provider.h"
+
 #include <map>
 #include <memory>
 #include <string>
-
-#include "quarn/systems/impl/values_provider.h"
 
 namespace quarn::engine_impl {
 
@@ -20,7 +20,7 @@ public:
     core::static_interface<IValues> GetValuesSystem() override { return face<IValues>(); }
 
     bool Create(const std::string& name, CGameValue::updater update, const core::param& value,
-                const core::param& first, const core::param& second) override;
+        const core::param& first, const core::param& second) override;
     bool Create(const std::string& name, const core::param& value) override;
     CGameValue* Get(const std::string& name) override;
     CGameValue* Find(const std::string& name) override;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/core/geometry.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "quarn/core/geometry.h"
 
 // Turns the number and keyword lists that content writes inside one attribute
 // into value types. Nothing is reported: a short list gives the zero value or the

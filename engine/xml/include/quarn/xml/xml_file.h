@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "quarn/core/referrable.h"
 #include "quarn/core/ustring.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
+
+#include <memory>
 
 namespace quarn {
 

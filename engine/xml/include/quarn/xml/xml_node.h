@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "quarn/core/geometry.h"
 #include "quarn/core/ustring.h"
+
+#include <memory>
+#include <string>
 
 namespace quarn {
 

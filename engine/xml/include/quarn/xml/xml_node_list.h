@@ -1,9 +1,9 @@
 #pragma once
 
+#include "quarn/xml/xml_node.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "quarn/xml/xml_node.h"
 
 namespace quarn {
 

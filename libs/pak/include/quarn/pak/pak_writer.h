@@ -1,11 +1,11 @@
 #pragma once
 
+#include "quarn/pak/pak_format.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "quarn/pak/pak_format.h"
 
 namespace quarn::pak {
 

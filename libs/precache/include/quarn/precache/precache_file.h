@@ -1,10 +1,10 @@
 #pragma once
 
+#include "quarn/precache/precache_format.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "quarn/precache/precache_format.h"
 
 namespace quarn::precache {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "quarn/precache/precache_format.h"
+
+#include <cstdint>
 
 namespace quarn::precache {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/core/singleton.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/core/ustring.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/pak/pak_format.h"
+
+#include <string>
 
 namespace quarn::kernel_impl {
 

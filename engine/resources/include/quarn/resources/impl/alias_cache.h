@@ -1,14 +1,14 @@
 #pragma once
 
+#include "quarn/resources/impl/alias_map.h"
+#include "quarn/resources/impl/script_cache.h"
+#include "quarn/xml/xml_node.h"
+#include "quarn/xml/xml_node_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
-
-#include "quarn/xml/xml_node.h"
-#include "quarn/xml/xml_node_list.h"
-#include "quarn/resources/impl/alias_map.h"
-#include "quarn/resources/impl/script_cache.h"
 
 namespace quarn::resources_impl {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "quarn/resources/impl/script_list.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
-
-#include "quarn/resources/impl/script_list.h"
 
 namespace quarn::resources_impl {
 

@@ -2,8 +2,8 @@
 
 #include "quarn/core/static_interface.h"
 #include "quarn/resources/font_cache.h"
-#include "quarn/resources/texture_cache.h"
 #include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/texture_cache.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "quarn/core/static_interface.h"
 #include "quarn/resources/font_cache.h"
+#include "quarn/resources/impl/script_cache.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/render_state_cache.h"
-#include "quarn/resources/impl/script_cache.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "quarn/core/singleton.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/registry/rm.h"
+
+#include <string>
 
 namespace quarn::resources_impl {
 
@@ -17,10 +17,10 @@ public:
         bool keep_xml = false;
         std::string render_state_script;
         bool render_state_precache = false;
-        std::string texture_source;   // a texture script, or the precache file when use_precache_file
+        std::string texture_source; // a texture script, or the precache file when use_precache_file
         bool use_precache_file = false;
         bool texture_precache = false;
-        bool texture_hd = false;      // load the high-resolution variants
+        bool texture_hd = false; // load the high-resolution variants
         bool texture_hd_only = false; // high-resolution variants only, never the plain images
         std::string sample_script;
         bool sample_precache = false;

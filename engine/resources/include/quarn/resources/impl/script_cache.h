@@ -1,11 +1,11 @@
 #pragma once
 
+#include "quarn/core/static_interface.h"
+#include "quarn/resources/impl/script_list.h"
+#include "quarn/resources/xml_cache.h"
+
 #include <string>
 #include <vector>
-
-#include "quarn/core/static_interface.h"
-#include "quarn/resources/xml_cache.h"
-#include "quarn/resources/impl/script_list.h"
 
 namespace quarn::resources_impl {
 

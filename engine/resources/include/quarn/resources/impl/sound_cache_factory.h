@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
-#include "quarn/resources/sound_cache.h"
 #include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/sound_cache.h"
+
+#include <memory>
 
 namespace quarn::resources_impl {
 

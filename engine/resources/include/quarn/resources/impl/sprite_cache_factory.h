@@ -1,10 +1,10 @@
 #pragma once
 
 #include "quarn/core/static_interface.h"
+#include "quarn/resources/impl/script_cache.h"
 #include "quarn/resources/render_state_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/resources/texture_cache.h"
-#include "quarn/resources/impl/script_cache.h"
 
 #include <memory>
 

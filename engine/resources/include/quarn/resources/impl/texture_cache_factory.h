@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quarn/resources/texture_cache.h"
 #include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/texture_cache.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "quarn/resources/xml_cache.h"
+
+#include <memory>
 
 namespace quarn::resources_impl {
 
