@@ -2,21 +2,20 @@
 // same stored bytes, in one process. The pak holds a few MB of mixed content:
 // markup that packs well, image-like bytes that pack somewhat, and noise that is
 // stored raw.
-#include <benchmark/benchmark.h>
-#include <zlib.h>
+#include "fake_os_io.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_writer.h"
+#include "quarn/registry/os.h"
+#include "temp_dir.h"
 
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "kernel/file_system.h"
-#include "kernel_impl/file_system_manager.h"
-#include "kernel_impl/pak_writer.h"
-#include "registry/os.h"
-#include "fake_os_io.h"
-#include "temp_dir.h"
+#include <zlib.h>
 
 namespace {
 
@@ -76,7 +75,7 @@ public:
         for (unsigned i = 0; i < 5; ++i)
             Add("sounds/noise_" + std::to_string(i) + ".ogg", Noise(64 * 1024, 200 + i));
 
-        kernel_impl::CPakWriter writer;
+        pak::CPakWriter writer;
         std::string error;
         for (const Sample& sample : samples)
             writer.Add(sample.name, sample.content, error);

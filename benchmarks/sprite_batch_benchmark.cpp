@@ -8,10 +8,10 @@
 // finished), after a warm-up, and the median frame of each is reported.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "graphics/impl/ogl_graphics.h"
-#include "kernel/graphics.h"
-#include "kernel_impl/graphics_manager.h"
-#include "kernel_impl/window_manager.h"
 #include "median.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+#include "quarn/kernel/impl/window_manager.h"
 #include "window/impl/mac_window.h"
 
 #include <GLES/gl.h>

@@ -19,26 +19,23 @@ if(QUARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# quarn_add_library(name DIR folder [EXTRA_DIRS folders...] [EXCLUDE_DIRS folders...]
-#                   [DEPS public...] [PRIVATE_DEPS private...])
-# Sources are every .cpp under the folders, so new classes need no list edits.
-function(quarn_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "EXTRA_DIRS;EXCLUDE_DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
-  set(_src)
-  foreach(_dir ${ARG_DIR} ${ARG_EXTRA_DIRS})
-    file(GLOB_RECURSE _dir_src CONFIGURE_DEPENDS ${_dir}/*.cpp)
-    list(APPEND _src ${_dir_src})
-  endforeach()
-  foreach(_dir ${ARG_EXCLUDE_DIRS})
-    list(FILTER _src EXCLUDE REGEX "^${_dir}/")
-  endforeach()
+# quarn_add_layer(name [DEPS public...] [PRIVATE_DEPS private...])
+# One engine layer from the folder of the calling CMakeLists.txt: its public
+# headers under include/ (include/quarn/<layer>/...), its sources and private
+# headers under src/. Dependents see only the include roots of the layers the
+# target links, so a header of a higher layer cannot be found. Sources are every
+# .cpp under src/, so new classes need no list edits.
+function(quarn_add_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(NOT _src)
     # A layer with no classes yet still links.
     set(_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     file(WRITE ${_src} "namespace { [[maybe_unused]] int unused_${name} = 0; }\n")
   endif()
   add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine/inc PRIVATE ${ARG_DIR})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quarn_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 

@@ -1,18 +1,18 @@
 #include "desktop_app.h"
 
+#include "demo/engine_demo.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/systems/loop.h"
+#include "screenshot.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include "engine_demo.h"
-#include "kernel/log.h"
-#include "kernel/store.h"
-#include "kernel_impl/window_manager.h"
-#include "screenshot.h"
-#include "systems/loop.h"
 
 namespace quarn::desktop {
 
@@ -27,50 +27,6 @@ bool HasDisplay()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
-}
-
-// The start-up record of this game.
-engine::ini MakeEngineIni()
-{
-    engine::ini e;
-    kernel::ini& k = e.kernel;
-    k.title = "Velmora ver.1.3.0";
-    k.store_location = store_removable_or_work;
-    k.store_exec_folder = "Save";
-    k.store_work_folder = "Vesk/Velmora1";
-    k.use_pak = true;
-    k.pak_file = "resources.pak";
-    k.folder_mode = 0;
-    k.sound_volume = 50;
-    k.music_volume = 10;
-    k.video_mode = 4;
-    k.z_buffer = true;
-    k.fit_to_screen = true;
-    k.use_view_bounds = true;
-    k.wnd.wnd_name = "Velmora";
-    k.wnd.wnd_title = "Velmora";
-    k.wnd.wnd_icon = 107;
-
-    engine::rm::ini& r = e.rm;
-    r.render_state_script = "settings/render_states.xml";
-    r.texture_source = "settings/tex_precache.bin";
-    r.use_precache_file = true;
-    r.sample_script = "settings/samples.xml";
-    r.music_script = "settings/musics.xml";
-    r.sprite_script = "settings/graphics.xml";
-    r.font_script = "settings/fonts.xml";
-    r.locale_script = "settings/locale.xml";
-    r.gui_script = "settings/controls.xml";
-    r.cursor_script = "settings/cursors.xml";
-
-    e.particles.atlas_width = 512;
-    e.particles.atlas_height = 512;
-    e.loop_fps = 0.0f;
-    e.loop_show_status = true;
-    e.loop_status_style = "fps";
-    e.cursor_default = "default";
-    e.cursor_custom = true;
-    return e;
 }
 
 } // namespace
@@ -96,7 +52,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-CDesktopApp::CDesktopApp(const Options& options) : _options(options), _ini(MakeEngineIni())
+CDesktopApp::CDesktopApp(const Options& options)
+    : _options(options)
+    , _ini(MakeGameIni())
 {
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "quarn/engine/engine.h"
+#include "quarn/systems/runnable.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "engine/engine.h"
-#include "systems/runnable.h"
 
 namespace quarn::desktop {
 

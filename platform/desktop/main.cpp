@@ -1,12 +1,12 @@
 // The desktop shell's entry: starts the engine and runs the scene in a window
 // (or headless, writing a screenshot), reporting what escapes start-up.
+#include "desktop_app.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/engine/engine.h"
+
 #include <cstdio>
 #include <exception>
 #include <new>
-
-#include "core/crush_exception.h"
-#include "desktop_app.h"
-#include "engine/engine.h"
 
 #ifdef QUARN_KEEP_GL_DRIVER
 #include "keep_gl_driver.h"

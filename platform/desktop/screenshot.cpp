@@ -1,13 +1,12 @@
 #include "screenshot.h"
 
+#include "quarn/kernel/window.h"
+#include "quarn/registry/kernel.h"
+
 #include <GLES/gl.h>
-#include <png.h>
-
 #include <cstdio>
+#include <png.h>
 #include <vector>
-
-#include "kernel/window.h"
-#include "registry/kernel.h"
 
 namespace quarn::desktop {
 
@@ -24,8 +23,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     if (png && info && !setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+            PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         // GL's rows start at the bottom.
         for (int y = height - 1; y >= 0; --y)

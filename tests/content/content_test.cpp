@@ -1,25 +1,24 @@
-#include <gtest/gtest.h>
+#include "fake_os_io.h"
+#include "png_file.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
+#include "quarn/xml/xml_file.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
+#include "temp_dir.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "core/crush_exception.h"
-#include "fake_os_io.h"
-#include "kernel_impl/file_system_manager.h"
-#include "objects/xml_file.h"
-#include "png_file.h"
-#include "recording_log.h"
-#include "registry/kernel.h"
-#include "registry/os.h"
-#include "scoped_slot.h"
-#include "temp_dir.h"
 
 namespace quarn::test {
 namespace {

@@ -1,30 +1,21 @@
-#include "core/app_time.h"
-#include "core/elapse_timer.h"
-#include "registry/engine.h"
-#include "fake_loop.h"
-#include "systems/loop.h"
+#include "quarn/core/app_time.h"
+#include "quarn/core/elapse_timer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
 
-using CFakeLoop = quarn::test::FakeLoop;
-
 class AppTime : public ::testing::Test {
 protected:
-    void SetUp() override { quarn::engine::loop.fill({ &_loop, &_available }); }
-    void TearDown() override { quarn::engine::loop.empty(); }
-
-    CFakeLoop _loop;
-    bool _available = true;
+    void TearDown() override { quarn::app_time::set(0); }
 };
 
-TEST_F(AppTime, ReadsTheLoopClock)
+TEST_F(AppTime, ReadsWhatTheLoopPushed)
 {
     const quarn::app_time clock;
     for (std::uint32_t ms : { 0u, 17u, 250250u, 0xFFFFFFFFu }) {
-        _loop.time_ms = ms;
+        quarn::app_time::set(ms);
         EXPECT_EQ(clock(), ms);
     }
 }
@@ -32,25 +23,23 @@ TEST_F(AppTime, ReadsTheLoopClock)
 TEST_F(AppTime, StopwatchRunsOnTheLoopClock)
 {
     quarn::core::elapse_timer<quarn::app_time> w;
-    _loop.time_ms = 1000;
+    quarn::app_time::set(1000);
     w.start();
-    _loop.time_ms = 1017;
+    quarn::app_time::set(1017);
     EXPECT_EQ(w.time(), 17u);
     w.pause();
-    _loop.time_ms = 3017;
+    quarn::app_time::set(3017);
     w.unpause();
-    _loop.time_ms = 3034;
+    quarn::app_time::set(3034);
     EXPECT_EQ(w.time(), 34u);
 }
 
-TEST_F(AppTime, WithoutTheLoopStandsStillAtZero)
+TEST_F(AppTime, StandsStillAtZeroOnceTheLoopIsGone)
 {
     quarn::core::elapse_timer<quarn::app_time> w;
-    _loop.time_ms = 500;
+    quarn::app_time::set(500);
     w.start();
-    _available = false;
-    EXPECT_EQ(quarn::app_time {}(), 0u);
-    quarn::engine::loop.empty();
+    quarn::app_time::set(0); // what the loop pushes when it goes
     EXPECT_EQ(quarn::app_time {}(), 0u);
     // An owner stopping its stopwatch after the loop is gone does not crash.
     w.stop();

@@ -1,5 +1,5 @@
-#include "core/assert.h"
-#include "core/crush_exception.h"
+#include "quarn/core/assert.h"
+#include "quarn/core/crush_exception.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "quarn/core/buffer.h"
+#include "quarn/core/dynamic_interface.h"
 
 #include <cstring>
-
-#include "core/buffer.h"
-#include "core/dynamic_interface.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -46,7 +45,10 @@ public:
         int destroyed = 0;
     };
 
-    explicit Counted(Tally* tally) : _tally(tally) {}
+    explicit Counted(Tally* tally)
+        : _tally(tally)
+    {
+    }
     ~Counted() override { ++_tally->destroyed; }
     std::uint32_t AddRef() override { return _tally->count = add_ref(); }
     std::uint32_t Release() override

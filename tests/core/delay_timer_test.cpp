@@ -1,4 +1,4 @@
-#include "core/delay_timer.h"
+#include "quarn/core/delay_timer.h"
 
 #include <cmath>
 #include <cstdint>

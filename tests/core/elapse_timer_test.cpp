@@ -1,4 +1,4 @@
-#include "core/elapse_timer.h"
+#include "quarn/core/elapse_timer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "quarn/core/param.h"
 
-#include "core/param.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,18 +16,18 @@ TEST(Param, ConversionsByKind)
         bool is_zero;
     };
     const Case cases[] = {
-        {param(), 0, 0.0f, "", true},
-        {param(12), 12, 12.0f, "12", false},
-        {param(0), 0, 0.0f, "0", true},
-        {param(2.75f), 2, 2.75f, "2.750000", false},
-        {param(-2.75f), -2, -2.75f, "-2.750000", false},
-        {param("0x1A"), 26, 26.0f, "0x1A", false},
-        {param("1F x"), 31, 1.0f, "1F x", false},
-        {param("12"), 12, 12.0f, "12", false},
-        {param("x"), 0, 0.0f, "x", false},
-        {param("2.5"), 2, 2.5f, "2.5", false},
-        {param("abc"), 0, 0.0f, "abc", false},
-        {param(""), 0, 0.0f, "", true},
+        { param(), 0, 0.0f, "", true },
+        { param(12), 12, 12.0f, "12", false },
+        { param(0), 0, 0.0f, "0", true },
+        { param(2.75f), 2, 2.75f, "2.750000", false },
+        { param(-2.75f), -2, -2.75f, "-2.750000", false },
+        { param("0x1A"), 26, 26.0f, "0x1A", false },
+        { param("1F x"), 31, 1.0f, "1F x", false },
+        { param("12"), 12, 12.0f, "12", false },
+        { param("x"), 0, 0.0f, "x", false },
+        { param("2.5"), 2, 2.5f, "2.5", false },
+        { param("abc"), 0, 0.0f, "abc", false },
+        { param(""), 0, 0.0f, "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.as_string);

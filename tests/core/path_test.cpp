@@ -1,4 +1,4 @@
-#include "core/path.h"
+#include "quarn/core/path.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/polygon.h"
+#include "quarn/core/polygon.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/profiler.h"
+#include "quarn/core/profiler.h"
 
 #include <gtest/gtest.h>
 

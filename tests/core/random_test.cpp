@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "quarn/core/random.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "quarn/core/singleton.h"
+#include "quarn/core/unique_interface.h"
+#include "quarn/registry/all_slots.h"
 
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
-
-#include "core/singleton.h"
-#include "core/unique_interface.h"
-#include "registry/all_slots.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ public:
     virtual int Answer() = 0;
 };
 
-struct test_layer {};
-constexpr quarn::core::unique_interface<test_layer, IAnswer> answer_slot{};
+struct test_layer { };
+constexpr quarn::core::unique_interface<test_layer, IAnswer> answer_slot {};
 
 class IFakeManager : public quarn::core::ISingleton {
 public:
@@ -27,7 +26,10 @@ public:
 
 class CFakeService : public IAnswer, public IFakeManager, public quarn::core::singleton<CFakeService> {
 public:
-    explicit CFakeService(int answer) : _answer(answer) {}
+    explicit CFakeService(int answer)
+        : _answer(answer)
+    {
+    }
     ~CFakeService() override { ++_s_destroyed; }
 
     static static_interface<IFakeManager> Create(int answer) { return create<IFakeManager>(answer); }

@@ -1,4 +1,4 @@
-#include "core/spline.h"
+#include "quarn/core/spline.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
+#include "quarn/core/error_report.h"
+#include "quarn/core/strings.h"
+
 #include <gtest/gtest.h>
-
 #include <string>
-
-#include "core/strings.h"
 
 namespace {
 
@@ -14,13 +14,13 @@ TEST(UnifyPath, NormalisesSeparatorsAndCase)
         const char* in;
         const char* out;
     } cases[] = {
-        {"\\Data\\\\Textures//A.PNG", "/data/textures/a.png"},
-        {"/x", "/x"},
-        {"//x", "//x"},
-        {"Settings/Game_Cfg.XML", "settings/game_cfg.xml"},
-        {"a///b\\/c", "a/b/c"},
-        {"", ""},
-        {"/", "/"},
+        { "\\Data\\\\Textures//A.PNG", "/data/textures/a.png" },
+        { "/x", "/x" },
+        { "//x", "//x" },
+        { "Settings/Game_Cfg.XML", "settings/game_cfg.xml" },
+        { "a///b\\/c", "a/b/c" },
+        { "", "" },
+        { "/", "/" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -44,22 +44,22 @@ TEST(ParamFormat, FillsConversionsByWhatTheyRead)
         param b;
         const char* out;
     } cases[] = {
-        {"%s=%d", param("a"), param(5), "a=5"},
-        {"%f %d", param(1.5f), param(2), "1.500000 2"},
-        {"%d%%", param(50), param(), "50%"},
-        {"%05.1f|%-3d|", param(2.25f), param(7), "002.2|7  |"},
-        {"%x %X", param(255), param(255), "ff FF"},
+        { "%s=%d", param("a"), param(5), "a=5" },
+        { "%f %d", param(1.5f), param(2), "1.500000 2" },
+        { "%d%%", param(50), param(), "50%" },
+        { "%05.1f|%-3d|", param(2.25f), param(7), "002.2|7  |" },
+        { "%x %X", param(255), param(255), "ff FF" },
         // A mismatched kind is converted, not misread.
-        {"%s and %s", param(3), param(2.5f), "3 and 2.500000"},
-        {"%d", param("41"), param(), "41"},
-        {"%f", param(2), param(), "2.000000"},
+        { "%s and %s", param(3), param(2.5f), "3 and 2.500000" },
+        { "%d", param("41"), param(), "41" },
+        { "%f", param(2), param(), "2.000000" },
         // Conversions past the two params read an empty param.
-        {"%d %d %d %s.", param(1), param(2), "1 2 0 ."},
+        { "%d %d %d %s.", param(1), param(2), "1 2 0 ." },
         // Hostile conversions are shown as text, never executed.
-        {"%n%p%*d", param(1), param(2), "%n%p%*d"},
-        {"%ld %lld %hhd", param(1), param(2), "1 2 0"},
-        {"tail %", param(1), param(), "tail %"},
-        {"%99999d", param(1), param(), "%99999d"},
+        { "%n%p%*d", param(1), param(2), "%n%p%*d" },
+        { "%ld %lld %hhd", param(1), param(2), "1 2 0" },
+        { "tail %", param(1), param(), "tail %" },
+        { "%99999d", param(1), param(), "%99999d" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -76,11 +76,15 @@ TEST(ParamFormat, CutsToTheBufferAndRejectsUnknownKinds)
     EXPECT_EQ(quarn::core::snprintf(out, sizeof out, "%s", param("abcdef")), 6);
     EXPECT_STREQ(out, "abc");
 
+    static std::string reported;
+    quarn::core::set_error_reporter([](const char* text) { reported = text; });
     param broken(1);
     broken._type = 7;
     char text[16] = "untouched";
     EXPECT_EQ(quarn::core::snprintf(text, sizeof text, "%d", broken), 0);
     EXPECT_STREQ(text, "");
+    quarn::core::set_error_reporter(nullptr);
+    EXPECT_EQ(reported, "Error: parametric snprinf invalid argument(s).");
 }
 
 TEST(Convert, HexAndDecimal)

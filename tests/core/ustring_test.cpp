@@ -1,9 +1,8 @@
+#include "quarn/core/unicode.h"
+#include "quarn/core/ustring.h"
+
 #include <gtest/gtest.h>
-
 #include <string>
-
-#include "core/unicode.h"
-#include "core/ustring.h"
 
 namespace {
 
@@ -14,9 +13,9 @@ TEST(Unicode, LeadByteTable)
     const struct {
         int lead;
         int size;
-    } cases[] = {{0x00, 1}, {0x7F, 1}, {0x80, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
-                 {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}, {0xFD, 6},
-                 {0xFE, 1}, {0xFF, 1}};
+    } cases[] = { { 0x00, 1 }, { 0x7F, 1 }, { 0x80, 1 }, { 0xBF, 1 }, { 0xC0, 2 }, { 0xDF, 2 }, { 0xE0, 3 },
+        { 0xEF, 3 }, { 0xF0, 4 }, { 0xF7, 4 }, { 0xF8, 5 }, { 0xFB, 5 }, { 0xFC, 6 }, { 0xFD, 6 },
+        { 0xFE, 1 }, { 0xFF, 1 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lead);
         EXPECT_EQ(quarn::unicode::utf8_size_by_leading_byte[c.lead], c.size);
@@ -29,11 +28,11 @@ TEST(Unicode, EncodeAndDecode)
         std::uint32_t code_point;
         std::string bytes;
     } cases[] = {
-        {0x41, "A"},
-        {0xF1, "\xC3\xB1"},
-        {0x20AC, "\xE2\x82\xAC"},
-        {0x1F600, "\xF0\x9F\x98\x80"},
-        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        { 0x41, "A" },
+        { 0xF1, "\xC3\xB1" },
+        { 0x20AC, "\xE2\x82\xAC" },
+        { 0x1F600, "\xF0\x9F\x98\x80" },
+        { 0x10FFFF, "\xF4\x8F\xBF\xBF" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code_point);
@@ -49,7 +48,8 @@ TEST(Unicode, EncodeAndDecode)
 TEST(Unicode, TruncatedSequencesStopAtTheEnd)
 {
     // A lead byte promising four bytes with only one present, and one promising six.
-    for (const std::string& text : {std::string("\xF0"), std::string("\xFC\x80"), std::string("\xFF\xBF\xBF")}) {
+    for (const std::string& text :
+        { std::string("\xF0"), std::string("\xFC\x80"), std::string("\xFF\xBF\xBF") }) {
         const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
         quarn::unicode::to_utf32(begin, begin + text.size()); // ASan checks the bounds
     }
@@ -100,7 +100,7 @@ TEST(Ustring, CountsIndexesAndPopsCodePoints)
 
 TEST(Ustring, MalformedTextStaysInBounds)
 {
-    const std::string cases[] = {"\xF0", "ab\xE2\x82", "\x80\x80\x80", "\xFD", "x\xFF"};
+    const std::string cases[] = { "\xF0", "ab\xE2\x82", "\x80\x80\x80", "\xFD", "x\xFF" };
     for (const std::string& bytes : cases) {
         ustring text(bytes);
         const std::size_t n = text.size();

@@ -1,24 +1,27 @@
+#include "keep_gl_driver.h"
+#include "quarn/engine/engine.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/window.h"
+#include "quarn/objects/label.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/all_slots.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "quarn/resources/sprite_cache.h"
+#include "quarn/systems/observer.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <memory>
 #include <set>
 #include <string>
-
-#include "engine/engine.h"
-#include "kernel/graphics.h"
-#include "kernel/window.h"
-#include "keep_gl_driver.h"
-#include "objects/label.h"
-#include "objects/sprite.h"
-#include "registry/all_slots.h"
-#include "registry/kernel.h"
-#include "registry/rm.h"
-#include "resources/locale_cache.h"
-#include "resources/sprite_cache.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,10 +30,9 @@ using quarn::test::TempDir;
 
 // Services that come with later parts of the engine (particles, control kinds,
 // cursors) and so have no slot filled yet.
-const std::set<std::string> k_not_yet = {
-    "quarn::engine::particles::pyro", "quarn::engine::particles::magic", "quarn::engine::particles_system",
-    "quarn::engine::controls",        "quarn::engine::cursor",           "quarn::engine::cursor_internal",
-    "quarn::engine::rm::gui_cache",   "quarn::engine::rm::cursor_cache"};
+const std::set<std::string> k_not_yet = { "quarn::engine::particles::pyro", "quarn::engine::particles::magic",
+    "quarn::engine::particles_system", "quarn::engine::controls", "quarn::engine::cursor",
+    "quarn::engine::cursor_internal", "quarn::engine::rm::gui_cache", "quarn::engine::rm::cursor_cache" };
 
 quarn::engine::ini GameIni()
 {
@@ -80,9 +82,9 @@ protected:
     }
 
     TempDir _work;
-    ScopedEnv _work_env{"QUARN_WORK_DIR", _work.path().c_str()};
-    ScopedEnv _content_env{"QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR};
-    ScopedEnv _language{"LANGUAGE", "en"};
+    ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
+    ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
+    ScopedEnv _language { "LANGUAGE", "en" };
     std::string _cwd;
 };
 
@@ -95,16 +97,38 @@ TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
     EXPECT_EQ(e.rm.locale_name, "en");
 
     quarn::engine::Destroy();
-    EXPECT_EQ(Slots(true), std::set<std::string>{});
+    EXPECT_EQ(Slots(true), std::set<std::string> {});
     EXPECT_EQ(quarn::engine_impl::engine_create_stage, 0);
     quarn::engine::Destroy(); // a second shut-down does nothing
 
     const std::string page = _work.read("Vesk/Velmora1/log.html");
-    for (const char* line : {"Kernel initialized in", "Resource manager initialized in",
-                             "Engine systems initialized in", "Destroying engine systems...",
-                             "Destroying resource manager...", "All seems ok. Bye."}) {
+    for (const char* line :
+        { "Kernel initialized in", "Resource manager initialized in", "Engine systems initialized in",
+            "Destroying engine systems...", "Destroying resource manager...", "All seems ok. Bye." }) {
         SCOPED_TRACE(line);
         EXPECT_NE(page.find(line), std::string::npos);
+    }
+}
+
+TEST_F(Engine, TheOsServicesEventsReachTheObserversWhileTheyExist)
+{
+    struct Heard : quarn::AObserver {
+        Heard()
+            : AObserver(11)
+        {
+        }
+        void OnEvent(int id, const quarn::core::param& first, const quarn::core::param&) override
+        {
+            events.push_back(std::to_string(id) + ":" + first.as_string());
+        }
+        std::vector<std::string> events;
+    };
+    quarn::engine::ini e = GameIni();
+    quarn::engine::Create(e);
+    {
+        Heard heard;
+        quarn::os::ios->StopVideo("ID_VIDEO");
+        EXPECT_EQ(heard.events, std::vector<std::string> { "11:ID_VIDEO" });
     }
 }
 
@@ -124,8 +148,8 @@ TEST_F(Engine, DrawsSpritesAndAWrappedLabelFromThePak)
     const int height = quarn::kernel::window->GetClientHeight(quarn::window_state_current);
 
     quarn::CSprite chip(quarn::engine::rm::sprite_cache->Get("chip_red"), 100.0f, 100.0f);
-    quarn::CLabel label("", quarn::engine::rm::locale_cache->GetStyle("caption"), 300.0f, 300.0f, 300.0f, 120.0f,
-                        0.0f);
+    quarn::CLabel label(
+        "", quarn::engine::rm::locale_cache->GetStyle("caption"), 300.0f, 300.0f, 300.0f, 120.0f, 0.0f);
     label.SetFormat("Clicks so far: %d|and a second line that wraps in the box");
     label.SetParam(42);
 

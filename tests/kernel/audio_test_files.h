@@ -3,10 +3,10 @@
 // Shared by the audio system's test suites: files served from memory, and a
 // fixture that creates the audio system on SDL's dummy output.
 
-#include "core/referrable.h"
-#include "kernel/audio.h"
-#include "kernel/file_system.h"
-#include "kernel_impl/audio_manager.h"
+#include "memory_read_data.h"
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/impl/audio_manager.h"
 #include "recording_log.h"
 #include "scoped_env.h"
 #include "scoped_slot.h"
@@ -18,44 +18,6 @@
 #include <string>
 
 namespace quarn::test {
-
-// Bytes of one file, counted like the file system's streams.
-class AudioTestData final : public IReadData, public core::referrable {
-public:
-    explicit AudioTestData(std::string bytes)
-        : _bytes(std::move(bytes))
-    {
-    }
-
-    std::uint32_t AddRef() override { return add_ref(); }
-    std::uint32_t Release() override { return release(); }
-    const std::uint8_t* GetData() override
-    {
-        return _bytes.empty() ? nullptr : reinterpret_cast<const std::uint8_t*>(_bytes.data());
-    }
-    std::uint32_t GetSize() override { return static_cast<std::uint32_t>(_bytes.size()); }
-    std::uint32_t GetPos() override { return _pos; }
-    bool Memorize(bool) override { return true; }
-    bool Seek(std::int32_t offset, sys::seek_at origin) override
-    {
-        std::int64_t base = origin == sys::seek_cur ? _pos : origin == sys::seek_end ? GetSize() : 0;
-        base += offset;
-        _pos = static_cast<std::uint32_t>(base < 0 ? 0 : base);
-        return base >= 0;
-    }
-    std::uint32_t Read(void* destination, std::uint32_t count) override
-    {
-        const std::uint32_t n = _pos >= GetSize() ? 0 : std::min(count, GetSize() - _pos);
-        if (n)
-            std::memcpy(destination, _bytes.data() + _pos, n);
-        _pos += n;
-        return n;
-    }
-
-private:
-    std::string _bytes;
-    std::uint32_t _pos = 0;
-};
 
 // Files for the audio system: `packed` ones as if in the pak, `disk` ones as
 // names that exist outside it (read from the real disk when asked for whole).
@@ -72,9 +34,9 @@ public:
     {
         ++reads;
         if (auto it = packed.find(name); it != packed.end())
-            return read_data_handle(new AudioTestData(it->second));
+            return read_data_handle(new MemoryReadData(it->second));
         if (auto it = disk.find(name); it != disk.end())
-            return read_data_handle(new AudioTestData(ReadDiskFile(it->second)));
+            return read_data_handle(new MemoryReadData(ReadDiskFile(it->second)));
         return {};
     }
     read_data_handle ReadData(const void*, std::uint32_t, void (*)(const void*)) override { return {}; }

@@ -1,4 +1,4 @@
-#include "kernel_impl/callback_vector.h"
+#include "quarn/kernel/impl/callback_vector.h"
 
 #include <gtest/gtest.h>
 #include <string>

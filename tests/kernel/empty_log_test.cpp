@@ -1,5 +1,5 @@
-#include "kernel/log.h"
-#include "kernel_impl/log_manager.h"
+#include "quarn/kernel/impl/log_manager.h"
+#include "quarn/kernel/log.h"
 
 #include <gtest/gtest.h>
 

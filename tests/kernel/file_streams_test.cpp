@@ -1,9 +1,9 @@
 #include "file_system/impl/read_file.h"
 #include "file_system/impl/write_file.h"
-#include "kernel_impl/file_system_manager.h"
 #include "open_descriptors.h"
-#include "os/os.h"
-#include "os_impl/os_services_provider.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
 #include "recording_log.h"
 #include "temp_dir.h"
 

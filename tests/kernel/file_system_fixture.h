@@ -1,20 +1,19 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "fake_os_io.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/pak/pak_format.h"
+#include "quarn/pak/pak_writer.h"
+#include "quarn/registry/os.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
+#include "temp_dir.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "kernel_impl/file_system_manager.h"
-#include "kernel_impl/pak_format.h"
-#include "kernel_impl/pak_writer.h"
-#include "recording_log.h"
-#include "registry/os.h"
-#include "scoped_slot.h"
-#include "fake_os_io.h"
-#include "temp_dir.h"
 
 namespace quarn::test {
 
@@ -32,20 +31,19 @@ inline std::string Text(const std::vector<std::uint8_t>& bytes)
 // while the table fields can be edited before the table is sealed.
 class PakLayout {
 public:
-    explicit PakLayout(std::string key = kernel_impl::pak::default_key)
+    explicit PakLayout(std::string key = pak::default_key)
         : _key(std::move(key))
     {
-        _bytes.assign(kernel_impl::pak::magic, kernel_impl::pak::magic + 4);
-        kernel_impl::pak::PutU32(_bytes, kernel_impl::pak::version);
-        kernel_impl::pak::PutU32(_bytes, 0);
+        _bytes.assign(pak::magic, pak::magic + 4);
+        pak::PutU32(_bytes, pak::version);
+        pak::PutU32(_bytes, 0);
     }
 
     // Stores the file and answers the index of its table entry.
     std::size_t Add(const std::string& name, const std::string& content)
     {
-        kernel_impl::pak::TableEntry entry;
-        const std::vector<std::uint8_t> stored
-            = kernel_impl::CPakWriter::SealFile(_key, name, Bytes(content), entry);
+        pak::TableEntry entry;
+        const std::vector<std::uint8_t> stored = pak::CPakWriter::SealFile(_key, name, Bytes(content), entry);
         entry.name = name;
         entry.offset = static_cast<std::uint32_t>(_bytes.size());
         _bytes.insert(_bytes.end(), stored.begin(), stored.end());
@@ -60,14 +58,14 @@ public:
         const auto table_offset = static_cast<std::uint32_t>(out.size());
         for (int i = 0; i < 4; ++i)
             out[8 + i] = static_cast<std::uint8_t>(table_offset >> (8 * i));
-        std::vector<std::uint8_t> plain = kernel_impl::pak::EncodeTable(entries);
+        std::vector<std::uint8_t> plain = pak::EncodeTable(entries);
         plain.resize(plain.size() - trim);
-        const std::vector<std::uint8_t> table = kernel_impl::CPakWriter::SealTable(_key, plain);
+        const std::vector<std::uint8_t> table = pak::CPakWriter::SealTable(_key, plain);
         out.insert(out.end(), table.begin(), table.end());
         return out;
     }
 
-    std::vector<kernel_impl::pak::TableEntry> entries;
+    std::vector<pak::TableEntry> entries;
 
 private:
     std::string _key;
@@ -98,9 +96,9 @@ protected:
 
     // Writes "resources.pak" from (name, content) pairs through the real writer.
     void WritePak(const std::vector<std::pair<std::string, std::string>>& files,
-        const std::string& key = kernel_impl::pak::default_key)
+        const std::string& key = pak::default_key)
     {
-        kernel_impl::CPakWriter writer(key);
+        pak::CPakWriter writer(key);
         std::string error;
         for (const auto& [name, content] : files)
             ASSERT_TRUE(writer.Add(name, Bytes(content), error)) << error;
@@ -140,7 +138,7 @@ protected:
     ScopedSlot<os::layer, IOsIo> _io_slot { os::io, &_io };
     RecordingLog _log;
     bool _log_on = true;
-    std::string _key = kernel_impl::pak::default_key;
+    std::string _key = pak::default_key;
     core::static_interface<kernel_impl::IFileSystemManager> _manager;
 };
 

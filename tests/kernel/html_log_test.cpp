@@ -1,9 +1,9 @@
 #include "fake_os_io.h"
 #include "fake_os_sys.h"
-#include "kernel/log.h"
-#include "kernel/store.h"
-#include "kernel_impl/log_manager.h"
-#include "registry/os.h"
+#include "quarn/kernel/impl/log_manager.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/registry/os.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
 

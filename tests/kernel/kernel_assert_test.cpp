@@ -1,12 +1,13 @@
-#include "core/assert.h"
-#include "core/crush_exception.h"
 #include "fake_os_sys.h"
-#include "kernel/log.h"
-#include "kernel/store.h"
-#include "kernel/window.h"
-#include "kernel_impl/kernel_assert.h"
-#include "registry/kernel.h"
-#include "registry/os.h"
+#include "fake_window.h"
+#include "quarn/core/assert.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/kernel/impl/kernel_assert.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/kernel/window.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
 #include "scoped_slot.h"
 
 #include <cstdarg>
@@ -20,6 +21,7 @@ namespace {
 
 using quarn::core::crush_exception;
 using quarn::test::FakeOsSys;
+using quarn::test::FakeWindow;
 using quarn::test::ScopedSlot;
 
 // Keeps the positioned entries the handler writes, formatted.
@@ -78,25 +80,6 @@ private:
     }
 };
 
-class FakeWindow : public quarn::IWindow {
-public:
-    bool windowed = false;
-    int switches = 0;
-
-    void* GetParentHandle() override { return nullptr; }
-    void* GetHandle() override { return nullptr; }
-    const char* GetTitle() override { return ""; }
-    bool IsActive() override { return true; }
-    bool IsWindowed() override { return windowed; }
-    void SetWindowed(bool value) override
-    {
-        windowed = value;
-        ++switches;
-    }
-    int GetClientWidth(quarn::WindowState) override { return 0; }
-    int GetClientHeight(quarn::WindowState) override { return 0; }
-};
-
 class FakeStore : public quarn::IStore {
 public:
     std::string folder = "/save/";
@@ -140,7 +123,7 @@ protected:
 
     FakeOsSys _sys;
     RecordingLog _log;
-    FakeWindow _window;
+    FakeWindow _window { 0, 0, false };
     FakeStore _store;
     ScopedSlot<quarn::os::layer, quarn::IOsSys> _sys_slot { quarn::os::sys, &_sys };
     std::string _debug;
@@ -183,7 +166,7 @@ TEST_F(KernelAssert, EachLevelLogsSwitchesShowsAndThrowsAsItShould)
         SCOPED_TRACE(std::to_string(r.level) + " " + r.message);
         _log.entries.clear();
         _sys.popups.clear();
-        _window = FakeWindow {};
+        _window = FakeWindow { 0, 0, false };
 
         const auto thrown = Raise(r.level, r.is_assertion, "b", 7, r.message);
 

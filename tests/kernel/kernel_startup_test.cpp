@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <set>
-#include <string>
-
-#include "kernel/kernel.h"
-#include "kernel/store.h"
-#include "registry/all_slots.h"
-#include "registry/kernel.h"
+#include "quarn/core/error_report.h"
+#include "quarn/kernel/kernel.h"
+#include "quarn/kernel/store.h"
+#include "quarn/registry/all_slots.h"
+#include "quarn/registry/kernel.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
     }
 
     TempDir _work;
-    ScopedEnv _env{"QUARN_WORK_DIR", _work.path().c_str()};
+    ScopedEnv _env { "QUARN_WORK_DIR", _work.path().c_str() };
     quarn::kernel::ini _ini;
     std::string _cwd;
 };
@@ -53,12 +53,12 @@ TEST_F(KernelStartup, FillsTheSlotsItCreatesAndEmptiesThemAgain)
 {
     quarn::kernel::Create(_ini);
     EXPECT_EQ(quarn::kernel_impl::kernel_create_stage, 8);
-    const std::set<std::string> expected = {
-        "quarn::os::io", "quarn::os::run", "quarn::os::sys", "quarn::os::mouse", "quarn::os::kb", "quarn::os::ios",
-        "quarn::kernel::store", "quarn::kernel::log", "quarn::kernel::fs", "quarn::kernel::window",
-        "quarn::kernel::window_internal", "quarn::kernel::graphics", "quarn::kernel::graphics_internal",
-        "quarn::kernel::audio", "quarn::kernel::input", "quarn::kernel::input_internal", "quarn::kernel::keyboard",
-        "quarn::kernel::mouse"};
+    const std::set<std::string> expected
+        = { "quarn::os::io", "quarn::os::run", "quarn::os::sys", "quarn::os::mouse", "quarn::os::kb",
+              "quarn::os::ios", "quarn::kernel::store", "quarn::kernel::log", "quarn::kernel::fs",
+              "quarn::kernel::window", "quarn::kernel::window_internal", "quarn::kernel::graphics",
+              "quarn::kernel::graphics_internal", "quarn::kernel::audio", "quarn::kernel::input",
+              "quarn::kernel::input_internal", "quarn::kernel::keyboard", "quarn::kernel::mouse" };
     EXPECT_EQ(AvailableSlots(), expected);
 
     quarn::kernel::Destroy();
@@ -71,12 +71,16 @@ TEST_F(KernelStartup, WritesTheLogIntoTheSaveFolder)
     quarn::kernel::Create(_ini);
     const std::string folder = quarn::kernel::store->GetFolder();
     EXPECT_EQ(folder, _work.path() + "Vesk/Velmora1/");
+    quarn::core::report_error("Error: reported by the core");
     quarn::kernel::Destroy();
+    quarn::core::report_error("Error: reported after the log went");
 
     const std::string page = _work.read("Vesk/Velmora1/log.html");
     EXPECT_NE(page.find("Creating engine kernel..."), std::string::npos);
     EXPECT_NE(page.find("Save folder: " + folder), std::string::npos);
     EXPECT_NE(page.find("All seems ok. Bye."), std::string::npos);
+    EXPECT_NE(page.find("Error: reported by the core"), std::string::npos);
+    EXPECT_EQ(page.find("Error: reported after the log went"), std::string::npos);
     EXPECT_NE(page.find("</Body>\n</Html>\n"), std::string::npos);
 }
 
@@ -97,9 +101,9 @@ TEST_F(KernelStartup, TakesOverTheLegacySaveFolderWhenItHoldsProfiles)
         const char* expected_folder;
     };
     const Case cases[] = {
-        {nullptr, "Vesk/Velmora2/profiles.xml", "Vesk/Velmora2/"},
-        {"Vesk/Velmora1/profiles.xml", "Vesk/Velmora2/profiles.xml", "Vesk/Velmora1/"},
-        {nullptr, nullptr, "Vesk/Velmora1/"},
+        { nullptr, "Vesk/Velmora2/profiles.xml", "Vesk/Velmora2/" },
+        { "Vesk/Velmora1/profiles.xml", "Vesk/Velmora2/profiles.xml", "Vesk/Velmora1/" },
+        { nullptr, nullptr, "Vesk/Velmora1/" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected_folder);

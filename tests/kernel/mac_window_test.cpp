@@ -1,7 +1,7 @@
-#include "core/crush_exception.h"
 #include "keep_gl_driver.h"
-#include "kernel/window.h"
-#include "kernel_impl/window_manager.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/window.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
 

@@ -1,9 +1,9 @@
 #include "allocation_watch.h"
-#include "core/crush_exception.h"
 #include "file_system_fixture.h"
-#include "kernel/store.h"
-#include "os/os_sys.h"
-#include "registry/kernel.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/kernel/store.h"
+#include "quarn/os/os_sys.h"
+#include "quarn/registry/kernel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@
 namespace quarn::test {
 namespace {
 
-using kernel_impl::pak::TableEntry;
+using pak::TableEntry;
 
 std::string Compressible(std::size_t size)
 {
@@ -47,7 +47,7 @@ TEST_F(PakFileSystem, ReadsPackedRawAndEmptyEntries)
 {
     const std::string text = Compressible(20000);
     const std::string noise = Noise(4096, 7);
-    kernel_impl::CPakWriter writer;
+    pak::CPakWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Add("settings/graphics.xml", Bytes(text), error));
     ASSERT_TRUE(writer.Add("textures/noise.bin", Bytes(noise), error));
@@ -61,7 +61,7 @@ TEST_F(PakFileSystem, ReadsPackedRawAndEmptyEntries)
     EXPECT_NE(entries[1].packed, 0u);
     EXPECT_LT(entries[1].stored_size, text.size());
     EXPECT_EQ(entries[2].packed, 0u);
-    EXPECT_EQ(entries[2].stored_size, noise.size() + kernel_impl::pak::salt_size);
+    EXPECT_EQ(entries[2].stored_size, noise.size() + pak::salt_size);
     // Neither names nor contents can be read off the pak.
     const std::vector<std::uint8_t> pak = Bytes(_dir.read("resources.pak"));
     EXPECT_FALSE(Contains(pak, "graphics.xml"));
@@ -140,7 +140,7 @@ struct BrokenPak {
 
 std::uint32_t TableOffset(const std::vector<std::uint8_t>& pak)
 {
-    return kernel_impl::pak::GetU32(pak.data() + 8);
+    return pak::GetU32(pak.data() + 8);
 }
 
 void SetU32(std::vector<std::uint8_t>& pak, std::size_t at, std::uint32_t value)
@@ -165,7 +165,7 @@ TEST_F(PakFileSystem, BrokenPaksStopStartUp)
         { "unpacked table size one short",
             [](auto& pak) {
                 const std::size_t at = TableOffset(pak) + 4;
-                SetU32(pak, at, kernel_impl::pak::GetU32(pak.data() + at) - 1);
+                SetU32(pak, at, pak::GetU32(pak.data() + at) - 1);
             },
             "is corrupted." },
         { "huge packed table size", [](auto& pak) { SetU32(pak, TableOffset(pak) + 8, 0xffffffffu); },
@@ -315,7 +315,7 @@ TEST_F(PakFileSystem, ClaimedSizesTakeOnlyTheMemoryTheDataFills)
         TableEntry& entry = layout.entries[big];
         ASSERT_NE(entry.packed, 0u);
         if (c.claim_file)
-            entry.unpacked_size = (entry.stored_size - kernel_impl::pak::salt_size) * 1000;
+            entry.unpacked_size = (entry.stored_size - pak::salt_size) * 1000;
         std::vector<std::uint8_t> pak = layout.Finish();
         if (c.claim_table)
             SetU32(pak, TableOffset(pak) + 4, 0x80000000u);

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "file_system_fixture.h"
+#include "quarn/pak/pak_cipher.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "file_system_fixture.h"
-#include "kernel_impl/pak_cipher.h"
 
 namespace quarn::test {
 namespace {
 
-using kernel_impl::CPakWriter;
+using pak::CPakWriter;
 
 std::vector<std::string> Names(const CPakWriter& writer)
 {
@@ -96,7 +95,7 @@ TEST_F(PakWriter, AFolderWithClashingNamesFails)
 
 TEST(PakCipher, DecipheringUndoesEnciphering)
 {
-    using namespace kernel_impl::pak;
+    using namespace pak;
     const std::uint8_t salt[salt_size] = { 1, 2, 3 };
     for (std::uint32_t length : { 0u, 1u, 7u, 8u, 9u, 1000u }) {
         SCOPED_TRACE(length);

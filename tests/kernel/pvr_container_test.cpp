@@ -28,7 +28,7 @@ struct PackedCase {
     Bytes expected;
 };
 
-const PackedCase kPackedCases[] = {
+const PackedCase k_packed_cases[] = {
     { "RGBA8888", PvrChannels("rgba", 8, 8, 8, 8), 0, 0x12, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
     { "BGRA8888", PvrChannels("bgra", 8, 8, 8, 8), 0, 0x1A, { 1, 2, 3, 4 }, { 3, 2, 1, 4 } },
     { "RGB888", PvrChannels("rgb", 8, 8, 8), 0, 0x15, { 9, 8, 7 }, { 9, 8, 7, 255 } },
@@ -65,7 +65,7 @@ TEST_P(PvrContainerPacked, DecodesOnePixelFromBothHeaders)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PvrContainerPacked, testing::ValuesIn(kPackedCases),
+INSTANTIATE_TEST_SUITE_P(Formats, PvrContainerPacked, testing::ValuesIn(k_packed_cases),
     [](const testing::TestParamInfo<PackedCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(PvrContainer, RowsComeFromTheTopAndSkipMetadata)

@@ -22,10 +22,10 @@ Rgba PixelAt(const DecodedImage& image, int x, int y)
 }
 
 // Colour words: colour B in the high half, colour A (with the mode flag in bit 0) in the low half.
-constexpr std::uint32_t kOpaqueBlackA = 0x8000u;
-constexpr std::uint32_t kOpaqueWhiteB = 0xFFFFu << 16;
-constexpr std::uint32_t kBlackToWhite = kOpaqueWhiteB | kOpaqueBlackA;
-constexpr std::uint32_t kModeFlag = 1u;
+constexpr std::uint32_t k_opaque_black_a = 0x8000u;
+constexpr std::uint32_t k_opaque_white_b = 0xFFFFu << 16;
+constexpr std::uint32_t k_black_to_white = k_opaque_white_b | k_opaque_black_a;
+constexpr std::uint32_t k_mode_flag = 1u;
 
 TEST(PvrtcDecoder, MortonIndexInterleavesWithYLowest)
 {
@@ -84,19 +84,21 @@ TEST(PvrtcDecoder, FourBppModulationWeightsAndPunchThrough)
         bool opaque;
         Rgba expected;
     } cases[] = {
-        { "standard 00", 0x00000000u, kBlackToWhite, false, { 0, 0, 0, 255 } },
-        { "standard 01 is 3/8", 0x55555555u, kBlackToWhite, false, { 95, 95, 95, 255 } },
-        { "standard 10 is 5/8", 0xAAAAAAAAu, kBlackToWhite, false, { 159, 159, 159, 255 } },
-        { "standard 11", 0xFFFFFFFFu, kBlackToWhite, false, { 255, 255, 255, 255 } },
-        { "punch-through 01 is half", 0x55555555u, kBlackToWhite | kModeFlag, false, { 127, 127, 127, 255 } },
-        { "punch-through 10 is transparent", 0xAAAAAAAAu, kBlackToWhite | kModeFlag, false,
+        { "standard 00", 0x00000000u, k_black_to_white, false, { 0, 0, 0, 255 } },
+        { "standard 01 is 3/8", 0x55555555u, k_black_to_white, false, { 95, 95, 95, 255 } },
+        { "standard 10 is 5/8", 0xAAAAAAAAu, k_black_to_white, false, { 159, 159, 159, 255 } },
+        { "standard 11", 0xFFFFFFFFu, k_black_to_white, false, { 255, 255, 255, 255 } },
+        { "punch-through 01 is half", 0x55555555u, k_black_to_white | k_mode_flag, false,
+            { 127, 127, 127, 255 } },
+        { "punch-through 10 is transparent", 0xAAAAAAAAu, k_black_to_white | k_mode_flag, false,
             { 127, 127, 127, 0 } },
-        { "punch-through 11", 0xFFFFFFFFu, kBlackToWhite | kModeFlag, false, { 255, 255, 255, 255 } },
-        { "RGB variant ignores alpha", 0xAAAAAAAAu, kBlackToWhite | kModeFlag, true, { 127, 127, 127, 255 } },
+        { "punch-through 11", 0xFFFFFFFFu, k_black_to_white | k_mode_flag, false, { 255, 255, 255, 255 } },
+        { "RGB variant ignores alpha", 0xAAAAAAAAu, k_black_to_white | k_mode_flag, true,
+            { 127, 127, 127, 255 } },
         // Translucent colour A: alpha 7 of 3 bits is 14 of 4 bits, so 238, not 255.
         { "translucent A", 0x00000000u, 0x8000u << 16 | 7u << 12 | 15u << 8, false, { 255, 0, 0, 238 } },
         // Translucent colour B: alpha 0, red 15 of 4 bits.
-        { "translucent B", 0xFFFFFFFFu, (15u << 8) << 16 | kOpaqueBlackA, false, { 255, 0, 0, 0 } },
+        { "translucent B", 0xFFFFFFFFu, (15u << 8) << 16 | k_opaque_black_a, false, { 255, 0, 0, 0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,13 +123,14 @@ TEST(PvrtcDecoder, TwoBppModulationModes)
         std::uint32_t colours;
         std::vector<Probe> probes;
     } cases[] = {
-        { "one bit per pixel", 0x00000001u, kBlackToWhite, { { 0, 0, 255 }, { 1, 0, 0 }, { 0, 1, 0 } } },
+        { "one bit per pixel", 0x00000001u, k_black_to_white, { { 0, 0, 255 }, { 1, 0, 0 }, { 0, 1, 0 } } },
         // Pixel (0,0) keeps one bit (0 here); others are 3. Its right neighbour averages four.
-        { "four neighbours", 0xFFFFFFFCu, kBlackToWhite | kModeFlag,
+        { "four neighbours", 0xFFFFFFFCu, k_black_to_white | k_mode_flag,
             { { 0, 0, 0 }, { 1, 0, 191 }, { 2, 0, 255 }, { 0, 1, 191 } } },
-        { "horizontal", 0xFFEFFFFDu, kBlackToWhite | kModeFlag,
+        { "horizontal", 0xFFEFFFFDu, k_black_to_white | k_mode_flag,
             { { 0, 0, 0 }, { 1, 0, 127 }, { 0, 1, 255 } } },
-        { "vertical", 0xFFFFFFFDu, kBlackToWhite | kModeFlag, { { 0, 0, 0 }, { 1, 0, 255 }, { 0, 1, 127 } } },
+        { "vertical", 0xFFFFFFFDu, k_black_to_white | k_mode_flag,
+            { { 0, 0, 0 }, { 1, 0, 255 }, { 0, 1, 127 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,12 +148,12 @@ TEST(PvrtcDecoder, TwoBppModulationModes)
 
 TEST(PvrtcDecoder, WordsAreMortonOrderedAndCentredOnTheirBlocks)
 {
-    // A 16x8 texture at 4 bpp is a 4x2 grid; word i of the data belongs to block kBlockOf[i].
-    const int kBlockOf[8][2]
+    // A 16x8 texture at 4 bpp is a 4x2 grid; word i of the data belongs to block k_block_of[i].
+    const int k_block_of[8][2]
         = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 }, { 3, 0 }, { 3, 1 } };
     auto red_of = [](int bx, int by) { return 1 + bx * 2 + by * 8; }; // 5-bit red per block
     std::vector<std::uint8_t> data;
-    for (const auto& block : kBlockOf) {
+    for (const auto& block : k_block_of) {
         const std::uint32_t colour_a = 0x8000u | static_cast<std::uint32_t>(red_of(block[0], block[1])) << 10;
         AppendPvrtcWord(data, 0, 0x8000u << 16 | colour_a);
     }
@@ -173,7 +176,7 @@ TEST(PvrtcDecoder, WordsAreMortonOrderedAndCentredOnTheirBlocks)
 
 TEST(PvrtcDecoder, RefusesBadSizes)
 {
-    const auto data = UniformPvrtc(64, 0, kBlackToWhite);
+    const auto data = UniformPvrtc(64, 0, k_black_to_white);
     DecodedImage image;
     EXPECT_FALSE(CPvrtcDecoder::Decode(data.data(), data.size(), 12, 8, false, false, image));
     EXPECT_FALSE(CPvrtcDecoder::Decode(data.data(), data.size(), 0, 8, false, false, image));

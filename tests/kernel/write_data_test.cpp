@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "file_system_fixture.h"
+#include "quarn/core/buffer.h"
+#include "quarn/core/crush_exception.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "core/buffer.h"
-#include "core/crush_exception.h"
-#include "file_system_fixture.h"
 
 namespace quarn::test {
 namespace {

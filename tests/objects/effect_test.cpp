@@ -1,5 +1,5 @@
-#include "objects/effect.h"
-#include "objects/effect_target.h"
+#include "quarn/objects/effect.h"
+#include "quarn/objects/effect_target.h"
 #include "test_objects.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "objects/change_mask.h"
-#include "objects/effect.h"
-#include "objects/gfx_object.h"
-#include "objects/scale_value.h"
+#include "quarn/objects/change_mask.h"
+#include "quarn/objects/effect.h"
+#include "quarn/objects/gfx_object.h"
+#include "quarn/objects/scale_value.h"
 #include "test_objects.h"
 
 #include <cmath>

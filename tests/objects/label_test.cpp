@@ -1,14 +1,12 @@
-#include "core/app_time.h"
-#include "core/crush_exception.h"
-#include "core/elapse_timer.h"
-#include "fake_loop.h"
 #include "fake_caches.h"
-#include "objects/label.h"
+#include "quarn/core/app_time.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/core/elapse_timer.h"
+#include "quarn/objects/label.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
 #include "recording_log.h"
-#include "registry/engine.h"
-#include "registry/kernel.h"
-#include "registry/rm.h"
-#include "resources/locale_cache.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>
@@ -478,8 +476,7 @@ TEST_F(Label, RevealsLettersByTheVisibleRate)
 
 TEST_F(Label, RevealsItsTextOverAClock)
 {
-    FakeLoop loop;
-    ScopedSlot<engine::layer, ILoop> loop_slot { engine::loop, &loop };
+    app_time::set(0);
     CLabel label = Literal("Type");
     core::elapse_timer<app_time> stopwatch;
     stopwatch.start();
@@ -491,15 +488,16 @@ TEST_F(Label, RevealsItsTextOverAClock)
         { 255, 255, 255, 255 },
     };
     for (const auto& expected : frames) {
-        SCOPED_TRACE(loop.time_ms);
+        SCOPED_TRACE(app_time {}());
         label.SetVisibleRate(static_cast<float>(stopwatch.time()) / 1000.0f, false);
         EXPECT_EQ(Alphas(label), expected);
-        loop.time_ms += 250;
+        app_time::set(app_time {}() + 250);
     }
     // Fully shown, the label has nothing left to do.
     EXPECT_FLOAT_EQ(label.GetVisibleRate(), 1.0f);
     label.SetVisibleRate(1.5f, false);
     EXPECT_EQ(label.GetDirty(), 0u);
+    app_time::set(0);
 }
 
 TEST_F(Label, ColourChangesKeepHiddenLettersHidden)

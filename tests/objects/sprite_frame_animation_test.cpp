@@ -1,7 +1,7 @@
-#include "core/random.h"
-#include "objects/sprite.h"
-#include "objects/sprite_desc.h"
-#include "objects/sprite_frame_animation.h"
+#include "quarn/core/random.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/objects/sprite_frame_animation.h"
+#include "quarn/resources/sprite_desc.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "core/random.h"
-#include "graphics_fixture.h"
-#include "objects/sprite.h"
-#include "objects/sprite_desc.h"
-#include "objects/sprite_frame_animation.h"
+#include "gl_rig.h"
 #include "png_bytes.h"
+#include "quarn/core/random.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/objects/sprite_frame_animation.h"
+#include "quarn/resources/sprite_desc.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 #include "fake_texture.h"
-#include "objects/clone.h"
-#include "objects/effect.h"
-#include "objects/sprite.h"
-#include "objects/sprite_desc.h"
+#include "quarn/objects/clone.h"
+#include "quarn/objects/effect.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/resources/sprite_desc.h"
 #include "test_objects.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "objects/change_mask.h"
-#include "objects/effect.h"
-#include "objects/effect_target_summator.h"
-#include "objects/gfx_object.h"
-#include "objects/post_effecter.h"
+#include "quarn/objects/change_mask.h"
+#include "quarn/objects/effect.h"
+#include "quarn/objects/effect_target_summator.h"
+#include "quarn/objects/gfx_object.h"
+#include "quarn/objects/post_effecter.h"
 
 #include <functional>
 #include <memory>

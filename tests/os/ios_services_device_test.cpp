@@ -1,15 +1,12 @@
-#include <gtest/gtest.h>
-#include <sys/utsname.h>
+#include "os_fixture.h"
+#include "quarn/core/param.h"
+#include "quarn/core/ustring.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "core/param.h"
-#include "core/ustring.h"
-#include "os_fixture.h"
-#include "registry/engine.h"
-#include "scoped_slot.h"
-#include "systems/observers.h"
+#include <sys/utsname.h>
+#include <vector>
 
 namespace {
 
@@ -179,28 +176,27 @@ TEST_F(IOSServicesDevice, VideoKeysAreHeldUntilStopped)
     EXPECT_TRUE(Device().IsVideoPlaying("ID_OTHER"));
 }
 
-class HeardEvents : public quarn::IObservers {
-public:
-    void Attach(quarn::IObserver*, int) override {}
-    void Detach(quarn::IObserver*, int) override {}
-    void Broadcast(int id) override { Broadcast(id, {}, {}); }
-    void Broadcast(int id, quarn::core::param first) override { Broadcast(id, first, {}); }
-    void Broadcast(int id, quarn::core::param first, quarn::core::param) override
-    {
-        heard.push_back(std::to_string(id) + ":" + first.as_string());
-    }
-    std::vector<std::string> heard;
-};
+// What reached the OS services' event sink, as "event:first".
+std::vector<std::string> g_heard;
+
+void HearEvent(int event, const quarn::core::param& first)
+{
+    g_heard.push_back(std::to_string(event) + ":" + first.as_string());
+}
 
 TEST_F(IOSServicesDevice, StoppingAVideoIsBroadcastEvenWhenNonePlayed)
 {
-    HeardEvents events;
-    quarn::test::ScopedSlot observers(quarn::engine::observers, static_cast<quarn::IObservers*>(&events));
+    g_heard.clear();
+    quarn::os_impl::SetEventSink(&HearEvent);
     quarn::os::Create();
     Device().PlayVideo("ID_VIDEO", "intro.m4v", 0, 0, 1024, 768);
     Device().StopVideo("ID_VIDEO");
+    quarn::os_impl::SetEventSink(nullptr);
     Device().StopVideo("never played");
-    EXPECT_EQ(events.heard, (std::vector<std::string>{"11:ID_VIDEO", "11:never played"}));
+    quarn::os_impl::SetEventSink(&HearEvent);
+    Device().StopVideo("never played");
+    quarn::os_impl::SetEventSink(nullptr);
+    EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_VIDEO", "11:never played" }));
 }
 
 TEST_F(IOSServicesDevice, OsVersionComparesNumericallyPartByPart)

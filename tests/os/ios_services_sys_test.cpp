@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "os_fixture.h"
+#include "quarn/core/ustring.h"
 
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "core/ustring.h"
-#include "os_fixture.h"
 
 namespace {
 

@@ -1,18 +1,16 @@
-#include <fcntl.h>
-#include <gtest/gtest.h>
+#include "open_descriptors.h"
+#include "os_fixture.h"
+#include "quarn/core/assert.h"
+#include "quarn/registry/all_slots.h"
+#include "temp_dir.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "core/assert.h"
-#include "open_descriptors.h"
-#include "os_fixture.h"
-#include "registry/all_slots.h"
-#include "temp_dir.h"
-
 
 namespace {
 

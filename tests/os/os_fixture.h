@@ -1,21 +1,20 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
+#include "quarn/os/os_io.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/os/os_mouse.h"
+#include "quarn/os/os_run.h"
+#include "quarn/os/os_sys.h"
+#include "scoped_env.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "os/os.h"
-#include "os/os_io.h"
-#include "os/os_ios.h"
-#include "os/os_mouse.h"
-#include "os/os_run.h"
-#include "os/os_sys.h"
-#include "os_impl/os_services_provider.h"
-#include "scoped_env.h"
 
 namespace quarn::test {
 

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "quarn/sys/platform.h"
 
 #include <cstdlib>
-
-#include "os/platform.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
+#include "memory_file_system.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/core/dynamic_interface.h"
+#include "quarn/core/referrable.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/alias_cache.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/crush_exception.h"
-#include "core/dynamic_interface.h"
-#include "core/referrable.h"
-#include "memory_file_system.h"
-#include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources_impl/alias_cache.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "scoped_slot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
+#include "gl_rig.h"
 #include "memory_file_system.h"
-#include "precache_file.h"
-#include "resources_impl/texture_cache_factory.h"
-#include "texture_rig.h"
+#include "quarn/precache/precache_file.h"
+#include "quarn/resources/impl/texture_cache_factory.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -104,10 +104,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.ready());
-        fs.AddFile("textures/red.png", TextureRig::SolidPng(4, 4, 255, 0, 0));
-        fs.AddFile("textures/green.png", TextureRig::SolidPng(4, 4, 0, 255, 0));
-        fs.AddFile("textures/blue.png", TextureRig::SolidPng(4, 4, 0, 0, 255));
-        fs.AddFile("textures/gray.png", TextureRig::SolidPng(4, 4, 100, 100, 100));
+        fs.AddFile("textures/red.png", SolidPng(4, 4, 255, 0, 0));
+        fs.AddFile("textures/green.png", SolidPng(4, 4, 0, 255, 0));
+        fs.AddFile("textures/blue.png", SolidPng(4, 4, 0, 0, 255));
+        fs.AddFile("textures/gray.png", SolidPng(4, 4, 100, 100, 100));
         rig.log.Clear();
     }
 
@@ -120,7 +120,7 @@ protected:
     bool CorruptLogged() const { return rig.log.Contains("precached textures file corrupted", 2); }
 
     MemoryFileSystem fs;
-    TextureRig rig { &fs };
+    GlRig rig { &fs };
 };
 
 TEST_F(BinTextureCache, MakesOneUnloadedTexturePerRecord)
@@ -178,21 +178,21 @@ TEST_F(BinTextureCache, MakesOneUnloadedTexturePerRecord)
 
 TEST_F(BinTextureCache, ReadsWhatThePrecacheWriterWrites)
 {
-    tools::CPrecacheFile::Record chips;
+    precache::CPrecacheFile::Record chips;
     chips.alias = "chips";
     chips.file = "textures/red.png";
     chips.width = 5;
     chips.height = 3;
     chips.map = { 0x21, 0x40 }; // pixels 0, 5 and 14
     chips.mipmap = true;
-    tools::CPrecacheFile::Record gray = chips;
+    precache::CPrecacheFile::Record gray = chips;
     gray.alias = "(GRAY)chips";
     gray.file = "textures/gray.png";
     gray.gray = true;
     gray.map.clear();
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(tools::CPrecacheFile::Encode({ chips, gray }, bytes, error)) << error;
+    ASSERT_TRUE(precache::CPrecacheFile::Encode({ chips, gray }, bytes, error)) << error;
 
     const auto cache = Make(std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(CorruptLogged());
@@ -302,10 +302,10 @@ TEST_F(BinTextureCache, ALaterRecordOfAnAliasTakesItsEntryOver)
 
 TEST_F(BinTextureCache, HdVariantsFallBackToThePlainImage)
 {
-    fs.AddFile("textures/red_hd.png", TextureRig::SolidPng(8, 8, 255, 0, 0));
-    fs.AddFile("textures/sky_hd.b.png", TextureRig::SolidPng(8, 8, 0, 0, 255));
-    fs.AddFile("textures/sky.b.png", TextureRig::SolidPng(4, 4, 0, 0, 255));
-    fs.AddFile("textures/plain", TextureRig::SolidPng(4, 4, 0, 255, 0));
+    fs.AddFile("textures/red_hd.png", SolidPng(8, 8, 255, 0, 0));
+    fs.AddFile("textures/sky_hd.b.png", SolidPng(8, 8, 0, 0, 255));
+    fs.AddFile("textures/sky.b.png", SolidPng(4, 4, 0, 0, 255));
+    fs.AddFile("textures/plain", SolidPng(4, 4, 0, 255, 0));
     const struct {
         const char* image;
         bool no_hd;
@@ -354,17 +354,17 @@ TEST_F(BinTextureCache, GrayVariantsAreRecordsOfTheirOwn)
     EXPECT_EQ(cache->GetGrayed(dull), dull);
     EXPECT_FALSE(cache->GetGrayed(cache->Get("lonely", 0))) << "no gray record";
     EXPECT_FALSE(cache->GetGrayed({}));
-    EXPECT_FALSE(cache->GetGrayed(rig.gfx().CreateTexture(4, 4))) << "a texture without a name";
+    EXPECT_FALSE(cache->GetGrayed(rig.gfx()->CreateTexture(4, 4))) << "a texture without a name";
 
     // A texture grayed by the graphics system is gray already.
-    fs.AddFile("textures/any.png", TextureRig::SolidPng(4, 4, 10, 20, 30));
-    const texture_handle grayed = rig.gfx().LoadTexture("textures/any.png", 0, texture_load_gray, "any", -1);
+    fs.AddFile("textures/any.png", SolidPng(4, 4, 10, 20, 30));
+    const texture_handle grayed = rig.gfx()->LoadTexture("textures/any.png", 0, texture_load_gray, "any", -1);
     ASSERT_TRUE(grayed);
     EXPECT_EQ(cache->GetGrayed(grayed), grayed);
 
     // The gray variant draws its own pixels.
     rig.Frame(*cache, { gray });
-    EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 100, 100, 100 }));
+    EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 100, 100, 100 }));
 }
 
 TEST_F(BinTextureCache, DelayedDiscardsReloadThroughTheReaderOnTheNextDraw)
@@ -380,24 +380,24 @@ TEST_F(BinTextureCache, DelayedDiscardsReloadThroughTheReaderOnTheNextDraw)
 
     // Asked to discard later: still usable; the resident one is not asked.
     EXPECT_EQ(cache->DiscardAll(false), 2u);
-    EXPECT_TRUE(rig.gfx().HasDelayedDiscardTextures());
+    EXPECT_TRUE(rig.gfx()->HasDelayedDiscardTextures());
     EXPECT_TRUE(red->IsDelayedDiscard() && green->IsDelayedDiscard());
     EXPECT_FALSE(blue->IsDelayedDiscard());
 
     // Red is drawn in the next frame, so only green goes at its end.
     EXPECT_EQ(rig.Frame(*cache, { red }), 1u);
-    EXPECT_FALSE(rig.gfx().HasDelayedDiscardTextures());
+    EXPECT_FALSE(rig.gfx()->HasDelayedDiscardTextures());
     EXPECT_TRUE(red->IsLoaded());
     EXPECT_FALSE(green->IsLoaded());
     EXPECT_TRUE(blue->IsLoaded());
-    EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 255, 0, 0 }));
+    EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 255, 0, 0 }));
 
     // Drawn again, green reads its image once more.
     EXPECT_EQ(Reads("textures/green.png"), 1);
     EXPECT_EQ(rig.Frame(*cache, { green }), 0u);
     EXPECT_TRUE(green->IsLoaded());
     EXPECT_EQ(Reads("textures/green.png"), 2);
-    EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 0, 255, 0 }));
+    EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 0, 255, 0 }));
 
     // Discarding now releases at once; nothing waits for the end of the frame.
     EXPECT_EQ(cache->DiscardAll(true), 2u);
@@ -457,7 +457,7 @@ TEST_F(BinTextureCache, TexturesOutliveTheirEntriesAndTheCache)
         EXPECT_FALSE(red->IsTransparent(1, 0));
         if (cache) {
             rig.Frame(*cache, { red });
-            EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 255, 0, 0 }));
+            EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 255, 0, 0 }));
         }
     }
     EXPECT_EQ(rig.log.GetCount(2), 0u);

@@ -1,10 +1,10 @@
 #include "fake_caches.h"
 #include "memory_file_system.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/font_cache.h"
+#include "quarn/resources/impl/font_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources/font_cache.h"
-#include "resources_impl/font_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

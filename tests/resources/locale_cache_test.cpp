@@ -1,10 +1,10 @@
 #include "fake_caches.h"
 #include "memory_file_system.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/locale_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/locale_cache.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources/locale_cache.h"
-#include "resources_impl/locale_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

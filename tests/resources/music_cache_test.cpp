@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "audio_rig.h"
+#include "quarn/resources/impl/music_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/music_cache.h"
+#include "test_sounds.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "audio_rig.h"
-#include "resources/music_cache.h"
-#include "resources_impl/music_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "test_sounds.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "memory_file_system.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/render_state_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
 #include "registry_graphics.h"
-#include "resources_impl/render_state_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>

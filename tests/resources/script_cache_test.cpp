@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "memory_file_system.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/script_cache.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/crush_exception.h"
-#include "memory_file_system.h"
-#include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources_impl/script_cache.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "scoped_slot.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "audio_rig.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/sound_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/sound_cache.h"
+#include "test_sounds.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "audio_rig.h"
-#include "registry/kernel.h"
-#include "resources/sound_cache.h"
-#include "resources_impl/sound_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "test_sounds.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "audio_rig.h"
+#include "quarn/resources/impl/music_cache_factory.h"
+#include "quarn/resources/impl/sound_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "audio_rig.h"
-#include "resources_impl/music_cache_factory.h"
-#include "resources_impl/sound_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "temp_dir.h"
 
 // The shipped sample and music scripts against the sounds the build synthesises:
 // every alias the game plays names a file that exists and loads.
@@ -25,8 +24,8 @@ protected:
         for (const char* sound :
             { "click.wav", "chime.wav", "swap.wav", "swap_back.wav", "match.wav", "land.wav", "combo.wav",
                 "bonus.wav", "level_complete.wav", "lose_life.wav", "add_life.wav", "music_loop.ogg" })
-            rig.fs.AddFile(
-                std::string("sounds/") + sound, ReadDiskFile(std::string(QUARN_TEST_SOUNDS_DIR) + "/" + sound));
+            rig.fs.AddFile(std::string("sounds/") + sound,
+                ReadDiskFile(std::string(QUARN_TEST_SOUNDS_DIR) + "/" + sound));
         rig.log.Clear();
     }
 

@@ -1,11 +1,11 @@
 #include "fake_caches.h"
 #include "fake_texture.h"
 #include "memory_file_system.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/resources/impl/sprite_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/sprite_cache.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
-#include "resources/sprite_cache.h"
-#include "resources_impl/sprite_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
 #include "scoped_slot.h"
 
 #include <cmath>

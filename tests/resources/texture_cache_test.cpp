@@ -1,7 +1,7 @@
+#include "gl_rig.h"
 #include "memory_file_system.h"
-#include "resources_impl/texture_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
-#include "texture_rig.h"
+#include "quarn/resources/impl/texture_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.ready());
-        fs.AddFile("textures/red.png", TextureRig::SolidPng(4, 4, 255, 0, 0));
-        fs.AddFile("textures/green.png", TextureRig::SolidPng(4, 4, 0, 255, 0));
-        fs.AddFile("textures/color.png", TextureRig::SolidPng(4, 4, 10, 20, 30));
+        fs.AddFile("textures/red.png", SolidPng(4, 4, 255, 0, 0));
+        fs.AddFile("textures/green.png", SolidPng(4, 4, 0, 255, 0));
+        fs.AddFile("textures/color.png", SolidPng(4, 4, 10, 20, 30));
         fs.AddFile("textures/alpha.png", AlphaPng());
         fs.AddFile("settings/textures.xml", Script("", R"(<Texture alias="red" file="textures/red.png"/>
                           <Texture alias="green" file="textures/green.png"/>
@@ -49,7 +49,7 @@ protected:
     int Reads(const char* file) const { return fs.ReadCount(file); }
 
     MemoryFileSystem fs;
-    TextureRig rig { &fs };
+    GlRig rig { &fs };
     std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
     bool xml_available = false; // low, as while the provider builds its caches
     resources_impl::xml_cache_handle xml_handle { xml.get(), &xml_available };
@@ -223,29 +223,29 @@ TEST_F(TextureCache, RememberAndForget)
 {
     const auto cache = Make();
     EXPECT_FALSE(cache->Remember({}));
-    EXPECT_FALSE(cache->Remember(rig.gfx().CreateTexture(4, 4))) << "no name";
+    EXPECT_FALSE(cache->Remember(rig.gfx()->CreateTexture(4, 4))) << "no name";
     EXPECT_FALSE(cache->Forget({}));
 
-    texture_handle made = rig.gfx().CreateTexture(4, 4);
-    ASSERT_TRUE(rig.gfx().NameTexture(made, "made"));
+    texture_handle made = rig.gfx()->CreateTexture(4, 4);
+    ASSERT_TRUE(rig.gfx()->NameTexture(made, "made"));
     EXPECT_TRUE(cache->Remember(made));
     EXPECT_EQ(cache->Get("made", 0), made);
 
     // Overwrites a script's entry in place; Forget erases it whatever it holds.
-    texture_handle other = rig.gfx().CreateTexture(4, 4);
-    ASSERT_TRUE(rig.gfx().NameTexture(other, "red"));
+    texture_handle other = rig.gfx()->CreateTexture(4, 4);
+    ASSERT_TRUE(rig.gfx()->NameTexture(other, "red"));
     EXPECT_TRUE(cache->Remember(other));
     EXPECT_EQ(cache->Get("red", 0), other);
     EXPECT_TRUE(cache->OffScript("settings/textures.xml"));
     EXPECT_EQ(cache->Get("red", 0), other) << "a remembered entry belongs to no script";
 
-    texture_handle stranger = rig.gfx().CreateTexture(4, 4);
-    ASSERT_TRUE(rig.gfx().NameTexture(stranger, "made"));
+    texture_handle stranger = rig.gfx()->CreateTexture(4, 4);
+    ASSERT_TRUE(rig.gfx()->NameTexture(stranger, "made"));
     EXPECT_TRUE(cache->Forget(stranger));
     EXPECT_FALSE(cache->Forget(stranger));
     EXPECT_FALSE(cache->Get("made", 0));
-    texture_handle unknown = rig.gfx().CreateTexture(4, 4);
-    ASSERT_TRUE(rig.gfx().NameTexture(unknown, "unknown"));
+    texture_handle unknown = rig.gfx()->CreateTexture(4, 4);
+    ASSERT_TRUE(rig.gfx()->NameTexture(unknown, "unknown"));
     EXPECT_FALSE(cache->Forget(unknown));
 }
 
@@ -267,8 +267,8 @@ TEST_F(TextureCache, GetGrayedMakesOneGrayCopy)
 
     // (10 + 3 x 20 + 6 x 30) / 10 = 25 on every channel.
     rig.Frame(*cache, { gray, color });
-    EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 25, 25, 25 }));
-    EXPECT_EQ(TextureRig::Pixel(24, 8), (TextureRig::Rgb { 10, 20, 30 }));
+    EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 25, 25, 25 }));
+    EXPECT_EQ(GlRig::Pixel(24, 8), (Rgba { 10, 20, 30 }));
 
     // A purged gray copy is made again.
     EXPECT_EQ(cache->PurgeUnused(), 0u) << "the test holds both";
@@ -280,11 +280,11 @@ TEST_F(TextureCache, GetGrayedMakesOneGrayCopy)
         const texture_handle again = other->GetGrayed(source);
         ASSERT_TRUE(again);
         rig.Frame(*other, { again });
-        EXPECT_EQ(TextureRig::Pixel(8, 8), (TextureRig::Rgb { 25, 25, 25 }));
+        EXPECT_EQ(GlRig::Pixel(8, 8), (Rgba { 25, 25, 25 }));
     }
 
     // An unnamed texture gets an unnamed copy that is not filed.
-    texture_handle unnamed = rig.gfx().CreateTexture(4, 4);
+    texture_handle unnamed = rig.gfx()->CreateTexture(4, 4);
     unnamed->Precache();
     const texture_handle unnamed_gray = cache->GetGrayed(unnamed);
     ASSERT_TRUE(unnamed_gray);
@@ -295,7 +295,7 @@ TEST_F(TextureCache, GetGrayedMakesOneGrayCopy)
 
 TEST_F(TextureCache, DebugLogStateListsTheLoadedTextures)
 {
-    fs.AddFile("textures/zbig.png", TextureRig::SolidPng(64, 32, 1, 2, 3));
+    fs.AddFile("textures/zbig.png", SolidPng(64, 32, 1, 2, 3));
     const auto cache = Make();
     cache->Get("red", 0);
     cache->Get("textures/zbig.png", 0);

@@ -1,13 +1,13 @@
 #include "fake_os_io.h"
-#include "kernel_impl/file_system_manager.h"
-#include "objects/xml_file.h"
-#include "objects/xml_node.h"
-#include "objects/xml_node_list.h"
-#include "registry/os.h"
-#include "resources_impl/texture_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
+#include "gl_rig.h"
+#include "quarn/kernel/impl/file_system_manager.h"
+#include "quarn/registry/os.h"
+#include "quarn/resources/impl/texture_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/xml/xml_file.h"
+#include "quarn/xml/xml_node.h"
+#include "quarn/xml/xml_node_list.h"
 #include "temp_dir.h"
-#include "texture_rig.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
     }
 
     PakFiles pak;
-    TextureRig rig { pak.files() };
+    GlRig rig { pak.files() };
     std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
     bool xml_available = true;
     resources_impl::xml_cache_handle xml_handle { xml.get(), &xml_available };
@@ -125,8 +125,8 @@ TEST_F(TextureContent, ThePrecacheFileAgreesWithItsScript)
         ASSERT_TRUE(grayed);
         rig.Frame(*bin, { gray, grayed });
         for (int at : { 3, 8, 12 }) {
-            const TextureRig::Rgb a = TextureRig::Pixel(at, at);
-            const TextureRig::Rgb b = TextureRig::Pixel(16 + at, at);
+            const Rgba a = GlRig::Pixel(at, at);
+            const Rgba b = GlRig::Pixel(16 + at, at);
             EXPECT_NEAR(a.r, b.r, 1) << at;
             EXPECT_EQ(a.r, a.g);
             EXPECT_EQ(a.g, a.b);

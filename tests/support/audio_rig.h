@@ -4,12 +4,12 @@
 // recording log in their slots, for tests of the code that plays through it.
 // Header-only.
 
-#include "core/static_interface.h"
-#include "kernel/audio.h"
-#include "kernel_impl/audio_manager.h"
 #include "memory_file_system.h"
+#include "quarn/core/static_interface.h"
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/impl/audio_manager.h"
+#include "quarn/registry/kernel.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
 #include "scoped_env.h"
 #include "scoped_slot.h"
 

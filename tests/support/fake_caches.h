@@ -1,10 +1,10 @@
 #pragma once
 
 #include "fake_texture.h"
-#include "objects/bitmap_font.h"
-#include "resources/locale_cache.h"
-#include "resources/render_state_cache.h"
-#include "resources/texture_cache.h"
+#include "quarn/resources/bitmap_font.h"
+#include "quarn/resources/locale_cache.h"
+#include "quarn/resources/render_state_cache.h"
+#include "quarn/resources/texture_cache.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "quarn/systems/loop.h"
 
-#include "systems/loop.h"
+#include <cstdint>
 
 namespace quarn::test {
 
@@ -16,7 +16,7 @@ public:
     int Run(const std::shared_ptr<IRunnable>&) override { return 1; }
     int RunFrame(IRunnable*) override { return 1; }
     int RunFrame(const std::shared_ptr<IRunnable>&) override { return 1; }
-    void SetTargetFps(float) override {}
+    void SetTargetFps(float) override { }
     float GetTargetFps() override { return 0.0f; }
     float GetFps() override { return 0.0f; }
     std::uint32_t GetFrame() override { return frame; }
@@ -24,9 +24,9 @@ public:
     float GetTime() override { return static_cast<float>(time_ms) / 1000.0f; }
     float GetTimeDelta() override { return 0.0f; }
     float GetFrameDelta() override { return 0.0f; }
-    void ShowStatus(bool) override {}
+    void ShowStatus(bool) override { }
     bool IsStatusShown() const override { return false; }
-    void EnableDesignMode(bool) override {}
+    void EnableDesignMode(bool) override { }
     bool IsDesignModeEnabled() override { return false; }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "os/os_io.h"
+#include "quarn/os/os_io.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,11 @@ namespace quarn::test {
 class FakeOsIo : public IOsIo {
 public:
     FakeOsIo() = default;
-    explicit FakeOsIo(std::string exec, std::string work = "") : exec_folder(std::move(exec)), work_folder(std::move(work)) {}
+    explicit FakeOsIo(std::string exec, std::string work = "")
+        : exec_folder(std::move(exec))
+        , work_folder(std::move(work))
+    {
+    }
 
     std::string exec_folder; // GetExecFolder
     std::string work_folder; // GetWorkFolder

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "os/os_sys.h"
+#include "quarn/os/os_sys.h"
 
 #include <string>
 #include <vector>

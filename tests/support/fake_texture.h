@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/referrable.h"
-#include "kernel/texture.h"
+#include "quarn/core/referrable.h"
+#include "quarn/kernel/texture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,8 @@
 #include "memory_file_system.h"
 
+#include "memory_read_data.h"
+#include "quarn/core/strings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-
-#include "core/strings.h"
 
 namespace quarn::test {
 
@@ -21,77 +22,17 @@ std::string normalised(const char* name)
     return key;
 }
 
-// The position a seek asks for (negative when it lies before the start).
-std::int64_t seek_target(std::int64_t pos, std::int64_t size, std::int32_t offset, sys::seek_at origin)
-{
-    const std::int64_t base = origin == sys::seek_cur ? pos : origin == sys::seek_end ? size : 0;
-    return base + offset;
-}
-
-std::uint32_t clamp_position(std::int64_t target)
-{
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, UINT32_MAX));
-}
-
-// Reads a byte range: owned bytes, caller memory (with its deleter) or a buffer.
-class MemoryReadData : public IReadData, public core::referrable {
-public:
-    explicit MemoryReadData(std::string bytes)
-        : _own(std::move(bytes)), _data(reinterpret_cast<const std::uint8_t*>(_own.data())),
-          _size(static_cast<std::uint32_t>(_own.size()))
-    {
-    }
-    MemoryReadData(const void* data, std::uint32_t size, void (*deleter)(const void*))
-        : _data(static_cast<const std::uint8_t*>(data)), _size(data ? size : 0), _deleter(deleter)
-    {
-    }
-    explicit MemoryReadData(const buffer_handle& buffer)
-        : _buffer(buffer), _data(buffer ? buffer->data() : nullptr), _size(buffer ? buffer->size() : 0)
-    {
-    }
-    ~MemoryReadData() override
-    {
-        if (_deleter)
-            _deleter(_data);
-    }
-
-    std::uint32_t AddRef() override { return add_ref(); }
-    std::uint32_t Release() override { return release(); }
-    const std::uint8_t* GetData() override { return _data; }
-    std::uint32_t GetSize() override { return _size; }
-    std::uint32_t GetPos() override { return _pos; }
-    bool Memorize(bool) override { return true; }
-    bool Seek(std::int32_t offset, sys::seek_at origin) override
-    {
-        const std::int64_t target = seek_target(_pos, _size, offset, origin);
-        _pos = clamp_position(target);
-        return target >= 0;
-    }
-    std::uint32_t Read(void* destination, std::uint32_t count) override
-    {
-        if (!destination || _pos >= _size)
-            return 0;
-        const std::uint32_t n = std::min(count, _size - _pos);
-        std::memcpy(destination, _data + _pos, n);
-        _pos += n;
-        return n;
-    }
-
-private:
-    std::string _own;
-    buffer_handle _buffer;
-    const std::uint8_t* _data = nullptr;
-    std::uint32_t _size = 0;
-    std::uint32_t _pos = 0;
-    void (*_deleter)(const void*) = nullptr;
-};
-
 // Writes into a counted buffer (growing it) or into caller memory (up to its capacity).
 class MemoryWriteData : public IWriteData, public core::referrable {
 public:
-    explicit MemoryWriteData(const buffer_handle& buffer) : _buffer(buffer) {}
+    explicit MemoryWriteData(const buffer_handle& buffer)
+        : _buffer(buffer)
+    {
+    }
     MemoryWriteData(void* data, std::uint32_t size, std::uint32_t capacity)
-        : _raw(static_cast<std::uint8_t*>(data)), _size(data ? size : 0), _capacity(data ? capacity : 0)
+        : _raw(static_cast<std::uint8_t*>(data))
+        , _size(data ? size : 0)
+        , _capacity(data ? capacity : 0)
     {
     }
 
@@ -101,16 +42,14 @@ public:
     std::uint32_t GetPos() override { return _pos; }
     bool Seek(std::int32_t offset, sys::seek_at origin) override
     {
-        const std::int64_t target = seek_target(_pos, GetSize(), offset, origin);
-        _pos = clamp_position(target);
-        return target >= 0;
+        return MemoryReadData::SeekWithin(_pos, GetSize(), offset, origin);
     }
     std::uint32_t Write(const void* source, std::uint32_t count) override
     {
         if (!source)
             return 0;
         if (_buffer) {
-            const std::uint64_t end = std::uint64_t{_pos} + count;
+            const std::uint64_t end = std::uint64_t { _pos } + count;
             if (end > std::numeric_limits<std::uint32_t>::max())
                 return 0;
             if (end > _buffer->size())
@@ -140,7 +79,10 @@ private:
 // A disk file opened for writing.
 class FileWriteData : public IWriteData, public core::referrable {
 public:
-    explicit FileWriteData(std::FILE* file) : _file(file) {}
+    explicit FileWriteData(std::FILE* file)
+        : _file(file)
+    {
+    }
     ~FileWriteData() override { std::fclose(_file); }
 
     std::uint32_t AddRef() override { return add_ref(); }
@@ -221,8 +163,8 @@ read_data_handle MemoryFileSystem::ReadFile(const char* name)
     return read_data_handle(new MemoryReadData(std::string(std::istreambuf_iterator<char>(in), {})));
 }
 
-read_data_handle MemoryFileSystem::ReadData(const void* data, std::uint32_t size,
-                                            void (*deleter)(const void*))
+read_data_handle MemoryFileSystem::ReadData(
+    const void* data, std::uint32_t size, void (*deleter)(const void*))
 {
     return read_data_handle(new MemoryReadData(data, size, deleter));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "quarn/kernel/file_system.h"
+
 #include <map>
 #include <string>
-
-#include "kernel/file_system.h"
 
 namespace quarn::test {
 

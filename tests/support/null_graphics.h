@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/graphics.h"
+#include "quarn/kernel/graphics.h"
 
 namespace quarn::test {
 

@@ -11,7 +11,7 @@ void RecordingLog::Add(int kind, const char* format, va_list args)
 {
     char text[1024];
     std::vsnprintf(text, sizeof text, format ? format : "", args);
-    _entries.push_back({kind, text});
+    _entries.push_back({ kind, text });
 }
 #pragma GCC diagnostic pop
 
@@ -32,28 +32,58 @@ bool RecordingLog::Contains(const std::string& text, int kind) const
     return false;
 }
 
-#define QUARN_RECORD(kind)            \
-    va_list args;                     \
-    va_start(args, format);           \
-    Add(kind, format, args);          \
+#define QUARN_RECORD(kind)                                                                                   \
+    va_list args;                                                                                            \
+    va_start(args, format);                                                                                  \
+    Add(kind, format, args);                                                                                 \
     va_end(args)
 
-void RecordingLog::Critical(const char* format, ...) { QUARN_RECORD(1); }
-void RecordingLog::Critical(int, const char*, const char* format, ...) { QUARN_RECORD(1); }
-void RecordingLog::Error(const char* format, ...) { QUARN_RECORD(2); }
-void RecordingLog::Error(int, const char*, const char* format, ...) { QUARN_RECORD(2); }
-void RecordingLog::Warning(const char* format, ...) { QUARN_RECORD(3); }
-void RecordingLog::Warning(int, const char*, const char* format, ...) { QUARN_RECORD(3); }
-void RecordingLog::Info(const char* format, ...) { QUARN_RECORD(4); }
-void RecordingLog::InfoBold(const char* format, ...) { QUARN_RECORD(4); }
-void RecordingLog::Write(ColorType, bool, const char* format, ...) { QUARN_RECORD(4); }
-void RecordingLog::Debug(const char* format, ...) { QUARN_RECORD(5); }
+void RecordingLog::Critical(const char* format, ...)
+{
+    QUARN_RECORD(1);
+}
+void RecordingLog::Critical(int, const char*, const char* format, ...)
+{
+    QUARN_RECORD(1);
+}
+void RecordingLog::Error(const char* format, ...)
+{
+    QUARN_RECORD(2);
+}
+void RecordingLog::Error(int, const char*, const char* format, ...)
+{
+    QUARN_RECORD(2);
+}
+void RecordingLog::Warning(const char* format, ...)
+{
+    QUARN_RECORD(3);
+}
+void RecordingLog::Warning(int, const char*, const char* format, ...)
+{
+    QUARN_RECORD(3);
+}
+void RecordingLog::Info(const char* format, ...)
+{
+    QUARN_RECORD(4);
+}
+void RecordingLog::InfoBold(const char* format, ...)
+{
+    QUARN_RECORD(4);
+}
+void RecordingLog::Write(ColorType, bool, const char* format, ...)
+{
+    QUARN_RECORD(4);
+}
+void RecordingLog::Debug(const char* format, ...)
+{
+    QUARN_RECORD(5);
+}
 
 #undef QUARN_RECORD
 
 void RecordingLog::Line()
 {
-    _entries.push_back({4, "<hr>"});
+    _entries.push_back({ 4, "<hr>" });
 }
 
 } // namespace quarn::test

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "quarn/kernel/log.h"
+
 #include <string>
 #include <vector>
-
-#include "kernel/log.h"
 
 namespace quarn::test {
 

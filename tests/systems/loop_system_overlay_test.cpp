@@ -1,4 +1,5 @@
 #include "loop_rig.h"
+#include "quarn/objects/label.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,7 @@
 namespace quarn::test {
 namespace {
 
-using engine_impl::CLoopSystem;
+using engine_impl::CStatusOverlay;
 
 // The alpha of the text drawn at x in the frames since `from`, or -1 when none was.
 int DrawnAlpha(const RecordingGraphics& graphics, std::size_t from, float x)
@@ -31,20 +32,20 @@ TEST_F(LoopSystem, StatusLabels)
     Create(60.0f, true, "fps");
     EXPECT_TRUE(loop->IsStatusShown());
     const struct {
-        CLoopSystem::StatusLabel which;
+        CStatusOverlay::Label which;
         const char* format;
         float x;
         std::uint32_t rgb; // 0xBBGGRR as the colour word holds it; 0xFFFFFF: the style's
     } labels[] = {
-        { CLoopSystem::status_fps, "%d", 83.0f, 0xFFFF00u },
-        { CLoopSystem::status_mouse, "(%d, %d)", 355.0f, 0xFFFFFFu },
-        { CLoopSystem::status_errors, "[Errors %u]", 140.0f, 0x1010FFu },
-        { CLoopSystem::status_warnings, "[Warnings %u]", 230.0f, 0xFF10FFu },
-        { CLoopSystem::status_debug, "[Debug %u]", 340.0f, 0xFFFFFFu },
+        { CStatusOverlay::status_fps, "%d", 83.0f, 0xFFFF00u },
+        { CStatusOverlay::status_mouse, "(%d, %d)", 355.0f, 0xFFFFFFu },
+        { CStatusOverlay::status_errors, "[Errors %u]", 140.0f, 0x1010FFu },
+        { CStatusOverlay::status_warnings, "[Warnings %u]", 230.0f, 0xFF10FFu },
+        { CStatusOverlay::status_debug, "[Debug %u]", 340.0f, 0xFFFFFFu },
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.format);
-        const CLabel* label = impl()->GetStatusLabel(l.which);
+        const CLabel* label = impl()->GetStatusOverlay().GetLabel(l.which);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->GetText().str(), l.format);
         EXPECT_EQ(label->GetX(), l.x);
@@ -52,12 +53,12 @@ TEST_F(LoopSystem, StatusLabels)
         EXPECT_EQ(label->GetColor() & 0xFFFFFFu, l.rgb);
         EXPECT_EQ(label->GetStyle().height, 10.0f) << "the status style";
     }
-    EXPECT_EQ(impl()->GetStatusLabel(CLoopSystem::status_fps)->GetParamCount(), 1);
+    EXPECT_EQ(impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_fps)->GetParamCount(), 1);
 
     loop->ShowStatus(false);
     EXPECT_FALSE(loop->IsStatusShown());
     for (const auto& l : labels)
-        EXPECT_EQ(impl()->GetStatusLabel(l.which), nullptr);
+        EXPECT_EQ(impl()->GetStatusOverlay().GetLabel(l.which), nullptr);
     const std::size_t mark = graphics.texts.size();
     FrameAt(0, app);
     EXPECT_EQ(graphics.texts.size(), mark) << "nothing drawn with the overlay off";
@@ -79,7 +80,7 @@ TEST_F(LoopSystem, RateLabelTurnsRedAtThirtyOrBelow)
         Create(0.0f, true, "fps");
         for (std::uint32_t i = 0; i < 12; ++i)
             FrameAt(i * c.step, app);
-        const CLabel* label = impl()->GetStatusLabel(CLoopSystem::status_fps);
+        const CLabel* label = impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_fps);
         EXPECT_EQ(label->GetFormattedText().str(), c.text);
         EXPECT_EQ(label->GetColor() & 0xFFFFFFu, c.rgb);
         loop->RunFrame(nullptr);
@@ -93,7 +94,8 @@ TEST_F(LoopSystem, MouseLabelFollowsThePointer)
     mouse.x = 12;
     mouse.y = 34;
     FrameAt(0, app);
-    EXPECT_EQ(impl()->GetStatusLabel(CLoopSystem::status_mouse)->GetFormattedText().str(), "(12, 34)");
+    EXPECT_EQ(impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_mouse)->GetFormattedText().str(),
+        "(12, 34)");
     EXPECT_NE(DrawnAlpha(graphics, 0, 355.0f), -1);
 }
 
@@ -101,17 +103,17 @@ TEST_F(LoopSystem, CountLabelsShowNewEntriesAndFade)
 {
     const struct {
         const char* name;
-        CLoopSystem::StatusLabel which;
+        CStatusOverlay::Label which;
         float x;
         std::function<void()> add;
         std::vector<std::pair<std::uint32_t, float>> fade; // ms after the entry, transparency
     } cases[] = {
-        { "errors", CLoopSystem::status_errors, 140.0f, [&] { log.Error("e"); },
+        { "errors", CStatusOverlay::status_errors, 140.0f, [&] { log.Error("e"); },
             { { 0, 0.0f }, { 999, 0.0f }, { 1000, 0.0f }, { 1500, 0.4f }, { 1999, 0.7992f }, { 2000, 0.8f },
                 { 9000, 0.8f } } },
-        { "warnings", CLoopSystem::status_warnings, 230.0f, [&] { log.Warning("w"); },
+        { "warnings", CStatusOverlay::status_warnings, 230.0f, [&] { log.Warning("w"); },
             { { 0, 0.0f }, { 1250, 0.2f }, { 2500, 0.8f } } },
-        { "debug", CLoopSystem::status_debug, 340.0f, [&] { log.Debug("d"); },
+        { "debug", CStatusOverlay::status_debug, 340.0f, [&] { log.Debug("d"); },
             { { 0, 0.0f }, { 499, 0.0f }, { 750, 0.5f }, { 1000, 1.0f }, { 4000, 1.0f } } },
     };
     for (const auto& c : cases) {
@@ -129,12 +131,12 @@ TEST_F(LoopSystem, CountLabelsShowNewEntriesAndFade)
                 SCOPED_TRACE(after);
                 const std::size_t mark = graphics.texts.size();
                 FrameAt(start + after, app);
-                const CLabel* label = impl()->GetStatusLabel(c.which);
+                const CLabel* label = impl()->GetStatusOverlay().GetLabel(c.which);
                 EXPECT_NEAR(label->GetTransparency(), transparency, 1e-4f);
                 EXPECT_EQ(
                     DrawnAlpha(graphics, mark, c.x), static_cast<int>(255.0f * (1.0f - transparency) + 0.5f));
             }
-            const std::string shown = impl()->GetStatusLabel(c.which)->GetFormattedText().str();
+            const std::string shown = impl()->GetStatusOverlay().GetLabel(c.which)->GetFormattedText().str();
             EXPECT_NE(shown.find(" " + std::to_string(round + 1) + "]"), std::string::npos) << shown;
         }
         loop->RunFrame(nullptr);
@@ -151,7 +153,7 @@ TEST_F(LoopSystem, ShownAgainTheOverlayKeepsItsCounts)
     FrameAt(5000, app); // faded
     loop->ShowStatus(false);
     loop->ShowStatus(true);
-    const CLabel* errors = impl()->GetStatusLabel(CLoopSystem::status_errors);
+    const CLabel* errors = impl()->GetStatusOverlay().GetLabel(CStatusOverlay::status_errors);
     const std::size_t mark = graphics.texts.size();
     FrameAt(5010, app);
     EXPECT_EQ(errors->GetFormattedText().str(), "[Errors 2]");
@@ -182,7 +184,7 @@ TEST_F(LoopSystem, StatusFadeNeverDividesByZero)
 TEST_F(LoopSystem, WidgetInfoShowsOnceNearThePointer)
 {
     Create(0.0f, false, "fps");
-    const CLabel* info = impl()->GetInfoLabel();
+    const CLabel* info = impl()->GetWidgetInfo().GetLabel();
     ASSERT_NE(info, nullptr);
     const LabelStyle& style = info->GetStyle();
     EXPECT_EQ(style.height, 16.0f);

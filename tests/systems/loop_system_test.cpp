@@ -1,6 +1,7 @@
-#include "core/assert.h"
-#include "core/crush_exception.h"
 #include "loop_rig.h"
+#include "quarn/core/app_time.h"
+#include "quarn/core/assert.h"
+#include "quarn/core/crush_exception.h"
 
 #include <cmath>
 #include <cstdint>
@@ -134,6 +135,22 @@ TEST_F(LoopSystem, ClockKeepsMillisecondsOverLongRuns)
         before = loop->GetTimeMs();
     }
     EXPECT_NEAR(static_cast<double>(loop->GetTimeMs()), 36001600.0, 2.0);
+}
+
+TEST_F(LoopSystem, PushesItsClockToTheApplicationClock)
+{
+    app_time::set(777);
+    Create();
+    EXPECT_EQ(app_time {}(), 0u);
+    std::uint32_t now = 0;
+    FrameAt(now, app);
+    for (std::uint32_t step : { 16u, 125u, 33u }) {
+        FrameAt(now += step, app);
+        EXPECT_EQ(app_time {}(), loop->GetTimeMs());
+    }
+    EXPECT_EQ(app_time {}(), 174u);
+    Destroy();
+    EXPECT_EQ(app_time {}(), 0u);
 }
 
 TEST_F(LoopSystem, ClockFollowsSixtyHertzForAnHour)

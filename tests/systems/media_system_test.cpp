@@ -1,23 +1,21 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "audio_rig.h"
-#include "engine_impl/media_provider.h"
-#include "fake_loop.h"
-#include "registry/engine.h"
-#include "registry/rm.h"
-#include "resources/music_cache.h"
-#include "resources/sound_cache.h"
-#include "resources_impl/music_cache_factory.h"
-#include "resources_impl/sound_cache_factory.h"
-#include "resources_impl/xml_cache_factory.h"
+#include "quarn/core/app_time.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/impl/music_cache_factory.h"
+#include "quarn/resources/impl/sound_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/resources/music_cache.h"
+#include "quarn/resources/sound_cache.h"
+#include "quarn/systems/impl/media_provider.h"
 #include "scoped_slot.h"
 #include "spy_audio.h"
 #include "test_sounds.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +26,8 @@ std::string Script(const std::string& body)
     return "<ResourceScript>" + body + "</ResourceScript>";
 }
 
-// The media system over the real caches and audio system, on the fake loop's
-// clock. Samples: "click" lowers the music to 30 for 3 s with 0.5 s fades,
+// The media system over the real caches and audio system, on an application
+// clock the test moves. Samples: "click" lowers the music to 30 for 3 s with 0.5 s fades,
 // "snap" to 30 for 1 s at once, "plain" (a file of its own) not at all.
 // Tracks: "theme" at 80, "other" at 20.
 class MediaSystem : public ::testing::Test {
@@ -44,12 +42,13 @@ protected:
     {
         if (_provider.available())
             _provider->Destroy();
+        quarn::app_time::set(0);
     }
 
     // Moves the clock to ms and runs a frame.
     void At(std::uint32_t ms)
     {
-        loop.time_ms = ms;
+        quarn::app_time::set(ms);
         internal->Update();
     }
     quarn::test::SpyMusic& Track(const char* file) { return *spy.musics.at(file); }
@@ -65,7 +64,6 @@ protected:
 
     quarn::test::AudioRig rig;
     quarn::test::SpyAudio spy { rig.audio() };
-    quarn::test::FakeLoop loop;
     quarn::IMedia* media = nullptr;
     quarn::IMediaInternal* internal = nullptr;
 
@@ -92,7 +90,6 @@ private:
     bool _files = AddFiles();
     bool _available = true;
     quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IAudio> _audio_slot { quarn::kernel::audio, &spy };
-    quarn::test::ScopedSlot<quarn::engine::layer, quarn::ILoop> _loop_slot { quarn::engine::loop, &loop };
     std::unique_ptr<quarn::IXmlCache> _xml = quarn::resources_impl::CreateXmlCache(false);
     quarn::resources_impl::xml_cache_handle _xml_handle { _xml.get(), &_available };
     std::unique_ptr<quarn::ISoundCache> _sounds
@@ -283,7 +280,7 @@ TEST_F(MediaSystem, ASampleLowersLouderTracksForItsHold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
-        loop.time_ms = 0;
+        quarn::app_time::set(0);
         media->PlayMusic("theme", 0, 80);
         media->PlayMusic("other", 0, 20);
         media->PlaySample(c.sample);
@@ -328,7 +325,7 @@ TEST_F(MediaSystem, ALoweringLeavesATrackOnItsWayOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loop.time_ms = 0;
+        quarn::app_time::set(0);
         media->PlayMusic("theme", 0, 80);
         const quarn::channel_handle channel = Track("music/theme.wav").channel;
         (media->*c.end)("theme", 1000);

@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
+#include "quarn/registry/kernel.h"
+#include "quarn/systems/impl/observers_provider.h"
+#include "quarn/systems/observer.h"
+#include "quarn/systems/observers.h"
+#include "recording_log.h"
+#include "scoped_slot.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine_impl/observers_provider.h"
-#include "recording_log.h"
-#include "registry/kernel.h"
-#include "scoped_slot.h"
-#include "systems/observer.h"
-#include "systems/observers.h"
 
 namespace {
 

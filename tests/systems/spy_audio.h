@@ -4,11 +4,11 @@
 // that a test can see what is played on them: how often a track was started and
 // the channel it plays on, how often a sample was played.
 
+#include "quarn/core/referrable.h"
+#include "quarn/kernel/audio.h"
+
 #include <map>
 #include <string>
-
-#include "core/referrable.h"
-#include "kernel/audio.h"
 
 namespace quarn::test {
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "engine_impl/text_provider.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/systems/impl/text_provider.h"
+#include "quarn/systems/label_desc.h"
+#include "quarn/systems/text.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
 #include "scoped_slot.h"
-#include "systems/label_desc.h"
-#include "systems/text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "core/crush_exception.h"
-#include "engine_impl/values_provider.h"
 #include "fake_loop.h"
-#include "registry/engine.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/registry/engine.h"
+#include "quarn/systems/impl/values_provider.h"
 #include "scoped_slot.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -38,7 +37,7 @@ protected:
     void TearDown() override { _provider->Destroy(); }
 
     quarn::test::FakeLoop _loop;
-    quarn::test::ScopedSlot<quarn::engine::layer, quarn::ILoop> _loop_slot{quarn::engine::loop, &_loop};
+    quarn::test::ScopedSlot<quarn::engine::layer, quarn::ILoop> _loop_slot { quarn::engine::loop, &_loop };
     quarn::core::static_interface<quarn::engine_impl::IValuesProvider> _provider;
     quarn::IValues* _values = nullptr;
 };
@@ -77,12 +76,12 @@ TEST_F(ValuesSystem, UpdatesAtMostOncePerFrame)
         int updates;
     };
     const Step steps[] = {
-        {0, 0, 0}, // no frame counted yet: nothing runs
-        {1, CGameValue::changed_value, 1},
-        {1, CGameValue::changed_value, 1},
-        {2, CGameValue::changed_value | CGameValue::changed_state, 2},
-        {2, CGameValue::changed_value | CGameValue::changed_state, 2},
-        {3, CGameValue::changed_value, 3},
+        { 0, 0, 0 }, // no frame counted yet: nothing runs
+        { 1, CGameValue::changed_value, 1 },
+        { 1, CGameValue::changed_value, 1 },
+        { 2, CGameValue::changed_value | CGameValue::changed_state, 2 },
+        { 2, CGameValue::changed_value | CGameValue::changed_state, 2 },
+        { 3, CGameValue::changed_value, 3 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.frame);

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "art_pieces.h"
 
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
-
-#include "art_pieces.h"
 
 namespace quarn::tools {
 namespace {

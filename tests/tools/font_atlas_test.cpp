@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "font_atlas.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "font_atlas.h"
 
 namespace quarn::tools {
 namespace {

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "font_baker.h"
 #include "glyph_rasterizer.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quarn::tools {
 namespace {

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <map>
-#include <string>
-
 #include "font_atlas.h"
 #include "font_file_writer.h"
-#include "objects/xml_file.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/xml/xml_file.h"
 #include "recording_log.h"
-#include "registry/kernel.h"
 #include "scoped_slot.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace quarn::tools {
 namespace {

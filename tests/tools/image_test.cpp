@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "image.h"
 
 #include <algorithm>
-
-#include "image.h"
+#include <gtest/gtest.h>
 
 namespace quarn::tools {
 namespace {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-
 #include "png_file.h"
 #include "temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quarn::tools {
 namespace {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-
 #include "png_file.h"
 #include "precache_builder.h"
 #include "temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -136,6 +136,26 @@ TEST_F(PrecacheBuilder, RefusesBadTextureLists)
         std::string error;
         EXPECT_FALSE(builder.Build(_dir.path(), c.textures, error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(PrecacheBuilder, MapsPixelsBelowTheLimitRowByRowLowBitFirst)
+{
+    // 3x3 alphas, rows from the top.
+    const std::uint8_t alphas[9] = { 0, 1, 2, 255, 1, 3, 2, 2, 0 };
+    CImage image(3, 3);
+    for (int i = 0; i < 9; ++i)
+        image.pixels()[std::size_t(i) * 4 + 3] = alphas[i];
+    const struct {
+        int limit;
+        std::vector<std::uint8_t> map;
+    } cases[] = {
+        { 2, { 0b00010011, 0b1 } }, // pixels 0, 1, 4 and 8
+        { 0, { 0, 0 } }, { 256, { 0xFF, 0x01 } }, // every pixel, the spare bits clear
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(CPrecacheBuilder::MakeMap(image, c.limit), c.map);
     }
 }
 

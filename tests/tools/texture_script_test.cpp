@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "temp_dir.h"
 #include "texture_script.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quarn::tools {
 namespace {

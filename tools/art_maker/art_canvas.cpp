@@ -1,8 +1,7 @@
 #include "art_canvas.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "image.h"
+
+#include <cstdint>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

@@ -1,12 +1,12 @@
 #include "art_pieces.h"
 
-#include <functional>
-
 #include "art_canvas.h"
 #include "backdrop_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
 #include "sparkle_painter.h"
+
+#include <functional>
 
 namespace quarn::tools {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "image.h"
+
 #include <string>
 #include <vector>
-
-#include "image.h"
 
 namespace quarn::tools {
 

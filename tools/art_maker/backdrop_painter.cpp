@@ -1,7 +1,6 @@
 #include "backdrop_painter.h"
 
 #include <cairo.h>
-
 #include <cmath>
 
 namespace quarn::tools {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "art_canvas.h"
+
+#include <cstdint>
 
 namespace quarn::tools {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "art_canvas.h"
+
+#include <vector>
 
 namespace quarn::tools {
 

@@ -4,12 +4,12 @@
 //   art_maker --list
 //
 // The same piece always gives the same file.
+#include "art_pieces.h"
+#include "png_file.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "art_pieces.h"
-#include "png_file.h"
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,8 @@
 #include "font_baker.h"
 
-#include <algorithm>
-
 #include "font_file_writer.h"
+
+#include <algorithm>
 
 namespace quarn::tools {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "font_atlas.h"
 #include "glyph_rasterizer.h"
 #include "image.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quarn::tools {
 

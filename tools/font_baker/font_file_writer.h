@@ -1,9 +1,9 @@
 #pragma once
 
+#include "font_atlas.h"
+
 #include <cstdint>
 #include <string>
-
-#include "font_atlas.h"
 
 namespace quarn::tools {
 

@@ -6,14 +6,14 @@
 // Writes the atlas picture (white letters, coverage in alpha) and the font file
 // that names it by its texture alias. A label style of height ROWS draws the
 // letters pixel for pixel.
+#include "font_baker.h"
+#include "output_file.h"
+#include "png_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "font_baker.h"
-#include "output_file.h"
-#include "png_file.h"
 
 namespace {
 

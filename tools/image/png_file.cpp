@@ -1,11 +1,10 @@
 #include "png_file.h"
 
-#include <png.h>
+#include "output_file.h"
 
 #include <cstring>
+#include <png.h>
 #include <vector>
-
-#include "output_file.h"
 
 namespace quarn::tools {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "image.h"
+
 #include <cstdint>
 #include <string>
-
-#include "image.h"
 
 namespace quarn::tools {
 

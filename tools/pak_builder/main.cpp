@@ -6,7 +6,7 @@
 // normalised (lower case, '/' separators); localised files under
 // locales/<id>/ keep that prefix. Hidden files and folders and the excluded
 // relative names are left out. The same input always gives the same pak.
-#include "kernel_impl/pak_writer.h"
+#include "quarn/pak/pak_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +26,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    std::string key = quarn::kernel_impl::pak::default_key;
+    std::string key = quarn::pak::default_key;
     std::vector<std::string> excluded;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     if (positional.size() != 2)
         return Usage();
 
-    quarn::kernel_impl::CPakWriter writer(key);
+    quarn::pak::CPakWriter writer(key);
     std::string error;
     if (!writer.AddFolder(positional[0], excluded, error) || !writer.Write(positional[1], error)) {
         std::fprintf(stderr, "pak_builder: %s\n", error.c_str());

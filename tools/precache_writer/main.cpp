@@ -6,15 +6,15 @@
 // it names from the staged content folder, writes the gray pictures it asks for
 // under textures/gray/, and the precache file to FILE. The depfile lists every
 // file read, for the build to re-run the writer when any of them changes.
+#include "output_file.h"
+#include "precache_builder.h"
+#include "quarn/precache/precache_file.h"
+#include "texture_script.h"
+
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
-
-#include "output_file.h"
-#include "precache_builder.h"
-#include "precache_file.h"
-#include "texture_script.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!textures.Load(content, script, error) || !builder.Build(content, textures.textures(), error)
-        || !quarn::tools::CPrecacheFile::Encode(builder.records(), bytes, error)
+        || !quarn::precache::CPrecacheFile::Encode(builder.records(), bytes, error)
         || !quarn::tools::COutputFile::Write(out_path, bytes, error)) {
         std::fprintf(stderr, "precache_writer: %s\n", error.c_str());
         return 1;

@@ -1,10 +1,11 @@
 #include "precache_builder.h"
 
+#include "png_file.h"
+#include "quarn/precache/precache_format.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "png_file.h"
 
 namespace quarn::tools {
 
@@ -50,7 +51,7 @@ bool CPrecacheBuilder::Build(const std::string& content_folder,
             return false;
         }
 
-        CPrecacheFile::Record record;
+        precache::CPrecacheFile::Record record;
         record.alias = texture.alias;
         record.file = texture.file;
         record.width = image.width();
@@ -59,12 +60,12 @@ bool CPrecacheBuilder::Build(const std::string& content_folder,
         record.mipmap = texture.mipmap;
         record.gray = texture.gray;
         if (texture.map_limit != -1)
-            record.map = CPrecacheFile::MakeMap(image, texture.map_limit);
-        const std::string hd = CPrecacheFile::HdName(texture.file);
+            record.map = MakeMap(image, texture.map_limit);
+        const std::string hd = precache::HdName(texture.file);
         std::error_code code;
         record.no_hd = hd.empty() || !std::filesystem::is_regular_file(_folder + hd, code);
 
-        std::vector<CPrecacheFile::Record> made;
+        std::vector<precache::CPrecacheFile::Record> made;
         const bool needs_gray = texture.gray || texture.gray_copy;
         if (needs_gray && !WriteGray(GrayName(texture.file), image.Grayed(), error))
             return false;
@@ -74,14 +75,14 @@ bool CPrecacheBuilder::Build(const std::string& content_folder,
         }
         made.push_back(record);
         if (texture.gray_copy) {
-            CPrecacheFile::Record gray = record;
+            precache::CPrecacheFile::Record gray = record;
             gray.alias = "(GRAY)" + texture.alias;
             gray.file = GrayName(texture.file);
             gray.gray = true;
             gray.no_hd = true;
             made.push_back(std::move(gray));
         }
-        for (CPrecacheFile::Record& r : made) {
+        for (precache::CPrecacheFile::Record& r : made) {
             if (!aliases.insert(r.alias).second) {
                 error = "two textures are named '" + r.alias + "'";
                 return false;
@@ -91,6 +92,17 @@ bool CPrecacheBuilder::Build(const std::string& content_folder,
     }
     RemoveStaleGray();
     return true;
+}
+
+std::vector<std::uint8_t> CPrecacheBuilder::MakeMap(const CImage& image, int limit)
+{
+    const std::size_t pixels = std::size_t(image.width()) * image.height();
+    std::vector<std::uint8_t> map((pixels + 7) / 8, 0);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if (image.pixels()[i * 4 + 3] < limit)
+            map[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    }
+    return map;
 }
 
 bool CPrecacheBuilder::WriteGray(const std::string& name, const CImage& image, std::string& error)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "image.h"
+#include "quarn/precache/precache_file.h"
+#include "texture_script.h"
+
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "precache_file.h"
-#include "texture_script.h"
 
 namespace quarn::tools {
 
@@ -23,6 +25,9 @@ public:
 
     // The gray picture's content name for a texture's file.
     static std::string GrayName(const std::string& file);
+    // The transparency map of a picture: a bit set for each pixel whose alpha is
+    // below limit; ceil(width * height / 8) bytes.
+    static std::vector<std::uint8_t> MakeMap(const CImage& image, int limit);
 
     // Builds the records in script order, each gray copy right after its texture.
     // False, with the reason in error, for a missing or unreadable picture, a file
@@ -30,7 +35,7 @@ public:
     bool Build(const std::string& content_folder, const std::vector<CTextureScript::Texture>& textures,
         std::string& error);
 
-    const std::vector<CPrecacheFile::Record>& records() const { return _records; }
+    const std::vector<precache::CPrecacheFile::Record>& records() const { return _records; }
     // Full paths of the pictures read.
     const std::set<std::string>& read_files() const { return _read_files; }
 
@@ -39,7 +44,7 @@ private:
     void RemoveStaleGray() const;
 
     std::string _folder;
-    std::vector<CPrecacheFile::Record> _records;
+    std::vector<precache::CPrecacheFile::Record> _records;
     std::set<std::string> _read_files;
     std::set<std::string> _gray_written;
 };

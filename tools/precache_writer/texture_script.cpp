@@ -1,8 +1,7 @@
 #include "texture_script.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <pugixml.hpp>
 
 namespace quarn::tools {
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "quarn/core/singleton.h"
+#include "quarn/core/static_interface.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/window.h"
+
+#include <string>
+
+namespace quarn::kernel_impl {
+
+// Manager of the window; the getters answer {null, no_availability} once it is gone.
+class IWindowManager : public core::ISingleton {
+public:
+    struct Ini {
+        int video_mode = video_mode_1024x768_alt; // a VideoMode: the windowed and full-screen sizes
+        bool windowed = true; // start windowed rather than full screen
+        bool use_view_bounds = true; // the full-screen size is the display's size
+        int flags = 0; // not read on this platform
+        std::string name = "Unnamed Game"; // not read on this platform
+        std::string title = "Unnamed Game Title";
+        int icon = 0; // not read on this platform
+    };
+
+    virtual core::static_interface<IWindow> GetWindow() = 0;
+    virtual core::static_interface<IWindowInternal> GetWindowInternal() = 0;
+};
+
+// Creates the window (SDL2, OpenGL ES 1.1 capable) and logs its creation. A window
+// the platform cannot make is a level-0 assert ("Can't create window").
+core::static_interface<IWindowManager> CreateMacWindow(
+    const core::static_interface<ILog>& log, const IWindowManager::Ini& ini);
+
+// The shell's side of the window, called between frames on the main thread; each
+// does nothing (and answers false) while no window exists.
+
+// Handles every pending platform event: pointer and key events go to the window's
+// callbacks, focus changes to OnActivating, a quit request to OnClose. Answers
+// false once a close request was granted; the shell then ends the run.
+bool PumpEvents();
+// The application became active (true) or inactive (false); raises the callbacks
+// of wnd_callback_activated or wnd_callback_deactivated when the state changes.
+void OnActivating(bool active);
+// A close request: false when a wnd_callback_close callback refuses it; otherwise
+// logs "Close application...", drops the active flag and answers true.
+bool OnClose();
+// Hand one event to the pointer or key callbacks; answer their or-ed answers.
+bool OnMouseEvent(const MouseEvent& event);
+bool OnKeyboardEvent(const KeyboardEvent& event);
+
+} // namespace quarn::kernel_impl

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "quarn/kernel/primitives.h"
+
+#include <GLES/gl.h>
+#include <cstdint>
+
+namespace quarn::kernel_impl {
+
+// The run of primitives waiting to be drawn with one call. Vertices are copied
+// into the internal vertex buffer, which holds as many vertices as 16-bit indices
+// reach (65536); quads are drawn through the prebuilt index pattern of 16384
+// quads, so no index is written per frame. The batch is open only inside a scene;
+// every flush draws from vertex 0. A run whose vertices all share one colour is
+// drawn with that colour as a constant instead of a per-vertex array, which spares
+// the rasteriser interpolating it.
+class COglBatch {
+public:
+    enum Kind : int { kind_lines = 0, kind_triangles = 1, kind_quads = 2 };
+
+    static constexpr std::uint32_t k_vertex_capacity = 65536;
+    static constexpr std::uint32_t k_max_lines = k_vertex_capacity / 2;
+    static constexpr std::uint32_t k_max_triangles = k_vertex_capacity / 3;
+    static constexpr std::uint32_t k_max_quads = k_vertex_capacity / 4;
+    static constexpr std::uint32_t k_index_capacity = k_max_quads * 6;
+
+    // Takes the internal buffers and makes the internal index buffer active.
+    void Attach(const vertex_buffer_handle& vertices, const index_buffer_handle& indices);
+    // Writes the quad pattern (4i, 4i+1, 4i+2, 4i+2, 4i+3, 4i) and makes the
+    // internal index buffer active; false when it cannot be locked.
+    bool FillQuadPattern();
+
+    bool IsOpen() const { return _batch_start != nullptr; }
+    // Opens the batch at the start of the internal vertex buffer.
+    void Open();
+    // Draws what is pending; closes the batch when asked, else reopens it at vertex 0.
+    void Flush(bool close);
+
+    // Returns from a vertex array's buffers to the internal ones.
+    void LeaveUserBuffers();
+    // Flushes when the kind of the pending primitives differs.
+    void SwitchKind(Kind kind);
+    // Flushes when one more primitive of the pending kind would not fit.
+    void MakeRoom();
+    // Flushes when pending plus count quads exceed one less than a run's capacity
+    // (an array of exactly the remaining room starts a fresh run).
+    void MakeRoomForArray(std::uint32_t count);
+    // Flushes and drops the current texture when there is one (lines draw untextured).
+    void Untextured();
+    // Flushes and binds when the texture differs from the current one.
+    void BindTexture(const texture_handle& texture);
+    // Drops the current texture and disables texturing; the next bind rebinds.
+    void ReleaseTexture();
+    // Copies vertices (alpha scaled by factor when it is not 1) and counts primitives.
+    void Append(
+        const Vertex* vertices, std::uint32_t vertex_count, std::uint32_t primitives, float alpha_factor);
+    // Room left for primitives of the pending kind.
+    std::uint32_t Room() const;
+
+    // Vertex-array use: flush once on entering, then hold the array's buffers.
+    void EnterUserBuffers();
+    // False when the array cannot be drawn (no or foreign buffers, counts past the buffers).
+    bool HoldUserBuffers(const VertexArray& array);
+    void DrawUserArray(const VertexArray& array);
+
+    // Drops every held buffer and texture, in the order current texture, active
+    // index buffer, user index buffer, user vertex buffer, internal ones.
+    void ReleaseAll();
+
+    std::uint32_t DrawCalls() const { return _draw_calls; }
+    std::uint32_t Pending() const { return _pending; }
+    // Every vertex of the pending run has the same colour.
+    bool UniformColor() const { return _pending > 0 && _uniform_color; }
+    Kind PendingKind() const { return _pending_kind; }
+    // The first vertex of the open batch; null while closed.
+    const Vertex* Start() const { return _batch_start; }
+    const texture_handle& CurrentTexture() const { return _current_texture; }
+
+private:
+    static std::uint32_t Capacity(Kind kind);
+    const char* CheckUserArray(const VertexArray& array) const;
+
+    vertex_buffer_handle _internal_vertices;
+    index_buffer_handle _internal_indices;
+    index_buffer_handle _active_indices;
+    vertex_buffer_handle _user_vertices;
+    index_buffer_handle _user_indices;
+    std::uint32_t _user_index_offset = 0;
+    bool _user_buffers = false;
+    Vertex* _batch_start = nullptr;
+    Vertex* _batch_write = nullptr;
+    std::uint32_t _pending = 0;
+    Kind _pending_kind = kind_quads;
+    std::uint32_t _run_color = 0;
+    bool _uniform_color = true;
+    texture_handle _current_texture;
+    std::uint32_t _draw_calls = 0;
+};
+
+} // namespace quarn::kernel_impl

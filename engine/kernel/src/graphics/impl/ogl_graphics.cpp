@@ -1,0 +1,897 @@
+#include "graphics/impl/ogl_graphics.h"
+
+#include "graphics/impl/ogl_index_buffer.h"
+#include "graphics/impl/ogl_target.h"
+#include "graphics/impl/ogl_texture.h"
+#include "graphics/impl/ogl_vertex_buffer.h"
+#include "quarn/core/assert.h"
+#include "window/impl/context_glue.h"
+
+#include <GLES/glext.h>
+#include <cmath>
+#include <new>
+#include <utility>
+
+namespace quarn::kernel_impl {
+
+namespace {
+
+const char* GlString(GLenum name)
+{
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+int RoundHalfUp(float value)
+{
+    return static_cast<int>(std::floor(value + 0.5f));
+}
+
+} // namespace
+
+COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
+    const core::static_interface<IFileSystem>& file_system, const core::static_interface<IWindow>& window,
+    const core::static_interface<IWindowInternal>& window_internal, const Ini& ini)
+    : _log(log)
+    , _file_system(file_system)
+    , _window(window)
+    , _window_internal(window_internal)
+    , _z_buffer(ini.z_buffer)
+    , _gamma(ini.gamma)
+    , _content_scale(ini.content_scale)
+{
+    COglUtils::_s_log = _log;
+    if (ILog* out = Log()) {
+        out->Debug("Graphics system (Open GL) creating...");
+        out->Debug("Content scale: %f", static_cast<double>(_content_scale));
+    }
+    const core::size2<int> world = GetVideoModeSize(ini.video_mode);
+    _world_width = world.width;
+    _world_height = world.height;
+    if (ini.fit_to_screen)
+        ComputeFittedMapping();
+
+    _context = CreateContext(_window.available() ? _window->GetHandle() : nullptr, _z_buffer);
+    if (!_context) {
+        COglUtils::_s_log = {};
+        QUARN_FAIL(core::assert_crash, "Can't create OpenGL context");
+    }
+    GLint bits[4] = { 0, 0, 0, 0 };
+    glGetIntegerv(GL_RED_BITS, &bits[0]);
+    glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+    glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+    glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+    _bpp = bits[0] + bits[1] + bits[2] + bits[3];
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_max_texture_size);
+    _textures.SetLimits(_max_texture_size, _content_scale);
+
+    PrintVideoAdapterInformation();
+    if (ILog* out = Log())
+        out->Write(4, false, "Video mode: %d x %d", _world_width, _world_height);
+    if (!_fbo_ext.verifyExtensions()) {
+        if (ILog* out = Log())
+            out->Error("Frame buffer object is not supported.");
+    }
+    if (!_blend_op_supported) {
+        if (ILog* out = Log())
+            out->Error("Blend operation p_extension is not supported.");
+    }
+
+    _states.Create(ini.clipping);
+    ResetViewTransform();
+    _clip = { 0, 0, _world_width, _world_height };
+
+    _batch.Attach(CreateVertexBuffer(COglBatch::k_vertex_capacity, sizeof(Vertex), 0, 0, pool_default),
+        CreateIndexBuffer(COglBatch::k_index_capacity, 0, pool_default));
+    RecreateLostResources();
+
+    if (_window_internal.available()) {
+        _window_internal->SetCallback(wnd_callback_switched, &OnToggleWindowedOgl);
+        _window_internal->SetCallback(wnd_callback_close, &OnExitOgl);
+    }
+    _available = true;
+    static_cast<IGraphics*>(this)->Clear(0, clear_color | clear_depth);
+}
+
+COglGraphics::~COglGraphics()
+{
+    if (ILog* out = Log())
+        out->Debug("Graphics system (Open GL) destroying...");
+    COglTexture::ForEachObj(&COglTexture::ReleaseOglResources);
+    COglTarget::ForEachObj(&COglTarget::ReleaseOglResources);
+    if (_batch.IsOpen())
+        _batch.Flush(true);
+    COglIndexBuffer::ForEachObj(&COglIndexBuffer::ReleaseOglResources);
+    COglVertexBuffer::ForEachObj(&COglVertexBuffer::ReleaseOglResources);
+    ReleaseContect(_context);
+    _context = nullptr;
+    _available = false;
+    _batch.ReleaseAll();
+    _target.reset();
+    if (_window_internal.available()) {
+        _window_internal->OffCallback(wnd_callback_switched, &OnToggleWindowedOgl);
+        _window_internal->OffCallback(wnd_callback_close, &OnExitOgl);
+    }
+    COglUtils::_s_log = {};
+}
+
+void COglGraphics::PrintVideoAdapterInformation()
+{
+    ILog* out = Log();
+    if (!out)
+        return;
+    out->Write(4, true, "%s", "Openg GL info:");
+    out->Write(4, true, "Vendor: %s", GlString(GL_VENDOR));
+    out->Write(4, false, "Renderer: %s", GlString(GL_RENDERER));
+    out->Write(4, false, "Version: %s", GlString(GL_VERSION));
+    out->Write(4, false, "Video RAM: %u Mb", static_cast<unsigned>(GetVideoMemorySize()));
+    out->Write(4, false, "Texture size: %i x %i max", _max_texture_size, _max_texture_size);
+}
+
+std::uint32_t COglGraphics::GetVideoMemorySize()
+{
+    return static_cast<std::uint32_t>(GetVideoRam());
+}
+
+void COglGraphics::ComputeFittedMapping()
+{
+    if (!_window.available() || _world_width <= 0 || _world_height <= 0)
+        return;
+    const auto W = static_cast<float>(_window->GetClientWidth(window_state_full_screen));
+    const auto H = static_cast<float>(_window->GetClientHeight(window_state_full_screen));
+    if (W <= 0.0f || H <= 0.0f)
+        return;
+    const auto w = static_cast<float>(_world_width);
+    const auto h = static_cast<float>(_world_height);
+    const float A = H / W;
+    const float a = h / w;
+    if (a > A) {
+        const float s = H / h;
+        _fitted_mapping.sx = A / a;
+        _fitted_mapping.sy = 1.0f;
+        _fitted_mapping.ox = _fitted_mapping.sx * (W - s * w) / 2.0f / s;
+        _fitted_mapping.oy = 0.0f;
+    } else if (a < A) {
+        const float s = W / w;
+        _fitted_mapping.sx = 1.0f;
+        _fitted_mapping.sy = a / A;
+        _fitted_mapping.ox = 0.0f;
+        _fitted_mapping.oy = _fitted_mapping.sy * (H - s * h) / 2.0f / s;
+    }
+}
+
+void COglGraphics::ClientSize(int& width, int& height)
+{
+    if (_target) {
+        auto* target = static_cast<COglTarget*>(_target.get());
+        width = target->GetWidth();
+        height = target->GetHeight();
+        return;
+    }
+    WindowClientSize(width, height);
+}
+
+void COglGraphics::WindowClientSize(int& width, int& height)
+{
+    width = _world_width;
+    height = _world_height;
+    if (_window.available()) {
+        width = _window->GetClientWidth(window_state_current);
+        height = _window->GetClientHeight(window_state_current);
+    }
+}
+
+void COglGraphics::ReferenceSize(int& width, int& height)
+{
+    if (_target) {
+        auto* target = static_cast<COglTarget*>(_target.get());
+        width = target->GetWidth();
+        height = target->GetHeight();
+    } else {
+        width = _world_width;
+        height = _world_height;
+    }
+}
+
+core::vector2f COglGraphics::MapClientToWorld(float x, float y)
+{
+    int W = 0;
+    int H = 0;
+    WindowClientSize(W, H);
+    if (W <= 0 || H <= 0)
+        return { x, y };
+    const Mapping& m = *_mapping;
+    return { (x * static_cast<float>(_world_width) / static_cast<float>(W) - m.ox) / m.sx,
+        (y * static_cast<float>(_world_height) / static_cast<float>(H) - m.oy) / m.sy };
+}
+
+core::vector2f COglGraphics::MapWorldToClient(float x, float y)
+{
+    int W = 0;
+    int H = 0;
+    WindowClientSize(W, H);
+    if (_world_width <= 0 || _world_height <= 0)
+        return { x, y };
+    const Mapping& m = *_mapping;
+    return { static_cast<float>(W) * (x * m.sx + m.ox) / static_cast<float>(_world_width),
+        static_cast<float>(H) * (y * m.sy + m.oy) / static_cast<float>(_world_height) };
+}
+
+void COglGraphics::SetGamma(int gamma)
+{
+    if (_available)
+        _gamma = gamma;
+}
+
+void COglGraphics::ApplyProjParams()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    int ref_width = 0;
+    int ref_height = 0;
+    ReferenceSize(ref_width, ref_height);
+    const auto x = static_cast<GLfloat>(_clip.x);
+    const auto y = static_cast<GLfloat>(_clip.y);
+    const auto width = static_cast<GLfloat>(_clip.width);
+    const auto height = static_cast<GLfloat>(_clip.height);
+    if (_clip.width <= 0 || _clip.height <= 0) {
+        // An empty clip draws nothing; its viewport is empty too.
+    } else if (_clip.x != 0 || _clip.y != 0 || _clip.width != ref_width || _clip.height != ref_height) {
+        // A clip rectangle keeps the projection SetClipping gave it.
+        ClipOrtho();
+    } else {
+        glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
+        if (!_target) {
+            // World y grows downwards; then the letterbox mapping, in world units.
+            glTranslatef(0.0f, height, 0.0f);
+            glScalef(1.0f, -1.0f, 1.0f);
+            if (_mapping->sy != 0.0f) {
+                glTranslatef(_mapping->ox, _mapping->oy, 0.0f);
+                glScalef(_mapping->sx, _mapping->sy, 1.0f);
+            }
+        }
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void COglGraphics::ClipOrtho() const
+{
+    const auto x = static_cast<GLfloat>(_clip.x);
+    const auto y = static_cast<GLfloat>(_clip.y);
+    const auto width = static_cast<GLfloat>(_clip.width);
+    const auto height = static_cast<GLfloat>(_clip.height);
+    // A target's rows run as world y does (unclipped drawing puts world y 0 in row
+    // 0); the screen's run the other way.
+    if (_target)
+        glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
+    else
+        glOrthof(x, x + width, y + height, y, 1.0f, -1.0f);
+}
+
+void COglGraphics::ApplyViewParams()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(_view_center[0] + _view_offset[0], _view_center[1] + _view_offset[1], 0.0f);
+    glRotatef(-_view_angle * 180.0f / 3.14f, 0.0f, 0.0f, 1.0f);
+    glScalef(_view_scale[0], _view_scale[1], 1.0f);
+    glTranslatef(-_view_center[0], -_view_center[1], 0.0f);
+}
+
+void COglGraphics::ResetViewTransform()
+{
+    _view_center[0] = _view_center[1] = 0.0f;
+    _view_offset[0] = _view_offset[1] = 0.0f;
+    _view_scale[0] = _view_scale[1] = 1.0f;
+    _view_angle = 0.0f;
+}
+
+void COglGraphics::SetTransform(
+    float center_x, float center_y, float offset_x, float offset_y, float angle, float scale_x, float scale_y)
+{
+    if (!_available)
+        return;
+    if (_in_scene)
+        _batch.Flush(false);
+    if (scale_x == 0.0f || scale_y == 0.0f) {
+        ResetViewTransform();
+    } else {
+        _view_center[0] = center_x;
+        _view_center[1] = center_y;
+        _view_offset[0] = offset_x;
+        _view_offset[1] = offset_y;
+        _view_angle = angle;
+        _view_scale[0] = scale_x;
+        _view_scale[1] = scale_y;
+    }
+    ApplyViewParams();
+    if (_matrices_loaded) {
+        ApplyProjParams();
+        _matrices_loaded = false;
+    }
+}
+
+void COglGraphics::SetTransform(TransformStateType type, const TransformMatrix& matrix)
+{
+    if (!_available)
+        return;
+    _matrices_loaded = true;
+    if (type < transform_world || type > transform_projection)
+        return;
+    // Primitives already waiting were placed under the old matrices.
+    _batch.Flush(false);
+    _matrices[type - 1] = matrix;
+    if (type == transform_projection) {
+        TransformMatrix& projection = _matrices[transform_projection - 1];
+        projection.m[12] = -projection.m[12];
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.m);
+        glMatrixMode(GL_MODELVIEW);
+    } else {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(_matrices[transform_world - 1].m);
+        glMultMatrixf(_matrices[transform_view - 1].m);
+    }
+}
+
+void COglGraphics::SetClipping(int x, int y, int width, int height)
+{
+    if (!_available)
+        return;
+    _batch.Flush(false);
+    int ref_width = 0;
+    int ref_height = 0;
+    ReferenceSize(ref_width, ref_height);
+    int client_width = 0;
+    int client_height = 0;
+    ClientSize(client_width, client_height);
+    const float scale = _content_scale;
+
+    if (width == 0 || height == 0) {
+        glViewport(0, 0, static_cast<GLsizei>(static_cast<float>(client_width) * scale),
+            static_cast<GLsizei>(static_cast<float>(client_height) * scale));
+        _clip = { 0, 0, ref_width, ref_height };
+        ApplyProjParams();
+    } else {
+        if (x < 0) {
+            width += x;
+            x = 0;
+        }
+        if (y < 0) {
+            height += y;
+            y = 0;
+        }
+        if (x + width > ref_width)
+            width = ref_width - x;
+        if (y + height > ref_height)
+            height = ref_height - y;
+        if (width <= 0 || height <= 0) {
+            // Nothing of the rectangle lies in the world: clip everything away.
+            glViewport(0, 0, 0, 0);
+            _clip = { x, y, 0, 0 };
+            ApplyProjParams();
+        } else {
+            float left;
+            float top;
+            float pixel_width;
+            float pixel_height;
+            const auto fx = static_cast<float>(x);
+            const auto fy = static_cast<float>(y);
+            const auto fw = static_cast<float>(width);
+            const auto fh = static_cast<float>(height);
+            if (_target) {
+                left = fx;
+                top = fy;
+                pixel_width = fw;
+                pixel_height = fh;
+            } else {
+                const Mapping& m = *_mapping;
+                const auto W = static_cast<float>(client_width);
+                const auto H = static_cast<float>(client_height);
+                const auto ww = static_cast<float>(_world_width);
+                const auto wh = static_cast<float>(_world_height);
+                left = W * (fx * m.sx + m.ox) / ww;
+                top = H * (fy * m.sy + m.oy) / wh;
+                pixel_width = m.sx * W * fw / ww;
+                pixel_height = m.sy * H * fh / wh;
+            }
+            const int l = RoundHalfUp(left);
+            const int t = RoundHalfUp(top);
+            const int w = RoundHalfUp(pixel_width);
+            const int h = RoundHalfUp(pixel_height);
+            // GL counts viewport rows from the bottom; a target's rows follow world y.
+            const int bottom = _target ? t : client_height - t - h;
+            glViewport(static_cast<GLint>(static_cast<float>(l) * scale),
+                static_cast<GLint>(static_cast<float>(bottom) * scale),
+                static_cast<GLsizei>(static_cast<float>(w) * scale),
+                static_cast<GLsizei>(static_cast<float>(h) * scale));
+            _clip = { x, y, width, height };
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            ClipOrtho();
+            glMatrixMode(GL_MODELVIEW);
+        }
+    }
+    if (_matrices_loaded) {
+        ApplyViewParams();
+        _matrices_loaded = false;
+    }
+}
+
+void COglGraphics::BeginScene(const target_handle& target)
+{
+    if (!_available)
+        return;
+    if (_in_scene) {
+        if (ILog* out = Log())
+            out->Warning("Warning: scene is already being rendered.");
+        return;
+    }
+    _in_scene = true;
+    const target_handle next = dynamic_cast<COglTarget*>(target.get()) ? target : target_handle();
+    if (next != _target) {
+        _batch.Flush(true);
+        _target = next;
+    }
+    if (_target) {
+        static_cast<COglTarget*>(_target.get())->Begin();
+        _batch.ReleaseTexture();
+    }
+    SetClipping(0, 0, 0, 0);
+    ResetViewTransform();
+    ApplyProjParams();
+    ApplyViewParams();
+    _batch.Open();
+}
+
+void COglGraphics::Clear(std::uint32_t color, int flags)
+{
+    if (!_available)
+        return;
+    // What is waiting was drawn before the clear.
+    _batch.Flush(false);
+    const bool has_depth = _target ? static_cast<COglTarget*>(_target.get())->WithDepth() : _z_buffer;
+    GLbitfield mask = 0;
+    if (flags & clear_color)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if ((flags & clear_depth) && has_depth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    glClearColor(static_cast<GLclampf>(color & 0xFF) / 255.0f,
+        static_cast<GLclampf>((color >> 8) & 0xFF) / 255.0f,
+        static_cast<GLclampf>((color >> 16) & 0xFF) / 255.0f,
+        static_cast<GLclampf>((color >> 24) & 0xFF) / 255.0f);
+    glClearDepthf(1.0f);
+    if (has_depth)
+        glDepthMask(GL_TRUE);
+    if (mask)
+        glClear(mask);
+    if (has_depth)
+        glDepthMask(_states.Live().depth_write ? GL_TRUE : GL_FALSE);
+}
+
+void COglGraphics::EndScene()
+{
+    if (!_available || !_batch.IsOpen())
+        return;
+    _batch.Flush(true);
+    // A texture kept bound across frames would never be reloaded after a discard.
+    _batch.ReleaseTexture();
+    if (_target)
+        static_cast<COglTarget*>(_target.get())->End();
+    else
+        SwapBuffers(_context);
+    _in_scene = false;
+    if (_deferred_recreate) {
+        RecreateLostResources();
+        _deferred_recreate = false;
+    }
+}
+
+void COglGraphics::RecreateLostResources()
+{
+    if (ILog* out = Log())
+        out->Debug("Recreate lost resources...");
+    COglTarget::ForEachObj(&COglTarget::RecreateTarget);
+    COglIndexBuffer::ForEachObj(&COglIndexBuffer::RecreateIndexBuffer);
+    COglVertexBuffer::ForEachObj(&COglVertexBuffer::RecreateVertexBuffer);
+    if (!_batch.FillQuadPattern())
+        QUARN_FAIL(core::assert_crash, "Can't lock ogl index buffer");
+    _mapping = (!_window.available() || _window->IsWindowed()) ? &_identity_mapping : &_fitted_mapping;
+    ApplyViewParams();
+    ApplyProjParams();
+    if (!_callbacks.empty())
+        _callbacks();
+}
+
+bool COglGraphics::OnToggleWindowedOgl()
+{
+    if (COglGraphics* graphics = instance()) {
+        if (graphics->_in_scene)
+            graphics->_deferred_recreate = true;
+        else
+            graphics->RecreateLostResources();
+    }
+    return true;
+}
+
+bool COglGraphics::OnExitOgl()
+{
+    return true;
+}
+
+void COglGraphics::SetCallback(GfxCallbackType type, GfxCallback callback)
+{
+    if (type == gfx_callback_restored)
+        _callbacks.Add(callback);
+    else if (ILog* out = Log())
+        out->Error("COglGraphics: try set unrecognized callback.");
+}
+
+void COglGraphics::OffCallback(GfxCallbackType type, GfxCallback callback)
+{
+    if (type == gfx_callback_restored)
+        _callbacks.Off(callback);
+    else if (ILog* out = Log())
+        out->Error("COglGraphics: try set unrecognized callback.");
+}
+
+void COglGraphics::SetAlphaFactor(float factor)
+{
+    _alpha_factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+}
+
+void COglGraphics::AddLight(const Light& light, int index)
+{
+    GLint max_lights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &max_lights);
+    if (!_available || index < 0 || index >= max_lights)
+        return;
+    const GLenum id = GL_LIGHT0 + static_cast<GLenum>(index);
+    glLightfv(id, GL_AMBIENT, light.ambient);
+    glLightfv(id, GL_DIFFUSE, light.diffuse);
+    glLightfv(id, GL_SPECULAR, light.specular);
+    switch (light.type) {
+    case light_directional: {
+        const GLfloat position[4] = { -light.direction[0], -light.direction[1], -light.direction[2], 0.0f };
+        glLightfv(id, GL_POSITION, position);
+        glLightf(id, GL_SPOT_EXPONENT, 0.0f);
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+        break;
+    }
+    case light_spot: {
+        const GLfloat direction[4] = { light.direction[0], light.direction[1], light.direction[2], 0.0f };
+        const GLfloat position[4] = { light.position[0], light.position[1], light.position[2], 1.0f };
+        glLightfv(id, GL_SPOT_DIRECTION, direction);
+        glLightfv(id, GL_POSITION, position);
+        glLightf(id, GL_SPOT_CUTOFF, light.spot_cutoff);
+        glLightf(id, GL_SPOT_EXPONENT, light.spot_exponent);
+        break;
+    }
+    case light_point: {
+        const GLfloat position[4] = { light.position[0], light.position[1], light.position[2], 1.0f };
+        glLightfv(id, GL_POSITION, position);
+        glLightf(id, GL_SPOT_EXPONENT, 0.0f);
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+        break;
+    }
+    default:
+        break;
+    }
+    glLightf(id, GL_CONSTANT_ATTENUATION, light.constant_attenuation);
+    glLightf(id, GL_LINEAR_ATTENUATION, light.linear_attenuation);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, light.spot_cutoff);
+    glEnable(id);
+    COglUtils::CheckError(__LINE__);
+}
+
+void COglGraphics::DeleteLight(int index)
+{
+    GLint max_lights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &max_lights);
+    if (_available && index >= 0 && index < max_lights)
+        glDisable(GL_LIGHT0 + static_cast<GLenum>(index));
+}
+
+bool COglGraphics::BeginPrimitive(COglBatch::Kind kind)
+{
+    if (!_batch.IsOpen())
+        return false;
+    _batch.LeaveUserBuffers();
+    _batch.SwitchKind(kind);
+    return true;
+}
+
+void COglGraphics::SelectRenderState(RenderStateId id)
+{
+    if (_states.Select(id))
+        LeaveExtendedState();
+}
+
+void COglGraphics::LeaveExtendedState()
+{
+    if (!_in_scene)
+        return;
+    // The clip and the view transform go back to their defaults, stored only.
+    int width = 0;
+    int height = 0;
+    ReferenceSize(width, height);
+    _clip = { 0, 0, width, height };
+    ResetViewTransform();
+}
+
+void COglGraphics::Render(const Line& line)
+{
+    if (!BeginPrimitive(COglBatch::kind_lines))
+        return;
+    _batch.MakeRoom();
+    if (_states.CurrentId() != 1)
+        SelectRenderState(1);
+    _batch.Untextured();
+    const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
+        { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
+    _batch.Append(vertices, 2, 1, _alpha_factor);
+}
+
+void COglGraphics::Render(const Rect& rect)
+{
+    if (rect.filled) {
+        Quad quad;
+        quad.v[0] = { rect.left, rect.top, 0.5f, rect.color, 0.0f, 0.0f };
+        quad.v[1] = { rect.right, rect.top, 0.5f, rect.color, 0.0f, 0.0f };
+        quad.v[2] = { rect.right, rect.bottom, 0.5f, rect.color, 0.0f, 0.0f };
+        quad.v[3] = { rect.left, rect.bottom, 0.5f, rect.color, 0.0f, 0.0f };
+        quad.render_state = 1;
+        Render(quad);
+        return;
+    }
+    Render(Line { rect.left, rect.top, rect.right, rect.top, 0.0f, rect.color });
+    Render(Line { rect.left, rect.bottom, rect.right, rect.bottom, 0.0f, rect.color });
+    Render(Line { rect.left, rect.top, rect.left, rect.bottom, 0.0f, rect.color });
+    Render(Line { rect.right, rect.top, rect.right, rect.bottom, 0.0f, rect.color });
+}
+
+void COglGraphics::Render(const Triangle& triangle)
+{
+    if (!BeginPrimitive(COglBatch::kind_triangles))
+        return;
+    _batch.MakeRoom();
+    if (triangle.render_state != 0 && triangle.render_state != _states.CurrentId())
+        SelectRenderState(triangle.render_state);
+    _batch.BindTexture(triangle.texture);
+    _batch.Append(triangle.v, 3, 1, _alpha_factor);
+}
+
+void COglGraphics::Render(const Quad& quad)
+{
+    if (!BeginPrimitive(COglBatch::kind_quads))
+        return;
+    _batch.MakeRoom();
+    if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
+        SelectRenderState(quad.render_state);
+    _batch.BindTexture(quad.texture);
+    _batch.Append(quad.v, 4, 1, _alpha_factor);
+}
+
+void COglGraphics::Render(const QuadArray& quads)
+{
+    // Never read past the vertices the array really has.
+    std::uint32_t count = quads.count;
+    if (count > quads.vertices.size() / 4)
+        count = static_cast<std::uint32_t>(quads.vertices.size() / 4);
+    if (count == 0 || !BeginPrimitive(COglBatch::kind_quads))
+        return;
+    _batch.MakeRoomForArray(count);
+    if (quads.render_state != 0 && quads.render_state != _states.CurrentId())
+        SelectRenderState(quads.render_state);
+    _batch.BindTexture(quads.texture);
+    // An array longer than the batch is drawn in runs, never written past its end.
+    const Vertex* vertex = quads.vertices.data();
+    while (count > 0) {
+        std::uint32_t room = _batch.Room();
+        if (room == 0) {
+            _batch.Flush(false);
+            room = _batch.Room();
+        }
+        const std::uint32_t run = count < room ? count : room;
+        _batch.Append(vertex, 4 * run, run, _alpha_factor);
+        vertex += 4 * run;
+        count -= run;
+    }
+}
+
+void COglGraphics::Render(const VertexArray& array)
+{
+    if (!_batch.IsOpen())
+        return;
+    _batch.EnterUserBuffers();
+    if (!_batch.HoldUserBuffers(array))
+        return;
+    if (array.render_state != 0 && array.render_state != _states.CurrentId())
+        SelectRenderState(array.render_state);
+    _batch.BindTexture(array.texture);
+    const texture_handle second = array.texture2;
+    _batch.DrawUserArray(array);
+}
+
+texture_handle COglGraphics::CreateTexture(int width, int height)
+{
+    return _available ? _textures.CreateTexture(width, height) : texture_handle();
+}
+
+texture_handle COglGraphics::UseTexture(std::shared_ptr<const ITextureReader> reader,
+    const core::size2<int>& size, const char* name, const transparency_map& map)
+{
+    return _textures.UseTexture(std::move(reader), size, name, map);
+}
+
+texture_handle COglGraphics::LoadTexture(
+    const char* source, std::uint32_t data_size, int flags, const char* name, int limit)
+{
+    return _available ? _textures.LoadTexture(source, data_size, flags, name, limit) : texture_handle();
+}
+
+void COglGraphics::LoadTexture(const texture_handle& texture)
+{
+    ILog* out = Log();
+    if (!texture) {
+        if (out)
+            out->Error("Error: Attempt to load empty texture. Texture must be preloaded with UseTexture or "
+                       "LoadTexture");
+        return;
+    }
+    auto* ours = dynamic_cast<COglIncTexture*>(texture.get());
+    if (!ours) {
+        if (out)
+            out->Error("Error: there is no valid texture object.");
+        return;
+    }
+    if (ours->IsLoaded()) {
+        if (out)
+            out->Error("Error: texture is already loaded.");
+        return;
+    }
+    LoadTextureNow(*ours);
+}
+
+void COglGraphics::LoadTextureNow(COglIncTexture& texture)
+{
+    if (_available)
+        _textures.LoadNow(texture);
+}
+
+void COglGraphics::DiscardTexture(const texture_handle& texture)
+{
+    if (texture)
+        texture->Discard(false);
+}
+
+texture_handle COglGraphics::CopyTexture(const texture_handle& texture, const char* name)
+{
+    return _available ? _textures.CopyTexture(texture, name) : texture_handle();
+}
+
+texture_handle COglGraphics::GrayTexture(const texture_handle& texture, const char* name)
+{
+    return _available ? _textures.GrayTexture(texture, name) : texture_handle();
+}
+
+bool COglGraphics::NameTexture(const texture_handle& texture, const char* name)
+{
+    return _textures.NameTexture(texture, name);
+}
+
+target_handle COglGraphics::CreateTarget(int width, int height, bool with_depth, bool with_alpha)
+{
+    return _available ? _textures.CreateTarget(width, height, with_depth, with_alpha) : target_handle();
+}
+
+index_buffer_handle COglGraphics::CreateIndexBuffer(std::uint32_t count, std::uint32_t, PoolType)
+{
+    try {
+        return index_buffer_handle(new COglIndexBuffer(count));
+    } catch (const std::bad_alloc&) {
+        if (ILog* out = Log())
+            out->Error("Can't allocate an index buffer of %u indices.", static_cast<unsigned>(count));
+        return {};
+    }
+}
+
+vertex_buffer_handle COglGraphics::CreateVertexBuffer(
+    std::uint32_t count, std::uint32_t vertex_size, std::uint32_t, std::uint32_t, PoolType)
+{
+    try {
+        return vertex_buffer_handle(new COglVertexBuffer(count, vertex_size));
+    } catch (const std::bad_alloc&) {
+        if (ILog* out = Log())
+            out->Error("Can't allocate a vertex buffer of %u vertices.", static_cast<unsigned>(count));
+        return {};
+    }
+}
+
+void COglGraphics::EnableZ(bool enable, RenderStateId id)
+{
+    if (_available)
+        _states.EnableZ(enable, id);
+}
+
+void COglGraphics::EnableClipping(bool enable, RenderStateId id)
+{
+    if (_available)
+        _states.EnableClipping(enable, id);
+}
+
+void COglGraphics::SetFillMode(FillMode mode, RenderStateId id)
+{
+    if (_available)
+        _states.SetFillMode(mode, id);
+}
+
+void COglGraphics::SetCullMode(CullMode mode, RenderStateId id)
+{
+    if (_available)
+        _states.SetCullMode(mode, id);
+}
+
+void COglGraphics::EnableAlphaTest(bool enable, RenderStateId id)
+{
+    if (_available)
+        _states.EnableAlphaTest(enable, id);
+}
+
+void COglGraphics::SetAlphaTest(CompareType compare, int reference, RenderStateId id)
+{
+    if (_available)
+        _states.SetAlphaTest(compare, reference, id);
+}
+
+void COglGraphics::EnableAlphaBlend(bool enable, RenderStateId id)
+{
+    if (_available)
+        _states.EnableAlphaBlend(enable, id);
+}
+
+void COglGraphics::SetAlphaBlend(BlendOpType op, BlendType source, BlendType destination, RenderStateId id)
+{
+    if (_available)
+        _states.SetAlphaBlend(op, source, destination, id);
+}
+
+void COglGraphics::SetTextureColorStage(
+    int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id)
+{
+    if (_available)
+        _states.SetTextureColorStage(stage, op, arg1, arg2, id);
+}
+
+void COglGraphics::SetTextureAlphaStage(
+    int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id)
+{
+    if (_available)
+        _states.SetTextureAlphaStage(stage, op, arg1, arg2, id);
+}
+
+RenderStateId COglGraphics::RegisterRenderState(const RenderState& state)
+{
+    return _states.Register(state);
+}
+
+void COglGraphics::SetRenderState(RenderStateId id)
+{
+    if (_available)
+        SelectRenderState(id);
+}
+
+void COglGraphics::SetRenderState(const RenderState& state)
+{
+    if (_available && _states.Select(state))
+        LeaveExtendedState();
+}
+
+core::static_interface<IGraphicsManager> CreateOglGraphics(const core::static_interface<ILog>& log,
+    const core::static_interface<IFileSystem>& file_system, const core::static_interface<IWindow>& window,
+    const core::static_interface<IWindowInternal>& window_internal, const IGraphicsManager::Ini& ini)
+{
+    return COglGraphics::Create(log, file_system, window, window_internal, ini);
+}
+
+} // namespace quarn::kernel_impl

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "graphics/impl/ogl_batch.h"
+#include "graphics/impl/ogl_render_states.h"
+#include "graphics/impl/ogl_texture_factory.h"
+#include "graphics/impl/ogl_utils.h"
+#include "quarn/core/geometry.h"
+#include "quarn/kernel/impl/callback_vector.h"
+#include "quarn/kernel/impl/graphics_manager.h"
+
+#include <GLES/gl.h>
+
+namespace quarn::kernel_impl {
+
+class COglIncTexture;
+
+using GfxCallbackVector = GenericCallbackVector<GfxCallback>;
+
+// The graphics system over OpenGL ES 1.1's fixed-function pipeline. It owns the
+// batch and the render states; textures, targets and buffers are counted objects
+// it can visit through their chains. The world (the video mode's virtual screen)
+// is shown 1:1 while windowed, letterboxed to fit in full screen.
+class COglGraphics final : public IGraphics,
+                           public IGraphicsInternal,
+                           public IGraphicsManager,
+                           public core::singleton<COglGraphics> {
+public:
+    // {scale x, scale y, offset x, offset y}: client = (world x scale + offset) in world units.
+    struct Mapping {
+        float sx = 1.0f;
+        float sy = 1.0f;
+        float ox = 0.0f;
+        float oy = 0.0f;
+    };
+
+    static core::static_interface<IGraphicsManager> Create(const core::static_interface<ILog>& log,
+        const core::static_interface<IFileSystem>& file_system, const core::static_interface<IWindow>& window,
+        const core::static_interface<IWindowInternal>& window_internal, const Ini& ini)
+    {
+        return create<IGraphicsManager>(log, file_system, window, window_internal, ini);
+    }
+    ~COglGraphics() override;
+
+    const bool* GetAvailChecker() const override { return avail_checker(); }
+    const bool* Destroy() override { return destroy_instance(); }
+    core::static_interface<IGraphics> GetGraphics() override { return face<IGraphics>(); }
+    core::static_interface<IGraphicsInternal> GetGraphicsInternal() override
+    {
+        return face<IGraphicsInternal>();
+    }
+
+    std::uint32_t GetVideoMemorySize() override;
+    int GetWorldWidth() override { return _world_width; }
+    int GetWorldHeight() override { return _world_height; }
+    int GetBpp() override { return _bpp; }
+    core::vector2f MapClientToWorld(float x, float y) override;
+    core::vector2f MapWorldToClient(float x, float y) override;
+    int GetGamma() override { return _gamma; }
+    void SetGamma(int gamma) override;
+
+    void BeginScene(const target_handle& target) override;
+    void Clear(std::uint32_t color, int flags) override;
+    void EndScene() override;
+    void SetClipping(int x, int y, int width, int height) override;
+    void SetTransform(float center_x, float center_y, float offset_x, float offset_y, float angle,
+        float scale_x, float scale_y) override;
+    void SetTransform(TransformStateType type, const TransformMatrix& matrix) override;
+    void SetAlphaFactor(float factor) override;
+    float GetAlphaFactor() override { return _alpha_factor; }
+    void AddLight(const Light& light, int index) override;
+    void DeleteLight(int index) override;
+
+    void Render(const Line& line) override;
+    void Render(const Rect& rect) override;
+    void Render(const Triangle& triangle) override;
+    void Render(const Quad& quad) override;
+    void Render(const QuadArray& quads) override;
+    void Render(const VertexArray& array) override;
+
+    texture_handle CreateTexture(int width, int height) override;
+    texture_handle UseTexture(std::shared_ptr<const ITextureReader> reader, const core::size2<int>& size,
+        const char* name, const transparency_map& map) override;
+    texture_handle LoadTexture(
+        const char* source, std::uint32_t data_size, int flags, const char* name, int limit) override;
+    void LoadTexture(const texture_handle& texture) override;
+    void DiscardTexture(const texture_handle& texture) override;
+    void MarkHasDelayedDiscardTextures(bool has) override { _has_delayed_discard = has; }
+    bool HasDelayedDiscardTextures() override { return _has_delayed_discard; }
+    texture_handle CopyTexture(const texture_handle& texture, const char* name) override;
+    texture_handle GrayTexture(const texture_handle& texture, const char* name) override;
+    bool NameTexture(const texture_handle& texture, const char* name) override;
+    target_handle CreateTarget(int width, int height, bool with_depth, bool with_alpha) override;
+    index_buffer_handle CreateIndexBuffer(std::uint32_t count, std::uint32_t unused, PoolType pool) override;
+    vertex_buffer_handle CreateVertexBuffer(std::uint32_t count, std::uint32_t vertex_size,
+        std::uint32_t unused_1, std::uint32_t unused_2, PoolType pool) override;
+
+    void EnableZ(bool enable, RenderStateId id) override;
+    void EnableClipping(bool enable, RenderStateId id) override;
+    void SetFillMode(FillMode mode, RenderStateId id) override;
+    void SetCullMode(CullMode mode, RenderStateId id) override;
+    void EnableAlphaTest(bool enable, RenderStateId id) override;
+    void SetAlphaTest(CompareType compare, int reference, RenderStateId id) override;
+    void EnableAlphaBlend(bool enable, RenderStateId id) override;
+    void SetAlphaBlend(BlendOpType op, BlendType source, BlendType destination, RenderStateId id) override;
+    void SetTextureColorStage(
+        int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id) override;
+    void SetTextureAlphaStage(
+        int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id) override;
+    RenderStateId RegisterRenderState(const RenderState& state) override;
+    void SetRenderState(RenderStateId id) override;
+    void SetRenderState(const RenderState& state) override;
+    RenderState GetRenderState() override { return _states.Live(); }
+    RenderState GetRenderState(RenderStateId id) override { return _states.Get(id); }
+
+    void SetCallback(GfxCallbackType type, GfxCallback callback) override;
+    void OffCallback(GfxCallbackType type, GfxCallback callback) override;
+
+    // Loads a texture made by CreateTexture or UseTexture from its reader or memory copy.
+    void LoadTextureNow(COglIncTexture& texture);
+
+    // Inspection for tests and benchmarks.
+    const COglBatch& GetBatch() const { return _batch; }
+    RenderStateId GetCurrentRenderStateId() const { return _states.CurrentId(); }
+    const Mapping& GetMapping() const { return *_mapping; }
+    const Mapping& GetFittedMapping() const { return _fitted_mapping; }
+    // The clip rectangle in world units.
+    struct Clip {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    const Clip& GetClip() const { return _clip; }
+    bool InScene() const { return _in_scene; }
+
+private:
+    friend class core::singleton<COglGraphics>;
+
+    COglGraphics(const core::static_interface<ILog>& log,
+        const core::static_interface<IFileSystem>& file_system, const core::static_interface<IWindow>& window,
+        const core::static_interface<IWindowInternal>& window_internal, const Ini& ini);
+
+    ILog* Log() const { return _log.available() ? _log.get() : nullptr; }
+    void PrintVideoAdapterInformation();
+    void ComputeFittedMapping();
+    // The size the viewport covers: the target's, or the window's current client size.
+    void ClientSize(int& width, int& height);
+    // The window's current client size (the world size without a window); the mapping's reference.
+    void WindowClientSize(int& width, int& height);
+    void ReferenceSize(int& width, int& height);
+    void ApplyProjParams();
+    // The orthographic projection of the clip rectangle, loaded onto the current matrix.
+    void ClipOrtho() const;
+    void ApplyViewParams();
+    void ResetViewTransform();
+    void RecreateLostResources();
+    // Applies registered state id as the primitives need it.
+    void SelectRenderState(RenderStateId id);
+    // After a state without the extended flag replaced one with it inside a scene.
+    void LeaveExtendedState();
+    // The common start of a line, triangle, quad or quad array: false outside a scene.
+    bool BeginPrimitive(COglBatch::Kind kind);
+
+    static bool OnToggleWindowedOgl();
+    static bool OnExitOgl();
+
+    core::static_interface<ILog> _log;
+    core::static_interface<IFileSystem> _file_system;
+    core::static_interface<IWindow> _window;
+    core::static_interface<IWindowInternal> _window_internal;
+
+    bool _available = false;
+    void* _context = nullptr;
+    COglFrameBufferExtension _fbo_ext;
+    COglTextureFactory _textures { _log, _file_system, _fbo_ext };
+    bool _blend_op_supported = false;
+    bool _in_scene = false;
+    bool _has_delayed_discard = false;
+    int _world_width = 0;
+    int _world_height = 0;
+    bool _matrices_loaded = false;
+    const Mapping _identity_mapping;
+    Mapping _fitted_mapping;
+    const Mapping* _mapping = &_identity_mapping;
+    float _view_center[2] = { 0, 0 };
+    float _view_offset[2] = { 0, 0 };
+    float _view_scale[2] = { 1, 1 };
+    float _view_angle = 0.0f;
+    TransformMatrix _matrices[3];
+    Clip _clip;
+    bool _z_buffer = false;
+    bool _deferred_recreate = false;
+    int _gamma = 0;
+    float _alpha_factor = 1.0f;
+    float _content_scale = 1.0f;
+    int _bpp = 0;
+    int _max_texture_size = 0;
+    COglBatch _batch;
+    COglRenderStates _states { _batch };
+    target_handle _target;
+    GfxCallbackVector _callbacks;
+};
+
+} // namespace quarn::kernel_impl

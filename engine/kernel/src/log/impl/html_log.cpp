@@ -1,0 +1,350 @@
+#include "log/impl/html_log.h"
+
+#include "quarn/core/unicode.h"
+#include "quarn/kernel/store.h"
+#include "quarn/os/os_io.h"
+#include "quarn/os/os_sys.h"
+#include "quarn/registry/os.h"
+#include "quarn/sys/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace quarn::kernel_impl {
+
+const char* const LogColorTable[9]
+    = { "GREEN", "BLACK", "RED", "GREEN", "BLUE", "#FF00FF", "DARKCYAN", "DARKGRAY", "" };
+
+namespace {
+
+constexpr int k_color_black = 1;
+constexpr int k_color_red = 2;
+constexpr int k_color_magenta = 5;
+constexpr int k_color_dark_cyan = 6;
+
+constexpr int k_kind_critical = 1;
+constexpr int k_kind_error = 2;
+constexpr int k_kind_warning = 3;
+constexpr int k_kind_info = 4;
+constexpr int k_kind_debug = 5;
+
+const char k_row_head[] = "<Table cellspacing=0 cellpadding=0 border=0><tr><td><Font Size = 1 Color = GREEN>";
+const char row_after_time[]
+    = "&nbsp;&nbsp;-&nbsp;&nbsp;</Font></td><td align=left width='1280'><Font Size = 1 Color = ";
+const char k_row_after_color[] = " Face = Verdana>";
+const char k_bold_open[] = "<B>";
+const char k_bold_close[] = "</B>";
+const char k_position_open[] = "<Font Color = GRAY>  [";
+const char k_position_close[] = "]</Font>";
+const char k_row_tail[] = "</Font></td></tr></Table>\n";
+
+template <std::size_t N> constexpr std::size_t length(const char (&)[N])
+{
+    return N - 1;
+}
+
+// Room kept for the position, so that a text full of escaped characters cannot
+// crowd it out of the row.
+constexpr std::size_t k_position_reserve = 255;
+
+// After a print of `written` characters into the buffer: a text cut to fit ends
+// before a character the cut would split.
+void end_on_character(char* buffer, std::size_t size, int written)
+{
+    if (written >= 0 && static_cast<std::size_t>(written) >= size)
+        buffer[unicode::utf8_cut(buffer, size - 1)] = '\0';
+}
+
+// The HTML form of one character, or null when it stands for itself.
+const char* escape(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\'':
+        return "&#39;";
+    default:
+        return nullptr;
+    }
+}
+
+std::size_t escaped_length(const char* text)
+{
+    std::size_t n = 0;
+    for (; *text; ++text) {
+        const char* entity = escape(*text);
+        n += entity ? std::strlen(entity) : 1;
+    }
+    return n;
+}
+
+// One row of the page, never longer than 999 characters. Appends keep the room
+// asked for free, so the closing markup of the row always fits.
+class row_buffer {
+public:
+    static constexpr std::size_t limit = 999;
+
+    void append(const char* text, std::size_t keep_free = 0)
+    {
+        for (; *text && _size + keep_free < limit; ++text)
+            _data[_size++] = *text;
+        _data[_size] = '\0';
+    }
+
+    // Escaped text; an entity or a character goes in whole or not at all.
+    void append_escaped(const char* text, std::size_t keep_free)
+    {
+        const std::size_t start = _size;
+        for (; *text; ++text) {
+            const char* entity = escape(*text);
+            const std::size_t n = entity ? std::strlen(entity) : 1;
+            if (_size + n + keep_free > limit) {
+                _size = start + unicode::utf8_cut(_data + start, _size - start);
+                break;
+            }
+            if (entity) {
+                std::memcpy(_data + _size, entity, n);
+                _size += n;
+            } else {
+                _data[_size++] = *text;
+            }
+        }
+        _data[_size] = '\0';
+    }
+
+    const char* c_str() const { return _data; }
+
+private:
+    char _data[limit + 1] = {};
+    std::size_t _size = 0;
+};
+
+sys::timestamp local_time()
+{
+    sys::timestamp now;
+    if (os::sys.available())
+        os::sys->GetLocalTime(now);
+    return now;
+}
+
+} // namespace
+
+CHtmlLog::CHtmlLog(const core::static_interface<IStore>& store, const char* file_name)
+{
+    if (!store.available() || !os::io.available())
+        return;
+    const char* folder = store->GetFolder();
+    if (!folder)
+        return;
+    _file_name = std::string(folder) + (file_name ? file_name : "log.html");
+
+    _file = os::io->OpenFile(_file_name.c_str(), "wt");
+    AddSkipBackupAttributeToPath(_file_name.c_str());
+    if (!_file)
+        return;
+
+    const sys::timestamp now = local_time();
+    char date[64];
+    std::snprintf(date, sizeof(date), "%02i.%02i.%i", now.day, now.month, now.year);
+    os::io->WriteFile("<Title>Log File</Title>\n", _file);
+    os::io->WriteFile("<Html> <Body BgColor = Cornsilk>\n", _file);
+    os::io->WriteFile("<B><Font Size = 3 Color = DarkBlue Face = Verdana>Vesk Game Log File - ", _file);
+    os::io->WriteFile(date, _file);
+    os::io->WriteFile("</B><BR><BR>\n", _file);
+    os::io->CloseFile(_file);
+    _file = nullptr;
+
+    _opened = true;
+    Debug("Log on.");
+    for (unsigned& count : _counts)
+        count = 0;
+}
+
+CHtmlLog::~CHtmlLog()
+{
+    if (!_opened)
+        return;
+    Debug("Log off.");
+    Append("</Body>\n</Html>\n");
+}
+
+unsigned CHtmlLog::GetCount(int kind)
+{
+    if (kind <= 0)
+        return 0;
+    if (kind <= 6)
+        return _counts[kind];
+    unsigned sum = 0;
+    for (int i = 1; i <= 6; ++i)
+        sum += _counts[i];
+    return sum;
+}
+
+void CHtmlLog::Critical(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_critical, k_color_red, true }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Critical(int line, const char* file, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_critical, k_color_red, true }, line, file, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_error, k_color_red, false }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Error(int line, const char* file, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_error, k_color_red, false }, line, file, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Warning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_warning, k_color_magenta, false }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Warning(int line, const char* file, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_warning, k_color_magenta, false }, line, file, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Info(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_info, k_color_black, false }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::InfoBold(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_info, k_color_black, true }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Write(ColorType color, bool bold, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_info, color, bold }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Debug(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Entry({ k_kind_debug, k_color_dark_cyan, false }, 0, nullptr, format, args);
+    va_end(args);
+}
+
+void CHtmlLog::Line()
+{
+    if (!_opened || _level < k_kind_info)
+        return;
+    ++_counts[k_kind_info];
+    Append("<hr width=100%% noshade size='1px'>");
+}
+
+void CHtmlLog::Entry(const entry_kind& kind, int line, const char* file, const char* format, va_list args)
+{
+    if (!_opened || !format || _level < kind.kind)
+        return;
+    ++_counts[kind.kind];
+    char text[256];
+    end_on_character(text, sizeof(text), std::vsnprintf(text, sizeof(text), format, args));
+    WriteRow(kind.color, kind.bold, text, file, line);
+}
+
+void CHtmlLog::WriteRow(int color, bool bold, const char* text, const char* file, int line)
+{
+    OutputDebugString(text);
+    OutputDebugString("\n");
+
+    const sys::timestamp now = local_time();
+    char time[32];
+    std::snprintf(
+        time, sizeof(time), "%02i:%02i:%02i.%03i", now.hour, now.minute, now.second, now.milliseconds);
+
+    char position[256] = {};
+    if (file)
+        end_on_character(
+            position, sizeof(position), std::snprintf(position, sizeof(position), "%s, line %d", file, line));
+
+    // What must still fit after the text: the bold close, the position and the row's end.
+    std::size_t after_text = length(k_row_tail) + (bold ? length(k_bold_close) : 0);
+    if (file) {
+        after_text += length(k_position_open) + length(k_position_close)
+            + std::min(escaped_length(position), k_position_reserve);
+    }
+
+    row_buffer row;
+    row.append(k_row_head);
+    row.append(time);
+    row.append(row_after_time);
+    row.append(LogColorTable[color >= 0 && color <= 8 ? color : 0]);
+    row.append(k_row_after_color);
+    if (bold)
+        row.append(k_bold_open);
+    row.append_escaped(text, after_text);
+    if (bold)
+        row.append(k_bold_close);
+    if (file) {
+        row.append(k_position_open);
+        row.append_escaped(position, length(k_position_close) + length(k_row_tail));
+        row.append(k_position_close);
+    }
+    row.append(k_row_tail);
+
+    Append(row.c_str());
+}
+
+bool CHtmlLog::Append(const char* text)
+{
+    if (!os::io.available())
+        return false;
+    _file = os::io->OpenFile(_file_name.c_str(), "at");
+    if (!_file)
+        return false;
+    os::io->WriteFile(text, _file);
+    os::io->CloseFile(_file);
+    _file = nullptr;
+    return true;
+}
+
+core::static_interface<ILogManager> CreateHtmlLog(
+    const core::static_interface<IStore>& store, const char* file_name)
+{
+    return CHtmlLog::Create(store, file_name);
+}
+
+} // namespace quarn::kernel_impl

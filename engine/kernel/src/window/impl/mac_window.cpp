@@ -1,0 +1,400 @@
+#include "window/impl/mac_window.h"
+
+#include "quarn/core/assert.h"
+#include "quarn/core/unicode.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/sys/platform.h"
+#include "window/impl/sdl_keymap.h"
+
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+#include <cstring>
+
+namespace quarn::kernel_impl {
+
+namespace {
+
+const char k_unknown_state[] = "CMacWindow: unknown window state encountered.";
+
+} // namespace
+
+CMacWindow::CMacWindow(const core::static_interface<ILog>& log, const Ini& ini)
+    : _title(ini.title)
+    , _log(log)
+{
+    if (_log.available())
+        _log->Debug("Window system (Windows common) creating...");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (_log.available())
+            _log->Error("SDL video: %s", SDL_GetError());
+        QUARN_FAIL(core::assert_crash, "Can't create window");
+    }
+    LogSystemInformation();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+
+    _windowed_size = _full_screen_size = GetVideoModeSize(ini.video_mode);
+    _windowed = ini.windowed;
+    if (ini.use_view_bounds) {
+        // The display plays the part of the device's view.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            _full_screen_size = { mode.w, mode.h };
+        else
+            _full_screen_size = { 0, 0 };
+    }
+    _current_size = _windowed ? _windowed_size : _full_screen_size;
+
+    // The context's settings must be known before the surface is chosen.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!_windowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _handle = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        _windowed_size.width > 0 ? _windowed_size.width : 1,
+        _windowed_size.height > 0 ? _windowed_size.height : 1, flags);
+    if (!_handle) {
+        if (_log.available())
+            _log->Error("SDL window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        QUARN_FAIL(core::assert_crash, "Can't create window");
+    }
+}
+
+CMacWindow::~CMacWindow()
+{
+    if (_log.available())
+        _log->Debug("Window system (Windows common) destroying...");
+    if (_gl_context) {
+        SDL_GL_MakeCurrent(_handle, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_gl_context));
+    }
+    if (_handle)
+        SDL_DestroyWindow(_handle);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void CMacWindow::LogSystemInformation()
+{
+    if (!_log.available())
+        return;
+    _log->Write(4, true, "Platform: %s", SDL_GetPlatform());
+    _log->Write(4, true, "Processors: %d", SDL_GetCPUCount());
+    _log->Write(4, true, "Memory: %d Mb", SDL_GetSystemRAM());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _log->Write(4, true, "Video driver: %s", driver ? driver : "none");
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        _log->Write(4, true, "Display: %d x %d, %d Hz", mode.w, mode.h, mode.refresh_rate);
+    else
+        _log->Write(4, true, "%s", "Can't gather system information.");
+}
+
+void CMacWindow::SetWindowed(bool windowed)
+{
+    if (windowed == _windowed || !_handle)
+        return;
+    _windowed = windowed;
+    _current_size = _windowed ? _windowed_size : _full_screen_size;
+    SDL_SetWindowFullscreen(_handle, _windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (_log.available())
+        _log->Info("Application toggling to %s mode...", _windowed ? "windowed" : "full screen");
+    _wnd_callbacks[wnd_callback_switched]();
+}
+
+int CMacWindow::ResolveState(WindowState state) const
+{
+    switch (state) {
+    case window_state_current:
+        return _windowed ? window_state_windowed : window_state_full_screen;
+    case window_state_windowed:
+    case window_state_full_screen:
+        return state;
+    default:
+        return -1;
+    }
+}
+
+const core::size2<int>* CMacWindow::SizeOf(WindowState state)
+{
+    switch (state) {
+    case window_state_current:
+        return &_current_size;
+    case window_state_windowed:
+        return &_windowed_size;
+    case window_state_full_screen:
+        return &_full_screen_size;
+    default:
+        QUARN_FAIL(core::assert_crash, k_unknown_state);
+        return nullptr;
+    }
+}
+
+int CMacWindow::GetClientWidth(WindowState state)
+{
+    const core::size2<int>* size = SizeOf(state);
+    return size ? size->width : 0;
+}
+
+int CMacWindow::GetClientHeight(WindowState state)
+{
+    const core::size2<int>* size = SizeOf(state);
+    return size ? size->height : 0;
+}
+
+void CMacWindow::ResetClientSize(WindowState, int width, int height)
+{
+    _current_size = { width, height };
+}
+
+void CMacWindow::UseMode(WindowState state, bool usable)
+{
+    switch (ResolveState(state)) {
+    case window_state_windowed:
+        _usable_windowed = usable;
+        break;
+    case window_state_full_screen:
+        _usable_full_screen = usable;
+        break;
+    default:
+        QUARN_FAIL(core::assert_crash, k_unknown_state);
+    }
+}
+
+bool CMacWindow::IsUsableMode(WindowState state)
+{
+    switch (ResolveState(state)) {
+    case window_state_windowed:
+        return _usable_windowed;
+    case window_state_full_screen:
+        return _usable_full_screen;
+    default:
+        QUARN_FAIL(core::assert_crash, k_unknown_state);
+        return false;
+    }
+}
+
+void CMacWindow::SetCallback(AppCallbackType type, AppCallback callback)
+{
+    if (type == app_callback_open_url)
+        _app_callbacks.Add(callback);
+    else if (_log.available())
+        _log->Error("CMacWindow: try set unrecognized callback.");
+}
+
+void CMacWindow::SetCallback(WndCallbackType type, WndCallback callback)
+{
+    if (type >= 0 && type < 6)
+        _wnd_callbacks[type].Add(callback);
+    else if (_log.available())
+        _log->Error("CMacWindow: try set unrecognized callback.");
+}
+
+void CMacWindow::OffCallback(AppCallbackType type, AppCallback callback)
+{
+    if (type == app_callback_open_url)
+        _app_callbacks.Off(callback);
+    else if (_log.available())
+        _log->Error("CMacWindow: try off unrecognized callback.");
+}
+
+void CMacWindow::OffCallback(WndCallbackType type, WndCallback callback)
+{
+    if (type >= 0 && type < 6)
+        _wnd_callbacks[type].Off(callback);
+    else if (_log.available())
+        _log->Error("CMacWindow: try off unrecognized callback.");
+}
+
+void CMacWindow::OnActivating(bool active)
+{
+    if (active == _active)
+        return;
+    _active = active;
+    _wnd_callbacks[active ? wnd_callback_activated : wnd_callback_deactivated]();
+}
+
+bool CMacWindow::OnClose()
+{
+    if (!_wnd_callbacks[wnd_callback_close].empty() && !_wnd_callbacks[wnd_callback_close]())
+        return false;
+    if (_log.available())
+        _log->Info("Close application...");
+    _active = false;
+    return true;
+}
+
+void* CMacWindow::CreateGlContext()
+{
+    if (_gl_context)
+        return _gl_context;
+    _gl_context = SDL_GL_CreateContext(_handle);
+    if (!_gl_context) {
+        if (_log.available())
+            _log->Error("SDL context: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(_handle, static_cast<SDL_GLContext>(_gl_context));
+    return _gl_context;
+}
+
+void CMacWindow::SwapGlBuffers()
+{
+    if (!_gl_context)
+        return;
+    SDL_GL_SwapWindow(_handle);
+    // Swapping a surface that is never shown submits nothing: without a finish the
+    // driver would queue every frame's work (and its memory) until the next read-back.
+    if (_offscreen)
+        glFinish();
+}
+
+bool CMacWindow::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    return !_closed;
+}
+
+void CMacWindow::HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        if (OnClose()) {
+            _closed = true;
+            AppTerminated();
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            OnActivating(true);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            OnActivating(false);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(event);
+        break;
+    case SDL_MOUSEMOTION:
+        // Only a held main button moves: the pointer stands in for a finger.
+        if (event.motion.state & SDL_BUTTON_LMASK) {
+            const core::vector2f at = ClientToWorld(event.motion.x, event.motion.y);
+            OnMouseEvent({ mouse_move, at.x, at.y, 0 });
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMacWindow::HandleMouseButton(const SDL_Event& event)
+{
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    int type;
+    switch (event.button.button) {
+    case SDL_BUTTON_LEFT:
+        type = down ? mouse_down_0 : mouse_up_0;
+        break;
+    case SDL_BUTTON_RIGHT:
+        type = down ? mouse_down_1 : mouse_up_1;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        type = down ? mouse_down_2 : mouse_up_2;
+        break;
+    default:
+        return;
+    }
+    const core::vector2f at = ClientToWorld(event.button.x, event.button.y);
+    OnMouseEvent({ type, at.x, at.y, 0 });
+}
+
+void CMacWindow::HandleKey(const SDL_Event& event)
+{
+    const int key = MapScancodeToKey(event.key.keysym.scancode);
+    if (key == 0)
+        return;
+    if (event.type == SDL_KEYUP) {
+        OnKeyboardEvent({ 1, key, 0 });
+        return;
+    }
+    // The text a key produces arrives as the very next event; take it along.
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+        && next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        const auto* p = reinterpret_cast<const unsigned char*>(next.text.text);
+        const unsigned char* end = p + std::strlen(next.text.text);
+        if (p == end) {
+            OnKeyboardEvent({ 0, key, 0 });
+            return;
+        }
+        while (p < end) {
+            OnKeyboardEvent({ 0, key, unicode::to_utf32(p, end) });
+            p += unicode::utf8_size_by_leading_byte[*p];
+        }
+        return;
+    }
+    OnKeyboardEvent({ 0, key, 0 });
+}
+
+core::vector2f CMacWindow::ClientToWorld(int x, int y) const
+{
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    if (kernel::graphics.available())
+        return kernel::graphics->MapClientToWorld(fx, fy);
+    return { fx, fy };
+}
+
+bool PumpEvents()
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->PumpEvents();
+}
+
+void OnActivating(bool active)
+{
+    if (CMacWindow* window = CMacWindow::instance())
+        window->OnActivating(active);
+}
+
+bool OnClose()
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->OnClose();
+}
+
+bool OnMouseEvent(const MouseEvent& event)
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->OnMouseEvent(event);
+}
+
+bool OnKeyboardEvent(const KeyboardEvent& event)
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->OnKeyboardEvent(event);
+}
+
+core::static_interface<IWindowManager> CreateMacWindow(
+    const core::static_interface<ILog>& log, const IWindowManager::Ini& ini)
+{
+    return CMacWindow::Create(log, ini);
+}
+
+} // namespace quarn::kernel_impl

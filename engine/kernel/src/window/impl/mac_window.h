@@ -1,0 +1,103 @@
+#pragma once
+
+#include "quarn/core/geometry.h"
+#include "quarn/kernel/impl/callback_vector.h"
+#include "quarn/kernel/impl/window_manager.h"
+
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace quarn::kernel_impl {
+
+// The desktop window on SDL2: one window with an OpenGL ES 1.1 capable surface,
+// its client sizes, its active and windowed states and the engine's callback
+// lists. SDL events reach the engine only through PumpEvents, which the shell
+// calls once per frame, so everything stays on the main thread.
+class CMacWindow final : public IWindow,
+                         public IWindowInternal,
+                         public IWindowManager,
+                         public core::singleton<CMacWindow> {
+public:
+    static core::static_interface<IWindowManager> Create(
+        const core::static_interface<ILog>& log, const Ini& ini)
+    {
+        return create<IWindowManager>(log, ini);
+    }
+    ~CMacWindow() override;
+
+    const bool* GetAvailChecker() const override { return avail_checker(); }
+    const bool* Destroy() override { return destroy_instance(); }
+    core::static_interface<IWindow> GetWindow() override { return face<IWindow>(); }
+    core::static_interface<IWindowInternal> GetWindowInternal() override { return face<IWindowInternal>(); }
+
+    void* GetParentHandle() override { return nullptr; }
+    void* GetHandle() override { return _handle; }
+    const char* GetTitle() override { return _title.c_str(); }
+    bool IsActive() override { return _active; }
+    bool IsWindowed() override { return _windowed; }
+    void SetWindowed(bool windowed) override;
+    int GetClientWidth(WindowState state) override;
+    int GetClientHeight(WindowState state) override;
+
+    void ResetClientSize(WindowState state, int width, int height) override;
+    void UseMode(WindowState state, bool usable) override;
+    bool IsUsableMode(WindowState state) override;
+    void SetCallback(AppCallbackType type, AppCallback callback) override;
+    void SetCallback(WndCallbackType type, WndCallback callback) override;
+    void SetCallback(MouseCallback callback) override { _mouse_callbacks.Add(callback); }
+    void SetCallback(KeyboardCallback callback) override { _keyboard_callbacks.Add(callback); }
+    void OffCallback(AppCallbackType type, AppCallback callback) override;
+    void OffCallback(WndCallbackType type, WndCallback callback) override;
+    void OffCallback(MouseCallback callback) override { _mouse_callbacks.Off(callback); }
+    void OffCallback(KeyboardCallback callback) override { _keyboard_callbacks.Off(callback); }
+
+    // The shell's operations (see window_manager.h).
+    bool PumpEvents();
+    void OnActivating(bool active);
+    bool OnClose();
+    bool OnMouseEvent(const MouseEvent& event) { return _mouse_callbacks(event); }
+    bool OnKeyboardEvent(const KeyboardEvent& event) { return _keyboard_callbacks(event); }
+
+    // The window's GL context, made on the first call and kept until the window goes.
+    void* CreateGlContext();
+    // Presents the frame; without a real surface it waits until the frame is drawn.
+    void SwapGlBuffers();
+
+private:
+    friend class core::singleton<CMacWindow>;
+
+    CMacWindow(const core::static_interface<ILog>& log, const Ini& ini);
+
+    void LogSystemInformation();
+    // A state with 0 replaced by the one the window is in; -1 for an unknown state.
+    int ResolveState(WindowState state) const;
+    const core::size2<int>* SizeOf(WindowState state);
+
+    void HandleEvent(const SDL_Event& event);
+    void HandleMouseButton(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
+    core::vector2f ClientToWorld(int x, int y) const;
+
+    bool _usable_windowed = true;
+    bool _usable_full_screen = true;
+    std::string _title;
+    SDL_Window* _handle = nullptr;
+    void* _gl_context = nullptr;
+    // The video driver draws into memory and never presents (headless).
+    bool _offscreen = false;
+    core::size2<int> _windowed_size { 800, 600 };
+    core::size2<int> _full_screen_size { 800, 600 };
+    core::size2<int> _current_size { 800, 600 };
+    bool _windowed = true;
+    bool _active = false;
+    bool _closed = false;
+    AppCallbackVector _app_callbacks;
+    WndCallbackVector _wnd_callbacks[6];
+    MouseCallbackVector _mouse_callbacks;
+    KeyboardCallbackVector _keyboard_callbacks;
+    core::static_interface<ILog> _log;
+};
+
+} // namespace quarn::kernel_impl

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "quarn/core/param.h"
+#include "quarn/core/singleton.h"
+#include "quarn/core/static_interface.h"
+#include "quarn/registry/os.h"
+
+#include <string>
+#include <vector>
+
+namespace quarn::os_impl {
+
+// Manager of the OS-services object; each getter answers one registry face,
+// or {null, no_availability} once the object is gone.
+class IOsServicesProvider : public core::ISingleton {
+public:
+    virtual core::static_interface<IOsIo> GetIo() = 0;
+    virtual core::static_interface<IOsRun> GetRun() = 0;
+    virtual core::static_interface<IOsSys> GetSys() = 0;
+    virtual core::static_interface<IOsMouse> GetMouse() = 0;
+    virtual core::static_interface<IOsKeyboard> GetKb() = 0;
+    virtual core::static_interface<IOsIOS> GetIOS() = 0;
+};
+
+// Creates the one OS-services object (replacing a live one). Its constructor makes
+// the content folder the working directory; when that fails the directory stays.
+core::static_interface<IOsServicesProvider> CreateIOSServices();
+
+// The manager of the live object; {null, no_availability} before os::Create and
+// after os::Destroy.
+extern core::static_interface<IOsServicesProvider> os_services_provider;
+
+// Hooks for the desktop shell. They are process-wide, may be set before os::Create,
+// and survive the services object.
+
+// Receives every PopupMessage after it went to standard error; must not block.
+// Null removes it.
+using popup_presenter = void (*)(const char* title, const char* text);
+void SetPopupPresenter(popup_presenter presenter);
+
+// Starts a program from its argument vector (program name first) without waiting
+// for it; true when it was started. The default hands the vector to a detached
+// child process; tests install one that records what would be run.
+using program_launcher = bool (*)(const std::vector<std::string>& arguments);
+// Installs the launcher (null restores the default) and answers the previous one.
+program_launcher SetProgramLauncher(program_launcher launcher);
+
+// Receives the events the OS services raise for the engine's observers (a video
+// that stopped: event 11 with its key). The engine installs one while its observers
+// exist; without one the events go nowhere. Null removes it.
+using event_sink = void (*)(int event, const core::param& first);
+void SetEventSink(event_sink sink);
+
+// The system version that GetOsVersion and IsOsVersionSupported see; null goes
+// back to the running kernel's release.
+void SetOsVersionOverride(const char* version);
+
+// The user's edit of the screen keyboard's field: the field's whole new text (UTF-8).
+// Refused (false, nothing changes) when the services are gone, the keyboard is down,
+// or the text would be as long as the limit ShowScreenKeyboard set, or longer,
+// counted in UTF-16 units.
+bool EditScreenKeyboardText(const char* text);
+
+} // namespace quarn::os_impl

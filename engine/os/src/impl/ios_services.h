@@ -1,0 +1,174 @@
+#pragma once
+
+#include "quarn/core/singleton.h"
+#include "quarn/core/ustring.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os_io.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/os/os_keyboard.h"
+#include "quarn/os/os_mouse.h"
+#include "quarn/os/os_run.h"
+#include "quarn/os/os_sys.h"
+#include "screen_keyboard.h"
+
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace quarn::os_impl {
+
+// The OS services on Linux: files and folders on the C library and POSIX, addresses
+// handed to the desktop's opener, the locale from the environment, message boxes on
+// standard error, and local stand-ins for the device's online services. Nothing
+// here logs: the object exists before the log.
+class CIOSServices : public IOsIo,
+                     public IOsRun,
+                     public IOsSys,
+                     public IOsMouse,
+                     public IOsKeyboard,
+                     public IOsIOS,
+                     public IOsServicesProvider,
+                     public core::singleton<CIOSServices> {
+public:
+    static core::static_interface<IOsServicesProvider> Create() { return create<IOsServicesProvider>(); }
+
+    CIOSServices();
+    // Closes the files still open: a stream that outlives this layer holds a
+    // handle that no longer reaches anything.
+    ~CIOSServices() override;
+
+    // The screen keyboard's field, for the shell's edits.
+    CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
+
+    const bool* GetAvailChecker() const override { return avail_checker(); }
+    const bool* Destroy() override { return destroy_instance(); }
+    core::static_interface<IOsIo> GetIo() override { return face<IOsIo>(); }
+    core::static_interface<IOsRun> GetRun() override { return face<IOsRun>(); }
+    core::static_interface<IOsSys> GetSys() override { return face<IOsSys>(); }
+    core::static_interface<IOsMouse> GetMouse() override { return face<IOsMouse>(); }
+    core::static_interface<IOsKeyboard> GetKb() override { return face<IOsKeyboard>(); }
+    core::static_interface<IOsIOS> GetIOS() override { return face<IOsIOS>(); }
+
+    // IOsIo
+    bool ExistFile(const char* path) override;
+    sys::file_handle OpenFile(const char* path, const char* mode) override;
+    bool CloseFile(sys::file_handle file) override;
+    std::size_t ReadFile(void* buffer, std::size_t size, std::size_t count, sys::file_handle file) override;
+    std::size_t WriteFile(
+        const void* data, std::size_t size, std::size_t count, sys::file_handle file) override;
+    bool WriteFile(const char* text, sys::file_handle file) override;
+    bool SeekFile(sys::file_handle file, std::int64_t offset, sys::seek_at origin) override;
+    std::int64_t TellFile(sys::file_handle file) override;
+    bool FlushFile(sys::file_handle file) override;
+    bool RemoveFile(const char* path) override;
+    bool ExistFolder(const char* path) override;
+    bool CreateFolder(const char* base, const char* name, std::vector<char>* out) override;
+    bool IsSaveableFolder(const char* path) override;
+    const char* GetExecFolder() override;
+    const char* GetAppsFolder() override;
+    const char* GetWorkFolder() override;
+    bool IsRemovableFolder(const char* path) override;
+    bool SetCurrentFolder(const char* path) override;
+    const char* GetCurrentFolder() override;
+
+    // IOsRun
+    bool OpenUrl(const core::ustring& address) override;
+    bool OpenFolder(const char* path) override;
+
+    // IOsSys
+    void GetLocalTime(sys::timestamp& out) override;
+    std::string GetDefaultLocaleId() override;
+    int PopupMessage(sys::message_type type, const char* text, const char* title) override;
+    std::string GetOsVersion() override;
+
+    // IOsMouse
+    unsigned GetSpeed() override { return 0; }
+    void SetSpeed(unsigned) override { }
+    bool IsRighthand() override { return false; }
+    core::point2<int> GetClientPos(void* window, bool* inside) override;
+    void SetClientPos(void*, const core::point2<int>&) override { }
+
+    // IOsIOS
+    core::ustring GetSharedDocumentsFolder() override;
+
+    void PlayVideo(const char* key, const char* file, float x, float y, float width, float height) override;
+    bool IsVideoPlaying(const char* key) override;
+    void MovieAddSkipButton(const char*) override { }
+    void StopVideo(const char* key) override;
+
+    bool IsScreenKeyboardVisible() override { return _keyboard.IsVisible(); }
+    void ShowScreenKeyboard(const char* text, unsigned max_length) override
+    {
+        _keyboard.Show(text, max_length);
+    }
+    bool HideScreenKeyboard() override { return _keyboard.Hide(); }
+    void SetScreenKeyboardText(const char* text) override { _keyboard.SetText(text); }
+    bool GetScreenKeyboardText(char* buffer, unsigned size) override
+    {
+        return _keyboard.GetText(buffer, size);
+    }
+
+    // Stand-ins until the desktop has online services: nothing happens and every
+    // question answers no.
+    void OpenRatePage() override { }
+    void OpenUpdatePage() override { }
+    bool IsInternetConnected() override { return false; }
+    bool ShowNoInternetConnectionAllert() override { return false; }
+
+    void StartOtherGamesFunctionality() override { }
+    void ShowOtherGames() override { }
+    void FinishOtherGamesFunctionality() override { }
+    bool IsOtherGamesActive() override { return false; }
+
+    void SendTellAFriendsEmail() override { }
+    void SendMotivatedEmail() override { }
+    bool isSubscriptionEnabled() override { return false; }
+    bool isSubscriptionEmailSend() override { return false; }
+    void setSubscriptionEmailSend(bool) override { }
+
+    void ReportScore(std::uint32_t, const char*) override { }
+    void SubmitAchievement(const char*) override { }
+    void ShowAchievements() override { }
+    void ShowLeaderboard(const char*) override { }
+    bool IsGameCenterAvailable() override { return false; }
+
+    bool IsFacebookLoggedIn() override { return false; }
+    void FaceboookLogIn() override { }
+    void FaceboookLogIn(const std::vector<std::string>*) override { }
+    void FaceboookLogOut() override { }
+    void OpenUrlInFBWebView(const char*, bool) override { }
+    int GetFacebookState() override { return 0; }
+
+    void OpenUrlInWebView(const char*, bool) override { }
+    void OpenUrlInWebView(const char*, float, float, float, float, bool) override { }
+    bool IsWebViewOpen() override { return false; }
+
+    int GetOrientation() override { return 2; }
+    bool MultiOrientationsEnabled() override { return false; }
+    void SetMultiOrientationsEnabled(bool) override { }
+    std::string GetGamePostfix() override { return {}; }
+
+    void AnalyticsLogEvent(const char*) override { }
+    void AnalyticsLogEvent(const char*, const string_map&) override { }
+    void AnalyticsLogError(const char*, const char*) override { }
+    void AnalyticsLogTimedEvent(const char*) override { }
+    void AnalyticsLogTimedEvent(const char*, const string_map&) override { }
+    void AnalyticsEndTimedEvent(const char*) override { }
+    void AnalyticsSetUserID(const char*) override { }
+    void AnalyticsSetAge(int) override { }
+
+    bool IsOsVersionSupported(const char* version) override;
+    std::string GetAppVersion() override { return "1.3.0"; }
+
+private:
+    // True for a handle this object opened and has not closed.
+    bool IsOpen(sys::file_handle file) const { return file && _files.count(file) != 0; }
+
+    std::unordered_set<sys::file_handle> _files;
+    std::string _exec_folder;
+    std::string _work_folder;
+    std::set<std::string> _videos;
+    CScreenKeyboard _keyboard;
+};
+
+} // namespace quarn::os_impl

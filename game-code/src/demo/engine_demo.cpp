@@ -1,0 +1,139 @@
+#include "engine_demo.h"
+
+#include "quarn/kernel/mouse.h"
+#include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "quarn/resources/sprite_cache.h"
+#include "quarn/systems/media.h"
+
+#include <cmath>
+
+using namespace quarn;
+
+namespace {
+
+const char* const k_chips[]
+    = { "chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple" };
+constexpr std::size_t k_max_sparkles = 24;
+
+} // namespace
+
+CEngineDemo::CEngineDemo()
+{
+    _background = MakeSprite("background", 0.0f, 0.0f);
+    for (std::size_t i = 0; i < std::size(k_chips); ++i)
+        _chips.push_back(MakeSprite(k_chips[i], 0.0f, 0.0f));
+    for (int i = 0; i < 4; ++i)
+        _sparkles.push_back(MakeSprite("sparkle", 212.0f + 200.0f * static_cast<float>(i), 610.0f));
+
+    const ILocaleCache* locale = engine::rm::locale_cache.get();
+    _title = std::make_shared<CLabel>(
+        "game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
+    _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 470.0f, 500.0f, 90.0f, 0.0f);
+    _info->SetFormat("Clicks so far: %d|Click anywhere to ring a chime and leave a sparkle behind.");
+    _info->SetParam(_clicks);
+}
+
+std::shared_ptr<CSprite> CEngineDemo::MakeSprite(const char* kind, float x, float y)
+{
+    return std::make_shared<CSprite>(engine::rm::sprite_cache->Get(kind), x, y);
+}
+
+void CEngineDemo::PreRun()
+{
+    engine::media->PlayMusic("menu_music", 2000, -200);
+}
+
+void CEngineDemo::PostRun()
+{
+    engine::media->StopMusic("menu_music", 0);
+}
+
+void CEngineDemo::ProcessInput(float)
+{
+    const IMouse* mouse = kernel::mouse.get();
+    if (!mouse || !mouse->IsPressed(btn::main))
+        return;
+    ++_clicks;
+    _info->SetParam(_clicks);
+    engine::media->PlaySample("chime");
+    const core::point2<float> at = mouse->GetPos();
+    if (_sparkles.size() < k_max_sparkles)
+        _sparkles.push_back(MakeSprite("sparkle", at.x, at.y));
+}
+
+bool CEngineDemo::Update(float dt)
+{
+    _time += dt;
+    const float step = 6.2831853f / static_cast<float>(_chips.size());
+    for (std::size_t i = 0; i < _chips.size(); ++i) {
+        const float phase = _time * 0.6f + step * static_cast<float>(i);
+        _chips[i]->Move(512.0f + 300.0f * std::cos(phase),
+            300.0f + 110.0f * std::sin(phase) + 8.0f * std::sin(_time * 3.0f + static_cast<float>(i)));
+        _chips[i]->Rotate(20.0f * std::sin(_time * 2.0f + static_cast<float>(i)));
+    }
+    _background->Update(dt);
+    for (const auto& chip : _chips)
+        chip->Update(dt);
+    for (const auto& sparkle : _sparkles)
+        sparkle->Update(dt);
+    _title->Update(dt);
+    _info->Update(dt);
+    return true;
+}
+
+void CEngineDemo::Render()
+{
+    _background->Render();
+    for (const auto& chip : _chips)
+        chip->Render();
+    for (const auto& sparkle : _sparkles)
+        sparkle->Render();
+    _title->Render();
+    _info->Render();
+}
+
+quarn::engine::ini MakeGameIni()
+{
+    quarn::engine::ini e;
+    quarn::kernel::ini& k = e.kernel;
+    k.title = "Velmora ver.1.3.0";
+    k.store_location = quarn::store_removable_or_work;
+    k.store_exec_folder = "Save";
+    k.store_work_folder = "Vesk/Velmora1";
+    k.use_pak = true;
+    k.pak_file = "resources.pak";
+    k.folder_mode = 0;
+    k.sound_volume = 50;
+    k.music_volume = 10;
+    k.video_mode = 4;
+    k.z_buffer = true;
+    k.fit_to_screen = true;
+    k.use_view_bounds = true;
+    k.wnd.wnd_name = "Velmora";
+    k.wnd.wnd_title = "Velmora";
+    k.wnd.wnd_icon = 107;
+
+    quarn::engine::rm::ini& r = e.rm;
+    r.render_state_script = "settings/render_states.xml";
+    r.texture_source = "settings/tex_precache.bin";
+    r.use_precache_file = true;
+    r.sample_script = "settings/samples.xml";
+    r.music_script = "settings/musics.xml";
+    r.sprite_script = "settings/graphics.xml";
+    r.font_script = "settings/fonts.xml";
+    r.locale_script = "settings/locale.xml";
+    r.gui_script = "settings/controls.xml";
+    r.cursor_script = "settings/cursors.xml";
+
+    e.particles.atlas_width = 512;
+    e.particles.atlas_height = 512;
+    e.loop_fps = 0.0f;
+    e.loop_show_status = true;
+    e.loop_status_style = "fps";
+    e.cursor_default = "default";
+    e.cursor_custom = true;
+    return e;
+}

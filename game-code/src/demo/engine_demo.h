@@ -1,0 +1,44 @@
+#pragma once
+
+#include "quarn/engine/engine.h"
+#include "quarn/objects/label.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/systems/runnable.h"
+
+#include <memory>
+#include <vector>
+
+// The engine's demonstration scene, run until the game stands on the engine:
+// the background, the chips bobbing in an arc, sparkles animating, the title and
+// a wrapped, centred label with a parameter, music, and a chime and a new
+// sparkle where the player clicks.
+class CEngineDemo : public quarn::IRunnable {
+public:
+    CEngineDemo();
+
+    void ProcessInput(float dt) override;
+    bool Update(float dt) override;
+    void Render() override;
+    void PreRun() override;
+    void PostRun() override;
+    bool Awake() override { return true; }
+    bool Hibernate() override { return true; }
+    bool Terminate() override { return true; }
+    bool Restore() override { return true; }
+
+private:
+    std::shared_ptr<quarn::CSprite> MakeSprite(const char* kind, float x, float y);
+
+    std::shared_ptr<quarn::CSprite> _background;
+    std::vector<std::shared_ptr<quarn::CSprite>> _chips;
+    std::vector<std::shared_ptr<quarn::CSprite>> _sparkles;
+    std::shared_ptr<quarn::CLabel> _title;
+    std::shared_ptr<quarn::CLabel> _info;
+    float _time = 0.0f;
+    int _clicks = 0;
+};
+
+// This game's start-up record: title, pak, save folder, resource scripts, the
+// loop without a target rate and with its status overlay. It moves to the game
+// application when that lands.
+quarn::engine::ini MakeGameIni();
