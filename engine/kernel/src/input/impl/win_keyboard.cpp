@@ -8,6 +8,9 @@ CWinKeyboard* CWinKeyboard::_s_live = nullptr;
 
 namespace {
 
+// Changes one key may keep waiting; beyond that whole taps are dropped.
+constexpr unsigned char k_max_waiting = 16;
+
 // The two keys a combined code stands for; {-1, -1} for other codes.
 struct KeyPair {
     int first;
@@ -107,11 +110,32 @@ void CWinKeyboard::Reset()
 {
     std::fill(std::begin(_was), std::end(_was), false);
     std::fill(std::begin(_is), std::end(_is), false);
+    std::fill(std::begin(_latest), std::end(_latest), false);
+    std::fill(std::begin(_waiting), std::end(_waiting), static_cast<unsigned char>(0));
 }
 
 void CWinKeyboard::Clear()
 {
-    std::copy(std::begin(_is), std::end(_is), std::begin(_was));
+    for (int k = 0; k < 256; ++k) {
+        _was[k] = _is[k];
+        if (_waiting[k] > 0) {
+            _is[k] = !_is[k];
+            --_waiting[k];
+        }
+    }
+}
+
+void CWinKeyboard::ChangeKey(int key, bool down)
+{
+    if (_latest[key] == down)
+        return;
+    _latest[key] = down;
+    if (_waiting[key] > 0 || _is[key] != _was[key]) {
+        // Changes alternate, so dropping a pair keeps the final state right.
+        _waiting[key] = _waiting[key] < k_max_waiting ? _waiting[key] + 1 : _waiting[key] - 1;
+        return;
+    }
+    _is[key] = down;
 }
 
 void CWinKeyboard::OnEvent(const KeyboardEvent& event)
@@ -121,7 +145,7 @@ void CWinKeyboard::OnEvent(const KeyboardEvent& event)
     const bool down = event.type == 0;
     if (down && event.char_code != 0)
         _chars.push_back(event.char_code);
-    _is[event.key] = down;
+    ChangeKey(event.key, down);
 }
 
 bool CWinKeyboard::OnKeyboardEventCallback(const KeyboardEvent& event)

@@ -28,7 +28,8 @@ public:
 
     // Every key up, with no edges.
     void Reset();
-    // This frame's keys become the previous ones.
+    // This frame's keys become the previous ones; a change still waiting (the
+    // release of a key tapped between two frames) becomes the next frame's edge.
     void Clear();
 
     // The window's key callback; always answers false (others may want the key too).
@@ -38,11 +39,16 @@ private:
     // Answers the question for the key, or for either key of a combined code.
     template <class Test> bool Ask(key::KeyType key, Test test) const;
     void OnEvent(const KeyboardEvent& event);
+    // A key that already changed this frame keeps a further change for the next frame.
+    void ChangeKey(int key, bool down);
 
     core::static_interface<IWindowInternal> _window_internal;
     std::deque<unsigned> _chars;
     bool _was[256] = {};
     bool _is[256] = {};
+    // The state after every event so far, and how many changes wait for later frames.
+    bool _latest[256] = {};
+    unsigned char _waiting[256] = {};
 
     static CWinKeyboard* _s_live;
 };

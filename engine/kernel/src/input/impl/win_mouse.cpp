@@ -5,6 +5,13 @@
 
 namespace quarn::kernel_impl {
 
+namespace {
+
+// Changes one button may keep waiting; beyond that whole clicks are dropped.
+constexpr int k_max_waiting = 16;
+
+} // namespace
+
 CWinMouse* CWinMouse::_s_live = nullptr;
 
 CWinMouse::CWinMouse(const core::static_interface<IWindow>& window,
@@ -133,28 +140,30 @@ bool CWinMouse::IsAnyHeld() const
     return _is[0] || _is[1] || _is[2];
 }
 
+void CWinMouse::SetButton(int button, bool was, bool is)
+{
+    _was[button] = was;
+    _is[button] = is;
+    _latest[button] = is;
+    _waiting[button] = 0;
+}
+
 void CWinMouse::SetPressed(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = false;
-        _is[button] = true;
-    }
+    if (Valid(button))
+        SetButton(button, false, true);
 }
 
 void CWinMouse::SetReleased(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = true;
-        _is[button] = false;
-    }
+    if (Valid(button))
+        SetButton(button, true, false);
 }
 
 void CWinMouse::SetHeld(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = true;
-        _is[button] = true;
-    }
+    if (Valid(button))
+        SetButton(button, true, true);
 }
 
 void CWinMouse::Update()
@@ -176,8 +185,26 @@ void CWinMouse::Update()
 
 void CWinMouse::Clear()
 {
-    for (int b = 0; b < 3; ++b)
+    for (int b = 0; b < 3; ++b) {
         _was[b] = _is[b];
+        if (_waiting[b] > 0) {
+            _is[b] = !_is[b];
+            --_waiting[b];
+        }
+    }
+}
+
+void CWinMouse::ChangeButton(int button, bool down)
+{
+    if (_latest[button] == down)
+        return;
+    _latest[button] = down;
+    if (_waiting[button] > 0 || _is[button] != _was[button]) {
+        // Changes alternate, so dropping a pair keeps the final state right.
+        _waiting[button] = _waiting[button] < k_max_waiting ? _waiting[button] + 1 : _waiting[button] - 1;
+        return;
+    }
+    _is[button] = down;
 }
 
 void CWinMouse::OnEvent(const MouseEvent& event)
@@ -186,25 +213,25 @@ void CWinMouse::OnEvent(const MouseEvent& event)
     _y = static_cast<int>(event.y);
     switch (event.type) {
     case mouse_down_1:
-        _is[1] = true;
+        ChangeButton(1, true);
         break;
     case mouse_down_2:
-        _is[2] = true;
+        ChangeButton(2, true);
         break;
     case mouse_down_0:
-        _is[0] = true;
+        ChangeButton(0, true);
         break;
     case mouse_up_1:
     case mouse_up_1_alt:
-        _is[1] = false;
+        ChangeButton(1, false);
         break;
     case mouse_up_2:
     case mouse_up_2_alt:
-        _is[2] = false;
+        ChangeButton(2, false);
         break;
     case mouse_up_0:
     case mouse_up_0_alt:
-        _is[0] = false;
+        ChangeButton(0, false);
         break;
     default:
         break;

@@ -46,7 +46,8 @@ public:
 
     // Measures the movement since the last event and follows the pointer in and out.
     void Update();
-    // This frame's buttons become the previous ones.
+    // This frame's buttons become the previous ones; a change still waiting (the
+    // second half of a quick click) becomes the next frame's edge.
     void Clear();
 
     // The window's pointer callback: false without a live mouse.
@@ -57,6 +58,11 @@ private:
     // The OS pointer in world units, rounded half up; sets inside.
     core::point2<int> ReadOsPosition(bool& inside) const;
     void OnEvent(const MouseEvent& event);
+    // A button went down or up. A button that already changed this frame keeps
+    // the change for the next frame, so that no press or release is lost.
+    void ChangeButton(int button, bool down);
+    // A faked state: no change waits any more.
+    void SetButton(int button, bool was, bool is);
 
     core::static_interface<IWindow> _window;
     core::static_interface<IWindowInternal> _window_internal;
@@ -72,6 +78,9 @@ private:
     int _scroll = 0;
     bool _was[3] = { false, false, false };
     bool _is[3] = { false, false, false };
+    // The state after every event so far, and how many changes wait for later frames.
+    bool _latest[3] = { false, false, false };
+    int _waiting[3] = { 0, 0, 0 };
 
     static CWinMouse* _s_live;
 };
