@@ -241,7 +241,7 @@ SDL_Event Text(const char* text)
     return event;
 }
 
-TEST_F(MacWindow, PointerEventsStandInForAFinger)
+TEST_F(MacWindow, PointerEventsStandInForAFingerAndEveryMoveIsPassed)
 {
     Create();
     _internal->SetCallback(&RecordMouse);
@@ -257,8 +257,8 @@ TEST_F(MacWindow, PointerEventsStandInForAFinger)
         int type;
         float x;
         float y;
-    } expected[] = { { 3, 100, 50 }, { 0, 110, 60 }, { 6, 120, 70 }, { 1, 1, 2 }, { 4, 1, 2 }, { 2, 3, 4 },
-        { 5, 3, 4 } };
+    } expected[] = { { 3, 100, 50 }, { 0, 110, 60 }, { 0, 120, 70 }, { 6, 120, 70 }, { 1, 1, 2 }, { 4, 1, 2 },
+        { 2, 3, 4 }, { 5, 3, 4 } };
     ASSERT_EQ(g_mouse.size(), std::size(expected));
     for (std::size_t i = 0; i < g_mouse.size(); ++i) {
         SCOPED_TRACE(i);
