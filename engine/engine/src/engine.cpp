@@ -2,6 +2,7 @@
 
 #include "quarn/core/profiler.h"
 #include "quarn/core/startup_step.h"
+#include "quarn/gui/impl/controls_provider.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/os/impl/os_services_provider.h"
@@ -28,6 +29,7 @@ core::static_interface<IValuesProvider> values_provider;
 core::static_interface<IMediaProvider> media_provider;
 core::static_interface<IObserversProvider> observers_provider;
 core::static_interface<ILoopProvider> loop_provider;
+core::static_interface<IControlsProvider> controls_provider;
 
 namespace {
 
@@ -91,6 +93,12 @@ void CreateMedia(ini&)
     engine::media_internal.fill(media_provider->GetMediaInternalSystem());
 }
 
+void CreateControls(ini&)
+{
+    controls_provider = CreateControlsSystem();
+    engine::controls.fill(controls_provider->GetControlsSystem());
+}
+
 void CreateObservers(ini&)
 {
     observers_provider = CreateObserversSystem();
@@ -136,7 +144,8 @@ constexpr step k_steps[] = {
         { emptier_of(engine::media), emptier_of(engine::media_internal) } },
     { "particles" },
     { "particles system" },
-    { "controls" },
+    { "controls", &CreateControls, [] { core::destroy_manager(controls_provider); },
+        { emptier_of(engine::controls) } },
     { "observers", &CreateObservers, &DestroyObservers, { emptier_of(engine::observers) } },
     { "cursor" },
     { "loop", &CreateLoop, [] { core::destroy_manager(loop_provider); }, { emptier_of(engine::loop) } },
