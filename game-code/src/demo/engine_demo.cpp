@@ -1,5 +1,7 @@
 #include "engine_demo.h"
 
+#include "demo_dialog.h"
+#include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
@@ -7,6 +9,7 @@
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/media.h"
+#include "quarn/xml/xml_file.h"
 
 #include <cmath>
 
@@ -17,10 +20,29 @@ namespace {
 const char* const k_chips[]
     = { "chip_red", "chip_orange", "chip_yellow", "chip_green", "chip_blue", "chip_purple" };
 constexpr std::size_t k_max_sparkles = 24;
+const char k_dialog_file[] = "settings/scenes/demo/demo_dialog.xml";
 
 } // namespace
 
+std::shared_ptr<CEngineDemo> CEngineDemo::Create()
+{
+    auto scene = std::make_shared<CEngineDemo>();
+    scene->Init();
+    scene->Open();
+    return scene;
+}
+
 CEngineDemo::CEngineDemo()
+    : AScene("engine_demo")
+{
+}
+
+CEngineDemo::~CEngineDemo()
+{
+    Destroy();
+}
+
+bool CEngineDemo::DoInit()
 {
     _background = MakeSprite("background", 0.0f, 0.0f);
     for (std::size_t i = 0; i < std::size(k_chips); ++i)
@@ -28,12 +50,25 @@ CEngineDemo::CEngineDemo()
     for (int i = 0; i < 4; ++i)
         _sparkles.push_back(MakeSprite("sparkle", 212.0f + 200.0f * static_cast<float>(i), 610.0f));
 
-    const ILocaleCache* locale = engine::rm::locale_cache.get();
+    ILocaleCache* locale = engine::rm::locale_cache.get();
     _title = std::make_shared<CLabel>(
         "game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
     _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 470.0f, 500.0f, 90.0f, 0.0f);
     _info->SetFormat("Clicks so far: %d|Click anywhere to ring a chime and leave a sparkle behind.");
     _info->SetParam(_clicks);
+
+    CXmlFile file(k_dialog_file, CXmlFile::file_name);
+    _dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    AttachWidget(_dialog);
+    return true;
+}
+
+void CEngineDemo::DoDestroy()
+{
+    DetachAllWidgets();
+    _dialog.reset();
+    _sparkles.clear();
+    _chips.clear();
 }
 
 std::shared_ptr<CSprite> CEngineDemo::MakeSprite(const char* kind, float x, float y)
@@ -41,31 +76,42 @@ std::shared_ptr<CSprite> CEngineDemo::MakeSprite(const char* kind, float x, floa
     return std::make_shared<CSprite>(engine::rm::sprite_cache->Get(kind), x, y);
 }
 
-void CEngineDemo::PreRun()
+void CEngineDemo::DoPreRun()
 {
     engine::media->PlayMusic("menu_music", 2000, -200);
+    _dialog->OpenEx();
 }
 
-void CEngineDemo::PostRun()
+void CEngineDemo::DoPostRun()
 {
     engine::media->StopMusic("menu_music", 0);
 }
 
-void CEngineDemo::ProcessInput(float)
+void CEngineDemo::DoUseKeys()
 {
-    const IMouse* mouse = kernel::mouse.get();
-    if (!mouse || !mouse->IsPressed(btn::main))
+    if (!kernel::keyboard->IsPressed(key::space))
         return;
+    // While the dialog is open it takes the keys itself; here it is opening or closing.
+    if (_dialog->GetViewState() == view_opening)
+        _dialog->CloseEx();
+    else
+        _dialog->OpenEx();
+}
+
+void CEngineDemo::DoPressMainButton()
+{
     ++_clicks;
     _info->SetParam(_clicks);
     engine::media->PlaySample("chime");
-    const core::point2<float> at = mouse->GetPos();
+    const core::point2<float> at = kernel::mouse->GetPos();
     if (_sparkles.size() < k_max_sparkles)
         _sparkles.push_back(MakeSprite("sparkle", at.x, at.y));
 }
 
-bool CEngineDemo::Update(float dt)
+bool CEngineDemo::DoUpdate(float dt)
 {
+    if (!AScene::DoUpdate(dt))
+        return false;
     _time += dt;
     const float step = 6.2831853f / static_cast<float>(_chips.size());
     for (std::size_t i = 0; i < _chips.size(); ++i) {
@@ -84,7 +130,7 @@ bool CEngineDemo::Update(float dt)
     return true;
 }
 
-void CEngineDemo::Render()
+void CEngineDemo::DoRender()
 {
     _background->Render();
     for (const auto& chip : _chips)

@@ -1,30 +1,39 @@
 #pragma once
 
 #include "quarn/engine/engine.h"
+#include "quarn/gui/scene.h"
 #include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/systems/runnable.h"
 
 #include <memory>
 #include <vector>
 
-// The engine's demonstration scene, run until the game stands on the engine:
-// the background, the chips bobbing in an arc, sparkles animating, the title and
-// a wrapped, centred label with a parameter, music, and a chime and a new
-// sparkle where the player clicks.
-class CEngineDemo : public quarn::IRunnable {
-public:
-    CEngineDemo();
+class CDemoDialog;
 
-    void ProcessInput(float dt) override;
-    bool Update(float dt) override;
-    void Render() override;
-    void PreRun() override;
-    void PostRun() override;
-    bool Awake() override { return true; }
-    bool Hibernate() override { return true; }
-    bool Terminate() override { return true; }
-    bool Restore() override { return true; }
+// The engine's demonstration scene, run until the game stands on the engine: the
+// background, the chips bobbing in an arc, sparkles animating, the title and a
+// wrapped, centred label with a parameter, music, and a chime and a new sparkle
+// where the player clicks. Over it a dialog from XML opens with a
+// transformation; Space closes and opens it.
+class CEngineDemo : public quarn::AScene {
+public:
+    // The scene as the game registers one: initialised and opened.
+    static std::shared_ptr<CEngineDemo> Create();
+
+    CEngineDemo();
+    ~CEngineDemo() override;
+
+    const std::shared_ptr<CDemoDialog>& GetDialog() const { return _dialog; }
+
+protected:
+    bool DoInit() override;
+    void DoDestroy() override;
+    void DoPreRun() override;
+    void DoPostRun() override;
+    void DoUseKeys() override;
+    void DoPressMainButton() override;
+    bool DoUpdate(float dt) override;
+    void DoRender() override;
 
 private:
     std::shared_ptr<quarn::CSprite> MakeSprite(const char* kind, float x, float y);
@@ -34,6 +43,7 @@ private:
     std::vector<std::shared_ptr<quarn::CSprite>> _sparkles;
     std::shared_ptr<quarn::CLabel> _title;
     std::shared_ptr<quarn::CLabel> _info;
+    std::shared_ptr<CDemoDialog> _dialog;
     float _time = 0.0f;
     int _clicks = 0;
 };
