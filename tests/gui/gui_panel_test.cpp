@@ -4,6 +4,7 @@
 #include "quarn/systems/media.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,19 @@ TEST(GuiPanel, PiecesOfTheFrame)
         SCOPED_TRACE(c.name);
         CGuiPanel panel(&c.desc, 0, 0, c.width, c.height);
         EXPECT_EQ(Pieces(panel), c.pieces);
+    }
+}
+
+TEST(GuiPanel, AbsurdSizesMakeABoundedNumberOfPieces)
+{
+    GuiRig rig;
+    GuiPanelDesc desc = Frame(1, 0.001f, true);
+    desc.glass_rect = { 0, 0, 0.001f, 0.001f };
+    desc.glass_tiled = true;
+    for (const float size : { 1.0e9f, std::numeric_limits<float>::infinity() }) {
+        SCOPED_TRACE(size);
+        CGuiPanel panel(&desc, 0, 0, size, size);
+        EXPECT_LE(panel.GetPieces().size(), 5u * 1024u + 4u);
     }
 }
 

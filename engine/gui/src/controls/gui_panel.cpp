@@ -8,22 +8,24 @@
 #include "quarn/systems/media.h"
 #include "quarn/xml/xml_node.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quarn {
 
 namespace {
 
-// Truncated toward zero to a whole number.
-float Trunc(float v)
-{
-    return static_cast<float>(static_cast<long long>(v));
-}
+// A strip or a tiled glass of more pieces than this is content gone wrong.
+constexpr float k_max_pieces = 1024.0f;
 
-// How many whole pieces of that size fit the span; none for a size of 0 or less.
+// How many whole pieces of that size fit the span: none for a size of 0 or less,
+// at most k_max_pieces.
 int Pieces(float span, float size)
 {
-    if (size <= 0.0f || span <= 0.0f)
+    const float n = size > 0.0f ? span / size : 0.0f;
+    if (!(n >= 1.0f))
         return 0;
-    return static_cast<int>(span / size);
+    return static_cast<int>(n < k_max_pieces ? n : k_max_pieces);
 }
 
 } // namespace
@@ -121,8 +123,9 @@ void CGuiPanel::CreatePanel(const core::rect2<float>& r)
         } else {
             const float tw = glass.right - glass.left;
             const float th = glass.bottom - glass.top;
-            const int rows = static_cast<int>(Trunc((B - T - m.top - m.bottom) / th));
-            const int columns = static_cast<int>(Trunc((R - L - m.left - m.right) / tw));
+            const int rows = Pieces(B - T - m.top - m.bottom, th);
+            const int columns = std::min(
+                Pieces(R - L - m.left - m.right, tw), static_cast<int>(k_max_pieces) / std::max(rows, 1));
             for (int i = 0; i < rows; ++i) {
                 for (int j = 0; j < columns; ++j)
                     AddPiece(glass, L + m.left + static_cast<float>(j) * tw,
@@ -140,24 +143,24 @@ void CGuiPanel::CreatePanel(const core::rect2<float>& r)
                 d.top.flip);
     }
     if (d.bottom.width > 0.0f) {
-        const float x0 = Trunc(L + d.bottom_left.offset.x + d.bottom_left.width);
-        const float x1 = Trunc(R + d.bottom_right.offset.x - d.bottom_right.width);
+        const float x0 = std::trunc(L + d.bottom_left.offset.x + d.bottom_left.width);
+        const float x1 = std::trunc(R + d.bottom_right.offset.x - d.bottom_right.width);
         const int n = Pieces(x1 - x0, d.bottom.width);
         for (int k = 0; k < n; ++k)
             AddPiece(d.bottom.tex_rect, x0 + static_cast<float>(k) * d.bottom.width, B - d.bottom.height,
                 d.bottom.width, d.bottom.height, d.bottom.flip);
     }
     if (d.left.width > 0.0f) {
-        const float y0 = Trunc(T + d.top_left.offset.y + d.top_left.height);
-        const float y1 = Trunc(B + d.bottom_left.offset.y - d.bottom_left.height);
+        const float y0 = std::trunc(T + d.top_left.offset.y + d.top_left.height);
+        const float y1 = std::trunc(B + d.bottom_left.offset.y - d.bottom_left.height);
         const int n = Pieces(y1 - y0, d.left.height);
         for (int k = 0; k < n; ++k)
             AddPiece(d.left.tex_rect, L, y0 + static_cast<float>(k) * d.left.height, d.left.width,
                 d.left.height, d.left.flip);
     }
     if (d.right.width > 0.0f) {
-        const float y0 = Trunc(T + d.top_right.offset.y + d.top_right.height);
-        const float y1 = Trunc(B + d.bottom_right.offset.y - d.bottom_right.height);
+        const float y0 = std::trunc(T + d.top_right.offset.y + d.top_right.height);
+        const float y1 = std::trunc(B + d.bottom_right.offset.y - d.bottom_right.height);
         const int n = Pieces(y1 - y0, d.right.height);
         for (int k = 0; k < n; ++k)
             AddPiece(d.right.tex_rect, R - d.right.width, y0 + static_cast<float>(k) * d.right.height,

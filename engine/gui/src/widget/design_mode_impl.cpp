@@ -5,6 +5,7 @@
 #include "quarn/systems/design_mode.h"
 #include "quarn/xml/value_parsers.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace quarn {
@@ -28,6 +29,12 @@ void DrawLine(IGraphics* graphics, float x1, float y1, float x2, float y2, std::
     line.z = 0.0f;
     line.color = parsers::SwapRedBlue(color);
     graphics->Render(line);
+}
+
+// A coordinate as the information line writes it; one out of range reads 0.
+int Whole(float v)
+{
+    return std::isfinite(v) && std::fabs(v) < 1.0e9f ? static_cast<int>(v) : 0;
 }
 
 } // namespace
@@ -85,8 +92,8 @@ void AWidget::DesignModeImpl::RenderInfo(
     if (!shown || !provider)
         return;
     char text[k_max_info + 1];
-    std::snprintf(text, sizeof text, "(%d  %d)  %s|%s |%s", static_cast<int>(position.x),
-        static_cast<int>(position.y), id.c_str(), description.c_str(), state.c_str());
+    std::snprintf(text, sizeof text, "(%d  %d)  %s|%s |%s", Whole(position.x), Whole(position.y), id.c_str(),
+        description.c_str(), state.c_str());
     provider->DesingModeShowWidgetInfo(id, position, text);
 }
 

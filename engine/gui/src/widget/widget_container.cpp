@@ -11,14 +11,10 @@
 
 namespace quarn {
 
-namespace {
-
-bool OrderLess(const std::shared_ptr<AWidget>& a, const std::shared_ptr<AWidget>& b)
+bool widget_order_less(const std::shared_ptr<AWidget>& a, const std::shared_ptr<AWidget>& b)
 {
     return a->GetOrder() < b->GetOrder();
 }
-
-} // namespace
 
 AWidgetContainer::Pass::Pass(AWidgetContainer& container, Direction direction)
     : _container(container)
@@ -224,7 +220,7 @@ void AWidgetContainer::EnterFirstWithId(const std::string& id)
 void AWidgetContainer::SortChildren()
 {
     _resort_pending = false;
-    std::stable_sort(_children.begin(), _children.end(), &OrderLess);
+    std::stable_sort(_children.begin(), _children.end(), &widget_order_less);
 }
 
 void AWidgetContainer::ResetInputSummary()

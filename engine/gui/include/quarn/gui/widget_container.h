@@ -11,6 +11,9 @@
 
 namespace quarn {
 
+// The first child's order is lower than the second's; both must be non-empty.
+bool widget_order_less(const std::shared_ptr<AWidget>& a, const std::shared_ptr<AWidget>& b);
+
 // A widget that owns child widgets: scenes and dialogs are containers. It keeps
 // its children sorted by order (equal orders in the order they joined), finds
 // them by id, and routes each frame's input to them: to its modal child alone
