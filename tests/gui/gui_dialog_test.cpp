@@ -177,13 +177,17 @@ TEST_F(GuiDialog, HoldingAControlShowsItsHintAndLeavingHidesIt)
                             "<Hint control_id='A'><Control type='TEST' id='HINT'/></Hint></D>",
                             "D"),
         nullptr, view_open);
-    rig.mouse.MoveTo(5, 5);
-    rig.mouse.Press();
-    for (int frame = 0; frame < 4; ++frame) {
-        dialog.ProcessMouse(0.05f);
-        dialog.Update(0.05f);
-        rig.Next();
-    }
+    // Four frames of 0.05 s with the button held over a control.
+    auto hold = [&](int x) {
+        rig.mouse.MoveTo(x, 5);
+        rig.mouse.Press();
+        for (int frame = 0; frame < 4; ++frame) {
+            dialog.ProcessMouse(0.05f);
+            dialog.Update(0.05f);
+            rig.Next();
+        }
+    };
+    hold(5);
     const auto& hint = dialog.GetHinter().GetHint();
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->IsOpen());
@@ -197,13 +201,7 @@ TEST_F(GuiDialog, HoldingAControlShowsItsHintAndLeavingHidesIt)
 
     // Holding B, which has no hint, shows none.
     rig.Next();
-    rig.mouse.MoveTo(25, 5);
-    rig.mouse.Press();
-    for (int frame = 0; frame < 4; ++frame) {
-        dialog.ProcessMouse(0.05f);
-        dialog.Update(0.05f);
-        rig.Next();
-    }
+    hold(25);
     EXPECT_FALSE(dialog.GetHinter().GetHint());
 }
 

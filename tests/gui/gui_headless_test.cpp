@@ -5,6 +5,7 @@
 #include "quarn/gui/impl/controls_provider.h"
 #include "quarn/gui/scene.h"
 #include "quarn/kernel/impl/input_manager.h"
+#include "sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -18,41 +19,7 @@
 namespace quarn::test {
 namespace {
 
-// "BOX": a solid red rectangle that reports the main button, and Space while it
-// has the focus, as a button would.
-class Box : public CGuiControl {
-public:
-    Box(const CXmlNode& node, IGuiEventReceiver* receiver)
-        : CGuiControl(node, receiver, keyboard_focusable, mouse_input_pointer)
-    {
-    }
-    static CGuiControl* CreateControl(const CXmlNode& node, IGuiEventReceiver* receiver)
-    {
-        return new Box(node, receiver);
-    }
-
-protected:
-    bool DoUpdate(float) override { return true; }
-    void DoRender() override
-    {
-        kernel::graphics->Render(
-            MakeQuad(GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight(), k_red));
-    }
-    void DoPressMainButton() override { GetEventReceiver()->OnControlDown(this); }
-    void DoReleaseMainButton() override
-    {
-        GetEventReceiver()->OnControlUp(this);
-        if (IsMouseOver())
-            GetEventReceiver()->OnControlClick(this);
-    }
-    void DoUseKeys() override
-    {
-        if (kernel::keyboard->IsPressed(key::space))
-            GetEventReceiver()->OnControlClick(this);
-    }
-};
-
-// Hears the box; a click closes the dialog.
+// Hears the box (a test control: a red rectangle); a click closes the dialog.
 class Receiver : public IGuiEventReceiver {
 public:
     std::vector<std::string> calls;
@@ -70,7 +37,7 @@ public:
 };
 
 const char k_dialog[] = R"(<Dialog id="ID_DLG">
-    <Control type="BOX" id="ID_BOX" left="400" top="300" width="200" height="100"/>
+    <Control type="TEST" id="ID_BOX" left="400" top="300" width="200" height="100"/>
     <OpeningTransformation center="500 350">
         <TransformNode offset="0 -200" alpha_factor="0" frames_to_next="60"/>
         <TransformNode/>
@@ -106,33 +73,6 @@ private:
     Receiver& _receiver;
 };
 
-SDL_Event Button(Uint32 type, int x, int y)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Motion(int x, int y)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
-}
-
-SDL_Event Key(Uint32 type, SDL_Scancode scancode)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    return event;
-}
-
 class GuiHeadless : public GraphicsFixture {
 protected:
     void SetUp() override
@@ -146,7 +86,7 @@ protected:
         kernel::keyboard.fill(_input->GetKeyboard());
         _controls = engine_impl::CreateControlsSystem();
         engine::controls.fill(_controls->GetControlsSystem());
-        engine::controls->Register("BOX", &Box::CreateControl);
+        engine::controls->Register("TEST", &TestControl::CreateControl);
         loop.delta = 0.25f;
         scene = std::make_shared<Scene>(receiver);
         ASSERT_TRUE(scene->Init());
@@ -234,7 +174,8 @@ TEST_F(GuiHeadless, TheDialogOpensWithItsTransformationAndHearsQuickKeysAndAQuic
     for (int frame = 0; frame < 5; ++frame)
         Frame();
     ASSERT_TRUE(scene->dialog->IsOpen());
-    Frame({ Motion(500, 350), Button(SDL_MOUSEBUTTONDOWN, 500, 350), Button(SDL_MOUSEBUTTONUP, 500, 350) });
+    Frame({ Motion(500, 350), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 350),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 350) });
     EXPECT_EQ(receiver.calls, (std::vector<std::string> { "enter ID_BOX", "down ID_BOX" }));
     Frame();
     EXPECT_EQ(receiver.calls,

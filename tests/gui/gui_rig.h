@@ -9,6 +9,7 @@
 #include "memory_read_data.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/widget_container.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/registry/engine.h"
@@ -269,7 +270,8 @@ private:
     std::string _name;
 };
 
-// A control that reports every event to its receiver and draws nothing.
+// A control that reports the main button, and Space while it has the focus, as
+// a button would, and draws itself as a solid red rectangle.
 class TestControl : public CGuiControl {
 public:
     TestControl(const CXmlNode& node, IGuiEventReceiver* receiver)
@@ -283,7 +285,22 @@ public:
 
 protected:
     bool DoUpdate(float) override { return true; }
-    void DoRender() override { }
+    void DoRender() override
+    {
+        if (!kernel::graphics.available())
+            return;
+        Quad quad;
+        const float l = GetLeft();
+        const float t = GetTop();
+        const float r = l + GetWidth();
+        const float b = t + GetHeight();
+        constexpr std::uint32_t red = 0xFF0000FFu;
+        quad.v[0] = { l, t, 0.0f, red, 0.0f, 0.0f };
+        quad.v[1] = { r, t, 0.0f, red, 1.0f, 0.0f };
+        quad.v[2] = { r, b, 0.0f, red, 1.0f, 1.0f };
+        quad.v[3] = { l, b, 0.0f, red, 0.0f, 1.0f };
+        kernel::graphics->Render(quad);
+    }
     void DoPressMainButton() override
     {
         if (GetEventReceiver())
@@ -295,6 +312,11 @@ protected:
             return;
         GetEventReceiver()->OnControlUp(this);
         if (IsMouseOver())
+            GetEventReceiver()->OnControlClick(this);
+    }
+    void DoUseKeys() override
+    {
+        if (GetEventReceiver() && kernel::keyboard->IsPressed(key::space))
             GetEventReceiver()->OnControlClick(this);
     }
     std::shared_ptr<AWidget> DoClone() const override { return std::make_shared<TestControl>(*this); }

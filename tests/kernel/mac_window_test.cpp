@@ -4,6 +4,7 @@
 #include "quarn/kernel/window.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
+#include "sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -203,42 +204,6 @@ TEST_F(MacWindow, UnknownCallbackTypesAreRefused)
     EXPECT_TRUE(log.Contains("CMacWindow: try off unrecognized callback.", 2));
     _internal->SetCallback(static_cast<AppCallbackType>(1), static_cast<AppCallback>(nullptr));
     EXPECT_EQ(log.GetCount(2), 3u);
-}
-
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = button;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Motion(int x, int y, Uint32 state)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    event.motion.state = state;
-    return event;
-}
-
-SDL_Event Key(Uint32 type, SDL_Scancode scancode)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    return event;
-}
-
-SDL_Event Text(const char* text)
-{
-    SDL_Event event {};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    return event;
 }
 
 TEST_F(MacWindow, PointerEventsStandInForAFingerAndEveryMoveIsPassed)

@@ -409,17 +409,12 @@ void AWidget::Close()
         return;
     _view_state = DoClosing() ? view_closing : view_closed;
     DoClose();
-    if (_container) {
-        if (_view_state == view_closed)
-            _container->OnWidgetClose(this);
-        else
-            StoreFocus();
-        return;
-    }
-    if (_focused)
-        LoseFocus();
-    if (_mouse_over)
-        LeaveMouse();
+    if (!_container)
+        DropFocusAndMouse();
+    else if (_view_state == view_closed)
+        _container->OnWidgetClose(this);
+    else
+        StoreFocus();
 }
 
 void AWidget::InstantClose()
@@ -428,14 +423,10 @@ void AWidget::InstantClose()
         return;
     _view_state = view_closed;
     DoClose();
-    if (_container) {
+    if (_container)
         _container->OnWidgetClose(this);
-        return;
-    }
-    if (_focused)
-        LoseFocus();
-    if (_mouse_over)
-        LeaveMouse();
+    else
+        DropFocusAndMouse();
 }
 
 void AWidget::FinishClosing()
@@ -461,8 +452,12 @@ void AWidget::Disable()
         return;
     _enabled = false;
     DoDisable();
-    if (_container)
-        return;
+    if (!_container)
+        DropFocusAndMouse();
+}
+
+void AWidget::DropFocusAndMouse()
+{
     LoseFocus();
     LeaveMouse();
 }
@@ -495,12 +490,10 @@ void AWidget::AttachToContainer(AWidgetContainer* container)
             return;
         }
     }
-    if (_container) {
+    if (_container)
         DetachFromContainer();
-    } else {
-        LoseFocus();
-        LeaveMouse();
-    }
+    else
+        DropFocusAndMouse();
     _container = container;
     if (_container)
         _container->OnWidgetAttach(self);

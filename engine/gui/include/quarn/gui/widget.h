@@ -240,11 +240,12 @@ protected:
 
     // The design-mode frame, cross and information line of a widget that is not a container.
     void DesignModeRender();
-    // The mouse-over flag as the container's bookkeeping sets it.
-    void SetMouseOverFlag(bool over) { _mouse_over = over; }
 
 private:
     friend class AWidgetContainer;
+
+    // A widget outside any container drops what its container would otherwise keep.
+    void DropFocusAndMouse();
 
     std::string _id;
     std::int32_t _order = 0;

@@ -1,15 +1,12 @@
 #include "input/impl/win_keyboard.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace quarn::kernel_impl {
 
 CWinKeyboard* CWinKeyboard::_s_live = nullptr;
 
 namespace {
-
-// Changes one key may keep waiting; beyond that whole taps are dropped.
-constexpr unsigned char k_max_waiting = 16;
 
 // The two keys a combined code stands for; {-1, -1} for other codes.
 struct KeyPair {
@@ -61,40 +58,32 @@ template <class Test> bool CWinKeyboard::Ask(key::KeyType key, Test test) const
 
 bool CWinKeyboard::IsPressed(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return !_was[k] && _is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsPressed(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsReleased(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return _was[k] && !_is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsReleased(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsHeld(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return _is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsHeld(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsAnyPressed() const
 {
-    for (int k = 0; k < 256; ++k) {
-        if (!_was[k] && _is[k])
-            return true;
-    }
-    return false;
+    return _keys.IsAnyPressed();
 }
 
 bool CWinKeyboard::IsAnyReleased() const
 {
-    for (int k = 0; k < 256; ++k) {
-        if (_was[k] && !_is[k])
-            return true;
-    }
-    return false;
+    return _keys.IsAnyReleased();
 }
 
 bool CWinKeyboard::IsAnyHeld() const
 {
-    return std::any_of(std::begin(_is), std::end(_is), [](bool held) { return held; });
+    return _keys.IsAnyHeld();
 }
 
 unsigned CWinKeyboard::GetChar()
@@ -108,34 +97,12 @@ unsigned CWinKeyboard::GetChar()
 
 void CWinKeyboard::Reset()
 {
-    std::fill(std::begin(_was), std::end(_was), false);
-    std::fill(std::begin(_is), std::end(_is), false);
-    std::fill(std::begin(_latest), std::end(_latest), false);
-    std::fill(std::begin(_waiting), std::end(_waiting), static_cast<unsigned char>(0));
+    _keys.Reset();
 }
 
 void CWinKeyboard::Clear()
 {
-    for (int k = 0; k < 256; ++k) {
-        _was[k] = _is[k];
-        if (_waiting[k] > 0) {
-            _is[k] = !_is[k];
-            --_waiting[k];
-        }
-    }
-}
-
-void CWinKeyboard::ChangeKey(int key, bool down)
-{
-    if (_latest[key] == down)
-        return;
-    _latest[key] = down;
-    if (_waiting[key] > 0 || _is[key] != _was[key]) {
-        // Changes alternate, so dropping a pair keeps the final state right.
-        _waiting[key] = _waiting[key] < k_max_waiting ? _waiting[key] + 1 : _waiting[key] - 1;
-        return;
-    }
-    _is[key] = down;
+    _keys.Clear();
 }
 
 void CWinKeyboard::OnEvent(const KeyboardEvent& event)
@@ -145,7 +112,7 @@ void CWinKeyboard::OnEvent(const KeyboardEvent& event)
     const bool down = event.type == 0;
     if (down && event.char_code != 0)
         _chars.push_back(event.char_code);
-    ChangeKey(event.key, down);
+    _keys.Change(static_cast<std::size_t>(event.key), down);
 }
 
 bool CWinKeyboard::OnKeyboardEventCallback(const KeyboardEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/impl/input_edges.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/window.h"
@@ -39,16 +40,10 @@ private:
     // Answers the question for the key, or for either key of a combined code.
     template <class Test> bool Ask(key::KeyType key, Test test) const;
     void OnEvent(const KeyboardEvent& event);
-    // A key that already changed this frame keeps a further change for the next frame.
-    void ChangeKey(int key, bool down);
 
     core::static_interface<IWindowInternal> _window_internal;
     std::deque<unsigned> _chars;
-    bool _was[256] = {};
-    bool _is[256] = {};
-    // The state after every event so far, and how many changes wait for later frames.
-    bool _latest[256] = {};
-    unsigned char _waiting[256] = {};
+    CInputEdges<256> _keys;
 
     static CWinKeyboard* _s_live;
 };

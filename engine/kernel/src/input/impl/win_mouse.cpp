@@ -5,13 +5,6 @@
 
 namespace quarn::kernel_impl {
 
-namespace {
-
-// Changes one button may keep waiting; beyond that whole clicks are dropped.
-constexpr int k_max_waiting = 16;
-
-} // namespace
-
 CWinMouse* CWinMouse::_s_live = nullptr;
 
 CWinMouse::CWinMouse(const core::static_interface<IWindow>& window,
@@ -104,66 +97,50 @@ void CWinMouse::GetDelta(int& dx, int& dy) const
 
 bool CWinMouse::IsPressed(btn::ButtonType button) const
 {
-    return Valid(button) && !_was[button] && _is[button];
+    return Valid(button) && _buttons.IsPressed(button);
 }
 
 bool CWinMouse::IsReleased(btn::ButtonType button) const
 {
-    return Valid(button) && _was[button] && !_is[button];
+    return Valid(button) && _buttons.IsReleased(button);
 }
 
 bool CWinMouse::IsHeld(btn::ButtonType button) const
 {
-    return Valid(button) && _is[button];
+    return Valid(button) && _buttons.IsHeld(button);
 }
 
 bool CWinMouse::IsAnyPressed() const
 {
-    for (int b = 0; b < 3; ++b) {
-        if (IsPressed(static_cast<btn::ButtonType>(b)))
-            return true;
-    }
-    return false;
+    return _buttons.IsAnyPressed();
 }
 
 bool CWinMouse::IsAnyReleased() const
 {
-    for (int b = 0; b < 3; ++b) {
-        if (IsReleased(static_cast<btn::ButtonType>(b)))
-            return true;
-    }
-    return false;
+    return _buttons.IsAnyReleased();
 }
 
 bool CWinMouse::IsAnyHeld() const
 {
-    return _is[0] || _is[1] || _is[2];
-}
-
-void CWinMouse::SetButton(int button, bool was, bool is)
-{
-    _was[button] = was;
-    _is[button] = is;
-    _latest[button] = is;
-    _waiting[button] = 0;
+    return _buttons.IsAnyHeld();
 }
 
 void CWinMouse::SetPressed(btn::ButtonType button)
 {
     if (Valid(button))
-        SetButton(button, false, true);
+        _buttons.Set(button, false, true);
 }
 
 void CWinMouse::SetReleased(btn::ButtonType button)
 {
     if (Valid(button))
-        SetButton(button, true, false);
+        _buttons.Set(button, true, false);
 }
 
 void CWinMouse::SetHeld(btn::ButtonType button)
 {
     if (Valid(button))
-        SetButton(button, true, true);
+        _buttons.Set(button, true, true);
 }
 
 void CWinMouse::Update()
@@ -185,26 +162,7 @@ void CWinMouse::Update()
 
 void CWinMouse::Clear()
 {
-    for (int b = 0; b < 3; ++b) {
-        _was[b] = _is[b];
-        if (_waiting[b] > 0) {
-            _is[b] = !_is[b];
-            --_waiting[b];
-        }
-    }
-}
-
-void CWinMouse::ChangeButton(int button, bool down)
-{
-    if (_latest[button] == down)
-        return;
-    _latest[button] = down;
-    if (_waiting[button] > 0 || _is[button] != _was[button]) {
-        // Changes alternate, so dropping a pair keeps the final state right.
-        _waiting[button] = _waiting[button] < k_max_waiting ? _waiting[button] + 1 : _waiting[button] - 1;
-        return;
-    }
-    _is[button] = down;
+    _buttons.Clear();
 }
 
 void CWinMouse::OnEvent(const MouseEvent& event)
@@ -213,25 +171,25 @@ void CWinMouse::OnEvent(const MouseEvent& event)
     _y = static_cast<int>(event.y);
     switch (event.type) {
     case mouse_down_1:
-        ChangeButton(1, true);
+        _buttons.Change(1, true);
         break;
     case mouse_down_2:
-        ChangeButton(2, true);
+        _buttons.Change(2, true);
         break;
     case mouse_down_0:
-        ChangeButton(0, true);
+        _buttons.Change(0, true);
         break;
     case mouse_up_1:
     case mouse_up_1_alt:
-        ChangeButton(1, false);
+        _buttons.Change(1, false);
         break;
     case mouse_up_2:
     case mouse_up_2_alt:
-        ChangeButton(2, false);
+        _buttons.Change(2, false);
         break;
     case mouse_up_0:
     case mouse_up_0_alt:
-        ChangeButton(0, false);
+        _buttons.Change(0, false);
         break;
     default:
         break;

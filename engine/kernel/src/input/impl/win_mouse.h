@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/impl/input_edges.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/mouse.h"
@@ -58,11 +59,6 @@ private:
     // The OS pointer in world units, rounded half up; sets inside.
     core::point2<int> ReadOsPosition(bool& inside) const;
     void OnEvent(const MouseEvent& event);
-    // A button went down or up. A button that already changed this frame keeps
-    // the change for the next frame, so that no press or release is lost.
-    void ChangeButton(int button, bool down);
-    // A faked state: no change waits any more.
-    void SetButton(int button, bool was, bool is);
 
     core::static_interface<IWindow> _window;
     core::static_interface<IWindowInternal> _window_internal;
@@ -76,11 +72,7 @@ private:
     int _dx = 0;
     int _dy = 0;
     int _scroll = 0;
-    bool _was[3] = { false, false, false };
-    bool _is[3] = { false, false, false };
-    // The state after every event so far, and how many changes wait for later frames.
-    bool _latest[3] = { false, false, false };
-    int _waiting[3] = { 0, 0, 0 };
+    CInputEdges<3> _buttons;
 
     static CWinMouse* _s_live;
 };

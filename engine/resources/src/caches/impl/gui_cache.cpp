@@ -18,83 +18,55 @@ namespace {
 // The name of the fallback kind.
 const char k_fallback[] = "0";
 
-// Starts an entry as the parsers of every kind do: its "kind", else its place.
-void NameKind(const CXmlNode& node, std::string& name, std::uint32_t index)
+// Reads one kind element into name and entry (blank ones) with the kind's
+// parser: name is the element's "kind", or its place in its list when it has
+// none. False when the element lacks a required part (logged by the parser).
+template <class Desc>
+bool ParseResourceGuiKind(const CXmlNode& node, std::string& name, GuiKindEntry<Desc>& entry,
+    std::uint32_t index, bool (*parse)(const CXmlNode&, Desc&))
 {
     name = node.GetAttrAsString("kind", "");
     if (name.empty())
         name = std::to_string(index);
+    return parse(node, entry.desc);
 }
 
 // Reads every element of one list of the document and files each kind under its name.
-template <class Desc, class Parse>
+template <class Desc>
 void ReadKinds(const CXmlFile& document, const char* path, ScriptId id,
-    std::map<std::string, GuiKindEntry<Desc>>& map, Parse parse)
+    std::map<std::string, GuiKindEntry<Desc>>& map, bool (*parse)(const CXmlNode&, Desc&))
 {
     const CXmlNodeList nodes = document.SelectNodes(path);
     for (std::size_t i = 0; i < nodes.GetLength(); ++i) {
         GuiKindEntry<Desc> entry;
         std::string name;
-        if (!parse(nodes[i], name, entry, static_cast<std::uint32_t>(i)))
+        if (!ParseResourceGuiKind(nodes[i], name, entry, static_cast<std::uint32_t>(i), parse))
             continue;
         entry.script = id;
         map[name] = std::move(entry);
     }
 }
 
+// The parsers of the kinds that have no required part, in the shape of the others.
+bool ParsePanel(const CXmlNode& node, GuiPanelDesc& desc)
+{
+    parsers::ParseGuiPanelDesc(node, desc);
+    return true;
+}
+
+bool ParseProgressBar(const CXmlNode& node, GuiProgressBarDesc& desc)
+{
+    parsers::ParseGuiProgressBarDesc(node, desc);
+    return true;
+}
+
+bool ParseIndicator(const CXmlNode& node, GuiIndicatorDesc& desc)
+{
+    parsers::ParseGuiIndicatorDesc(node, desc);
+    return true;
+}
+
 } // namespace
-
-bool ParseResourceGuiPanel(
-    const CXmlNode& node, std::string& name, GuiPanelCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    parsers::ParseGuiPanelDesc(node, entry.desc);
-    return true;
-}
-
-bool ParseResourceGuiGlyph(
-    const CXmlNode& node, std::string& name, GuiGlyphCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    return parsers::ParseGuiGlyphDesc(node, entry.desc);
-}
-
-bool ParseResourceGuiButton(
-    const CXmlNode& node, std::string& name, GuiButtonCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    return parsers::ParseGuiButtonDesc(node, entry.desc);
-}
-
-bool ParseResourceGuiTrackBar(
-    const CXmlNode& node, std::string& name, GuiTrackBarCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    return parsers::ParseGuiTrackBarDesc(node, entry.desc);
-}
-
-bool ParseResourceGuiProgressBar(
-    const CXmlNode& node, std::string& name, GuiProgressBarCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    parsers::ParseGuiProgressBarDesc(node, entry.desc);
-    return true;
-}
-
-bool ParseResourceGuiCheckBox(
-    const CXmlNode& node, std::string& name, GuiCheckBoxCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    return parsers::ParseGuiCheckBoxDesc(node, entry.desc);
-}
-
-bool ParseResourceGuiIndicator(
-    const CXmlNode& node, std::string& name, GuiIndicatorCacheEntry& entry, std::uint32_t index)
-{
-    NameKind(node, name, index);
-    parsers::ParseGuiIndicatorDesc(node, entry.desc);
-    return true;
-}
 
 std::unique_ptr<IGuiCache> CreateGuiCache(const xml_cache_handle& xml,
     const core::static_interface<ITextureCache>& textures, const char* script, bool precache)
@@ -121,14 +93,15 @@ CGuiCache::~CGuiCache()
 
 void CGuiCache::ReadElements(ScriptId id, const std::string&, const CXmlFile& document)
 {
-    ReadKinds(document, "//ResourceScript/Panels/Panel", id, _panels, &ParseResourceGuiPanel);
-    ReadKinds(document, "//ResourceScript/Glyphs/Glyph", id, _glyphs, &ParseResourceGuiGlyph);
-    ReadKinds(document, "//ResourceScript/Buttons/Button", id, _buttons, &ParseResourceGuiButton);
-    ReadKinds(document, "//ResourceScript/TrackBars/TrackBar", id, _track_bars, &ParseResourceGuiTrackBar);
-    ReadKinds(document, "//ResourceScript/ProgressBars/ProgressBar", id, _progress_bars,
-        &ParseResourceGuiProgressBar);
-    ReadKinds(document, "//ResourceScript/CheckBoxes/CheckBox", id, _check_boxes, &ParseResourceGuiCheckBox);
-    ReadKinds(document, "//ResourceScript/Indicators/Indicator", id, _indicators, &ParseResourceGuiIndicator);
+    ReadKinds(document, "//ResourceScript/Panels/Panel", id, _panels, &ParsePanel);
+    ReadKinds(document, "//ResourceScript/Glyphs/Glyph", id, _glyphs, &parsers::ParseGuiGlyphDesc);
+    ReadKinds(document, "//ResourceScript/Buttons/Button", id, _buttons, &parsers::ParseGuiButtonDesc);
+    ReadKinds(
+        document, "//ResourceScript/TrackBars/TrackBar", id, _track_bars, &parsers::ParseGuiTrackBarDesc);
+    ReadKinds(document, "//ResourceScript/ProgressBars/ProgressBar", id, _progress_bars, &ParseProgressBar);
+    ReadKinds(
+        document, "//ResourceScript/CheckBoxes/CheckBox", id, _check_boxes, &parsers::ParseGuiCheckBoxDesc);
+    ReadKinds(document, "//ResourceScript/Indicators/Indicator", id, _indicators, &ParseIndicator);
 }
 
 template <class Map> void CGuiCache::PurgeCacheFromScript(Map& map, ScriptId id)

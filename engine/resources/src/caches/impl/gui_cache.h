@@ -25,24 +25,6 @@ using GuiProgressBarCacheEntry = GuiKindEntry<GuiProgressBarDesc>;
 using GuiCheckBoxCacheEntry = GuiKindEntry<GuiCheckBoxDesc>;
 using GuiIndicatorCacheEntry = GuiKindEntry<GuiIndicatorDesc>;
 
-// Read one kind element into name and entry (blank ones): name is the element's
-// "kind", or index in decimal when it has none. False when the element lacks a
-// required part (logged by the parser); the kind is then not stored.
-bool ParseResourceGuiPanel(
-    const CXmlNode& node, std::string& name, GuiPanelCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiGlyph(
-    const CXmlNode& node, std::string& name, GuiGlyphCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiButton(
-    const CXmlNode& node, std::string& name, GuiButtonCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiTrackBar(
-    const CXmlNode& node, std::string& name, GuiTrackBarCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiProgressBar(
-    const CXmlNode& node, std::string& name, GuiProgressBarCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiCheckBox(
-    const CXmlNode& node, std::string& name, GuiCheckBoxCacheEntry& entry, std::uint32_t index);
-bool ParseResourceGuiIndicator(
-    const CXmlNode& node, std::string& name, GuiIndicatorCacheEntry& entry, std::uint32_t index);
-
 class CGuiCache : public IGuiCache, private AScriptCache {
 public:
     CGuiCache(const xml_cache_handle& xml, const core::static_interface<ITextureCache>& textures,
