@@ -5,6 +5,7 @@
 // widgets that write their hooks into a journal, and XML from text.
 
 #include "fake_loop.h"
+#include "fake_mouse.h"
 #include "journal.h"
 #include "memory_read_data.h"
 #include "quarn/gui/gui_control.h"
@@ -27,79 +28,6 @@
 #include <string>
 
 namespace quarn::test {
-
-// The pointer of one frame as the test sets it; Next starts a frame with no edges.
-class ScriptedMouse : public IMouse {
-public:
-    int x = 0;
-    int y = 0;
-    int dx = 0;
-    int dy = 0;
-    int scroll = 0;
-    bool pressed[3] = {};
-    bool released[3] = {};
-    bool held[3] = {};
-
-    // Back at (0, 0) with nothing held.
-    void Reset()
-    {
-        Next();
-        x = y = 0;
-        for (bool& h : held)
-            h = false;
-    }
-    // A new frame: the edges go, what is held stays.
-    void Next()
-    {
-        for (int b = 0; b < 3; ++b)
-            pressed[b] = released[b] = false;
-        dx = dy = scroll = 0;
-    }
-    void MoveTo(int to_x, int to_y)
-    {
-        dx = to_x - x;
-        dy = to_y - y;
-        x = to_x;
-        y = to_y;
-    }
-    void Press(btn::ButtonType b = btn::main) { pressed[b] = held[b] = true; }
-    void Release(btn::ButtonType b = btn::main)
-    {
-        released[b] = true;
-        held[b] = false;
-    }
-
-    void SetSpeed(int) override { }
-    int GetSpeed() const override { return 0; }
-    bool InClient() const override { return true; }
-    void SwapButton(bool) override { }
-    void SetPos(int to_x, int to_y) override { MoveTo(to_x, to_y); }
-    void GetPos(int& out_x, int& out_y) const override
-    {
-        out_x = x;
-        out_y = y;
-    }
-    core::point2<float> GetPos() const override { return { static_cast<float>(x), static_cast<float>(y) }; }
-    int GetPosX() const override { return x; }
-    int GetPosY() const override { return y; }
-    void GetDelta(int& out_dx, int& out_dy) const override
-    {
-        out_dx = dx;
-        out_dy = dy;
-    }
-    int GetDeltaX() const override { return dx; }
-    int GetDeltaY() const override { return dy; }
-    int GetDeltaScroll() const override { return scroll; }
-    bool IsPressed(btn::ButtonType b) const override { return b >= 0 && b < 3 && pressed[b]; }
-    bool IsAnyPressed() const override { return pressed[0] || pressed[1] || pressed[2]; }
-    bool IsReleased(btn::ButtonType b) const override { return b >= 0 && b < 3 && released[b]; }
-    bool IsAnyReleased() const override { return released[0] || released[1] || released[2]; }
-    bool IsHeld(btn::ButtonType b) const override { return b >= 0 && b < 3 && held[b]; }
-    bool IsAnyHeld() const override { return held[0] || held[1] || held[2]; }
-    void SetPressed(btn::ButtonType b) override { pressed[b] = held[b] = true; }
-    void SetReleased(btn::ButtonType b) override { Release(b); }
-    void SetHeld(btn::ButtonType b) override { held[b] = true; }
-};
 
 // The keys of one frame as the test sets them.
 class ScriptedKeyboard : public IKeyboard {
@@ -155,7 +83,7 @@ public:
 class GuiRig {
 public:
     RecordingLog log;
-    ScriptedMouse mouse;
+    FakeMouse mouse;
     ScriptedKeyboard keyboard;
     FakeLoop loop;
     Journal journal;
