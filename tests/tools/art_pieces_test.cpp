@@ -33,7 +33,9 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         std::uint32_t width;
         std::uint32_t height;
     } cases[] = { { "chips", 384, 64 }, { "selection", 64, 64 }, { "sparkle", 512, 64 },
-        { "button", 192, 168 }, { "panel", 256, 256 }, { "background", 1024, 768 }, { "pointer", 32, 32 } };
+        { "button", 192, 168 }, { "panel", 256, 256 }, { "background", 1024, 768 }, { "pointer", 32, 32 },
+        { "particle_star", 32, 32 }, { "particle_spark", 64, 16 }, { "particle_glow", 64, 64 },
+        { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 } };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,20 +54,23 @@ TEST(ArtPieces, FramesOfAStripStayInsideTheirCells)
     const struct {
         const char* name;
         std::uint32_t frames;
-    } cases[] = { { "chips", 6 }, { "sparkle", 8 } };
+        std::uint32_t cell;
+    } cases[] = { { "chips", 6, 64 }, { "sparkle", 8, 64 }, { "particle_spark", 4, 16 },
+        { "particle_shard", 4, 16 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
+        const std::uint32_t n = c.cell;
         std::set<std::vector<std::uint8_t>> distinct;
         for (std::uint32_t i = 0; i < c.frames; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(Coverage(picture, i * 64, 0, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64 + 63, 0, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64, 0, 64, 1), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64, 63, 64, 1), 0u);
+            EXPECT_EQ(Coverage(picture, i * n, 0, 1, n), 0u);
+            EXPECT_EQ(Coverage(picture, i * n + n - 1, 0, 1, n), 0u);
+            EXPECT_EQ(Coverage(picture, i * n, 0, n, 1), 0u);
+            EXPECT_EQ(Coverage(picture, i * n, n - 1, n, 1), 0u);
             std::vector<std::uint8_t> cell;
-            for (std::uint32_t y = 0; y < 64; ++y)
-                cell.insert(cell.end(), picture.at(i * 64, y), picture.at(i * 64, y) + 64 * 4);
+            for (std::uint32_t y = 0; y < n; ++y)
+                cell.insert(cell.end(), picture.at(i * n, y), picture.at(i * n, y) + n * 4);
             distinct.insert(cell);
         }
         EXPECT_EQ(distinct.size(), c.frames) << "every frame differs from the others";
