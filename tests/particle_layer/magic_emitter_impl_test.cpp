@@ -66,6 +66,18 @@ TEST_F(MagicEmitter, StateTable)
     EXPECT_TRUE(emitter->IsAlive());
 }
 
+TEST_F(MagicEmitter, AnEmitterWithAWarmUpIsRevivedWarm)
+{
+    const std::unique_ptr<IMagicEmitter> emitter
+        = Make("duration 2000\nloop yes\nwarmup 1500", "rate 100\nmax 200\nlife 1000");
+    const pfx::EmitterHandle handle = Impl(emitter).GetHandle();
+    emitter->Revive(false);
+    EXPECT_NEAR(library().ParticleCount(handle), 100, 5) << "as if it had run a second and a half";
+    emitter->Kill();
+    emitter->Revive(false);
+    EXPECT_NEAR(library().ParticleCount(handle), 100, 5);
+}
+
 TEST_F(MagicEmitter, FixedStepsCarryTheRestOfEachFrame)
 {
     const std::unique_ptr<IMagicEmitter> emitter

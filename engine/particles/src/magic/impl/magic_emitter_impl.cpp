@@ -27,7 +27,10 @@ CMagicEmitterImpl::CMagicEmitterImpl(CMagicSystem& system, pfx::EmitterHandle ha
     _position_mode = ModeOf(library.GetPositionMode(handle));
     _direction_mode = ModeOf(library.GetDirectionMode(handle));
     _looped = library.IsLoop(handle);
+    // Dead until revived: stopped, so that reviving restarts it (warm when it
+    // has a warm-up).
     library.Restart(handle);
+    library.Stop(handle);
 }
 
 CMagicEmitterImpl::CMagicEmitterImpl(const std::string& name)
@@ -217,8 +220,12 @@ void CMagicEmitterImpl::Precache(CMagicSystem& system)
     library.SetPosition(handle, { _x, _y });
     library.SetLoop(handle, _looped);
     library.SetDirectionMode(handle, _direction_mode != magic_position_normal);
-    _time_accum = 0.0f;
-    library.Restart(handle);
+    // A living object goes on from the start of its effect; a dead one stays stopped.
+    Restart();
+    if (_state == state_dead)
+        library.Stop(handle);
+    else if (_state == state_interrupted)
+        library.SetInterrupt(handle, true);
 }
 
 } // namespace quarn::engine_impl

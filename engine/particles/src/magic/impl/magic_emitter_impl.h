@@ -26,7 +26,7 @@ public:
     // after a long frame is dropped rather than carried on.
     static constexpr int _s_max_steps_per_update = 4;
 
-    // On a library emitter: its modes and loop read, restarted, dead. owns: the
+    // On a library emitter: its modes and loop read, stopped, dead. owns: the
     // object unloads the emitter when destroyed or discarded (not a prototype).
     CMagicEmitterImpl(CMagicSystem& system, pfx::EmitterHandle handle, bool owns);
     // Waiting for a script that defines name; dead.
