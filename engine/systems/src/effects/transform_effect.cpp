@@ -25,18 +25,26 @@ core::spline_builder Builder(bool linear)
     return linear ? &core::build_linear_spline : &core::build_cubic_spline;
 }
 
+// The channel element's node, its mode and linear flag; mode off and an invalid
+// node without the element.
+CXmlNode ChannelNode(const CXmlNode& node, const char* element, EffectChangeMode& mode, bool& linear)
+{
+    mode = effect_change_off;
+    const CXmlNode channel = node.SelectFirstNode(element);
+    if (!channel.IsValid())
+        return channel;
+    mode = channel.GetAttrAsBool("relative", false) ? effect_change_relative : effect_change_absolute;
+    linear = channel.GetAttrAsBool("linear", false);
+    return channel;
+}
+
 } // namespace
 
 void ParsePathData(const CXmlNode& node, const char* element, const char* x_attribute,
     const char* y_attribute, EffectChangeMode& mode, bool& linear, std::vector<core::point2<float>>& points)
 {
     points.clear();
-    mode = effect_change_off;
-    const CXmlNode channel = node.SelectFirstNode(element);
-    if (!channel.IsValid())
-        return;
-    mode = channel.GetAttrAsBool("relative", false) ? effect_change_relative : effect_change_absolute;
-    linear = channel.GetAttrAsBool("linear", false);
+    const CXmlNode channel = ChannelNode(node, element, mode, linear);
     const CXmlNodeList list = channel.SelectNodes("Point");
     for (std::size_t i = 0; i < list.GetLength(); ++i)
         points.push_back(
@@ -50,12 +58,7 @@ void ParseSplineData(const CXmlNode& node, const char* element, const char* key_
     keys.clear();
     values.clear();
     second_values.clear();
-    mode = effect_change_off;
-    const CXmlNode channel = node.SelectFirstNode(element);
-    if (!channel.IsValid())
-        return;
-    mode = channel.GetAttrAsBool("relative", false) ? effect_change_relative : effect_change_absolute;
-    linear = channel.GetAttrAsBool("linear", false);
+    const CXmlNode channel = ChannelNode(node, element, mode, linear);
     const bool second = second_attribute && *second_attribute;
     const CXmlNodeList list = channel.SelectNodes("Point");
     for (std::size_t i = 0; i < list.GetLength(); ++i) {
