@@ -38,6 +38,15 @@ CXmlNode ChannelNode(const CXmlNode& node, const char* element, EffectChangeMode
     return channel;
 }
 
+// An absolute channel writes the target's base; a relative one adds to it.
+void Apply(EffectChangeMode mode, float value, float& base, float& add)
+{
+    if (mode == effect_change_absolute)
+        base = value;
+    else
+        add += value;
+}
+
 } // namespace
 
 void ParsePathData(const CXmlNode& node, const char* element, const char* x_attribute,
@@ -284,41 +293,21 @@ void CTransformEffect::DoUpdate(float dt, int change_mask, EffectTargetSummator&
     if ((change_mask & change_move) && _path_mode != effect_change_off) {
         const core::point2<float> p = _path(_walk_curve(t));
         sums.mask |= change_move;
-        if (_path_mode == effect_change_absolute) {
-            sums.base_x = p.x;
-            sums.base_y = p.y;
-        } else {
-            sums.add_x += p.x;
-            sums.add_y += p.y;
-        }
+        Apply(_path_mode, p.x, sums.base_x, sums.add_x);
+        Apply(_path_mode, p.y, sums.base_y, sums.add_y);
     }
     if ((change_mask & change_transparency) && _transparency_mode != effect_change_off) {
-        const float a = _transparency_curve(t);
         sums.mask |= change_transparency;
-        if (_transparency_mode == effect_change_absolute)
-            sums.base_transparency = a;
-        else
-            sums.add_transparency += a;
+        Apply(_transparency_mode, _transparency_curve(t), sums.base_transparency, sums.add_transparency);
     }
     if ((change_mask & change_scale) && _scale_mode != effect_change_off) {
-        const float sx = _scale_w_curve(t);
-        const float sy = _scale_h_curve(t);
         sums.mask |= change_scale;
-        if (_scale_mode == effect_change_absolute) {
-            sums.base_scale_x = sx;
-            sums.base_scale_y = sy;
-        } else {
-            sums.add_scale_x += sx;
-            sums.add_scale_y += sy;
-        }
+        Apply(_scale_mode, _scale_w_curve(t), sums.base_scale_x, sums.add_scale_x);
+        Apply(_scale_mode, _scale_h_curve(t), sums.base_scale_y, sums.add_scale_y);
     }
     if ((change_mask & change_rotation) && _angle_mode != effect_change_off) {
-        const float r = _angle_curve(t);
         sums.mask |= change_rotation;
-        if (_angle_mode == effect_change_absolute)
-            sums.base_angle = r;
-        else
-            sums.add_angle += r;
+        Apply(_angle_mode, _angle_curve(t), sums.base_angle, sums.add_angle);
     }
 
     // An event's receiver may change the effect; the index is checked afresh
