@@ -41,6 +41,18 @@ const std::vector<CGemPainter::Gem>& CGemPainter::Chips()
     return chips;
 }
 
+const std::vector<CGemPainter::Gem>& CGemPainter::BoardChips()
+{
+    static const std::vector<Gem> chips = [] {
+        std::vector<Gem> all = Chips();
+        all.push_back({ Shape::square, Rgba::Hex(0xC9CED6) }); // moonstone
+        all.push_back({ Shape::heart, Rgba::Hex(0xFF5FA2) }); // rose quartz
+        all.push_back({ Shape::pentagon, Rgba::Hex(0x2CD3D9) }); // aquamarine
+        return all;
+    }();
+    return chips;
+}
+
 std::vector<CGemPainter::Point> CGemPainter::Corners(Shape shape, double cx, double cy, double radius)
 {
     switch (shape) {
@@ -61,6 +73,31 @@ std::vector<CGemPainter::Point> CGemPainter::Corners(Shape shape, double cx, dou
     }
     case Shape::hexagon:
         return Regular(6, cx, cy, radius, M_PI / 6);
+    case Shape::square: {
+        // A cushion cut: a square with its corners taken off.
+        std::vector<Point> out;
+        const double side = radius * 0.86;
+        const double cut = radius * 0.28;
+        const double xs[8] = { -side + cut, side - cut, side, side, side - cut, -side + cut, -side, -side };
+        const double ys[8] = { -side, -side, -side + cut, side - cut, side, side, side - cut, -side + cut };
+        for (int i = 0; i < 8; ++i)
+            out.push_back({ cx + xs[i], cy + ys[i] });
+        return out;
+    }
+    case Shape::heart: {
+        // The classic heart curve, sampled from the top notch clockwise.
+        std::vector<Point> out;
+        const int samples = 20;
+        for (int i = 0; i < samples; ++i) {
+            const double t = M_PI - 2 * M_PI * i / samples;
+            const double x = 16 * std::pow(std::sin(t), 3);
+            const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+            out.push_back({ cx + x * radius / 16.5, cy - (y + 2.5) * radius / 16.5 });
+        }
+        return out;
+    }
+    case Shape::pentagon:
+        return Regular(5, cx, cy + radius * 0.06, radius * 1.04, 0);
     case Shape::star: {
         std::vector<Point> out;
         for (int i = 0; i < 10; ++i) {
