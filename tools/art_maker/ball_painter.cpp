@@ -5,6 +5,24 @@
 
 namespace quarn::tools {
 
+namespace {
+
+// A star of `points` tips from the top, tips at outer and notches at inner.
+void StarPath(cairo_t* cr, int points, double cx, double cy, double outer, double inner)
+{
+    for (int i = 0; i < 2 * points; ++i) {
+        const double r = (i % 2 == 0) ? outer : inner;
+        const double a = -M_PI / 2 + M_PI * i / points;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+} // namespace
+
 CBallPainter::CBallPainter(const CArtCanvas& canvas)
     : _canvas(canvas)
 {
@@ -48,17 +66,7 @@ void CBallPainter::Sphere(double cx, double cy, double radius, const Rgba& color
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
-    cairo_save(cr);
-    cairo_translate(cr, cx - radius * 0.3, cy - radius * 0.5);
-    cairo_scale(cr, radius * 0.45, radius * 0.22);
-    cairo_pattern_t* gloss = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.8);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_set_source(cr, gloss);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
+    _canvas.Gloss(cx - radius * 0.3, cy - radius * 0.5, radius * 0.45, radius * 0.22, 0, 0.8);
 }
 
 void CBallPainter::SignPath(Sign sign, double cx, double cy, double s) const
@@ -114,15 +122,7 @@ void CBallPainter::SignPath(Sign sign, double cx, double cy, double s) const
         break;
     }
     case Sign::burst:
-        for (int i = 0; i < 16; ++i) {
-            const double r = (i % 2 == 0) ? s * 0.78 : s * 0.38;
-            const double a = -M_PI / 2 + M_PI * i / 8;
-            if (i == 0)
-                cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-            else
-                cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-        cairo_close_path(cr);
+        StarPath(cr, 8, cx, cy, s * 0.78, s * 0.38);
         break;
     case Sign::mixer:
         // Two arrows chasing each other round a circle.
@@ -142,15 +142,7 @@ void CBallPainter::SignPath(Sign sign, double cx, double cy, double s) const
         }
         break;
     case Sign::star:
-        for (int i = 0; i < 10; ++i) {
-            const double r = (i % 2 == 0) ? s * 0.75 : s * 0.32;
-            const double a = -M_PI / 2 + M_PI * i / 5;
-            if (i == 0)
-                cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-            else
-                cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        }
-        cairo_close_path(cr);
+        StarPath(cr, 5, cx, cy, s * 0.75, s * 0.32);
         break;
     }
 }

@@ -88,37 +88,33 @@ void CFieldPainter::PuzzleLayer(double x, double y, int layer) const
     cairo_restore(cr);
 }
 
-void CFieldPainter::Shine(double x, double y) const
+void CFieldPainter::FillTile(double x, double y, cairo_pattern_t* pattern) const
 {
     cairo_t* cr = _canvas.cr();
-    cairo_save(cr);
     const double s = _size - 2 * k_inset;
     _canvas.RoundedRect(x + k_inset, y + k_inset, s, s, 7);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void CFieldPainter::Shine(double x, double y) const
+{
     cairo_pattern_t* band = cairo_pattern_create_linear(x, y + _size, x + _size, y);
     cairo_pattern_add_color_stop_rgba(band, 0.25, 1, 1, 1, 0);
     cairo_pattern_add_color_stop_rgba(band, 0.5, 1, 1, 0.9, 0.55);
     cairo_pattern_add_color_stop_rgba(band, 0.75, 1, 1, 1, 0);
-    cairo_set_source(cr, band);
-    cairo_fill(cr);
-    cairo_pattern_destroy(band);
-    cairo_restore(cr);
+    FillTile(x, y, band);
 }
 
 void CFieldPainter::Glow(double x, double y) const
 {
-    cairo_t* cr = _canvas.cr();
-    cairo_save(cr);
     const double c = _size / 2;
-    const double s = _size - 2 * k_inset;
-    _canvas.RoundedRect(x + k_inset, y + k_inset, s, s, 7);
     cairo_pattern_t* glow
         = cairo_pattern_create_radial(x + c, y + c, _size * 0.15, x + c, y + c, _size * 0.5);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.9, 0.4, 0);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.2, 0.75);
-    cairo_set_source(cr, glow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-    cairo_restore(cr);
+    FillTile(x, y, glow);
 }
 
 void CFieldPainter::BorderEdge(double x, double y) const

@@ -2,6 +2,8 @@
 
 #include "art_canvas.h"
 
+typedef struct _cairo_pattern cairo_pattern_t;
+
 namespace quarn::tools {
 
 // Paints what the board shows besides chips, each in a cell of `size` pixels
@@ -26,6 +28,8 @@ public:
     void Ice(double x, double y, int layers) const;
 
 private:
+    // Fills the tile's rounded square with the pattern, then drops the pattern.
+    void FillTile(double x, double y, cairo_pattern_t* pattern) const;
     void Chain(double x0, double y0, double x1, double y1) const;
     void Cracks(double x, double y, double alpha) const;
 

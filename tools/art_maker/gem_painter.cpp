@@ -195,18 +195,7 @@ void CGemPainter::Paint(double cx, double cy, double radius, const Gem& gem) con
     cairo_stroke(cr);
 
     // A glossy highlight and a glint.
-    cairo_save(cr);
-    cairo_translate(cr, cx - radius * 0.28, cy - radius * 0.38);
-    cairo_rotate(cr, -M_PI / 6);
-    cairo_scale(cr, radius * 0.36, radius * 0.18);
-    cairo_pattern_t* gloss = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_set_source(cr, gloss);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
+    _canvas.Gloss(cx - radius * 0.28, cy - radius * 0.38, radius * 0.36, radius * 0.18, -M_PI / 6, 0.85);
     cairo_arc(cr, cx + radius * 0.22, cy + radius * 0.2, radius * 0.06, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
