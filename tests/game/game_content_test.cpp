@@ -1,9 +1,6 @@
 #include "app/game_data_stages.h"
-#include "fake_os_io.h"
 #include "game_rig.h"
-#include "quarn/kernel/impl/file_system_manager.h"
-#include "quarn/registry/os.h"
-#include "recording_log.h"
+#include "pak_content.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_adventure.h"
 #include "scenes/game/depots/game_data_blitz.h"
@@ -11,43 +8,23 @@
 #include "scenes/game/depots/game_data_common.h"
 #include "scenes/game/depots/game_data_tourney.h"
 #include "scenes/game/depots/game_data_views.h"
-#include "temp_dir.h"
 #include "user/user.h"
 #include "user/user_data.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <set>
 
 namespace quarn::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The game's settings as the game reads them: from the built pak, through the
-// pak file system, from a current folder that holds nothing.
+// The game's settings as the game reads them, from the built pak.
 class GameContent : public ::testing::Test {
 protected:
     GameContent()
-        : _previous(fs::current_path())
-        , _io(_dir.path())
     {
-        fs::current_path(_dir.path());
-        kernel_impl::IFileSystemManager::Ini ini;
-        ini.folder_mode = 2;
-        _manager = kernel_impl::CreatePakFileSystem({ &_log, &_log_on }, QUARN_RESOURCES_PAK, ini);
-        _rig.emplace(_manager->GetFileSystem().get());
         InitGameSettingsStage();
         InitPlayerStage();
         InitChipsStage();
-    }
-    ~GameContent() override
-    {
-        _rig.reset();
-        if (_manager.get())
-            _manager->Destroy();
-        fs::current_path(_previous);
     }
 
     // The attribute of every node an XPath query selects in a packed file.
@@ -62,15 +39,9 @@ protected:
         return names;
     }
 
-    TempDir _dir;
-    fs::path _previous;
-    FakeOsIo _io;
-    ScopedSlot<os::layer, IOsIo> _io_slot { os::io, &_io };
-    RecordingLog _log;
-    ScopedSlot<kernel::layer, ILog> _log_slot { kernel::log, &_log };
-    bool _log_on = true;
-    core::static_interface<kernel_impl::IFileSystemManager> _manager;
-    std::optional<GameRig> _rig;
+    PakContent _pak { QUARN_RESOURCES_PAK };
+    RecordingLog& _log = _pak.Log();
+    GameRig _rig { &_pak.Files() };
 };
 
 TEST_F(GameContent, EveryShippedSettingsFileLoadsWithoutErrors)

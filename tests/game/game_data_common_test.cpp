@@ -1,6 +1,7 @@
 #include "game_rig.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_common.h"
+#include "scenes/shop/epochs_data.h"
 #include "user/user.h"
 #include "user/user_data.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game_data_stages.h"
 #include "fake_loop.h"
 #include "memory_file_system.h"
 #include "quarn/core/assert.h"
@@ -13,7 +14,6 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "scenes/game/depots/game_data.h"
-#include "scenes/shop/epochs_data.h"
 #include "scoped_slot.h"
 #include "user/user_data.h"
 
@@ -77,18 +77,8 @@ public:
     }
     ~GameRig()
     {
-        data::DestroyUser();
-        data::shop::DestroyEpochsData();
+        DestroyGameDataStages();
         data::game::DestroyLevelData();
-        data::game::DestroyChipsData();
-        data::game::DestroyLocksViewData();
-        data::game::DestroyFreezesViewData();
-        data::game::DestroyTilesViewData();
-        data::game::DestroyChipsViewData();
-        data::game::DestroyCommonData();
-        data::game::DestroyAdventureData();
-        data::game::DestroyBlitzData();
-        data::game::DestroyTourneyData();
         core::unique_interface<engine::layer, IObservers>::empty();
         _observers->Destroy();
         core::unique_interface<engine::layer, IValues>::empty();

@@ -38,9 +38,11 @@ bool ParseShapeCellVector(const quarn::CXmlNode& node, std::vector<ShapeCell>& c
 
 std::string AddPostfix(const std::string& name)
 {
-    if (!quarn::os::ios.available())
-        return name;
-    const std::string postfix = quarn::os::ios->GetGamePostfix();
+    return quarn::os::ios.available() ? AddPostfix(name, quarn::os::ios->GetGamePostfix()) : name;
+}
+
+std::string AddPostfix(const std::string& name, const std::string& postfix)
+{
     if (postfix.empty())
         return name;
     const std::size_t dot = name.rfind('.');

@@ -25,3 +25,5 @@ bool ParseShapeCellVector(const quarn::CXmlNode& node, std::vector<ShapeCell>& c
 // inserted before the last "." (appended when there is none); the name itself
 // when the postfix is empty or the OS services are missing.
 std::string AddPostfix(const std::string& name);
+// The same with the postfix given.
+std::string AddPostfix(const std::string& name, const std::string& postfix);

@@ -243,39 +243,21 @@ const CUser::BlitzData* CUser::BlitzOf(int difficulty) const
     return nullptr;
 }
 
-PlayingLevelState* CUser::LevelStateOf(int mode, int difficulty)
+CUser::ModeProgress CUser::ProgressOf(int mode, int difficulty)
 {
     switch (ModeOf(mode)) {
     case GM_ADVENTURE:
-        return &_adv_playing_level_state;
+        return { &_adv_playing_level_state, &_adv_level };
     case GM_TOURNEY:
-        return &_trn_playing_level_state;
+        return { &_trn_playing_level_state, &_trn_level };
     case GM_BLITZ: {
         BlitzData* run = BlitzOf(difficulty);
-        return run ? &run->playing_level_state : nullptr;
+        return run ? ModeProgress { &run->playing_level_state, &run->level } : ModeProgress {};
     }
     case GM_EXTRAS:
-        return &_ext_playing_level_state;
+        return { &_ext_playing_level_state, &_ext_level };
     default:
-        return nullptr;
-    }
-}
-
-std::uint32_t* CUser::LevelOf(int mode, int difficulty)
-{
-    switch (ModeOf(mode)) {
-    case GM_ADVENTURE:
-        return &_adv_level;
-    case GM_TOURNEY:
-        return &_trn_level;
-    case GM_BLITZ: {
-        BlitzData* run = BlitzOf(difficulty);
-        return run ? &run->level : nullptr;
-    }
-    case GM_EXTRAS:
-        return &_ext_level;
-    default:
-        return nullptr;
+        return {};
     }
 }
 
@@ -439,31 +421,31 @@ int CUser::GetScore(int mode, int difficulty) const
 
 std::uint32_t CUser::GetLevel(int mode, int difficulty) const
 {
-    const std::uint32_t* level = const_cast<CUser*>(this)->LevelOf(mode, difficulty);
+    const std::uint32_t* level = const_cast<CUser*>(this)->ProgressOf(mode, difficulty).level;
     return level ? *level : k_none;
 }
 
 void CUser::SetLevel(std::uint32_t level, int mode, int difficulty)
 {
-    if (std::uint32_t* current = LevelOf(mode, difficulty))
+    if (std::uint32_t* current = ProgressOf(mode, difficulty).level)
         *current = level;
 }
 
 void CUser::StartLevel(int mode, int difficulty)
 {
-    if (PlayingLevelState* state = LevelStateOf(mode, difficulty))
+    if (PlayingLevelState* state = ProgressOf(mode, difficulty).state)
         *state = PLS_PLAYING;
 }
 
 bool CUser::HasPlayingLevel(int mode, int difficulty) const
 {
-    const PlayingLevelState* state = const_cast<CUser*>(this)->LevelStateOf(mode, difficulty);
+    const PlayingLevelState* state = const_cast<CUser*>(this)->ProgressOf(mode, difficulty).state;
     return state && *state != PLS_NONE;
 }
 
 void CUser::FinishLevel(int mode, int difficulty)
 {
-    PlayingLevelState* state = LevelStateOf(mode, difficulty);
+    PlayingLevelState* state = ProgressOf(mode, difficulty).state;
     if (!state || *state == PLS_NONE)
         return;
     *state = PLS_NONE;
@@ -479,7 +461,7 @@ void CUser::FinishLevel(int mode, int difficulty)
 
 void CUser::CompleteLevel(LevelPlayStatistics& statistics, int mode, int difficulty)
 {
-    PlayingLevelState* state = LevelStateOf(mode, difficulty);
+    PlayingLevelState* state = ProgressOf(mode, difficulty).state;
     if (!state || *state != PLS_PLAYING)
         return;
     *state = PLS_COMPLETED;

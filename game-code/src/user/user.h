@@ -241,8 +241,12 @@ private:
     // The blitz run of a difficulty (0: the current one); null for none.
     BlitzData* BlitzOf(int difficulty);
     const BlitzData* BlitzOf(int difficulty) const;
-    PlayingLevelState* LevelStateOf(int mode, int difficulty);
-    std::uint32_t* LevelOf(int mode, int difficulty);
+    // A mode's level in progress and current level; both null for no mode.
+    struct ModeProgress {
+        PlayingLevelState* state = nullptr;
+        std::uint32_t* level = nullptr;
+    };
+    ModeProgress ProgressOf(int mode, int difficulty);
     // The type is a counter slot; logged when it is not.
     static bool CheckType(ResourceType type, const char* operation);
     int ClampToRange(ResourceType type, long long value) const;

@@ -77,52 +77,50 @@ const BlitzDifficultyDesc* CGameBlitzDepot::Difficulty(int difficulty) const
     return &_difficulties[difficulty];
 }
 
-float CGameBlitzDepot::GetStartTime(int difficulty) const
+float CGameBlitzDepot::Field(int difficulty, float BlitzDifficultyDesc::*field, float def) const
 {
     const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->start_time : 0.0f;
+    return desc ? desc->*field : def;
+}
+
+float CGameBlitzDepot::GetStartTime(int difficulty) const
+{
+    return Field(difficulty, &BlitzDifficultyDesc::start_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetMaxTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->max_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::max_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetMatchTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->match_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::match_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetKillTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->kill_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::kill_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetBombChipKillTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->bomb_chip_kill_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::bomb_chip_kill_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetUseBonusTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->use_bonus_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::use_bonus_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetSlowTime(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->slow_time : 0.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::slow_time, 0.0f);
 }
 
 float CGameBlitzDepot::GetSlowTimeCoeff(int difficulty) const
 {
-    const BlitzDifficultyDesc* desc = Difficulty(difficulty);
-    return desc ? desc->slow_time_coeff : 1.0f;
+    return Field(difficulty, &BlitzDifficultyDesc::slow_time_coeff, 1.0f);
 }
 
 float CGameBlitzDepot::GetTimeRate(std::uint32_t level, int difficulty) const

@@ -56,4 +56,6 @@ public:
 private:
     // The difficulty's record, 0 meaning the current one; null above 3.
     const BlitzDifficultyDesc* Difficulty(int difficulty) const;
+    // A field of the difficulty's record, or the default without one.
+    float Field(int difficulty, float BlitzDifficultyDesc::*field, float def) const;
 };
