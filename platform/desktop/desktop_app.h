@@ -2,6 +2,7 @@
 
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
+#include "sdl_cursor.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,8 @@ private:
     void Frame();
 
     Options _options;
+    // Made before the engine, whose cursor asks it for SDL's pointer.
+    CSdlCursor _cursor;
     engine::ini _ini;
     std::unique_ptr<IRunnable> _runnable;
     std::uint32_t _frames = 0;

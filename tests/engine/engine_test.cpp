@@ -28,11 +28,9 @@ namespace {
 using quarn::test::ScopedEnv;
 using quarn::test::TempDir;
 
-// Services that come with later parts of the engine (particles, control kinds,
-// cursors) and so have no slot filled yet.
-const std::set<std::string> k_not_yet = { "quarn::engine::particles::pyro", "quarn::engine::particles::magic",
-    "quarn::engine::particles_system", "quarn::engine::controls", "quarn::engine::cursor",
-    "quarn::engine::cursor_internal", "quarn::engine::rm::gui_cache", "quarn::engine::rm::cursor_cache" };
+// Services that come with later parts of the engine (control kinds) and so have
+// no slot filled yet.
+const std::set<std::string> k_not_yet = { "quarn::engine::controls", "quarn::engine::rm::gui_cache" };
 
 quarn::engine::ini GameIni()
 {
