@@ -73,6 +73,7 @@ CDesktopApp::CDesktopApp(const Options& options)
 CDesktopApp::~CDesktopApp()
 {
     _runnable.reset();
+    _cursor.Release(); // SDL's cursors go while its video is up
     engine::Destroy();
 }
 

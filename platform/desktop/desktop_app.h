@@ -2,6 +2,7 @@
 
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
+#include "sdl_cursor.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@ private:
     void ProcessDebugKeys();
 
     Options _options;
+    // Made before the engine, whose cursor asks it for SDL's pointer.
+    CSdlCursor _cursor;
     engine::ini _ini;
     std::shared_ptr<IRunnable> _runnable;
     std::uint32_t _frames = 0;

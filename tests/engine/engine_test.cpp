@@ -34,12 +34,6 @@ namespace {
 using quarn::test::ScopedEnv;
 using quarn::test::TempDir;
 
-// Services that come with later parts of the engine (particles, cursors) and so
-// have no slot filled yet.
-const std::set<std::string> k_not_yet = { "quarn::engine::particles::pyro", "quarn::engine::particles::magic",
-    "quarn::engine::particles_system", "quarn::engine::cursor", "quarn::engine::cursor_internal",
-    "quarn::engine::rm::cursor_cache" };
-
 quarn::engine::ini GameIni()
 {
     quarn::engine::ini e;
@@ -107,7 +101,8 @@ TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
     quarn::engine::ini e = GameIni();
     quarn::engine::Create(e);
     EXPECT_EQ(quarn::engine_impl::engine_create_stage, 13);
-    EXPECT_EQ(Slots(false), k_not_yet);
+    // Every service has its slot filled.
+    EXPECT_EQ(Slots(false), std::set<std::string> {});
     EXPECT_EQ(e.rm.locale_name, "en");
 
     quarn::engine::Destroy();

@@ -2,8 +2,11 @@
 
 #include "art_canvas.h"
 #include "backdrop_painter.h"
+#include "ball_painter.h"
+#include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
+#include "particle_painter.h"
 #include "sparkle_painter.h"
 
 #include <functional>
@@ -15,6 +18,67 @@ namespace {
 constexpr int k_cell = 64;
 constexpr int k_sparkle_frames = 8;
 constexpr std::uint32_t k_backdrop_seed = 0x5EEDu;
+constexpr int k_particle_frames = 4;
+constexpr int k_particle_cell = 16;
+constexpr int k_grid_columns = 8;
+constexpr double k_chip_radius = k_cell * 0.39;
+
+// The centre of cell i of a grid of 64-pixel cells, eight to a row.
+double CellX(int i)
+{
+    return k_cell * (i % k_grid_columns + 0.5);
+}
+
+double CellY(int i)
+{
+    return k_cell * (i / k_grid_columns + 0.5);
+}
+
+// The board's chips in the order of the sprite script: the plain gems, the bonus
+// chips, the puzzle, multi and bomb chips, then the selection and hover rings.
+void PaintBalls(const CArtCanvas& canvas)
+{
+    const CGemPainter gems(canvas);
+    const CBallPainter balls(canvas);
+    int cell = 0;
+    for (const CGemPainter::Gem& gem : CGemPainter::BoardChips()) {
+        gems.Paint(CellX(cell), CellY(cell) - 1, k_chip_radius, gem);
+        ++cell;
+    }
+    for (const CBallPainter::Bonus& bonus : CBallPainter::BonusChips()) {
+        balls.BonusChip(CellX(cell), CellY(cell) - 1, k_chip_radius, bonus);
+        ++cell;
+    }
+    balls.PuzzleChip(CellX(cell), CellY(cell), k_chip_radius);
+    ++cell;
+    balls.MultiChip(CellX(cell), CellY(cell) - 1, k_chip_radius);
+    ++cell;
+    balls.BombChip(CellX(cell), CellY(cell) - 1, k_chip_radius);
+    ++cell;
+    balls.SelectRing(CellX(cell), CellY(cell), k_cell * 0.41);
+    ++cell;
+    balls.HoverRing(CellX(cell), CellY(cell), k_cell * 0.42);
+}
+
+// The board's tiles, overlays, frame pieces, locks and ice in the order of the sprite script.
+void PaintField(const CArtCanvas& canvas)
+{
+    const CFieldPainter field(canvas, k_cell);
+    auto x = [](int i) { return CellX(i) - k_cell / 2; };
+    auto y = [](int i) { return CellY(i) - k_cell / 2; };
+    field.Floor(x(0), y(0), false);
+    field.Floor(x(1), y(1), true);
+    for (int layer = 1; layer <= 3; ++layer)
+        field.PuzzleLayer(x(1 + layer), y(1 + layer), layer);
+    field.Shine(x(5), y(5));
+    field.Glow(x(6), y(6));
+    field.BorderEdge(x(7), y(7));
+    field.BorderCorner(x(8), y(8));
+    field.Lock(x(9), y(9), 1);
+    field.Lock(x(10), y(10), 2);
+    for (int layers = 0; layers <= 3; ++layers)
+        field.Ice(x(11 + layers), y(11 + layers), layers);
+}
 
 struct Piece {
     const char* name;
@@ -33,6 +97,8 @@ const std::vector<Piece>& Pieces()
                 for (std::size_t i = 0; i < chips.size(); ++i)
                     gems.Paint(k_cell * (i + 0.5), k_cell * 0.5 - 1, k_cell * 0.39, chips[i]);
             } },
+        { "balls", k_grid_columns * k_cell, 3 * k_cell, PaintBalls },
+        { "field", k_grid_columns * k_cell, 2 * k_cell, PaintField },
         { "selection", k_cell, k_cell,
             [](const CArtCanvas& canvas) { CGuiPainter(canvas).SelectionFrame(0, 0, k_cell); } },
         { "sparkle", k_sparkle_frames * k_cell, k_cell,
@@ -53,6 +119,26 @@ const std::vector<Piece>& Pieces()
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
+        { "particle_star", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
+        { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,
+            [](const CArtCanvas& canvas) {
+                const CParticlePainter painter(canvas);
+                for (int i = 0; i < k_particle_frames; ++i)
+                    painter.Spark(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
+                        double(i) / k_particle_frames);
+            } },
+        { "particle_glow", 64, 64,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Glow(32, 32, 31); } },
+        { "particle_puff", 64, 64,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Puff(32, 32, 31, 7u); } },
+        { "particle_shard", k_particle_frames * k_particle_cell, k_particle_cell,
+            [](const CArtCanvas& canvas) {
+                const CParticlePainter painter(canvas);
+                for (int i = 0; i < k_particle_frames; ++i)
+                    painter.Shard(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
+                        double(i) / k_particle_frames);
+            } },
     };
     return pieces;
 }

@@ -10,12 +10,23 @@ namespace quarn::tools {
 // The game's art, one picture per piece, each of a fixed size and layout that the
 // sprite script relies on:
 //   chips       384x64   six 64x64 chips in a row
+//   balls       512x192  the board's chips in 64x64 cells, eight to a row: nine
+//                        gems, eight bonus chips, the puzzle, multi and bomb
+//                        chips, the selection and hover rings
+//   field       512x128  64x64 cells: two floor tiles, three puzzle layers, the
+//                        shine and glow overlays, the border edge and corner,
+//                        one and two locks, thin ice and three ice layers
 //   selection   64x64    the frame around a selected chip
 //   sparkle     512x64   eight 64x64 frames of a looping sparkle in a row
 //   button      192x168  a 192x56 button: normal, hover and pressed from the top
 //   panel       256x256  a panel background, corners within 32 pixels
 //   background  1024x768 the full-screen background, opaque
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
+//   particle_star   32x32  a soft four-pointed star
+//   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
+//   particle_glow   64x64  a round glow
+//   particle_puff   64x64  a smoke puff
+//   particle_shard  64x16  four 16x16 frames of a turning chip splinter
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quarn/resources/cursor_cache.h"
 #include "quarn/resources/font_cache.h"
 #include "quarn/resources/gui_cache.h"
 #include "quarn/resources/impl/resource_caches_provider.h"
@@ -41,8 +42,7 @@ public:
     core::static_interface<IFontCache> GetFontCache() override { return Handle(_fonts.get()); }
     core::static_interface<ILocaleCache> GetLocaleCache() override { return Handle(_locale.get()); }
     core::static_interface<IGuiCache> GetGuiCache() override { return Handle(_gui.get()); }
-    // The cursor cache comes with the cursor system.
-    core::static_interface<ICursorCache> GetCursorCache() override { return {}; }
+    core::static_interface<ICursorCache> GetCursorCache() override { return Handle(_cursors.get()); }
 
 private:
     // A cache with the provider's flag; while the provider is still being built
@@ -66,6 +66,7 @@ private:
     std::unique_ptr<IFontCache> _fonts;
     std::unique_ptr<ILocaleCache> _locale;
     std::unique_ptr<IGuiCache> _gui;
+    std::unique_ptr<ICursorCache> _cursors;
 };
 
 } // namespace quarn::resources_impl
