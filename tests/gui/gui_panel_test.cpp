@@ -1,7 +1,7 @@
 #include "gui_rig.h"
+#include "null_media.h"
 #include "quarn/gui/gui_panel.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/systems/media.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,30 +13,12 @@ namespace quarn::test {
 namespace {
 
 // Keeps the samples played.
-class SampleMedia : public IMedia {
+class SampleMedia : public NullMedia {
 public:
     std::vector<std::string> samples;
 
-    void PlayMusic(const std::string&, int, int) override { }
-    void StopMusic(const std::string&, int) override { }
-    void FreeMusic(const std::string&, int) override { }
-    void FadeMusic(const std::string&, int, int, int) override { }
-    bool HasMusic(const std::string&) override { return false; }
-    bool IsMusicPlaying(const std::string&) override { return false; }
-    bool IsMusicFading(const std::string&) override { return false; }
-    int GetMusicVolume(const std::string&) override { return 0; }
-    void StabilizeVolume(bool) override { }
-    channel_handle PlaySampleEx(
-        const std::string&, int, bool, int, float, const MusicFadeData*, bool) override
-    {
-        return {};
-    }
+    using NullMedia::PlaySample;
     void PlaySample(const std::string& name) override { samples.push_back(name); }
-    void PlaySample(const std::string& name, int, int, float, const MusicFadeData*, bool) override
-    {
-        samples.push_back(name);
-    }
-    void PlaySingle(const std::string& name) override { samples.push_back(name); }
 };
 
 // Each piece as "x,y wxh".
