@@ -1,12 +1,13 @@
 #pragma once
 
 #include "quarn/engine/engine.h"
-#include "quarn/systems/runnable.h"
 #include "sdl_cursor.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class CGame;
 
 namespace quarn::desktop {
 
@@ -22,15 +23,21 @@ struct Options {
     // Lets the debug key (F12) switch design mode on and off; without it design
     // mode cannot be reached.
     bool design_mode = false;
+    // Headless: each frame lasts at least this many milliseconds, so a run of
+    // frames covers a known stretch of game time; 0 runs them as fast as it can.
+    std::uint32_t frame_ms = 0;
 };
 
-// Reads --headless, --frames N, --screenshot FILE and --design-mode. Without a display the
+// Reads --headless, --frames N, --frame-ms N, --screenshot FILE and --design-mode. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);
 
-// The desktop stand-in for the tablet's application shell: starts the engine,
-// drives the frame loop from a frame timer of about 16 ms, and shuts down.
+// The desktop stand-in for the tablet's application shell: starts the engine
+// through the game's start-up entry, creates the game and drives the frame loop
+// from a frame timer of about 16 ms. It follows the window's life: losing the
+// focus saves, a minimised window stops the frames and gives its textures and
+// unused samples back, and closing the window saves and ends the run.
 class CDesktopApp {
 public:
     explicit CDesktopApp(const Options& options);
@@ -42,17 +49,24 @@ public:
     // is reached; answers the process exit code.
     int Run();
 
+    // The player's profile and options, as the tablet saved when sent away.
+    static void Save();
+
 private:
-    void Frame();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
+    // What the window did since the last frame.
+    void ProcessLifecycle();
 
     Options _options;
     // Made before the engine, whose cursor asks it for SDL's pointer.
     CSdlCursor _cursor;
     engine::ini _ini;
-    std::shared_ptr<IRunnable> _runnable;
+    int _init_result = 0;
+    std::unique_ptr<CGame> _game;
     std::uint32_t _frames = 0;
+    // The window is minimised: no frames run until it comes back.
+    bool _minimised = false;
 };
 
 } // namespace quarn::desktop

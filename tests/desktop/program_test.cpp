@@ -48,15 +48,17 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     return env;
 }
 
-// Runs the program headless for the frames, its output in the folder.
-ProgramRun RunProgram(const TempDir& dir, int frames)
+// Runs the program headless for the frames, its output in the folder; with
+// frame_ms each frame lasts at least that long.
+ProgramRun RunProgram(const TempDir& dir, int frames, int frame_ms = 0)
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
     const std::string frame_count = std::to_string(frames);
     const std::string shot = dir.file("shot.png");
     const std::string log = dir.file("output.txt");
+    const std::string frame_time = std::to_string(frame_ms);
     std::vector<const char*> argv = { program.c_str(), "--headless", "--frames", frame_count.c_str(),
-        "--screenshot", shot.c_str(), nullptr };
+        "--frame-ms", frame_time.c_str(), "--screenshot", shot.c_str(), nullptr };
     const std::vector<std::string> env = ChildEnvironment(dir);
     std::vector<char*> envp;
     for (const std::string& entry : env)
@@ -100,6 +102,27 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
     TempDir dir;
     const ProgramRun run = RunProgram(dir, 30);
     EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+}
+
+// About eight seconds of game time: the title card, the loading dialog's 21
+// stages and the hand-over to the menu; the end of the run writes the options.
+TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 480, 16);
+    ASSERT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    for (const char* line : { "Engine initialized in", "Scene Splash entered", "Game initialized in",
+             "Total init time", "Scene Menu entered with parameter 1.", "Exiting Velmora..." }) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(log.find(line), std::string::npos);
+    }
+    const std::string config = dir.read("Vesk/Velmora1/config.xml");
+    for (const char* attribute : { "mus_vol=\"50\"", "snd_vol=\"75\"", "custom_cursor=", "windowed=" }) {
+        SCOPED_TRACE(attribute);
+        EXPECT_NE(config.find(attribute), std::string::npos);
+    }
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
