@@ -1,14 +1,13 @@
 // The game on the real engine over the built pak, headless: start-up through the
 // splash and its stages into the menu, the stand-in scenes' way through the
 // switch table, the settings and the player's options.
-#include "app/app_init.h"
 #include "app/game.h"
 #include "app/game_options.h"
 #include "app/init_dialog.h"
 #include "app/placeholder_scene.h"
 #include "app/splash_dialog.h"
 #include "app/splash_scene.h"
-#include "keep_gl_driver.h"
+#include "app_engine.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
@@ -18,8 +17,6 @@
 #include "quarn/systems/media.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
 #include "user/user_data.h"
 
 #include <GLES/gl.h>
@@ -27,26 +24,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using quarn::test::ReadDiskFile;
-using quarn::test::ScopedEnv;
-using quarn::test::TempDir;
 
 constexpr float k_frame = 1.0f / 60.0f;
 
-class GameRun : public ::testing::Test {
+class GameRun : public quarn::test::AppEngine {
 protected:
     void SetUp() override
     {
-        char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        _cwd = buffer;
-        ASSERT_EQ(iosInitApp(_ini), 0);
-        _engine_problems = quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2);
+        AppEngine::SetUp();
         game = std::make_unique<CGame>();
     }
     void TearDown() override
@@ -55,8 +45,7 @@ protected:
         if (game)
             game->Done();
         game.reset();
-        quarn::engine::Destroy();
-        EXPECT_EQ(chdir(_cwd.c_str()), 0);
+        AppEngine::TearDown();
     }
 
     // One frame at a fixed step, drawn; false once the run has ended.
@@ -90,10 +79,9 @@ protected:
     {
         return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
     }
-    std::string SaveFolder() const { return quarn::kernel::store->GetFolder(); }
     std::string Log() const { return ReadDiskFile(SaveFolder() + "log.html"); }
     // The log's lines that tell of an error, for a failure message.
-    static std::string Problems(const std::string& log)
+    static std::string ErrorLines(const std::string& log)
     {
         std::string problems;
         for (std::size_t at = log.find("rror"); at != std::string::npos; at = log.find("rror", at + 1))
@@ -111,13 +99,6 @@ protected:
         return { p[0], p[1], p[2] };
     }
 
-    TempDir _work;
-    ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
-    ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
-    ScopedEnv _language { "LANGUAGE", "en" };
-    std::string _cwd;
-    quarn::engine::ini _ini;
-    unsigned _engine_problems = 0;
     std::unique_ptr<CGame> game;
     std::function<void()> on_frame;
 };
@@ -169,9 +150,7 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
         EXPECT_NE(log.find(line), std::string::npos);
     }
     // The engine's own start-up may report what the GL driver lacks; the game adds nothing.
-    EXPECT_EQ(quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2), _engine_problems)
-        << "no error or critical entry on the way:\n"
-        << Problems(log);
+    EXPECT_EQ(Problems(), _engine_problems) << "no error or critical entry on the way:\n" << ErrorLines(log);
 }
 
 TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
