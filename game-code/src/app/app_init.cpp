@@ -1,6 +1,7 @@
 #include "app/app_init.h"
 
 #include "app/controls/gui_area.h"
+#include "app/controls/gui_trophy.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/profiler.h"
 #include "quarn/core/random.h"
@@ -84,6 +85,9 @@ StartupFailure DescribeStartupFailure(const std::exception_ptr& failure)
 
 void RegisterGameControls()
 {
+    // The beam, the progress emitter and the time winder join these once the
+    // engine's image, emitter and winder controls stand.
+    quarn::engine::controls->Register("TROPHY", &CGuiTrophy::CreateControl);
     quarn::engine::controls->Register("AREA", &CGuiArea::CreateControl);
 }
 
