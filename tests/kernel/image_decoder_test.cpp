@@ -1,8 +1,10 @@
+#include "allocation_watch.h"
 #include "graphics/impl/image_decoder.h"
 #include "pvr_test_files.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <jpeglib.h>
 #include <openjpeg.h>
 #include <png.h>
@@ -442,6 +445,59 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
     }
     DecodedImage image;
     EXPECT_FALSE(DecodeImage(nullptr, 16, image));
+}
+
+// The JPEG 2000 sample's size segment rewritten to a grid of width x height in
+// square tiles of the given side.
+Bytes ClaimTileGrid(Bytes bytes, std::uint32_t width, std::uint32_t height, std::uint32_t tile)
+{
+    const std::uint8_t soc_siz[] = { 0xFF, 0x4F, 0xFF, 0x51 };
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(soc_siz), std::end(soc_siz));
+    EXPECT_NE(at, bytes.end());
+    const std::size_t siz = static_cast<std::size_t>(at - bytes.begin()) + 8;
+    const std::uint32_t fields[] = { width, height, 0, 0, tile, tile, 0, 0 };
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        for (int b = 0; b < 4; ++b)
+            bytes[siz + 4 * i + static_cast<std::size_t>(b)]
+                = static_cast<std::uint8_t>(fields[i] >> (24 - 8 * b));
+    }
+    return bytes;
+}
+
+// OpenJPEG sets up every tile of the grid a header announces before decoding a
+// byte: a header of a hundred bytes claiming tens of thousands of tiles is refused
+// before it can cost hundreds of megabytes.
+TEST(ImageDecoder, Jpeg2000GridOfTooManyTilesIsRefusedUpFront)
+{
+    if (!quarn::test::AllocationWatch::supported())
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const Samples samples;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "codestream, a column of tiles", ClaimTileGrid(samples.j2k, 16, 524304, 16) },
+        { "codestream, a square of tiles", ClaimTileGrid(samples.j2k, 4096, 4096, 16) },
+        { "JP2, a square of tiles", ClaimTileGrid(samples.jp2, 4096, 4096, 16) },
+    };
+    quarn::test::RecordingLog log;
+    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> slot(quarn::kernel::log, &log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        DecodedImage image;
+        quarn::test::AllocationWatch watch;
+        EXPECT_FALSE(Decode(c.bytes, image));
+        EXPECT_LT(watch.largest(), 64u * 1024u);
+        EXPECT_TRUE(log.Contains("too many tiles", 3));
+    }
+    // A grid of as many tiles as a picture of the largest size has in tiles of
+    // 256 x 256 is left to OpenJPEG.
+    log.Clear();
+    DecodedImage image;
+    Decode(ClaimTileGrid(samples.j2k, 1024, 1024, 32), image);
+    EXPECT_FALSE(log.Contains("too many tiles"));
 }
 
 // Every cut and many spoilt bytes of valid samples: the decoder may accept or refuse them,
