@@ -1,13 +1,10 @@
-#include "fake_os_io.h"
+#include "pak_content.h"
 #include "png_file.h"
 #include "quarn/core/crush_exception.h"
-#include "quarn/kernel/impl/file_system_manager.h"
 #include "quarn/registry/kernel.h"
-#include "quarn/registry/os.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
-#include "temp_dir.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,29 +60,10 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size)
     return value;
 }
 
-// The content as the game reads it: through the pak file system over the built
-// pak, from a current folder that holds nothing, so every read comes from the pak.
+// The content as the game reads it, from the built pak.
 class Content : public ::testing::Test {
 protected:
-    Content()
-        : _previous(fs::current_path())
-        , _io(_dir.path())
-    {
-        fs::current_path(_dir.path());
-        kernel_impl::IFileSystemManager::Ini ini;
-        ini.folder_mode = 2;
-        _manager = kernel_impl::CreatePakFileSystem({ &_log, &_log_on }, QUARN_RESOURCES_PAK, ini);
-        _fs_slot.emplace(kernel::fs, _manager->GetFileSystem().get());
-    }
-    ~Content() override
-    {
-        _fs_slot.reset();
-        if (_manager.get())
-            _manager->Destroy();
-        fs::current_path(_previous);
-    }
-
-    IFileSystem& Files() { return *_manager->GetFileSystem().get(); }
+    IFileSystem& Files() { return _pak.Files(); }
 
     std::string PakBytes(const std::string& name)
     {
@@ -161,20 +138,14 @@ protected:
         return textures;
     }
 
-    TempDir _dir;
-    fs::path _previous;
-    FakeOsIo _io;
-    ScopedSlot<os::layer, IOsIo> _io_slot { os::io, &_io };
-    RecordingLog _log;
-    ScopedSlot<kernel::layer, ILog> _log_slot { kernel::log, &_log };
-    bool _log_on = true;
-    core::static_interface<kernel_impl::IFileSystemManager> _manager;
-    std::optional<ScopedSlot<kernel::layer, IFileSystem>> _fs_slot;
+    PakContent _pak { QUARN_RESOURCES_PAK };
+    RecordingLog& _log = _pak.Log();
+    ScopedSlot<kernel::layer, IFileSystem> _fs_slot { kernel::fs, &_pak.Files() };
 };
 
 TEST_F(Content, StagedFilesAreLowerCaseAndPackedUnchanged)
 {
-    ASSERT_TRUE(_manager->IsUsePack());
+    ASSERT_TRUE(_pak.IsUsePack());
     const std::vector<std::string> names = StagedFiles();
     EXPECT_GT(names.size(), 10u);
     for (const std::string& name : names) {

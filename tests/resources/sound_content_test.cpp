@@ -21,9 +21,9 @@ protected:
     {
         for (const char* script : { "settings/samples.xml", "settings/musics.xml" })
             rig.fs.AddFile(script, ReadDiskFile(std::string(QUARN_TEST_CONTENT_SOURCE) + "/" + script));
-        for (const char* sound :
-            { "click.wav", "chime.wav", "swap.wav", "swap_back.wav", "match.wav", "land.wav", "combo.wav",
-                "bonus.wav", "level_complete.wav", "lose_life.wav", "add_life.wav", "music_loop.ogg" })
+        for (const char* sound : { "click.wav", "chime.wav", "swap.wav", "swap_back.wav", "match.wav",
+                 "land.wav", "combo.wav", "bonus.wav", "level_complete.wav", "lose_life.wav", "add_life.wav",
+                 "ice_break.wav", "lock_break.wav", "puzzle_break.wav", "music_loop.ogg" })
             rig.fs.AddFile(std::string("sounds/") + sound,
                 ReadDiskFile(std::string(QUARN_TEST_SOUNDS_DIR) + "/" + sound));
         rig.log.Clear();
@@ -39,7 +39,7 @@ TEST_F(SoundContent, EverySampleLoads)
 {
     const auto cache = quarn::resources_impl::CreateSoundCache(xml_handle, "settings/samples.xml", false);
     for (const char* alias : { "click", "chime", "swap", "swap_back", "match", "land", "combo", "bonus",
-             "level_complete", "lose_life", "add_life" }) {
+             "level_complete", "lose_life", "add_life", "ice_break", "lock_break", "puzzle_break" }) {
         SCOPED_TRACE(alias);
         quarn::MusicFadeData fade;
         const quarn::sound_handle sound = cache->Get(alias, &fade);

@@ -32,8 +32,9 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         const char* name;
         std::uint32_t width;
         std::uint32_t height;
-    } cases[] = { { "chips", 384, 64 }, { "selection", 64, 64 }, { "sparkle", 512, 64 },
-        { "button", 192, 168 }, { "panel", 256, 256 }, { "background", 1024, 768 }, { "pointer", 32, 32 } };
+    } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
+        { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "background", 1024, 768 },
+        { "pointer", 32, 32 } };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,20 +53,24 @@ TEST(ArtPieces, FramesOfAStripStayInsideTheirCells)
     const struct {
         const char* name;
         std::uint32_t frames;
-    } cases[] = { { "chips", 6 }, { "sparkle", 8 } };
+    } cases[] = { { "chips", 6 }, { "sparkle", 8 }, { "balls", 22 }, { "field", 15 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
+        const std::uint32_t columns = picture.width() / 64;
         std::set<std::vector<std::uint8_t>> distinct;
         for (std::uint32_t i = 0; i < c.frames; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(Coverage(picture, i * 64, 0, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64 + 63, 0, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64, 0, 64, 1), 0u);
-            EXPECT_EQ(Coverage(picture, i * 64, 63, 64, 1), 0u);
+            const std::uint32_t x = i % columns * 64;
+            const std::uint32_t y = i / columns * 64;
+            EXPECT_EQ(Coverage(picture, x, y, 1, 64), 0u);
+            EXPECT_EQ(Coverage(picture, x + 63, y, 1, 64), 0u);
+            EXPECT_EQ(Coverage(picture, x, y, 64, 1), 0u);
+            EXPECT_EQ(Coverage(picture, x, y + 63, 64, 1), 0u);
+            EXPECT_GT(Coverage(picture, x, y, 64, 64), 0u) << "every frame is painted";
             std::vector<std::uint8_t> cell;
-            for (std::uint32_t y = 0; y < 64; ++y)
-                cell.insert(cell.end(), picture.at(i * 64, y), picture.at(i * 64, y) + 64 * 4);
+            for (std::uint32_t row = y; row < y + 64; ++row)
+                cell.insert(cell.end(), picture.at(x, row), picture.at(x, row) + 64 * 4);
             distinct.insert(cell);
         }
         EXPECT_EQ(distinct.size(), c.frames) << "every frame differs from the others";

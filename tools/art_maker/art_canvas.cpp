@@ -104,6 +104,22 @@ void CArtCanvas::SetColor(const Rgba& color) const
     cairo_set_source_rgba(_cr, color.r, color.g, color.b, color.a);
 }
 
+void CArtCanvas::Gloss(double cx, double cy, double rx, double ry, double angle, double alpha) const
+{
+    cairo_save(_cr);
+    cairo_translate(_cr, cx, cy);
+    cairo_rotate(_cr, angle);
+    cairo_scale(_cr, rx, ry);
+    cairo_pattern_t* gloss = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, alpha);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
+    cairo_arc(_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_set_source(_cr, gloss);
+    cairo_fill(_cr);
+    cairo_pattern_destroy(gloss);
+    cairo_restore(_cr);
+}
+
 CImage CArtCanvas::ToImage() const
 {
     cairo_surface_flush(_surface);

@@ -41,6 +41,9 @@ public:
     // Path helpers; each starts a new sub-path.
     void RoundedRect(double x, double y, double w, double h, double radius) const;
     void SetColor(const Rgba& color) const;
+    // A soft white highlight: an ellipse of radii rx, ry turned by angle,
+    // fading from alpha at its centre to nothing at its rim.
+    void Gloss(double cx, double cy, double rx, double ry, double angle, double alpha) const;
 
     // The drawing so far, un-premultiplied into RGBA rows.
     CImage ToImage() const;

@@ -2,6 +2,8 @@
 
 #include "art_canvas.h"
 #include "backdrop_painter.h"
+#include "ball_painter.h"
+#include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
 #include "sparkle_painter.h"
@@ -15,6 +17,65 @@ namespace {
 constexpr int k_cell = 64;
 constexpr int k_sparkle_frames = 8;
 constexpr std::uint32_t k_backdrop_seed = 0x5EEDu;
+constexpr int k_grid_columns = 8;
+constexpr double k_chip_radius = k_cell * 0.39;
+
+// The centre of cell i of a grid of 64-pixel cells, eight to a row.
+double CellX(int i)
+{
+    return k_cell * (i % k_grid_columns + 0.5);
+}
+
+double CellY(int i)
+{
+    return k_cell * (i / k_grid_columns + 0.5);
+}
+
+// The board's chips in the order of the sprite script: the plain gems, the bonus
+// chips, the puzzle, multi and bomb chips, then the selection and hover rings.
+void PaintBalls(const CArtCanvas& canvas)
+{
+    const CGemPainter gems(canvas);
+    const CBallPainter balls(canvas);
+    int cell = 0;
+    for (const CGemPainter::Gem& gem : CGemPainter::BoardChips()) {
+        gems.Paint(CellX(cell), CellY(cell) - 1, k_chip_radius, gem);
+        ++cell;
+    }
+    for (const CBallPainter::Bonus& bonus : CBallPainter::BonusChips()) {
+        balls.BonusChip(CellX(cell), CellY(cell) - 1, k_chip_radius, bonus);
+        ++cell;
+    }
+    balls.PuzzleChip(CellX(cell), CellY(cell), k_chip_radius);
+    ++cell;
+    balls.MultiChip(CellX(cell), CellY(cell) - 1, k_chip_radius);
+    ++cell;
+    balls.BombChip(CellX(cell), CellY(cell) - 1, k_chip_radius);
+    ++cell;
+    balls.SelectRing(CellX(cell), CellY(cell), k_cell * 0.41);
+    ++cell;
+    balls.HoverRing(CellX(cell), CellY(cell), k_cell * 0.42);
+}
+
+// The board's tiles, overlays, frame pieces, locks and ice in the order of the sprite script.
+void PaintField(const CArtCanvas& canvas)
+{
+    const CFieldPainter field(canvas, k_cell);
+    auto x = [](int i) { return CellX(i) - k_cell / 2; };
+    auto y = [](int i) { return CellY(i) - k_cell / 2; };
+    field.Floor(x(0), y(0), false);
+    field.Floor(x(1), y(1), true);
+    for (int layer = 1; layer <= 3; ++layer)
+        field.PuzzleLayer(x(1 + layer), y(1 + layer), layer);
+    field.Shine(x(5), y(5));
+    field.Glow(x(6), y(6));
+    field.BorderEdge(x(7), y(7));
+    field.BorderCorner(x(8), y(8));
+    field.Lock(x(9), y(9), 1);
+    field.Lock(x(10), y(10), 2);
+    for (int layers = 0; layers <= 3; ++layers)
+        field.Ice(x(11 + layers), y(11 + layers), layers);
+}
 
 struct Piece {
     const char* name;
@@ -33,6 +94,8 @@ const std::vector<Piece>& Pieces()
                 for (std::size_t i = 0; i < chips.size(); ++i)
                     gems.Paint(k_cell * (i + 0.5), k_cell * 0.5 - 1, k_cell * 0.39, chips[i]);
             } },
+        { "balls", k_grid_columns * k_cell, 3 * k_cell, PaintBalls },
+        { "field", k_grid_columns * k_cell, 2 * k_cell, PaintField },
         { "selection", k_cell, k_cell,
             [](const CArtCanvas& canvas) { CGuiPainter(canvas).SelectionFrame(0, 0, k_cell); } },
         { "sparkle", k_sparkle_frames * k_cell, k_cell,

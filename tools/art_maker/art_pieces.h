@@ -10,6 +10,12 @@ namespace quarn::tools {
 // The game's art, one picture per piece, each of a fixed size and layout that the
 // sprite script relies on:
 //   chips       384x64   six 64x64 chips in a row
+//   balls       512x192  the board's chips in 64x64 cells, eight to a row: nine
+//                        gems, eight bonus chips, the puzzle, multi and bomb
+//                        chips, the selection and hover rings
+//   field       512x128  64x64 cells: two floor tiles, three puzzle layers, the
+//                        shine and glow overlays, the border edge and corner,
+//                        one and two locks, thin ice and three ice layers
 //   selection   64x64    the frame around a selected chip
 //   sparkle     512x64   eight 64x64 frames of a looping sparkle in a row
 //   button      192x168  a 192x56 button: normal, hover and pressed from the top

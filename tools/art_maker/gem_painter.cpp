@@ -41,6 +41,18 @@ const std::vector<CGemPainter::Gem>& CGemPainter::Chips()
     return chips;
 }
 
+const std::vector<CGemPainter::Gem>& CGemPainter::BoardChips()
+{
+    static const std::vector<Gem> chips = [] {
+        std::vector<Gem> all = Chips();
+        all.push_back({ Shape::square, Rgba::Hex(0xC9CED6) }); // moonstone
+        all.push_back({ Shape::heart, Rgba::Hex(0xFF5FA2) }); // rose quartz
+        all.push_back({ Shape::pentagon, Rgba::Hex(0x2CD3D9) }); // aquamarine
+        return all;
+    }();
+    return chips;
+}
+
 std::vector<CGemPainter::Point> CGemPainter::Corners(Shape shape, double cx, double cy, double radius)
 {
     switch (shape) {
@@ -61,6 +73,31 @@ std::vector<CGemPainter::Point> CGemPainter::Corners(Shape shape, double cx, dou
     }
     case Shape::hexagon:
         return Regular(6, cx, cy, radius, M_PI / 6);
+    case Shape::square: {
+        // A cushion cut: a square with its corners taken off.
+        std::vector<Point> out;
+        const double side = radius * 0.86;
+        const double cut = radius * 0.28;
+        const double xs[8] = { -side + cut, side - cut, side, side, side - cut, -side + cut, -side, -side };
+        const double ys[8] = { -side, -side, -side + cut, side - cut, side, side, side - cut, -side + cut };
+        for (int i = 0; i < 8; ++i)
+            out.push_back({ cx + xs[i], cy + ys[i] });
+        return out;
+    }
+    case Shape::heart: {
+        // The classic heart curve, sampled from the top notch clockwise.
+        std::vector<Point> out;
+        const int samples = 20;
+        for (int i = 0; i < samples; ++i) {
+            const double t = M_PI - 2 * M_PI * i / samples;
+            const double x = 16 * std::pow(std::sin(t), 3);
+            const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+            out.push_back({ cx + x * radius / 16.5, cy - (y + 2.5) * radius / 16.5 });
+        }
+        return out;
+    }
+    case Shape::pentagon:
+        return Regular(5, cx, cy + radius * 0.06, radius * 1.04, 0);
     case Shape::star: {
         std::vector<Point> out;
         for (int i = 0; i < 10; ++i) {
@@ -158,18 +195,7 @@ void CGemPainter::Paint(double cx, double cy, double radius, const Gem& gem) con
     cairo_stroke(cr);
 
     // A glossy highlight and a glint.
-    cairo_save(cr);
-    cairo_translate(cr, cx - radius * 0.28, cy - radius * 0.38);
-    cairo_rotate(cr, -M_PI / 6);
-    cairo_scale(cr, radius * 0.36, radius * 0.18);
-    cairo_pattern_t* gloss = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_set_source(cr, gloss);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
+    _canvas.Gloss(cx - radius * 0.28, cy - radius * 0.38, radius * 0.36, radius * 0.18, -M_PI / 6, 0.85);
     cairo_arc(cr, cx + radius * 0.22, cy + radius * 0.2, radius * 0.06, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);

@@ -11,7 +11,7 @@ namespace quarn::tools {
 // glossy highlight. Every chip of the board is one gem.
 class CGemPainter {
 public:
-    enum class Shape { round, octagon, triangle, diamond, hexagon, star };
+    enum class Shape { round, octagon, triangle, diamond, hexagon, star, square, heart, pentagon };
     struct Gem {
         Shape shape;
         Rgba color;
@@ -23,8 +23,11 @@ public:
 
     explicit CGemPainter(const CArtCanvas& canvas);
 
-    // The six chips of the game, each with its own colour and shape.
+    // The six chips of the demonstration scene, each with its own colour and shape.
     static const std::vector<Gem>& Chips();
+    // The plain chips of the board in chip-type order (types 1 to 9): the six
+    // above, then the three a city construction unlocks. No two share a colour or a shape.
+    static const std::vector<Gem>& BoardChips();
 
     // A gem centred on (cx, cy) whose outline reaches `radius`.
     void Paint(double cx, double cy, double radius, const Gem& gem) const;

@@ -111,6 +111,50 @@ Buffer Fall()
     return b;
 }
 
+// Ice breaking: a sharp crackle of high noise bursts over a glassy bell.
+Buffer IceBreak()
+{
+    Buffer b = Silence(0.6);
+    Noise noise(21);
+    BandPass band;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        // Crackles: the noise is let through in a few short bursts.
+        const double bursts = Pluck(t, 0.001, 0.02) + 0.6 * Pluck(t - 0.05, 0.001, 0.015)
+            + 0.4 * Pluck(t - 0.11, 0.001, 0.02);
+        b[i] = static_cast<float>(0.8 * band.Run(noise.Next(), 5200.0, 1.5) * bursts);
+    }
+    AddBell(b, 0.0, NoteHz(100), 0.25, 0.08);
+    AddBell(b, 0.04, NoteHz(107), 0.18, 0.06);
+    return b;
+}
+
+// A lock giving way: a metal clank (inharmonic bells) and a short rattle.
+Buffer LockBreak()
+{
+    Buffer b = Silence(0.7);
+    AddBell(b, 0.0, 620.0, 0.5, 0.09);
+    AddBell(b, 0.0, 1710.0, 0.3, 0.05);
+    AddBell(b, 0.09, 540.0, 0.3, 0.07);
+    Noise noise(33);
+    BandPass band;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        b[i] += static_cast<float>(0.4 * band.Run(noise.Next(), 2500.0, 4.0) * Pluck(t - 0.09, 0.001, 0.03));
+    }
+    return b;
+}
+
+// A puzzle layer coming off: a wooden tock and a rising twinkle.
+Buffer PuzzleBreak()
+{
+    Buffer b = Pop(420.0, 260.0, 0.12, 13);
+    b.resize(Silence(0.8).size(), 0.0f);
+    AddBell(b, 0.06, NoteHz(88), 0.22, 0.12);
+    AddBell(b, 0.13, NoteHz(95), 0.2, 0.15);
+    return b;
+}
+
 } // namespace
 
 std::vector<Effect> MakeEffects()
@@ -127,6 +171,9 @@ std::vector<Effect> MakeEffects()
         { "level_complete.wav", Fanfare() },
         { "lose_life.wav", Fall() },
         { "add_life.wav", Arpeggio({ 79, 86 }, 0.12, 0.2, 0.8) },
+        { "ice_break.wav", IceBreak() },
+        { "lock_break.wav", LockBreak() },
+        { "puzzle_break.wav", PuzzleBreak() },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

@@ -1,0 +1,206 @@
+#include "app/game_data_stages.h"
+#include "game_rig.h"
+#include "pak_content.h"
+#include "scenes/game/depots/game_data.h"
+#include "scenes/game/depots/game_data_adventure.h"
+#include "scenes/game/depots/game_data_blitz.h"
+#include "scenes/game/depots/game_data_chips.h"
+#include "scenes/game/depots/game_data_common.h"
+#include "scenes/game/depots/game_data_tourney.h"
+#include "scenes/game/depots/game_data_views.h"
+#include "user/user.h"
+#include "user/user_data.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace quarn::test {
+namespace {
+
+// The game's settings as the game reads them, from the built pak.
+class GameContent : public ::testing::Test {
+protected:
+    GameContent()
+    {
+        InitGameSettingsStage();
+        InitPlayerStage();
+        InitChipsStage();
+    }
+
+    // The attribute of every node an XPath query selects in a packed file.
+    std::set<std::string> Names(const char* file, const char* query, const char* attribute)
+    {
+        std::set<std::string> names;
+        const CXmlFile document(file, CXmlFile::file_name);
+        const CXmlNodeList nodes = document.SelectNodes(query);
+        for (std::size_t i = 0; i < nodes.GetLength(); ++i)
+            names.insert(nodes[i].GetAttrAsString(attribute, ""));
+        EXPECT_FALSE(names.empty()) << file;
+        return names;
+    }
+
+    PakContent _pak { QUARN_RESOURCES_PAK };
+    RecordingLog& _log = _pak.Log();
+    GameRig _rig { &_pak.Files() };
+};
+
+TEST_F(GameContent, EveryShippedSettingsFileLoadsWithoutErrors)
+{
+    EXPECT_TRUE(GameRig::asserts().empty()) << GameRig::asserts().front().message;
+    EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u) << "every file was found";
+
+    const CGameCommonDepot& common = *data::game::common;
+    // The modes' ranges follow one another without overlapping.
+    for (int mode = GM_TOURNEY; mode < k_game_mode_count; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(common._start_level[mode], common._finish_level[mode - 1] + 1);
+    }
+    EXPECT_EQ(common._finish_level[GM_EXTRAS], common._total_levels);
+    EXPECT_FALSE(common._facebook_trophies.empty());
+    EXPECT_FALSE(common._facebook_rewards.empty());
+
+    // Cups need ever more wins; a run from a cup starts just after its wins.
+    const CGameBlitzDepot& blitz = *data::game::blitz;
+    ASSERT_FALSE(blitz._cups.empty());
+    for (std::size_t i = 0; i < blitz._cups.size(); ++i) {
+        SCOPED_TRACE(blitz._cups[i].id);
+        EXPECT_EQ(blitz._cups[i].start_level, blitz._cups[i].n_wins + 1);
+        if (i > 0) {
+            EXPECT_GT(blitz._cups[i].n_wins, blitz._cups[i - 1].n_wins);
+        }
+    }
+    for (int d = BD_EASY; d <= BD_HARD; ++d)
+        EXPECT_GT(blitz.GetMaxTime(d), 0.0f);
+
+    // Every tourney level is a position in the tourney's range, with medal times in order.
+    const CGameTourneyDepot& tourney = *data::game::tourney;
+    ASSERT_FALSE(tourney._levels.empty());
+    for (const auto& [button, level] : tourney._levels) {
+        SCOPED_TRACE(button);
+        EXPECT_GE(level.level, 1);
+        EXPECT_LE(static_cast<std::uint32_t>(level.level), common.GetLevelsCount(GM_TOURNEY));
+        EXPECT_LT(level.gold_time, level.silver_time);
+        EXPECT_LT(level.silver_time, level.bronze_time);
+    }
+}
+
+TEST_F(GameContent, EveryChipKindHasItsLooksInEveryState)
+{
+    CChipsDepot& chips = *data::game::chips;
+    EXPECT_EQ(chips._chips.size(), 9u);
+    EXPECT_EQ(chips._bonus_chips.size(), 8u);
+    EXPECT_NE(chips._puzzle_chip.type, k_none);
+    EXPECT_NE(chips._multi_chip.type, k_none);
+    EXPECT_NE(chips._bomb_chip.type, k_none);
+
+    std::vector<const ChipDescEx*> all;
+    for (const ChipDescEx& chip : chips._chips)
+        all.push_back(&chip);
+    for (const ChipDescEx& chip : chips._bonus_chips) {
+        all.push_back(&chip);
+        EXPECT_GE(chip.credit.type, static_cast<int>(RT_BONUS_FIRST));
+        EXPECT_LT(chip.credit.type, static_cast<int>(RT_LAST_CHANCE));
+    }
+    all.push_back(&chips._puzzle_chip);
+    all.push_back(&chips._multi_chip);
+    all.push_back(&chips._bomb_chip);
+    const FieldObjectState chip_states[] = { FOS_DEFAULT, FOS_CREATE, FOS_MOVE, FOS_DEAD, FOS_FLIGHT,
+        FOS_EXPLOSION, FOS_STOP, FOS_SELECT, FOS_MOUSE_OVER, FOS_CHANGING };
+    std::set<std::string> looks;
+    for (const ChipDescEx* chip : all) {
+        SCOPED_TRACE(chip->type);
+        for (FieldObjectState state : chip_states) {
+            const FieldObjectDesc& desc = data::game::chips_view->GetFieldObject(chip->type, state);
+            EXPECT_TRUE(desc.valid) << state;
+            EXPECT_FALSE(desc.sprites.empty()) << state;
+        }
+        looks.insert(data::game::chips_view->GetFieldObject(chip->type, FOS_DEFAULT).sprites.front());
+    }
+    EXPECT_EQ(looks.size(), all.size()) << "every chip kind looks different";
+
+    // A fresh adventure can fill a level of six chip kinds and one bonus.
+    CUser& user = *data::user;
+    user.StartAdventure();
+    user.SetGameMode(GM_ADVENTURE, 0);
+    std::vector<ChipDesc> used;
+    chips.SelectUsedChipTypes(used, 6, 1);
+    EXPECT_EQ(used.size(), 6u);
+}
+
+TEST_F(GameContent, TheBoardsObjectsHaveLooks)
+{
+    const struct {
+        const CFieldObjectsDepot* views;
+        std::vector<std::uint32_t> types;
+        FieldObjectState state;
+    } cases[] = {
+        { data::game::tiles_view.get(), { 0, 1, 10, 11, 12, 20, 21 }, FOS_DEFAULT },
+        { data::game::tiles_view.get(), { 0, 1, 10, 11, 12 }, FOS_LIGHTWAVE },
+        { data::game::tiles_view.get(), { 10, 11, 12 }, FOS_GLOW },
+        { data::game::locks_view.get(), { 1, 2 }, FOS_DEFAULT },
+        { data::game::locks_view.get(), { 1, 2 }, FOS_EXPLOSION },
+        { data::game::freezes_view.get(), { 0, 1, 2, 3 }, FOS_DEFAULT },
+        { data::game::freezes_view.get(), { 0, 1, 2, 3 }, FOS_EXPLOSION },
+    };
+    for (const auto& c : cases) {
+        for (std::uint32_t type : c.types) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " state " << c.state);
+            const FieldObjectDesc& desc = c.views->GetFieldObject(type, c.state);
+            EXPECT_TRUE(desc.valid);
+            EXPECT_FALSE(desc.sprites.empty());
+        }
+    }
+}
+
+TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
+{
+    const std::set<std::string> sprites = Names("settings/graphics.xml", "//ResourceScript/Sprite", "alias");
+    const std::set<std::string> sounds = Names("settings/samples.xml", "//ResourceScript/Sample", "alias");
+    const std::set<std::string> strings
+        = Names("locales/en/settings/locale.xml", "//ResourceScript/Locale/Strings/String", "alias");
+
+    std::set<std::string> named_sprites;
+    std::set<std::string> named_sounds;
+    std::set<std::string> named_strings;
+    std::size_t emitters = 0;
+    for (const CFieldObjectsDepot* views : { data::game::chips_view.get(), data::game::tiles_view.get(),
+             data::game::locks_view.get(), data::game::freezes_view.get() }) {
+        for (const auto& [type, descs] : views->_objects) {
+            for (const FieldObjectDesc& desc : descs) {
+                named_sprites.insert(desc.sprites.begin(), desc.sprites.end());
+                if (!desc.sound.empty())
+                    named_sounds.insert(desc.sound);
+                emitters += desc.emitter.size() + desc.explosion_alias.size();
+            }
+        }
+    }
+    const CGameAdventureDepot& adventure = *data::game::adventure;
+    for (const std::string* sound :
+        { &adventure._level_complete_sound, &adventure._add_life_sound, &adventure._lose_life_sound })
+        named_sounds.insert(*sound);
+    named_sounds.insert(data::game::blitz->GetFullTimeScoreDesc().sound);
+    for (const CGameTourneyDepot::BotResult& bot : data::game::tourney->_bots)
+        named_strings.insert(bot.player);
+    const CGameCommonDepot& common = *data::game::common;
+    for (const auto& [id, post] : common._facebook_trophies) {
+        named_strings.insert(post.trophy_title);
+        named_strings.insert(post.desc);
+    }
+    for (const std::string* text :
+        { &common._post_link, &common._post_action_link, &common._post_action_name })
+        named_strings.insert(*text);
+
+    EXPECT_GT(named_sprites.size(), 30u);
+    for (const std::string& sprite : named_sprites)
+        EXPECT_EQ(sprites.count(sprite), 1u) << "sprite " << sprite;
+    EXPECT_GE(named_sounds.size(), 6u);
+    for (const std::string& sound : named_sounds)
+        EXPECT_EQ(sounds.count(sound), 1u) << "sound " << sound;
+    EXPECT_GE(named_strings.size(), 6u);
+    for (const std::string& text : named_strings)
+        EXPECT_EQ(strings.count(text), 1u) << "string " << text;
+    EXPECT_EQ(emitters, 0u) << "no particle effect is named yet";
+}
+
+} // namespace
+} // namespace quarn::test

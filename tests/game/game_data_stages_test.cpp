@@ -1,0 +1,82 @@
+#include "app/game_data_stages.h"
+#include "game_rig.h"
+#include "scenes/game/depots/game_data.h"
+#include "scenes/game/depots/game_data_adventure.h"
+#include "scenes/game/depots/game_data_blitz.h"
+#include "scenes/game/depots/game_data_chips.h"
+#include "scenes/game/depots/game_data_common.h"
+#include "scenes/game/depots/game_data_tourney.h"
+#include "scenes/game/depots/game_data_views.h"
+#include "user/user.h"
+#include "user/user_data.h"
+
+#include <gtest/gtest.h>
+
+namespace quarn::test {
+namespace {
+
+// Whether every table of the first three stages exists.
+std::vector<bool> Tables()
+{
+    return { data::game::common.avail(), data::game::adventure.avail(), data::game::blitz.avail(),
+        data::game::tourney.avail(), data::game::chips_view.avail(), data::game::tiles_view.avail(),
+        data::game::locks_view.avail(), data::game::freezes_view.avail(), data::user.avail(),
+        data::game::chips.avail() };
+}
+
+TEST(GameDataStages, StagesMakeTheTablesAndTheEndDropsThemTwiceHarmlessly)
+{
+    GameRig rig;
+    const std::vector<bool> none(10, false);
+    EXPECT_EQ(Tables(), none);
+
+    // Without any file every table exists with its defaults.
+    InitGameSettingsStage();
+    InitPlayerStage();
+    InitChipsStage();
+    EXPECT_EQ(Tables(), std::vector<bool>(10, true));
+    EXPECT_EQ(data::game::common->_total_levels, 100);
+    EXPECT_EQ(data::game::adventure->_score_per_life, 10000);
+    EXPECT_TRUE(data::game::blitz->_cups.empty());
+    EXPECT_EQ(data::game::tourney->_results_per_level, 10u);
+    EXPECT_TRUE(data::game::chips->_chips.empty());
+    EXPECT_EQ(data::game::chips->_puzzle_chip.type, k_none);
+    EXPECT_TRUE(data::game::chips_view->_objects.empty());
+
+    DestroyGameDataStages();
+    EXPECT_EQ(Tables(), none);
+    DestroyGameDataStages();
+    EXPECT_EQ(Tables(), none);
+}
+
+TEST(GameDataStages, SettingsReachTheirTables)
+{
+    GameRig rig;
+    rig.files.AddFile("settings/scenes/game/game_settings.xml", R"(<GameSettings>
+        <Common n_total_levels="40"/><Adventure><Lives score_per_life="500"/></Adventure>
+        <Blitz><Cups><Cup id="one" n_wins="1" start_level="2"/></Cups></Blitz>
+        <Tourney><AutoHiscores results_per_level="5"/></Tourney></GameSettings>)");
+    rig.files.AddFile("settings/scenes/game/field_locks.xml",
+        R"(<Locks><Lock type="1"><State name="DEFAULT"/></Lock></Locks>)");
+    rig.files.AddFile("settings/scenes/game/game_balls.xml",
+        R"(<Balls><BonusBall type="21"><ResCredit type="10" amount="5"/><ResRange max_amount="40"/></BonusBall></Balls>)");
+    InitGameSettingsStage();
+    InitPlayerStage();
+    InitChipsStage();
+    EXPECT_EQ(data::game::common->_total_levels, 40);
+    EXPECT_EQ(data::game::adventure->_score_per_life, 500);
+    EXPECT_EQ(data::game::blitz->GetCupId(1), "one");
+    EXPECT_EQ(data::game::tourney->_results_per_level, 5u);
+    EXPECT_TRUE(data::game::locks_view->GetFieldObject(1, FOS_DEFAULT).valid);
+    EXPECT_FALSE(data::game::tiles_view->GetFieldObject(1, FOS_DEFAULT).valid);
+    // The player exists before the chips, whose bonus ranges it takes.
+    int min = 0;
+    int max = 0;
+    data::user->GetResourceRange(RT_BONUS_FIRST, min, max);
+    EXPECT_EQ(max, 40);
+    EXPECT_EQ(engine::values->Find("GV_LEVEL")->_param2.as_int(), 40);
+    DestroyGameDataStages();
+}
+
+} // namespace
+} // namespace quarn::test
