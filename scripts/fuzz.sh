@@ -67,6 +67,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" --target fuzz_targets -j "${QUARN_BUILD_JOBS:-4}"
 
 source scripts/headless-env.sh "$PWD/$build/fuzz-home"
+# The tests' leak suppressions and the fuzz targets' own (tests/fuzz/lsan.supp).
+export LSAN_OPTIONS=suppressions=$PWD/$build/tests/fuzz/lsan.supp
 
 # fuzz_one NAME: fuzzes one target, libFuzzer's output and any sanitizer report in
 # build/fuzz/logs/NAME.log (the target's own output, as the errors it logs for
