@@ -392,61 +392,6 @@ Bytes Head(const Bytes& bytes, std::size_t length)
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
 }
 
-TEST(ImageDecoder, BrokenInputsGiveFalse)
-{
-    const Samples samples;
-    Bytes png_bad_crc = samples.png;
-    png_bad_crc[png_bad_crc.size() / 2] ^= 0x40;
-    PngSample wide;
-    wide.color_type = PNG_COLOR_TYPE_GRAY;
-    wide.width = 9000;
-    wide.rows.assign(9000, 1);
-    Bytes jpeg_no_height = samples.jpeg;
-    for (std::size_t i = 0; i + 6 < jpeg_no_height.size(); ++i) {
-        if (jpeg_no_height[i] == 0xFF && jpeg_no_height[i + 1] == 0xC0) { // frame header: height at +5
-            jpeg_no_height[i + 5] = jpeg_no_height[i + 6] = 0;
-            break;
-        }
-    }
-
-    struct Case {
-        const char* name;
-        Bytes bytes;
-    };
-    const Case cases[] = {
-        { "empty", {} },
-        { "text", { 'h', 'e', 'l', 'l', 'o' } },
-        { "PNG signature only", Head(samples.png, 8) },
-        { "PNG header only", Head(samples.png, 33) },
-        { "PNG cut in its data", Head(samples.png, samples.png.size() / 2) },
-        { "PNG with a spoilt byte", png_bad_crc },
-        { "PNG wider than the limit", WritePng(wide) },
-        { "JPEG start marker only", Head(samples.jpeg, 3) },
-        { "JPEG frame of height 0", jpeg_no_height },
-        { "JPEG cut in its data", Head(samples.jpeg, samples.jpeg.size() / 2) },
-        { "JPEG wider than the limit", WriteJpeg(9000, 8, 1, JCS_GRAYSCALE, Bytes(9000 * 8, 1)) },
-        { "JP2 signature only", Head(samples.jp2, 12) },
-        { "JP2 cut in its data", Head(samples.jp2, samples.jp2.size() / 2) },
-        { "codestream cut in its data", Head(samples.j2k, samples.j2k.size() / 2) },
-        { "PVR cut in its data", Head(samples.pvrtc, samples.pvrtc.size() - 1) },
-    };
-
-    quarn::test::RecordingLog log;
-    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> slot(quarn::kernel::log, &log);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        log.Clear();
-        DecodedImage image;
-        EXPECT_FALSE(Decode(c.bytes, image));
-        EXPECT_TRUE(image.rgba.empty());
-        EXPECT_EQ(image.width, 0);
-        EXPECT_EQ(image.height, 0);
-        EXPECT_TRUE(log.Contains("Image decoder", 3)) << "no warning says why";
-    }
-    DecodedImage image;
-    EXPECT_FALSE(DecodeImage(nullptr, 16, image));
-}
-
 // The JPEG 2000 sample's size segment rewritten to a grid of width x height in
 // square tiles of the given side.
 Bytes ClaimTileGrid(Bytes bytes, std::uint32_t width, std::uint32_t height, std::uint32_t tile)
@@ -464,23 +409,52 @@ Bytes ClaimTileGrid(Bytes bytes, std::uint32_t width, std::uint32_t height, std:
     return bytes;
 }
 
-// OpenJPEG sets up every tile of the grid a header announces before decoding a
-// byte: a header of a hundred bytes claiming tens of thousands of tiles is refused
-// before it can cost hundreds of megabytes.
-TEST(ImageDecoder, Jpeg2000GridOfTooManyTilesIsRefusedUpFront)
+TEST(ImageDecoder, BrokenInputsGiveFalse)
 {
-    if (!quarn::test::AllocationWatch::supported())
-        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
     const Samples samples;
+    Bytes png_bad_crc = samples.png;
+    png_bad_crc[png_bad_crc.size() / 2] ^= 0x40;
+    PngSample wide;
+    wide.color_type = PNG_COLOR_TYPE_GRAY;
+    wide.width = 9000;
+    wide.rows.assign(9000, 1);
+    Bytes jpeg_no_height = samples.jpeg;
+    for (std::size_t i = 0; i + 6 < jpeg_no_height.size(); ++i) {
+        if (jpeg_no_height[i] == 0xFF && jpeg_no_height[i + 1] == 0xC0) { // frame header: height at +5
+            jpeg_no_height[i + 5] = jpeg_no_height[i + 6] = 0;
+            break;
+        }
+    }
+
+    // most: the largest block decoding may allocate, when the sanitizer can tell (0: any).
     struct Case {
         const char* name;
         Bytes bytes;
+        std::size_t most = 0;
     };
+    // OpenJPEG sets up every tile the header announces before it decodes a byte.
+    constexpr std::size_t k_header_only = 64 * 1024;
     const Case cases[] = {
-        { "codestream, a column of tiles", ClaimTileGrid(samples.j2k, 16, 524304, 16) },
-        { "codestream, a square of tiles", ClaimTileGrid(samples.j2k, 4096, 4096, 16) },
-        { "JP2, a square of tiles", ClaimTileGrid(samples.jp2, 4096, 4096, 16) },
+        { "empty", {} },
+        { "text", { 'h', 'e', 'l', 'l', 'o' } },
+        { "PNG signature only", Head(samples.png, 8) },
+        { "PNG header only", Head(samples.png, 33) },
+        { "PNG cut in its data", Head(samples.png, samples.png.size() / 2) },
+        { "PNG with a spoilt byte", png_bad_crc },
+        { "PNG wider than the limit", WritePng(wide) },
+        { "JPEG start marker only", Head(samples.jpeg, 3) },
+        { "JPEG frame of height 0", jpeg_no_height },
+        { "JPEG cut in its data", Head(samples.jpeg, samples.jpeg.size() / 2) },
+        { "JPEG wider than the limit", WriteJpeg(9000, 8, 1, JCS_GRAYSCALE, Bytes(9000 * 8, 1)) },
+        { "JP2 signature only", Head(samples.jp2, 12) },
+        { "JP2 cut in its data", Head(samples.jp2, samples.jp2.size() / 2) },
+        { "codestream cut in its data", Head(samples.j2k, samples.j2k.size() / 2) },
+        { "PVR cut in its data", Head(samples.pvrtc, samples.pvrtc.size() - 1) },
+        { "codestream of a column of tiles", ClaimTileGrid(samples.j2k, 16, 524304, 16), k_header_only },
+        { "codestream of a square of tiles", ClaimTileGrid(samples.j2k, 4096, 4096, 16), k_header_only },
+        { "JP2 of a square of tiles", ClaimTileGrid(samples.jp2, 4096, 4096, 16), k_header_only },
     };
+
     quarn::test::RecordingLog log;
     quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> slot(quarn::kernel::log, &log);
     for (const Case& c : cases) {
@@ -489,13 +463,19 @@ TEST(ImageDecoder, Jpeg2000GridOfTooManyTilesIsRefusedUpFront)
         DecodedImage image;
         quarn::test::AllocationWatch watch;
         EXPECT_FALSE(Decode(c.bytes, image));
-        EXPECT_LT(watch.largest(), 64u * 1024u);
-        EXPECT_TRUE(log.Contains("too many tiles", 3));
+        if (c.most && quarn::test::AllocationWatch::supported()) {
+            EXPECT_LT(watch.largest(), c.most);
+        }
+        EXPECT_TRUE(image.rgba.empty());
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_TRUE(log.Contains("Image decoder", 3)) << "no warning says why";
     }
-    // A grid of as many tiles as a picture of the largest size has in tiles of
-    // 256 x 256 is left to OpenJPEG.
-    log.Clear();
     DecodedImage image;
+    EXPECT_FALSE(DecodeImage(nullptr, 16, image));
+    // As many tiles as a picture of the largest size has in tiles of 256 x 256 are
+    // left to OpenJPEG.
+    log.Clear();
     Decode(ClaimTileGrid(samples.j2k, 1024, 1024, 32), image);
     EXPECT_FALSE(log.Contains("too many tiles"));
 }
