@@ -1,13 +1,17 @@
 // A resource script read by every script-driven cache, as the resource manager
-// builds them, then every alias the script names asked of each, the script
-// dropped and read again. Malformed XML is a level-0 assert (crush_exception),
-// which is what the program does.
+// builds them, then every alias and control kind the script names asked of each,
+// the script dropped and read again. Malformed XML is a level-0 assert
+// (crush_exception), which is what the program does.
 #include "alias_list.h"
 #include "fake_texture.h"
 #include "memory_only_file_system.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/resources/cursor_cache.h"
+#include "quarn/resources/gui_cache.h"
+#include "quarn/resources/impl/cursor_cache_factory.h"
 #include "quarn/resources/impl/font_cache_factory.h"
+#include "quarn/resources/impl/gui_cache_factory.h"
 #include "quarn/resources/impl/locale_cache_factory.h"
 #include "quarn/resources/impl/music_cache_factory.h"
 #include "quarn/resources/impl/render_state_cache_factory.h"
@@ -76,6 +80,8 @@ struct Caches {
         fonts = CreateFontCache(xml_handle, { textures.get(), &rig.available }, k_script, true);
         locale = CreateLocaleCache(xml_handle, { render_states.get(), &rig.available },
             { fonts.get(), &rig.available }, k_script, true, "");
+        gui = CreateGuiCache(xml_handle, { textures.get(), &rig.available }, k_script, true);
+        cursors = CreateCursorCache(xml_handle, k_script, true);
     }
 
     void AskFor(const std::string& alias)
@@ -95,6 +101,20 @@ struct Caches {
         locale->GetString(alias);
         locale->GetStyle(alias);
         locale->GetStringLocalization(alias);
+        cursors->Get(name);
+    }
+
+    // Control kinds are named by their "kind".
+    void AskForKind(const std::string& kind)
+    {
+        const char* name = kind.c_str();
+        gui->GetPanel(name);
+        gui->GetGlyph(name);
+        gui->GetButton(name);
+        gui->GetTrackBar(name);
+        gui->GetProgressBar(name);
+        gui->GetCheckBox(name);
+        gui->GetIndicator(name);
     }
 
     // Every cache drops the script and reads it again, then drops everything.
@@ -115,6 +135,12 @@ struct Caches {
         musics->PurgeUnused();
         textures->PurgeUnused();
         textures->DiscardAll(true);
+        gui->OffScript(k_script);
+        gui->UseScript(k_script);
+        cursors->OffScript(k_script);
+        cursors->PurgeUnused();
+        cursors->OffScripts();
+        gui->OffScripts();
         locale->OffScripts();
         fonts->OffScripts();
         sprites->OffScripts();
@@ -130,6 +156,8 @@ struct Caches {
     std::unique_ptr<ISpriteCache> sprites;
     std::unique_ptr<IFontCache> fonts;
     std::unique_ptr<ILocaleCache> locale;
+    std::unique_ptr<IGuiCache> gui;
+    std::unique_ptr<ICursorCache> cursors;
 };
 
 } // namespace
@@ -139,10 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rig& rig = TheRig();
     rig.fs.AddFile(k_script, std::string(reinterpret_cast<const char*>(data), size));
     const std::vector<std::string> aliases = test::AliasList(k_script, "//*[@alias]", k_max_aliases);
+    const std::vector<std::string> kinds = test::AliasList(k_script, "//*[@kind]", k_max_aliases, "kind");
     try {
         Caches caches(rig);
         for (const std::string& alias : aliases)
             caches.AskFor(alias);
+        for (const std::string& kind : kinds)
+            caches.AskForKind(kind);
         for (std::uint32_t index = 0; index < 4; ++index)
             caches.locale->GetFont(index);
         caches.Reread();
