@@ -1,6 +1,7 @@
 // A particle file read by the particle library: every folder walked, every
-// emitter loaded, its atlases laid out, and the emitter run for a while,
-// warmed, duplicated and drawn into its quad lists.
+// emitter loaded, its atlases laid out (every place checked to lie within its
+// atlas), and the emitter run for a while, warmed, duplicated and drawn into its
+// quad lists.
 #include "pfx/library.h"
 
 #include <cstddef>
@@ -87,8 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Walk walk { library, file, {} };
     walk.Folder(0);
     library.CreateAtlases(256, 256);
-    for (int i = 0; i < library.AtlasCount(); ++i)
-        library.GetAtlas(i);
+    for (int i = 0; i < library.AtlasCount(); ++i) {
+        const pfx::Atlas* atlas = library.GetAtlas(i);
+        for (const pfx::AtlasImage& image : atlas->images) {
+            // The atlas texture is written through these places.
+            if (image.x < 0 || image.y < 0 || image.x + image.width > atlas->width
+                || image.y + image.height > atlas->height)
+                __builtin_trap();
+        }
+    }
     for (const pfx::EmitterHandle emitter : walk.emitters) {
         library.GetName(emitter);
         Run(library, emitter);
