@@ -2,7 +2,7 @@
 # Builds the fuzz targets (tests/fuzz) with clang and libFuzzer in build/fuzz and
 # fuzzes one target or all of them for the given time each.
 #
-#   scripts/fuzz.sh [TARGET|all] [SECONDS] [-j N]
+#   scripts/fuzz.sh [TARGET|all] [SECONDS] [-j N | -jN]
 #
 # TARGET is a file name of tests/fuzz without "_fuzz.cpp" (pak_image, ...); all
 # (the default) runs every target, N at a time (-j, default 1). SECONDS defaults
@@ -26,6 +26,10 @@ while [ $# -gt 0 ]; do
       jobs=${2:?-j needs a number}
       shift 2
       ;;
+    -j[0-9]*)
+      jobs=${1#-j}
+      shift
+      ;;
     -h | --help)
       sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
@@ -36,6 +40,10 @@ while [ $# -gt 0 ]; do
       ;;
   esac
 done
+if [ ${#positional[@]} -gt 2 ]; then
+  echo "fuzz: too many arguments: ${positional[*]}" >&2
+  exit 2
+fi
 [ ${#positional[@]} -ge 1 ] && target=${positional[0]}
 [ ${#positional[@]} -ge 2 ] && seconds=${positional[1]}
 if ! [[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]]; then
