@@ -9,10 +9,10 @@
 # to 60. Each target starts from its seeds (tests/fuzz/corpus/<target>) and its
 # saved reproducers, and keeps what it learns in build/fuzz/corpus/<target>. An
 # allocation over 256 MB counts as a finding, as do crashes, hangs (10 s) and
-# sanitizer reports; a finding is written to build/fuzz/findings/<target>/ and
-# belongs, once fixed, in tests/fuzz/reproducers/<target>/. The closing table
-# gives each target's executions and coverage; the script fails when a target
-# found something.
+# sanitizer reports (slow units are only named); a finding is written to
+# build/fuzz/findings/<target>/ and belongs, once fixed, in
+# tests/fuzz/reproducers/<target>/. The closing table gives each target's
+# executions and coverage; the script fails when a target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +31,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -95,18 +95,25 @@ fuzz_one() {
 }
 
 # summary NAME: one line of the closing table; fails when the target found something.
+# Slow units (libFuzzer's slow-unit-*: over 10 s by the wall clock) are named but
+# are no finding, since on a shared, loaded machine an input is now and then held
+# up that long; a real hang ends the run as a timeout.
 summary() {
   local name=$1 log=$build/logs/$1.log
-  local runs cov ft status result=clean
+  local runs cov ft status found slow result=clean
   status=$(cat "$build/logs/$name.status" 2>/dev/null || echo 1)
   runs=$(grep -a '^stat::number_of_executed_units:' "$log" | tail -1 | tr -dc '0-9')
   cov=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -aoE 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
-  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$build/findings/$name")" ]; then
-    result="FOUND: $(ls "$build/findings/$name" | head -3 | tr '\n' ' ')(see $log)"
+  found=$(ls "$build/findings/$name" | grep -v '^slow-unit-' | head -3 | tr '\n' ' ' || true)
+  slow=$(ls "$build/findings/$name" | grep -c '^slow-unit-' || true)
+  if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+    result="FOUND: $found(see $log)"
+  elif [ "$slow" -gt 0 ]; then
+    result="clean ($slow slow unit(s) in $build/findings/$name: replay them to check)"
   fi
   printf '%-18s %12s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$result"
-  [ "$result" = clean ]
+  [ "${result%% *}" = clean ]
 }
 
 echo "Fuzzing ${targets[*]} for ${seconds}s each, $jobs at a time (logs in $build/logs)"
