@@ -151,33 +151,48 @@ void CDesktopApp::ProcessDebugKeys()
 
 int CDesktopApp::Run()
 {
-    if (_init_result != 0)
-        return 1;
     auto next = std::chrono::steady_clock::now();
-    int state = 0;
-    while (state == 0) {
-        if (!kernel_impl::PumpEvents())
-            break;
-        ProcessLifecycle();
+    while (RunFrame()) {
+        const auto period = _options.headless ? std::chrono::milliseconds(_options.frame_ms) : k_frame_period;
+        if (period.count() <= 0)
+            continue;
         if (_minimised) {
-            SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: wait for the window
             next = std::chrono::steady_clock::now();
             continue;
         }
-        ProcessDebugKeys();
-        state = engine::loop->RunFrame(_game.get());
-        ++_frames;
-        if (_options.frames && _frames >= _options.frames)
-            break;
-        const auto period = _options.headless ? std::chrono::milliseconds(_options.frame_ms) : k_frame_period;
-        if (period.count() > 0) {
-            next += period;
-            std::this_thread::sleep_until(next);
-            const auto now = std::chrono::steady_clock::now();
-            if (now > next + period)
-                next = now; // fell behind: do not race to catch up
-        }
+        next += period;
+        std::this_thread::sleep_until(next);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next + period)
+            next = now; // fell behind: do not race to catch up
     }
+    return Finish();
+}
+
+bool CDesktopApp::RunFrame()
+{
+    if (_ended || _init_result != 0)
+        return false;
+    if (!kernel_impl::PumpEvents()) {
+        _ended = true;
+        return false;
+    }
+    ProcessLifecycle();
+    if (_minimised) {
+        SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: wait for the window
+        return true;
+    }
+    ProcessDebugKeys();
+    _state = engine::loop->RunFrame(_game.get());
+    ++_frames;
+    _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
+    return !_ended;
+}
+
+int CDesktopApp::Finish()
+{
+    if (_init_result != 0)
+        return 1; // no engine: nothing ran
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
 
     std::string shot = _options.screenshot;
@@ -190,7 +205,7 @@ int CDesktopApp::Run()
             kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
     }
     std::printf("Log written to %slog.html\n", kernel::store->GetFolder());
-    return state == 3 ? 1 : 0;
+    return _state == 3 ? 1 : 0;
 }
 
 } // namespace quarn::desktop

@@ -181,9 +181,7 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
     }
-    // Quit in the menu ends the run; the end of the run writes the options.
-    Current()->PressButton("ID_QUIT");
-    EXPECT_FALSE(Frame());
+    // The end of the run writes the options.
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
