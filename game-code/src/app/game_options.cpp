@@ -57,14 +57,6 @@ void ReadConfig(const quarn::CXmlNode& config, OptionDefaults& defaults)
     CreateString("exit_url", config.GetAttrAsString("exit_url", ""));
 }
 
-void ApplyOptions(int music_volume, int sound_volume, bool custom_cursor, bool windowed)
-{
-    quarn::kernel::audio->SetGlobalMusicVolume(music_volume);
-    quarn::kernel::audio->SetGlobalSoundVolume(sound_volume);
-    quarn::engine::cursor->UseCustom(custom_cursor);
-    quarn::kernel::window->SetWindowed(windowed);
-}
-
 } // namespace
 
 std::string GameSettingsPath()
@@ -94,22 +86,41 @@ OptionDefaults ReadGameSettings(const std::string& path)
     return defaults;
 }
 
-void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
+PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
 {
+    const PlayerOptions fallback { defaults.music_volume, defaults.sound_volume, defaults.custom_cursor,
+        defaults.windowed };
     try {
         quarn::CXmlFile document;
         // Not there on a first run: the defaults hold, and the log need not say so.
         if (quarn::kernel::fs->IsExistFile(path.c_str()))
             document.Load(path.c_str());
         const quarn::CXmlNode config = document.SelectFirstNode("Config");
-        ApplyOptions(config.GetAttrAsInt("mus_vol", defaults.music_volume),
-            config.GetAttrAsInt("snd_vol", defaults.sound_volume),
-            config.GetAttrAsBool("custom_cursor", defaults.custom_cursor),
-            config.GetAttrAsBool("windowed", defaults.windowed));
+        return { config.GetAttrAsInt("mus_vol", fallback.music_volume),
+            config.GetAttrAsInt("snd_vol", fallback.sound_volume),
+            config.GetAttrAsBool("custom_cursor", fallback.custom_cursor),
+            config.GetAttrAsBool("windowed", fallback.windowed) };
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void ApplyPlayerOptions(const PlayerOptions& options)
+{
+    quarn::kernel::audio->SetGlobalMusicVolume(options.music_volume);
+    quarn::kernel::audio->SetGlobalSoundVolume(options.sound_volume);
+    quarn::engine::cursor->UseCustom(options.custom_cursor);
+    quarn::kernel::window->SetWindowed(options.windowed);
+}
+
+void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
+{
+    try {
+        ApplyPlayerOptions(LoadPlayerOptions(path, defaults));
     } catch (...) {
         try {
-            ApplyOptions(
-                defaults.music_volume, defaults.sound_volume, defaults.custom_cursor, defaults.windowed);
+            ApplyPlayerOptions(
+                { defaults.music_volume, defaults.sound_volume, defaults.custom_cursor, defaults.windowed });
         } catch (...) {
         }
     }

@@ -13,6 +13,14 @@ struct OptionDefaults {
     bool windowed = false;
 };
 
+// The player's four options.
+struct PlayerOptions {
+    int music_volume = 50;
+    int sound_volume = 75;
+    bool custom_cursor = false;
+    bool windowed = false;
+};
+
 // The game settings file of this device family.
 std::string GameSettingsPath();
 // "config.xml" in the save folder.
@@ -24,9 +32,12 @@ std::string PlayerOptionsPath();
 // overlay and answers the fallback defaults. A missing file is no error: every
 // setting takes its default.
 OptionDefaults ReadGameSettings(const std::string& path);
-// Applies the player's options (music and sound volume, custom cursor,
-// windowed), each missing one from the defaults; a file that cannot be read or
-// applied gives every option its default.
+// The player's options file read, each missing option from the defaults; a file
+// that is missing or cannot be parsed gives every option its default.
+PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& defaults);
+// Sets the music and sound volume, the custom cursor and the windowed mode, in that order.
+void ApplyPlayerOptions(const PlayerOptions& options);
+// Loads and applies the player's options; when applying fails, the defaults are applied.
 void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults);
 // Writes the current options through a temporary file renamed over the old one;
 // a failure is logged and answered false, never thrown.
