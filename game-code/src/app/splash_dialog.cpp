@@ -1,23 +1,11 @@
 #include "app/splash_dialog.h"
 
+#include "app/dialog_fade.h"
 #include "app/screen_fader.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/resources/texture_cache.h"
-
-namespace {
-
-// A sound fades this long when its entry does not fade.
-constexpr float k_short_fade = 0.1f;
-
-float FadeOrShort(float fade_time)
-{
-    return fade_time != 0.0f ? fade_time : k_short_fade;
-}
-
-} // namespace
 
 CSplashDialog::CSplashDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
     : CGuiDialog(node, receiver, quarn::view_closed)
@@ -78,14 +66,7 @@ bool CSplashDialog::ShowImage(const std::string& file)
 void CSplashDialog::DoOpen()
 {
     const bool opening = GetViewState() == quarn::view_opening;
-    if (opening && _fade_time != 0.0f) {
-        _fader->_fade_speed = 255.0f / _fade_time;
-        if (quarn::engine::rm::texture_cache.available())
-            quarn::engine::rm::texture_cache->DiscardAll(false);
-        _fader->FadeIn(255, 0);
-    } else {
-        _fader->SetFade(0);
-    }
+    dialog_fade::Open(*_fader, opening, _fade_time);
     _elapsed = 0.0f;
     if (_sound_file.empty())
         return;
@@ -97,38 +78,19 @@ void CSplashDialog::DoOpen()
     _channel = _sound->PlayEx(100, false, false);
     if (opening && _channel) {
         _channel->SetVolume(0);
-        _channel->SlideTo(FadeOrShort(_fade_time), 100, -101, -1.0f);
+        _channel->SlideTo(dialog_fade::FadeOrShort(_fade_time), 100, -101, -1.0f);
     }
 }
 
 void CSplashDialog::DoClose()
 {
-    if (GetViewState() == quarn::view_closing) {
-        if (_fade_time != 0.0f) {
-            _fader->_fade_speed = 255.0f / _fade_time;
-            _fader->FadeOut(0, 255);
-        }
-        if (_channel)
-            _channel->SlideTo(FadeOrShort(_fade_time), 0, -101, -1.0f);
-    } else if (_channel) {
-        _channel->SlideTo(k_short_fade, 0, -101, -1.0f);
-    }
+    dialog_fade::Close(*_fader, _channel, GetViewState() == quarn::view_closing, _fade_time);
 }
 
 bool CSplashDialog::DoUpdateAfterWidgets(float dt)
 {
-    switch (GetViewState()) {
-    case quarn::view_closing:
-        if (_fader->IsIdle())
-            FinishClosing();
+    if (dialog_fade::Step(*this, *_fader))
         return true;
-    case quarn::view_opening:
-        if (_fader->IsIdle())
-            FinishOpening();
-        return true;
-    default:
-        break;
-    }
     _elapsed += dt;
     if (_elapsed >= _duration) {
         Close();
