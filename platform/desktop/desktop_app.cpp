@@ -8,10 +8,16 @@
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/os.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/systems/loop.h"
+#include "quarn/systems/values.h"
 #include "screenshot.h"
+#include "user/game_types.h"
+#include "user/user.h"
+#include "user/user_data.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -123,6 +129,11 @@ CDesktopApp::~CDesktopApp()
 
 void CDesktopApp::Save()
 {
+    if (data::user.avail() && os::ios.available()) {
+        const std::string board = engine::values->FindVal<std::string>("leaderboard_id", "");
+        const int score = data::user->GetScore(GM_ADVENTURE, 0);
+        os::ios->ReportScore(static_cast<std::uint32_t>(score < 0 ? 0 : score), board.c_str());
+    }
     pending::SaveCurrentProfile();
     game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
 }

@@ -55,7 +55,8 @@ public:
     // answers the process exit code.
     int Finish();
 
-    // The player's profile and options, as the tablet saved when sent away.
+    // The player's score to the leaderboard, the profile and the options, as the
+    // tablet saved when sent away.
     static void Save();
 
 private:

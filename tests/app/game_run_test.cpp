@@ -15,6 +15,7 @@
 #include "quarn/kernel/window.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/media.h"
+#include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "user/user_data.h"
@@ -106,12 +107,15 @@ protected:
 TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
 {
     std::vector<int> stages_seen;
+    std::vector<bool> decorated_by_phase(3, false);
     std::vector<int> splash_pixel;
     std::vector<int> loading_pixel;
     on_frame = [&] {
         const auto splash = std::dynamic_pointer_cast<CSplashScene>(game->GetCurrentScene());
         if (!splash)
             return;
+        decorated_by_phase[splash->GetSplashPhase()]
+            = decorated_by_phase[splash->GetSplashPhase()] || game->IsDrawingDecorator();
         if (splash->GetSplashPhase() == CSplashScene::phase_splashes && splash->GetSplashDialog()->IsOpen())
             splash_pixel = Pixel(40, 420);
         const auto& init = splash->GetInitDialog();
@@ -133,6 +137,11 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
     EXPECT_GT(splash_pixel[0] + splash_pixel[1] + splash_pixel[2], 150);
     ASSERT_EQ(loading_pixel.size(), 3u);
     EXPECT_GT(loading_pixel[0] + loading_pixel[1] + loading_pixel[2], 60);
+
+    // The wide-screen strips stay off over the splash entries and show while loading.
+    EXPECT_FALSE(decorated_by_phase[CSplashScene::phase_splashes]);
+    EXPECT_TRUE(decorated_by_phase[CSplashScene::phase_loading]);
+    EXPECT_TRUE(game->IsDrawingDecorator());
 
     // The stages made the scenes and the player; the splash is gone.
     EXPECT_EQ(game->GetRegisteredScene(CGame::state_splash), nullptr);
@@ -185,6 +194,22 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+TEST_F(GameRun, WithoutCheatsInputBroadcastsNoDebugKeys)
+{
+    struct Heard : quarn::AObserver {
+        Heard()
+            : AObserver(1001)
+        {
+        }
+        void OnEvent(int, const quarn::core::param&, const quarn::core::param&) override { ++count; }
+        int count = 0;
+    } heard;
+    ASSERT_TRUE(StartToMenu());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(heard.count, 0);
 }
 
 TEST_F(GameRun, TheShippedSettingsBecomeNamedValuesAndTheOptionsTheirDefaults)

@@ -90,6 +90,8 @@ public:
     std::shared_ptr<quarn::AScene> GetRegisteredScene(StateType state) const;
     const CUserEventTimer& GetUserEventTimer() const { return _user_events_timer; }
     const CWideScreenDecorator& GetDecorator() const { return _decorator; }
+    // Not while the splash shows its entries.
+    bool IsDrawingDecorator() const;
     // How often the time-passing user-event rules ran.
     std::uint32_t GetUserEventRuns() const { return _user_event_runs; }
 
@@ -97,7 +99,6 @@ private:
     // The splash's music goes to the menu, the mouse to its start, the splash away.
     void HandOverSplash();
     void ProcessDebugKeys();
-    bool IsDrawingDecorator() const;
 
     CWideScreenDecorator _decorator;
     std::shared_ptr<CCommonDialogs> _common_dialogs;
