@@ -10,5 +10,5 @@ public:
     virtual void Init(std::uint32_t stage) = 0;
 
 protected:
-    ~IGameInit() = default;
+    virtual ~IGameInit() = default;
 };
