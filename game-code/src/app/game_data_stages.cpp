@@ -33,12 +33,14 @@ void InitPlayerStage()
 void InitChipsStage()
 {
     data::game::CreateChipsData("settings/scenes/game/game_balls.xml");
+    data::game::CreateBonusData("settings/scenes/game/bonuses.xml");
 }
 
 void DestroyGameDataStages()
 {
     data::DestroyUser();
     data::shop::DestroyEpochsData();
+    data::game::DestroyBonusData();
     data::game::DestroyChipsData();
     data::game::DestroyLocksViewData();
     data::game::DestroyFreezesViewData();
