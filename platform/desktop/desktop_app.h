@@ -19,9 +19,12 @@ struct Options {
     std::uint32_t frames = 0;
     // Where the last frame is written as PNG; empty writes none.
     std::string screenshot;
+    // Lets the debug key (F12) switch design mode on and off; without it design
+    // mode cannot be reached.
+    bool design_mode = false;
 };
 
-// Reads --headless, --frames N and --screenshot FILE. Without a display the
+// Reads --headless, --frames N, --screenshot FILE and --design-mode. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);
@@ -41,12 +44,14 @@ public:
 
 private:
     void Frame();
+    // With design mode allowed, the debug key switches it.
+    void ProcessDebugKeys();
 
     Options _options;
     // Made before the engine, whose cursor asks it for SDL's pointer.
     CSdlCursor _cursor;
     engine::ini _ini;
-    std::unique_ptr<IRunnable> _runnable;
+    std::shared_ptr<IRunnable> _runnable;
     std::uint32_t _frames = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "null_media.h"
 #include "quarn/objects/gfx_object.h"
 #include "quarn/systems/impl/observers_provider.h"
 #include "quarn/systems/media.h"
@@ -44,29 +45,14 @@ private:
     Heard& _heard;
 };
 
-class SpyMedia : public IMedia {
+class SpyMedia : public NullMedia {
 public:
     explicit SpyMedia(Heard& heard)
         : _heard(heard)
     {
     }
-    void PlayMusic(const std::string&, int, int) override { }
-    void StopMusic(const std::string&, int) override { }
-    void FreeMusic(const std::string&, int) override { }
-    void FadeMusic(const std::string&, int, int, int) override { }
-    bool HasMusic(const std::string&) override { return false; }
-    bool IsMusicPlaying(const std::string&) override { return false; }
-    bool IsMusicFading(const std::string&) override { return false; }
-    int GetMusicVolume(const std::string&) override { return 0; }
-    void StabilizeVolume(bool) override { }
-    channel_handle PlaySampleEx(
-        const std::string&, int, bool, int, float, const MusicFadeData*, bool) override
-    {
-        return {};
-    }
+    using NullMedia::PlaySample;
     void PlaySample(const std::string& name) override { _heard.push_back("sound " + name); }
-    void PlaySample(const std::string&, int, int, float, const MusicFadeData*, bool) override { }
-    void PlaySingle(const std::string&) override { }
 
 private:
     Heard& _heard;

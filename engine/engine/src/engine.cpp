@@ -2,6 +2,7 @@
 
 #include "quarn/core/profiler.h"
 #include "quarn/core/startup_step.h"
+#include "quarn/gui/impl/controls_provider.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/os/impl/os_services_provider.h"
@@ -33,6 +34,7 @@ core::static_interface<IParticlesProvider> particles_provider;
 core::static_interface<IObserversProvider> observers_provider;
 core::static_interface<ICursorProvider> cursor_provider;
 core::static_interface<ILoopProvider> loop_provider;
+core::static_interface<IControlsProvider> controls_provider;
 
 namespace {
 
@@ -109,6 +111,12 @@ void CreateParticles(ini& e)
     engine::particles_system.fill(particles_provider->GetParticlesSystem());
 }
 
+void CreateControls(ini&)
+{
+    controls_provider = CreateControlsSystem();
+    engine::controls.fill(controls_provider->GetControlsSystem());
+}
+
 void CreateObservers(ini&)
 {
     observers_provider = CreateObserversSystem();
@@ -165,7 +173,8 @@ constexpr step k_steps[] = {
     { "particles", &CreateParticleLayer, &engine::particles::Destroy, {}, true },
     { "particles system", &CreateParticles, [] { core::destroy_manager(particles_provider); },
         { emptier_of(engine::particles_system) } },
-    { "controls" },
+    { "controls", &CreateControls, [] { core::destroy_manager(controls_provider); },
+        { emptier_of(engine::controls) } },
     { "observers", &CreateObservers, &DestroyObservers, { emptier_of(engine::observers) } },
     { "cursor", &CreateCursor, [] { core::destroy_manager(cursor_provider); },
         { emptier_of(engine::cursor), emptier_of(engine::cursor_internal) } },

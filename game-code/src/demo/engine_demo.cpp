@@ -1,6 +1,8 @@
 #include "engine_demo.h"
 
+#include "demo_dialog.h"
 #include "quarn/core/random.h"
+#include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
@@ -12,6 +14,7 @@
 #include "quarn/systems/media.h"
 #include "quarn/systems/particles.h"
 #include "quarn/systems/transform_effect.h"
+#include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node.h"
 
 #include <algorithm>
@@ -28,10 +31,29 @@ constexpr std::size_t k_max_bursts = 16;
 const char* const k_chip_bursts[] = { "chip_burst_red", "chip_burst_orange", "chip_burst_yellow",
     "chip_burst_green", "chip_burst_blue", "chip_burst_purple" };
 const char* const k_particle_script = "settings/particles.xml";
+const char k_dialog_file[] = "settings/scenes/demo/demo_dialog.xml";
 
 } // namespace
 
+std::shared_ptr<CEngineDemo> CEngineDemo::Create()
+{
+    auto scene = std::make_shared<CEngineDemo>();
+    scene->Init();
+    scene->Open();
+    return scene;
+}
+
 CEngineDemo::CEngineDemo()
+    : AScene("engine_demo")
+{
+}
+
+CEngineDemo::~CEngineDemo()
+{
+    Destroy();
+}
+
+bool CEngineDemo::DoInit()
 {
     _background = MakeSprite("background", 0.0f, 0.0f);
     for (std::size_t i = 0; i < std::size(k_chips); ++i)
@@ -39,7 +61,7 @@ CEngineDemo::CEngineDemo()
     for (int i = 0; i < 4; ++i)
         _sparkles.push_back(MakeSprite("sparkle", 212.0f + 200.0f * static_cast<float>(i), 610.0f));
 
-    const ILocaleCache* locale = engine::rm::locale_cache.get();
+    ILocaleCache* locale = engine::rm::locale_cache.get();
     _title = std::make_shared<CLabel>(
         "game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
     _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 470.0f, 500.0f, 90.0f, 0.0f);
@@ -64,6 +86,23 @@ CEngineDemo::CEngineDemo()
             _effects.push_back(effect);
     }
     _trail = MakeEmitter("glow_trail", 512.0f, 300.0f, true);
+
+    CXmlFile file(k_dialog_file, CXmlFile::file_name);
+    _dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    AttachWidget(_dialog);
+    return true;
+}
+
+void CEngineDemo::DoDestroy()
+{
+    DetachAllWidgets();
+    _dialog.reset();
+    _bursts.clear();
+    _trail.reset();
+    _effects.clear();
+    _flyer.reset();
+    _sparkles.clear();
+    _chips.clear();
 }
 
 std::shared_ptr<AEmitter> CEngineDemo::MakeEmitter(const char* name, float x, float y, bool loop)
@@ -89,21 +128,31 @@ std::shared_ptr<CSprite> CEngineDemo::MakeSprite(const char* kind, float x, floa
     return std::make_shared<CSprite>(engine::rm::sprite_cache->Get(kind), x, y);
 }
 
-void CEngineDemo::PreRun()
+void CEngineDemo::DoPreRun()
 {
     engine::media->PlayMusic("menu_music", 2000, -200);
+    _dialog->OpenEx();
 }
 
-void CEngineDemo::PostRun()
+void CEngineDemo::DoPostRun()
 {
     engine::media->StopMusic("menu_music", 0);
 }
 
-void CEngineDemo::ProcessInput(float)
+void CEngineDemo::DoUseKeys()
+{
+    if (!kernel::keyboard->IsPressed(key::space))
+        return;
+    // While the dialog is open it takes the keys itself; here it is opening or closing.
+    if (_dialog->GetViewState() == view_opening)
+        _dialog->CloseEx();
+    else
+        _dialog->OpenEx();
+}
+
+void CEngineDemo::DoPressMainButton()
 {
     const IMouse* mouse = kernel::mouse.get();
-    if (!mouse || !mouse->IsPressed(btn::main))
-        return;
     ++_clicks;
     _info->SetParam(_clicks);
     engine::media->PlaySample("chime");
@@ -120,8 +169,10 @@ void CEngineDemo::ProcessInput(float)
     }
 }
 
-bool CEngineDemo::Update(float dt)
+bool CEngineDemo::DoUpdate(float dt)
 {
+    if (!AScene::DoUpdate(dt))
+        return false;
     _time += dt;
     LoadParticleStep();
     const float step = 6.2831853f / static_cast<float>(_chips.size());
@@ -154,7 +205,7 @@ bool CEngineDemo::Update(float dt)
     return true;
 }
 
-void CEngineDemo::Render()
+void CEngineDemo::DoRender()
 {
     _background->Render();
     for (const auto& effect : _effects)
