@@ -18,11 +18,13 @@ namespace quarn::test {
 //   !        a generator
 //   -        a disabled cell (thin ice until ice above it melts)
 //   1 .. 9   puzzle layers on the cell's tile
-// The level lists chip types 1 to 6 in play and three puzzle layer looks. A
+// The level lists chip types 1 to 6 in play (a fresh adventure level draws them and
+// the first bonus chip, the seven kinds open to a new player) and three puzzle layer looks. A
 // picture smaller than 3 x 3 is filled up with holes.
 class BoardPicture {
 public:
-    explicit BoardPicture(const std::vector<std::string>& rows, const std::string& settings = "")
+    explicit BoardPicture(
+        const std::vector<std::string>& rows, const std::string& settings = "allow_ball_types=\"7\"")
     {
         std::ostringstream cells;
         for (std::size_t y = 0; y < rows.size(); ++y) {

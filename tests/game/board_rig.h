@@ -38,7 +38,8 @@ public:
     BoardRig& operator=(const BoardRig&) = delete;
 
     // The level table of the picture; the document stays alive with the rig.
-    CXmlNode Level(const std::vector<std::string>& rows, const std::string& settings = "")
+    CXmlNode Level(
+        const std::vector<std::string>& rows, const std::string& settings = "allow_ball_types=\"7\"")
     {
         _document = std::make_unique<CXmlFile>(BoardPicture(rows, settings).text.c_str(), CXmlFile::xml_text);
         const CXmlNode level = _document->SelectFirstNode("Level");

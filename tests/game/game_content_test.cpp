@@ -47,7 +47,8 @@ protected:
 TEST_F(GameContent, EveryShippedSettingsFileLoadsWithoutErrors)
 {
     EXPECT_TRUE(GameRig::asserts().empty()) << GameRig::asserts().front().message;
-    EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u) << "every file was found";
+    EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u)
+        << "every file was found: " << (_log.entries().empty() ? "" : _log.entries().back().text);
 
     const CGameCommonDepot& common = *data::game::common;
     // The modes' ranges follow one another without overlapping.

@@ -4,7 +4,7 @@
 // clean-up at the end of the run.
 
 // Stage 8: the common and mode rules from game_settings.xml, then the four
-// field-object views.
+// field-object views, then the board's tuning.
 void InitGameSettingsStage();
 // Stage 9: the player (after the named values and the common rules).
 void InitPlayerStage();

@@ -851,6 +851,20 @@ void CChipsField::UpdatePlaceDelay(CChipPlace& place)
     MarkMovesChanged();
 }
 
+void CChipsField::SettleBrokenFreeze(std::uint32_t cell)
+{
+    if (!IsInside(cell))
+        return;
+    CChipPlace& place = _places[cell];
+    if (place.GetState() != CChipPlace::PS_FREEZE_BROKEN || place.GetFreezes() > 0)
+        return;
+    place.Delay().stop();
+    place.SetState(place.HasChip() ? CChipPlace::PS_OCCUPIED : CChipPlace::PS_EMPTY);
+    place.Enable();
+    EnableColumnBelow(cell);
+    MarkMovesChanged();
+}
+
 void CChipsField::EnableColumnBelow(std::uint32_t cell)
 {
     for (std::uint32_t next = Neighbour(cell, 0, 1); next != k_none; next = Neighbour(next, 0, 1)) {

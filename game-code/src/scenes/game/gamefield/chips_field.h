@@ -82,6 +82,9 @@ public:
     void StartChipsBounce();
     void BreakFreeze(std::uint32_t cell, bool with_effects);
     void BreakLock(std::uint32_t cell, bool with_effects);
+    // A place whose last ice layer broke counts at once (its wait cut short): it
+    // holds its chip settled again and the disabled cells below it open.
+    void SettleBrokenFreeze(std::uint32_t cell);
     // Ice layers broken by chips that fell onto them.
     std::uint32_t KillFreezes();
     bool HitFreezeByOverChip(std::uint32_t cell);

@@ -49,6 +49,7 @@ void CTilesField::LoadSettings(const quarn::CXmlNode& node)
     ReadMilliseconds(glow, "start_glow_delay", _s_start_glowing_delay);
     _s_n_puzzles_left_for_glow = static_cast<std::uint32_t>(std::max(
         0, glow.GetAttrAsInt("n_puzzles_left_for_glow", static_cast<int>(_s_n_puzzles_left_for_glow))));
+    _s_glow_emitter_alias.clear();
     const quarn::CXmlNodeList emitters = glow.SelectFirstNode("Emitters").SelectNodes("Emitter");
     for (std::size_t i = 0; i < emitters.GetLength(); ++i)
         _s_glow_emitter_alias.push_back(emitters[i].GetAttrAsString("alias", ""));
