@@ -48,7 +48,7 @@ public:
         CGameField::_s_min_moves_at_start = 0;
         field->Statistics().time_left = 1000.0f;
     }
-    ~FieldRig() { CGameField::_s_min_moves_at_start = _min_moves_at_start; }
+    ~FieldRig() { CGameField::_s_min_moves_at_start = shipped_min_moves_at_start; }
     FieldRig(const FieldRig&) = delete;
     FieldRig& operator=(const FieldRig&) = delete;
 
@@ -99,8 +99,8 @@ public:
     std::shared_ptr<CGameField> field = std::make_shared<CGameField>(&scene);
     std::unique_ptr<CXmlFile> document;
 
-private:
-    std::uint32_t _min_moves_at_start = CGameField::_s_min_moves_at_start;
+    // The shipped settings' number of moves a fresh level starts with at least.
+    const std::uint32_t shipped_min_moves_at_start = CGameField::_s_min_moves_at_start;
 };
 
 } // namespace quarn::test

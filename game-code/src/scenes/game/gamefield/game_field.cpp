@@ -191,6 +191,8 @@ bool CGameField::LoadLevel(const quarn::CXmlNode& level, const LevelPlayStatisti
         _appearance.CreateStartEmitter();
 
     _cascade_counter = 0;
+    _last_move = {};
+    _moves_reported = 0;
     _moves_enabled = true;
     _hint_enabled = true;
     _settled = true;
@@ -792,6 +794,7 @@ CGameField::SwapChips CGameField::UpdatePlayerMove(SwapChips& swap)
 void CGameField::ReportMove(const GameMoveStatistics& statistics)
 {
     _last_move = statistics;
+    ++_moves_reported;
     if (data::user_events.avail())
         data::user_events->MakeMove(statistics);
 }

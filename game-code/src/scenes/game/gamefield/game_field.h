@@ -164,6 +164,8 @@ public:
     std::uint32_t GetCascadeCounter() const { return _cascade_counter; }
     // What the last move or cascade that matched did.
     const GameMoveStatistics& GetLastMoveStatistics() const { return _last_move; }
+    // Moves and cascades reported to the rules since the level was loaded.
+    std::uint32_t GetMovesReported() const { return _moves_reported; }
     // The no-moves timer runs (the board has no move and waits to remove chips).
     bool IsNoMovesTimerRunning() const { return _no_moves_timer.is_running(); }
     // Moves the field's next swap can make: the chips layer's count.
@@ -237,6 +239,7 @@ private:
     IGameFieldScene* _scene;
     bool _full_time_award = false;
     GameMoveStatistics _last_move;
+    std::uint32_t _moves_reported = 0;
     // The match search's results, kept to spare allocations.
     std::vector<MatchedCellDesc> _records;
     std::vector<std::uint32_t> _matched_cells;
