@@ -1,7 +1,6 @@
 #pragma once
 
 #include "field_rig.h"
-#include "scenes/game/gamefield/match_finder.h"
 #include "user/user.h"
 
 #include <cstdint>
@@ -30,29 +29,6 @@ public:
         _busy_frames = 0;
     }
 
-    // The first move in cell order: false when the board has none.
-    bool FirstMove(std::uint32_t& a, std::uint32_t& b) const
-    {
-        const CChipsField& chips = _field.Chips();
-        const auto width = static_cast<std::uint32_t>(chips.GetWidth());
-        for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
-            const std::uint32_t bits = chips.Matches().GetMoveBits(cell);
-            if (bits & CMatchFinder::k_move_right)
-                b = cell + 1;
-            else if (bits & CMatchFinder::k_move_down)
-                b = cell + width;
-            else if (bits & CMatchFinder::k_move_left)
-                b = cell - 1;
-            else if (bits & CMatchFinder::k_move_up)
-                b = cell - width;
-            else
-                continue;
-            a = cell;
-            return true;
-        }
-        return false;
-    }
-
     // Plays until the level publishes its result, moves have been made, or
     // frames have run; the number of moves made.
     std::uint32_t Play(std::uint32_t moves, std::uint32_t frames, float dt)
@@ -63,7 +39,7 @@ public:
                 = _field.IsFieldStable() && _field.AreMovesEnabled() && !_field.IsNoMovesTimerRunning();
             std::uint32_t a = 0;
             std::uint32_t b = 0;
-            if (idle && FirstMove(a, b)) {
+            if (idle && _field.GetFirstAvailableMove(a, b)) {
                 _rig.Swap(a, b);
                 ++made;
             }

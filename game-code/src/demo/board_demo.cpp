@@ -14,6 +14,7 @@
 #include "scenes/game/gamefield/flying_chip.h"
 #include "scenes/game/gamefield/flying_chips_widget.h"
 #include "scenes/game/gamefield/game_field.h"
+#include "scenes/game/level_time.h"
 #include "user/user.h"
 #include "user/user_data.h"
 
@@ -79,6 +80,7 @@ void CBoardDemo::DoDestroy()
     DetachAllWidgets();
     _flights.reset();
     _field.reset();
+    CLevelTime::set(0);
     DestroyGameDataStages();
 }
 
@@ -93,6 +95,7 @@ void CBoardDemo::LoadLevel(std::uint32_t level)
     LevelPlayStatistics& statistics = _field->Statistics();
     statistics.time_max = data::game::level.avail() ? data::game::level->_play_time : 0.0f;
     statistics.time_left = statistics.time_max;
+    CLevelTime::set(0);
     _field->OpenEx();
 }
 
@@ -107,6 +110,7 @@ bool CBoardDemo::DoUpdate(float dt)
     if (_field->GetResult() == 0) {
         statistics.time += dt;
         statistics.time_left = std::max(0.0f, statistics.time_left - dt);
+        CLevelTime::set(static_cast<std::uint32_t>(statistics.time * 1000.0f));
     } else if ((_result_wait += dt) >= k_result_pause) {
         const bool won = _field->GetResult() == CGameField::k_result_completed;
         const auto last = static_cast<std::uint32_t>(data::game::common->_finish_level[GM_ADVENTURE]);

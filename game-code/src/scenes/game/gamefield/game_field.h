@@ -170,6 +170,11 @@ public:
     bool IsNoMovesTimerRunning() const { return _no_moves_timer.is_running(); }
     // Moves the field's next swap can make: the chips layer's count.
     std::uint32_t GetAvailableMovesCount() { return _chips.Matches().GetAvailableMovesCount(); }
+    // The first available move in cell order; false without one.
+    bool GetFirstAvailableMove(std::uint32_t& cell, std::uint32_t& partner)
+    {
+        return _chips.Matches().FirstAvailableMove(cell, partner);
+    }
     // The cell under a screen point; -1 off the field.
     std::uint32_t ScrToCell(const quarn::core::point2<float>& at) const;
 

@@ -369,6 +369,28 @@ std::uint32_t CMatchFinder::GetAvailableMovesCount()
     return _available_moves;
 }
 
+bool CMatchFinder::FirstAvailableMove(std::uint32_t& cell, std::uint32_t& partner)
+{
+    SearchAvailableMoves();
+    const auto width = static_cast<std::uint32_t>(std::max(_chips.GetWidth(), 1));
+    for (std::uint32_t at = 0; at < _move_bits.size(); ++at) {
+        const std::uint32_t bits = _move_bits[at];
+        if (bits == 0)
+            continue;
+        cell = at;
+        if (bits & k_move_right)
+            partner = at + 1;
+        else if (bits & k_move_down)
+            partner = at + width;
+        else if (bits & k_move_left)
+            partner = at - 1;
+        else
+            partner = at - width;
+        return true;
+    }
+    return false;
+}
+
 std::uint32_t CMatchFinder::Distance(std::uint32_t reference, std::uint32_t cell) const
 {
     const auto width = static_cast<std::uint32_t>(std::max(_chips.GetWidth(), 1));

@@ -60,6 +60,8 @@ public:
     bool IsDirty() const { return _moves_dirty; }
     void SearchAvailableMoves();
     std::uint32_t GetAvailableMovesCount();
+    // The first move in cell order (the cell and its partner); false without one.
+    bool FirstAvailableMove(std::uint32_t& cell, std::uint32_t& partner);
     std::uint32_t GetMoveBits(std::uint32_t cell) const
     {
         return cell < _move_bits.size() ? _move_bits[cell] : 0;
