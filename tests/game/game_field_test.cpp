@@ -187,6 +187,33 @@ TEST_F(GameField, TheStartRecoloursChipsUntilTheBoardHasMoves)
     EXPECT_FALSE(_field.IsNoMovesTimerRunning());
 }
 
+TEST_F(GameField, TheHintShowsAMoveNearTheFingerAfterItsDelay)
+{
+    // Two moves only: e to the top left (cells 2 and 10), f to the bottom right (37 and 45).
+    const std::vector<std::string> board = { "e e c d a b c d", "c d e b c d a b", "a b c d a b c d",
+        "c d a b c d a b", "a b c d a f c d", "c d a b c d f f" };
+    struct HintCase {
+        std::uint32_t finger;
+        std::uint32_t first;
+        std::uint32_t second;
+    };
+    const HintCase cases[] = { { 0, 2, 10 }, { 9, 2, 10 }, { 47, 37, 45 }, { 38, 37, 45 } };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.finger);
+        ASSERT_TRUE(_rig.Load(board));
+        ASSERT_EQ(_field.GetAvailableMovesCount(), 2u);
+        _field.MoveTouch(_rig.Center(c.finger));
+        // A new player's first hint comes after the short delay, not before.
+        for (float t = 0.0f; t < CAvailableMoveHint::_s_short_delay - 0.2f; t += FieldRig::k_frame)
+            _rig.Frame();
+        EXPECT_EQ(_field.Hint().GetFirstCell(), k_none);
+        for (int i = 0; i < 20; ++i)
+            _rig.Frame();
+        EXPECT_EQ(_field.Hint().GetFirstCell(), c.first);
+        EXPECT_EQ(_field.Hint().GetSecondCell(), c.second);
+    }
+}
+
 TEST_F(GameField, LinesAlreadyOnTheBoardGoAsACascadeInTheFirstUpdate)
 {
     ASSERT_TRUE(_rig.Load({ "a a a", "b c d", "c d b" }));

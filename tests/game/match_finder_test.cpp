@@ -175,6 +175,30 @@ TEST_F(MatchFinder, CountsTheSwapsThatWouldMatch)
         SCOPED_TRACE(c.name);
         _board.Load(_chips, c.rows);
         EXPECT_EQ(_chips.Matches().GetAvailableMovesCount(), c.moves);
+        std::uint32_t cell = 0;
+        std::uint32_t partner = 0;
+        EXPECT_EQ(_chips.Matches().FirstAvailableMove(cell, partner), c.moves > 0);
+    }
+
+    // The first move in cell order; a cell with moves both ways gives its right-hand one.
+    struct FirstCase {
+        std::vector<std::string> rows;
+        std::uint32_t cell;
+        std::uint32_t partner;
+    };
+    const FirstCase firsts[] = {
+        { { "a a b a", "c d e f" }, 2, 3 },
+        { { "c d e f", "a a d a", "e f a b" }, 6, 7 },
+        { { "c d e f", "b a c a", "e f a b" }, 6, 10 },
+    };
+    for (const FirstCase& c : firsts) {
+        SCOPED_TRACE(c.rows[1]);
+        _board.Load(_chips, c.rows);
+        std::uint32_t cell = 0;
+        std::uint32_t partner = 0;
+        ASSERT_TRUE(_chips.Matches().FirstAvailableMove(cell, partner));
+        EXPECT_EQ(cell, c.cell);
+        EXPECT_EQ(partner, c.partner);
     }
 }
 

@@ -69,6 +69,8 @@ void CAvailableMoveHint::ResetTimer()
 void CAvailableMoveHint::HideHint()
 {
     _current.reset();
+    _first_cell = k_none;
+    _second_cell = k_none;
     ResetTimer();
 }
 
