@@ -242,18 +242,10 @@ void CFieldAppearance::CreateStartEmitter()
     if (CGameField::_s_start_level_emitter_alias.empty() || !quarn::engine::particles_system.available()
         || !data::game::level.avail())
         return;
-    const CLevelDepot& level = *data::game::level;
-    int first = 0;
-    int last = 0;
-    int left = 0;
-    int right = 0;
-    GetBoundingRows(first, last);
-    GetBoundingColumns(left, right);
-    const quarn::core::point2<float> corner = level.CellToScrLeftTop(level.PosToCell(left, first));
-    const float x = corner.x + static_cast<float>(right + 1 - left) * level._cell_width / 2.0f
-        + _start_emitter_offset.x;
-    const float y = corner.y + static_cast<float>(last + 1 - first) * level._cell_height / 2.0f
-        + _start_emitter_offset.y;
+    // The centre of the cells' bounding box.
+    const quarn::core::rect2<float> box = DesignModeGetRect();
+    const float x = (box.left + box.right) / 2.0f + _start_emitter_offset.x;
+    const float y = (box.top + box.bottom) / 2.0f + _start_emitter_offset.y;
     _start_emitter = quarn::engine::particles_system->CreateEmitter(
         CGameField::_s_start_level_emitter_alias, x, y, true);
 }
