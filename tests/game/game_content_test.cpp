@@ -9,6 +9,7 @@
 #include "scenes/game/depots/game_data_tourney.h"
 #include "scenes/game/depots/game_data_views.h"
 #include "scenes/game/gamefield/available_move_hint.h"
+#include "scenes/game/gamefield/field_scoring.h"
 #include "scenes/game/gamefield/game_field.h"
 #include "scenes/game/gamefield/tiles_field.h"
 #include "user/user.h"
@@ -214,6 +215,12 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
     named_emitters.insert(CAvailableMoveHint::_s_ver_emitter_alias);
     named_emitters.insert(
         CTilesField::_s_glow_emitter_alias.begin(), CTilesField::_s_glow_emitter_alias.end());
+    const MatchComboDesc& labels = CFieldScoring::_s_match_combo_desc;
+    named_emitters.insert(std::begin(labels.digit_emitters), std::end(labels.digit_emitters));
+    named_emitters.insert(labels.match_label.alias);
+    named_emitters.insert(labels.combo_label.alias);
+    const ScoreDesc& credits = CFieldScoring::_s_score_label_desc;
+    named_emitters.insert(std::begin(credits.digit_emitters), std::end(credits.digit_emitters));
     std::set<std::string> emitters;
     for (const std::string& file : Names("settings/particles_game.xml", "//Magic/Data", "file")) {
         const read_data_handle data = _pak.Files().ReadFile(file.c_str());
@@ -225,7 +232,7 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
                 emitters.insert(word);
         }
     }
-    EXPECT_GE(named_emitters.size(), 10u);
+    EXPECT_GE(named_emitters.size(), 30u);
     for (const std::string& emitter : named_emitters)
         EXPECT_EQ(emitters.count(emitter), 1u) << "emitter " << emitter;
 }
