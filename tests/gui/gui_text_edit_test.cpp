@@ -1,5 +1,8 @@
 #include "controls_rig.h"
 #include "quarn/gui/gui_text_edit.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
+#include "quarn/os/os_ios.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,6 +159,43 @@ TEST_F(TextEdit, TheScreenKeyboardsReturnConfirmsAFocusedOpenEdit)
     EXPECT_EQ(rig.heard.calls.back(), "Complete E");
     edit.reset();
     EXPECT_TRUE(rig.observers.attached.empty()) << "the edit leaves the observers when it goes";
+}
+
+// The OS layer's screen keyboard under the edit.
+class TextEditKeyboard : public TextEdit {
+protected:
+    void SetUp() override { os::Create(); }
+    void TearDown() override { os::Destroy(); }
+};
+
+TEST_F(TextEditKeyboard, TheFocusRaisesTheKeyboardWhoseTextIsFilteredAndLimited)
+{
+    auto edit = Make("max_length='4' digits='false'");
+    edit->Update(0.0f);
+    ASSERT_TRUE(os::ios->IsScreenKeyboardVisible());
+    // What the user typed there: a digit and more than the limit, pasted at once.
+    os::ios->SetScreenKeyboardText("ab1cdef");
+    edit->Update(0.0f);
+    EXPECT_EQ(edit->GetText().str(), "abcd");
+    EXPECT_EQ(rig.heard.calls, (std::vector<std::string> { "Change E", "Invalid E" }));
+    char shown[16] = {};
+    ASSERT_TRUE(os::ios->GetScreenKeyboardText(shown, sizeof shown));
+    EXPECT_STREQ(shown, "abcd") << "the keyboard gets the kept text back";
+
+    // Return on the keyboard confirms and lowers it.
+    edit->OnEvent(CGuiTextEdit::screen_keyboard_event, core::param(13), core::param());
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_FALSE(os::ios->IsScreenKeyboardVisible());
+}
+
+TEST_F(TextEditKeyboard, AMultiByteTextIsCutAtAWholeCharacter)
+{
+    rig.locale.fonts[0].SetLetter(0xE9, rig.locale.fonts[0].GetLetter('a'));
+    auto edit = Make("max_length='2'");
+    edit->Update(0.0f);
+    os::ios->SetScreenKeyboardText("\xC3\xA9\xC3\xA9\xC3\xA9");
+    edit->Update(0.0f);
+    EXPECT_EQ(edit->GetText().str(), "\xC3\xA9\xC3\xA9");
 }
 
 } // namespace

@@ -43,7 +43,12 @@ CGuiButtonGroup::CGuiButtonGroup(const CXmlNode& node, IGuiEventReceiver* receiv
     DesignModeHide();
 }
 
-CGuiButtonGroup::~CGuiButtonGroup() = default;
+CGuiButtonGroup::~CGuiButtonGroup()
+{
+    // Item buttons still in a container outlive the group: they must not report to it.
+    for (const Item& item : _items)
+        item.button->SetEventReceiver(nullptr);
+}
 
 void CGuiButtonGroup::Init(const CXmlNode& node)
 {

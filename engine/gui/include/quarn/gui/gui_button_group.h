@@ -37,7 +37,8 @@ public:
     };
 
     CGuiButtonGroup(const CXmlNode& node, IGuiEventReceiver* receiver);
-    // The destructor drops the items without detaching their buttons.
+    // The destructor drops the items without detaching their buttons, which
+    // report to nobody from then on.
     ~CGuiButtonGroup() override;
 
     // Appends an item of the default kind; its key, or no_key when the group is full.
