@@ -16,6 +16,7 @@
 #include "quarn/gui/gui_track_bar.h"
 #include "quarn/objects/label.h"
 #include "quarn/registry/rm.h"
+#include "quarn/resources/gui_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/observer.h"
 #include "quarn/systems/observers.h"
@@ -58,6 +59,34 @@ public:
     }
     bool Has(const char* alias) override { return kinds.count(alias ? alias : "") != 0; }
     bool Has(const std::string& alias) override { return kinds.count(alias) != 0; }
+};
+
+// Control kinds a test sets by name; a name it lacks answers null.
+class FakeGuiCache : public IGuiCache {
+public:
+    std::map<std::string, GuiGlyphDesc> glyphs;
+    std::map<std::string, GuiProgressBarDesc> progress_bars;
+
+    std::uint32_t UseScript(const char*) override { return 0; }
+    bool OffScript(const char*) override { return false; }
+    bool OffScript(std::uint32_t) override { return false; }
+    void OffScripts() override { }
+    bool Precache(const char*) override { return true; }
+    bool Purge(const char*) override { return true; }
+    const GuiPanelDesc* GetPanel(const char*) override { return nullptr; }
+    const GuiGlyphDesc* GetGlyph(const char* kind) override { return Find(glyphs, kind); }
+    const GuiButtonDesc* GetButton(const char*) override { return nullptr; }
+    const GuiTrackBarDesc* GetTrackBar(const char*) override { return nullptr; }
+    const GuiProgressBarDesc* GetProgressBar(const char* kind) override { return Find(progress_bars, kind); }
+    const GuiCheckBoxDesc* GetCheckBox(const char*) override { return nullptr; }
+    const GuiIndicatorDesc* GetIndicator(const char*) override { return nullptr; }
+
+private:
+    template <class T> static const T* Find(const std::map<std::string, T>& kinds, const char* kind)
+    {
+        const auto found = kinds.find(kind ? kind : "");
+        return found == kinds.end() ? nullptr : &found->second;
+    }
 };
 
 // Keeps the samples played.

@@ -1,7 +1,6 @@
 #include "controls_rig.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_glyph.h"
-#include "quarn/resources/gui_cache.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,42 +10,13 @@
 namespace quarn::test {
 namespace {
 
-// Only glyph kinds: "radio" and "click".
-class GlyphKinds : public IGuiCache {
-public:
-    GlyphKinds()
-    {
-        radio.mode = button_radio;
-        radio.normal_sprite = "radio";
-        radio.pressed_sprite = "radio_on";
-        click.normal_sprite = "click";
-    }
-    GuiGlyphDesc radio;
-    GuiGlyphDesc click;
-
-    std::uint32_t UseScript(const char*) override { return 0; }
-    bool OffScript(const char*) override { return false; }
-    bool OffScript(std::uint32_t) override { return false; }
-    void OffScripts() override { }
-    bool Precache(const char*) override { return true; }
-    bool Purge(const char*) override { return true; }
-    const GuiPanelDesc* GetPanel(const char*) override { return nullptr; }
-    const GuiGlyphDesc* GetGlyph(const char* kind) override
-    {
-        const std::string name = kind ? kind : "";
-        return name == "radio" ? &radio : name == "click" ? &click : nullptr;
-    }
-    const GuiButtonDesc* GetButton(const char*) override { return nullptr; }
-    const GuiTrackBarDesc* GetTrackBar(const char*) override { return nullptr; }
-    const GuiProgressBarDesc* GetProgressBar(const char*) override { return nullptr; }
-    const GuiCheckBoxDesc* GetCheckBox(const char*) override { return nullptr; }
-    const GuiIndicatorDesc* GetIndicator(const char*) override { return nullptr; }
-};
-
 class ButtonGroup : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kinds.glyphs["radio"].mode = button_radio;
+        kinds.glyphs["radio"].normal_sprite = "radio";
+        kinds.glyphs["radio"].pressed_sprite = "radio_on";
         for (const char* caption : { "a", "b", "c", "d", "x" })
             rig.locale.AddString(caption, caption);
     }
@@ -69,7 +39,7 @@ protected:
     }
 
     ControlsRig rig;
-    GlyphKinds kinds;
+    FakeGuiCache kinds;
     ScopedSlot<engine::rm::layer, IGuiCache> _kinds_slot { engine::rm::gui_cache, &kinds };
     TestContainer dialog { rig.journal, "dialog" };
 };

@@ -2,7 +2,6 @@
 #include "quarn/gui/gui_indicator.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/gui/gui_winder.h"
-#include "quarn/resources/gui_cache.h"
 #include "quarn/systems/game_value.h"
 #include "quarn/systems/values.h"
 
@@ -28,27 +27,6 @@ public:
     CGameValue* Find(const std::string& name) override { return name == "coins" ? &coins : nullptr; }
 };
 
-// The one progress-bar kind the indicator's bar names.
-class BarKinds : public IGuiCache {
-public:
-    GuiProgressBarDesc bar;
-    BarKinds() { bar.discretes.push_back({ "fill", 100, 10, {} }); }
-
-    std::uint32_t UseScript(const char*) override { return 0; }
-    bool OffScript(const char*) override { return false; }
-    bool OffScript(std::uint32_t) override { return false; }
-    void OffScripts() override { }
-    bool Precache(const char*) override { return true; }
-    bool Purge(const char*) override { return true; }
-    const GuiPanelDesc* GetPanel(const char*) override { return nullptr; }
-    const GuiGlyphDesc* GetGlyph(const char*) override { return nullptr; }
-    const GuiButtonDesc* GetButton(const char*) override { return nullptr; }
-    const GuiTrackBarDesc* GetTrackBar(const char*) override { return nullptr; }
-    const GuiProgressBarDesc* GetProgressBar(const char*) override { return &bar; }
-    const GuiCheckBoxDesc* GetCheckBox(const char*) override { return nullptr; }
-    const GuiIndicatorDesc* GetIndicator(const char*) override { return nullptr; }
-};
-
 // State 0: the count as a label, hidden at zero; state 1: a bar; state 2: a winder.
 const char k_indicator[] = R"(<Control type='INDICATOR' id='I' value='coins' left='10' top='20'>
     <State index='0' visible_when_zero='false'><Text string='count'/></State>
@@ -58,7 +36,11 @@ const char k_indicator[] = R"(<Control type='INDICATOR' id='I' value='coins' lef
 
 class Indicator : public ::testing::Test {
 protected:
-    void SetUp() override { rig.locale.AddString("count", "%d"); }
+    void SetUp() override
+    {
+        rig.locale.AddString("count", "%d");
+        kinds.progress_bars["bar"].discretes.push_back({ "fill", 100, 10, {} });
+    }
     // The next loop frame with the value changed as the mask says.
     void Frame(CGuiIndicator& indicator, int mask)
     {
@@ -69,7 +51,7 @@ protected:
     }
     ControlsRig rig;
     OneValue values;
-    BarKinds kinds;
+    FakeGuiCache kinds;
     ScopedSlot<engine::layer, IValues> _values_slot { engine::values, &values };
     ScopedSlot<engine::rm::layer, IGuiCache> _kinds_slot { engine::rm::gui_cache, &kinds };
 };

@@ -26,6 +26,18 @@ void Body(cairo_t* cr, double top, double bottom, const Rgba& base, double outli
     cairo_stroke(cr);
 }
 
+// A round body of radius r at (cx, cy), over a soft drop shadow when shadow > 0.
+void Disc(cairo_t* cr, double cx, double cy, double r, const Rgba& base, double shadow)
+{
+    if (shadow > 0) {
+        cairo_arc(cr, cx + 1, cy + 2, r, 0, 2 * k_pi);
+        cairo_set_source_rgba(cr, 0, 0, 0, shadow);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
+    Body(cr, cy - r, cy + r, base, 1.5);
+}
+
 } // namespace
 
 CControlPainter::CControlPainter(const CArtCanvas& canvas)
@@ -103,11 +115,7 @@ void CControlPainter::Radio(double x, double y, double size, bool on, bool hover
     const double cx = x + size / 2;
     const double cy = y + size / 2;
     const double r = size / 2 - 3;
-    cairo_arc(cr, cx + 1, cy + 2, r, 0, 2 * k_pi);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    Body(cr, cy - r, cy + r, Rgba::Hex(hover ? 0xFFFFFF : 0xE6E2FA), 1.5);
+    Disc(cr, cx, cy, r, Rgba::Hex(hover ? 0xFFFFFF : 0xE6E2FA), 0.3);
     if (on) {
         cairo_arc(cr, cx, cy, r * 0.55, 0, 2 * k_pi);
         Body(cr, cy - r * 0.55, cy + r * 0.55, Rgba::Hex(0xE8405A), 1.0);
@@ -154,16 +162,12 @@ void CControlPainter::Thumb(double x, double y, double size, int state) const
     const double cx = x + size / 2;
     const double cy = y + size / 2;
     const double r = size / 2 - 3;
-    cairo_arc(cr, cx + 1, cy + 2, r, 0, 2 * k_pi);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-    cairo_fill(cr);
     Rgba base = Rgba::Hex(0xFFC83C);
     if (state == 1)
         base = base.Shade(0.3);
     else if (state == 2)
         base = base.Shade(-0.25);
-    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    Body(cr, cy - r, cy + r, base, 1.5);
+    Disc(cr, cx, cy, r, base, 0.35);
     _canvas.Gloss(cx - r * 0.2, cy - r * 0.35, r * 0.55, r * 0.3, -0.3, state == 2 ? 0.4 : 0.8);
     cairo_restore(cr);
 }
@@ -175,8 +179,7 @@ void CControlPainter::Arrow(double x, double y, double size, int direction) cons
     const double cx = x + size / 2;
     const double cy = y + size / 2;
     const double r = size / 2 - 3;
-    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    Body(cr, cy - r, cy + r, Rgba::Hex(0x4C6FE0), 1.5);
+    Disc(cr, cx, cy, r, Rgba::Hex(0x4C6FE0), 0);
     const double d = direction;
     cairo_new_path(cr);
     cairo_move_to(cr, cx + d * r * 0.5, cy);
@@ -195,8 +198,7 @@ void CControlPainter::Coin(double x, double y, double size) const
     const double cx = x + size / 2;
     const double cy = y + size / 2;
     const double r = size / 2 - 2;
-    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    Body(cr, cy - r, cy + r, Rgba::Hex(0xF5C030), 1.5);
+    Disc(cr, cx, cy, r, Rgba::Hex(0xF5C030), 0);
     cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * k_pi);
     cairo_set_source_rgba(cr, 0.6, 0.38, 0.02, 0.8);
     cairo_set_line_width(cr, 1.5);
