@@ -50,6 +50,9 @@ void CDemoDialog::CreateValues()
 CDemoDialog::CDemoDialog(const CXmlNode& node)
     : CGuiDialogEx(node, nullptr, view_closed)
 {
+    // The sparkles start at once: the box says so.
+    if (const auto box = GetWidget<CGuiCheckBox>("ID_CHECK"))
+        box->SetChecked(true);
 }
 
 void CDemoDialog::OnControlClick(CGuiControl* control)
