@@ -3,6 +3,7 @@
 #include "quarn/objects/sprite.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace quarn::test {
@@ -87,6 +88,12 @@ TEST_F(ProgressBar, ValuesClampAndAnEmptyRangeDrawsNothing)
     bar.SetMinMax(10, 5);
     Advance(bar, 1, 0.1f);
     EXPECT_EQ(bar.GetMax(), 10.0f) << "the next update puts the range in order";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    bar.SetMinMax(nan, 20);
+    bar.SetValue(nan, false);
+    Advance(bar, 1, 0.1f);
+    EXPECT_EQ(bar.GetMin(), 10.0f) << "not-a-number is ignored";
+    EXPECT_EQ(bar.GetValue(), 10.0f);
 }
 
 TEST_F(ProgressBar, AVerticalFillGrowsUpFromTheBottom)

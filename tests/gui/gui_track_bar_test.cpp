@@ -3,6 +3,7 @@
 #include "quarn/objects/sprite.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,20 @@ TEST_F(TrackBar, ArrowsStepAPressOnTheBackJumpsAndDraggingClamps)
         Touch(c.x, c.drag_to);
         EXPECT_EQ(bar->GetValue(), c.value);
     }
+}
+
+TEST_F(TrackBar, AStepAsLargeAsAnIntStillClamps)
+{
+    std::string node = k_bar;
+    node.replace(node.find("step='10'"), 9, "step='2147483647'");
+    bar = std::make_unique<Driven<CGuiTrackBar>>(Xml(node, "Control"), &rig.heard);
+    bar->SetValue(50);
+    Touch(290);
+    EXPECT_EQ(bar->GetValue(), 100);
+    Touch(10);
+    EXPECT_EQ(bar->GetValue(), 0);
+    EXPECT_EQ(bar->ValueAt(3.0e38f), std::numeric_limits<int>::max());
+    EXPECT_EQ(bar->ValueAt(-3.0e38f), std::numeric_limits<int>::min());
 }
 
 TEST_F(TrackBar, MovingTheBarMovesEveryPartAndLaterValuesFollow)

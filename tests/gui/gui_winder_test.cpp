@@ -2,6 +2,7 @@
 #include "quarn/gui/gui_winder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ TEST_F(Winder, ANewSpeedRestartsARunningWindingAndAStringChangesNothing)
     winder.SetWindSpeed(90);
     EXPECT_EQ(Wind(winder, 1, 1.0f), (std::vector<std::string> { "100" }));
     winder.SetValue(core::param("7"), true, true);
+    winder.SetValue(core::param(std::numeric_limits<float>::infinity()), true, true);
     EXPECT_EQ(winder.GetTarget(), 100.0f);
     winder.SetWindSpeed(-4);
     winder.SetValue(core::param(1.5f), true, true);

@@ -133,7 +133,8 @@ std::shared_ptr<CGuiProgressBar> CGuiProgressBar::Clone() const
 
 void CGuiProgressBar::SetMinMax(float min, float max)
 {
-    if (min == _min && max == _max)
+    // A range that is not a number would reach every layout; it is ignored.
+    if (std::isnan(min) || std::isnan(max) || (min == _min && max == _max))
         return;
     _min = min;
     _max = max;
@@ -142,6 +143,8 @@ void CGuiProgressBar::SetMinMax(float min, float max)
 
 void CGuiProgressBar::SetValue(float value, bool smooth)
 {
+    if (std::isnan(value))
+        return;
     if (value < _min)
         value = _min;
     if (value > _max)

@@ -14,6 +14,7 @@
 #include "rect_union.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quarn {
 
@@ -198,8 +199,21 @@ void CGuiTrackBar::SetValue(int value)
 
 int CGuiTrackBar::ValueAt(float coordinate) const
 {
-    const float f = (coordinate - _track_start) / _track_length;
-    return static_cast<int>(static_cast<float>(_min) + f * static_cast<float>(_max - _min));
+    const double f = (static_cast<double>(coordinate) - _track_start) / _track_length;
+    const double value = _min + f * (static_cast<double>(_max) - _min);
+    // Off any bar a pointer can reach (or a bar of no length): the ends of int.
+    if (!(value > std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (!(value < std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+void CGuiTrackBar::StepBy(int direction)
+{
+    // In a wide type: a step from content may be as large as an int holds.
+    const long long value = static_cast<long long>(_value) + static_cast<long long>(direction) * _step;
+    SetValue(static_cast<int>(std::clamp<long long>(value, _min, std::max(_min, _max))));
 }
 
 void CGuiTrackBar::UpdateThumb()
@@ -286,10 +300,10 @@ void CGuiTrackBar::DoPressMainButton()
     const core::point2<float> at = PointerPos();
     if (_arrow1 && _arrow1->Contains(at)) {
         _active_glyph = _arrow1;
-        SetValue(_value - _step);
+        StepBy(-1);
     } else if (_arrow2 && _arrow2->Contains(at)) {
         _active_glyph = _arrow2;
-        SetValue(_value + _step);
+        StepBy(1);
     } else if (_thumb && _thumb->Contains(at)) {
         _active_glyph = _thumb;
     } else if (!_back.empty() && _track_length != 0.0f) {

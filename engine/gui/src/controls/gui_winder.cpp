@@ -60,6 +60,9 @@ void CGuiWinder::SetValue(core::param value, bool wind, bool relabel_now)
 {
     if (value.type() == core::param::kind_string)
         return;
+    // A number that is not finite cannot be counted to nor printed.
+    if (value.type() == core::param::kind_float && !std::isfinite(value._float))
+        return;
     _is_float = value.type() == core::param::kind_float;
     _target = _is_float ? value._float : static_cast<float>(value.as_int());
     _relabel = _relabel || _value != _target;

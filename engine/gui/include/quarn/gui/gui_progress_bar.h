@@ -38,7 +38,8 @@ public:
     // puts the two in order.
     void SetMinMax(float min, float max);
     // Clamped into the range; jumps unless smooth and the kind has a fill speed. A
-    // value equal to the one shown stops a running approach there.
+    // value equal to the one shown stops a running approach there. Not-a-number
+    // values and ranges are ignored.
     void SetValue(float value, bool smooth);
 
     float GetMin() const { return _min; }

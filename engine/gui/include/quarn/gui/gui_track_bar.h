@@ -61,6 +61,8 @@ protected:
 
 private:
     void CreateBack(const GuiTrackBarDesc::Back& back);
+    // One step down (-1) or up (1), clamped into the range.
+    void StepBy(int direction);
     void UpdateThumb();
     void UpdateFilledBack();
     void UpdateHoverGlyph(const core::point2<float>& point);

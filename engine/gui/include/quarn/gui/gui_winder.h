@@ -26,9 +26,9 @@ public:
 
     std::shared_ptr<CGuiWinder> Clone() const;
 
-    // A new number (a string changes nothing): wound toward when wind is true and
-    // a speed or a longest time is set, else shown at once; relabel_now puts it
-    // in the label now rather than at the next update.
+    // A new number (a string or a number that is not finite changes nothing): wound toward when wind is true
+    // and a speed or a longest time is set, else shown at once; relabel_now puts it in the label now rather
+    // than at the next update.
     void SetValue(core::param value, bool wind, bool relabel_now);
     // Negative becomes 0; a winding under way restarts from the current number.
     void SetWindSpeed(float speed);
