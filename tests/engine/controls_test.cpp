@@ -23,7 +23,9 @@
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/window.h"
+#include "quarn/os/os_ios.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/os.h"
 #include "quarn/systems/loop.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
@@ -259,6 +261,17 @@ TEST_F(EveryKind, TheDialogHearsClicksDragsAndTypingThroughTheWindow)
     Frame(scene, { Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), Key(SDL_KEYUP, SDL_SCANCODE_RETURN) });
     EXPECT_FALSE(edit->IsFocused());
     EXPECT_EQ(edit->GetText().str(), "H\xC3\xAF");
+
+    // Typing again, then Escape: the confirmed text comes back and the keyboard goes.
+    Frame(scene, { Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 375) });
+    Frame(scene, { Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 375) });
+    Frame(scene, { Key(SDL_KEYDOWN, SDL_SCANCODE_Z), Text("z"), Key(SDL_KEYUP, SDL_SCANCODE_Z) });
+    Frame(scene);
+    EXPECT_EQ(edit->GetText().str(), "H\xC3\xAFz");
+    Frame(scene, { Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE) });
+    EXPECT_EQ(edit->GetText().str(), "H\xC3\xAF");
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_FALSE(os::ios->IsScreenKeyboardVisible());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "quarn/core/unicode.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/os.h"
 #include "quarn/sys/platform.h"
 #include "window/impl/sdl_keymap.h"
 
@@ -353,7 +355,10 @@ bool CMacWindow::TypeOnScreenKeyboard(const SDL_Event& event, int key)
         os_impl::PressScreenKeyboardReturn();
         break;
     case SDL_SCANCODE_ESCAPE:
-        // The device's keyboard has no Escape: the engine's text entry hears it.
+        // The device's keyboard has no Escape: here it dismisses the keyboard, and
+        // the engine's text entry hears it as a character.
+        if (os::ios.available())
+            os::ios->HideScreenKeyboard();
         OnKeyboardEvent({ 0, key, k_escape_char });
         return true;
     default: {
