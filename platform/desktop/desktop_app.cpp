@@ -86,23 +86,35 @@ void CDesktopApp::ProcessDebugKeys()
 int CDesktopApp::Run()
 {
     auto next = std::chrono::steady_clock::now();
-    int state = 0;
-    while (state == 0) {
-        if (!kernel_impl::PumpEvents())
-            break;
-        ProcessDebugKeys();
-        state = engine::loop->RunFrame(_runnable.get());
-        ++_frames;
-        if (_options.frames && _frames >= _options.frames)
-            break;
-        if (!_options.headless) {
-            next += k_frame_period;
-            std::this_thread::sleep_until(next);
-            const auto now = std::chrono::steady_clock::now();
-            if (now > next + k_frame_period)
-                next = now; // fell behind: do not race to catch up
-        }
+    while (RunFrame()) {
+        if (_options.headless)
+            continue;
+        next += k_frame_period;
+        std::this_thread::sleep_until(next);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next + k_frame_period)
+            next = now; // fell behind: do not race to catch up
     }
+    return Finish();
+}
+
+bool CDesktopApp::RunFrame()
+{
+    if (_ended)
+        return false;
+    if (!kernel_impl::PumpEvents()) {
+        _ended = true;
+        return false;
+    }
+    ProcessDebugKeys();
+    _state = engine::loop->RunFrame(_runnable.get());
+    ++_frames;
+    _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
+    return !_ended;
+}
+
+int CDesktopApp::Finish()
+{
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
 
     std::string shot = _options.screenshot;
@@ -115,7 +127,7 @@ int CDesktopApp::Run()
             kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
     }
     std::printf("Log written to %slog.html\n", kernel::store->GetFolder());
-    return state == 3 ? 1 : 0;
+    return _state == 3 ? 1 : 0;
 }
 
 } // namespace quarn::desktop

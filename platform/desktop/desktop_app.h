@@ -39,11 +39,16 @@ public:
     CDesktopApp& operator=(const CDesktopApp&) = delete;
 
     // Runs until the runnable ends the run, the window closes or the frame count
-    // is reached; answers the process exit code.
+    // is reached, one frame per tick of the frame timer; answers the process exit code.
     int Run();
+    // One frame, at once: false, running none, once the run has ended (the
+    // runnable ended it, the window closed or the frame count was reached).
+    bool RunFrame();
+    // Ends the run: the loop's last call, the screenshot and the log's place;
+    // answers the process exit code.
+    int Finish();
 
 private:
-    void Frame();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
 
@@ -53,6 +58,9 @@ private:
     engine::ini _ini;
     std::shared_ptr<IRunnable> _runnable;
     std::uint32_t _frames = 0;
+    // The loop's answer to the last frame; 0 while the run goes on.
+    int _state = 0;
+    bool _ended = false;
 };
 
 } // namespace quarn::desktop
