@@ -4,6 +4,8 @@
 #include "app/game.h"
 #include "app/game_options.h"
 #include "app/pending_subsystems.h"
+#include "demo/board_demo.h"
+#include "demo/engine_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
@@ -90,10 +92,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (arg == "--design-mode") {
             options.design_mode = true;
+        } else if (arg == "--level" && i + 1 < argc) {
+            options.level = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--engine-demo") {
+            options.engine_demo = true;
         } else {
             std::fprintf(stderr,
                 "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode]\n");
+                "[--design-mode] [--level N] [--engine-demo]\n");
             return false;
         }
     }
@@ -114,6 +120,10 @@ CDesktopApp::CDesktopApp(const Options& options)
         // The offscreen driver sends no focus events; the application starts active.
         kernel_impl::OnActivating(true);
         SDL_AddEventWatch(&WatchWindow, nullptr);
+        if (_options.level > 0)
+            _demo = CBoardDemo::Create(_options.level);
+        else if (_options.engine_demo)
+            _demo = CEngineDemo::Create();
     }
     _game = std::make_unique<CGame>();
 }
@@ -122,6 +132,7 @@ CDesktopApp::~CDesktopApp()
 {
     if (_init_result == 0)
         SDL_DelEventWatch(&WatchWindow, nullptr);
+    _demo.reset();
     _game.reset();
     _cursor.Release(); // SDL's cursors go while its video is up
     engine::Destroy();
@@ -194,7 +205,7 @@ bool CDesktopApp::RunFrame()
         return true;
     }
     ProcessDebugKeys();
-    _state = engine::loop->RunFrame(_game.get());
+    _state = engine::loop->RunFrame(_demo ? _demo.get() : static_cast<IRunnable*>(_game.get()));
     ++_frames;
     _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
     return !_ended;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quarn/engine/engine.h"
+#include "quarn/systems/runnable.h"
 #include "sdl_cursor.h"
 
 #include <cstdint>
@@ -26,9 +27,14 @@ struct Options {
     // Headless: each frame lasts at least this many milliseconds, so a run of
     // frames covers a known stretch of game time; 0 runs them as fast as it can.
     std::uint32_t frame_ms = 0;
+    // Plays this adventure level on the board's stand-in host instead of the game; 0 none.
+    std::uint32_t level = 0;
+    // Shows the engine's demonstration scene instead of the game.
+    bool engine_demo = false;
 };
 
-// Reads --headless, --frames N, --frame-ms N, --screenshot FILE and --design-mode. Without a display the
+// Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
+// --level N and --engine-demo. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);
@@ -71,6 +77,8 @@ private:
     engine::ini _ini;
     int _init_result = 0;
     std::unique_ptr<CGame> _game;
+    // A demonstration run instead of the game, when the options ask for one.
+    std::shared_ptr<IRunnable> _demo;
     std::uint32_t _frames = 0;
     // The window is minimised: no frames run until it comes back.
     bool _minimised = false;

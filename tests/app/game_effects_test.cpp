@@ -1,4 +1,5 @@
-// The game's transparency effects on a real graphics object.
+// The game's transparency effects on a real graphics object (the delay's own
+// cases are with the tween effects).
 #include "app/mouse_in_out_effect.h"
 #include "app/transparency_effect.h"
 #include "quarn/objects/sprite.h"
@@ -26,19 +27,6 @@ std::vector<float> RunFrames(quarn::CSprite& target, const std::vector<float>& f
     return seen;
 }
 
-TEST(TransparencyEffect, WaitsOutItsDelayThenFadesWithTheWholeFrame)
-{
-    auto target = MakeTarget();
-    auto effect = std::make_shared<CTransparencyEffect>(0.25f, 1.0f, 0.0f, 1.0f, true, true);
-    target->AttachEffect(effect);
-    const std::vector<float> seen = RunFrames(*target, { 0.2f, 0.1f, 0.5f, 0.5f });
-    EXPECT_FLOAT_EQ(seen[0], 0.0f) << "nothing written during the delay";
-    EXPECT_NEAR(seen[1], 0.1f, 1e-5f) << "the frame the delay ends in counts whole";
-    EXPECT_NEAR(seen[2], 0.6f, 1e-5f);
-    EXPECT_FLOAT_EQ(seen[3], 1.0f);
-    EXPECT_EQ(effect->GetTarget(), nullptr) << "detached when done";
-}
-
 TEST(TransparencyEffect, WithoutDetachingItStaysAtItsEndValueAndStops)
 {
     auto target = MakeTarget();
@@ -48,18 +36,6 @@ TEST(TransparencyEffect, WithoutDetachingItStaysAtItsEndValueAndStops)
     EXPECT_FLOAT_EQ(target->GetTransparency(), 0.25f);
     EXPECT_NE(effect->GetTarget(), nullptr);
     EXPECT_FALSE(effect->IsPlaying());
-}
-
-TEST(TransparencyEffect, ASpentDelayStaysSpentOnRewindAndInClones)
-{
-    auto target = MakeTarget();
-    auto effect = std::make_shared<CTransparencyEffect>(0.5f, 1.0f, 0.0f, 1.0f, true, false);
-    target->AttachEffect(effect);
-    RunFrames(*target, { 0.6f });
-    effect->Reset();
-    RunFrames(*target, { 0.2f });
-    EXPECT_NEAR(target->GetTransparency(), 0.2f, 1e-5f);
-    EXPECT_NE(effect->Clone(), nullptr);
 }
 
 TEST(TransparencyEffect, AFadeOfNoLengthEndsAtOnce)

@@ -8,6 +8,7 @@
 #include "app/splash_dialog.h"
 #include "app/splash_scene.h"
 #include "app_engine.h"
+#include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
@@ -109,7 +110,9 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
     std::vector<int> stages_seen;
     std::vector<bool> decorated_by_phase(3, false);
     std::vector<int> splash_pixel;
-    std::vector<int> loading_pixel;
+    std::vector<float> bar;
+    std::vector<int> filled_pixel;
+    std::vector<int> empty_pixel;
     on_frame = [&] {
         const auto splash = std::dynamic_pointer_cast<CSplashScene>(game->GetCurrentScene());
         if (!splash)
@@ -122,8 +125,12 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
         if (init && init->IsOpen() && init->GetStage() >= 0
             && (stages_seen.empty() || stages_seen.back() != init->GetStage())) {
             stages_seen.push_back(init->GetStage());
-            if (init->GetStage() == 10)
-                loading_pixel = Pixel(512, 600);
+            if (init->GetStage() == 10) {
+                ASSERT_NE(init->GetProgress(), nullptr);
+                bar = { init->GetProgress()->GetValue(), init->GetProgress()->GetMax() };
+                filled_pixel = Pixel(400, 732);
+                empty_pixel = Pixel(620, 732);
+            }
         }
     };
     ASSERT_TRUE(StartToMenu());
@@ -135,8 +142,15 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
     // The title card showed (a warm sky, not black), then the loading panel.
     ASSERT_EQ(splash_pixel.size(), 3u);
     EXPECT_GT(splash_pixel[0] + splash_pixel[1] + splash_pixel[2], 150);
-    ASSERT_EQ(loading_pixel.size(), 3u);
-    EXPECT_GT(loading_pixel[0] + loading_pixel[1] + loading_pixel[2], 60);
+    // Half-way through the stages the bar is half full: its start green, its end not yet.
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_FLOAT_EQ(bar[0], 10.0f);
+    EXPECT_FLOAT_EQ(bar[1], 20.0f);
+    ASSERT_EQ(filled_pixel.size(), 3u);
+    EXPECT_GT(filled_pixel[1], filled_pixel[0] + 20) << "green fill";
+    EXPECT_GT(filled_pixel[1], filled_pixel[2] + 20);
+    ASSERT_EQ(empty_pixel.size(), 3u);
+    EXPECT_LT(empty_pixel[1], filled_pixel[1] - 40) << "not filled yet";
 
     // The wide-screen strips stay off over the splash entries and show while loading.
     EXPECT_FALSE(decorated_by_phase[CSplashScene::phase_splashes]);

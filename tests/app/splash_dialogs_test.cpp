@@ -4,6 +4,7 @@
 #include "app/screen_fader.h"
 #include "app/splash_dialog.h"
 #include "app_engine.h"
+#include "quarn/gui/gui_progress_bar.h"
 #include "quarn/xml/xml_file.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@ public:
     void Init(std::uint32_t stage) override { run.push_back(static_cast<int>(stage)); }
     std::vector<int> run;
 };
+
+const char* const k_with_image = "<SplashDialog script=\"settings/scenes/splash/splashes.xml\">"
+                                 "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\" "
+                                 "visible=\"false\"/></SplashDialog>";
 
 class SplashDialogs : public quarn::test::AppEngine {
 protected:
@@ -56,6 +61,9 @@ TEST_F(SplashDialogs, AnEntryWithNothingToShowIsSkipped)
     auto dialog = std::make_shared<CSplashDialog>(
         Node("<SplashDialog script=\"settings/scenes/splash/splashes.xml\"/>", "SplashDialog"), nullptr);
     ASSERT_GE(dialog->GetSplashCount(), 1u);
+    dialog->Open(0);
+    EXPECT_TRUE(dialog->IsClosed()) << "without an image control the picture has nowhere to show";
+    dialog = std::make_shared<CSplashDialog>(Node(k_with_image, "SplashDialog"), nullptr);
     dialog->Open(dialog->GetSplashCount()); // past the last
     EXPECT_TRUE(dialog->IsClosed());
     dialog->Open(0);
@@ -65,9 +73,11 @@ TEST_F(SplashDialogs, AnEntryWithNothingToShowIsSkipped)
 
 TEST_F(SplashDialogs, AnEntryFadesInStaysForItsDurationAndFadesOut)
 {
-    auto dialog = std::make_shared<CSplashDialog>(Node("<SplashDialog duration=\"0.5\" fade_time=\"0.25\" "
-                                                       "script=\"settings/scenes/splash/splashes.xml\"/>",
-                                                      "SplashDialog"),
+    auto dialog = std::make_shared<CSplashDialog>(
+        Node("<SplashDialog duration=\"0.5\" fade_time=\"0.25\" "
+             "script=\"settings/scenes/splash/splashes.xml\">"
+             "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\"/></SplashDialog>",
+            "SplashDialog"),
         nullptr);
     dialog->Open(0);
     ASSERT_EQ(dialog->GetViewState(), quarn::view_opening);
@@ -79,11 +89,12 @@ TEST_F(SplashDialogs, AnEntryFadesInStaysForItsDurationAndFadesOut)
 
 TEST_F(SplashDialogs, AClickSkipsAnEntryOnlyAfterItsThreshold)
 {
-    auto dialog
-        = std::make_shared<CSplashDialog>(Node("<SplashDialog fade_time=\"0\" skippable_after_time=\"1\" "
-                                               "script=\"settings/scenes/splash/splashes.xml\"/>",
-                                              "SplashDialog"),
-            nullptr);
+    auto dialog = std::make_shared<CSplashDialog>(
+        Node("<SplashDialog fade_time=\"0\" skippable_after_time=\"1\" "
+             "script=\"settings/scenes/splash/splashes.xml\">"
+             "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\"/></SplashDialog>",
+            "SplashDialog"),
+        nullptr);
     dialog->Open(0);
     dialog->Update(0.0f);
     EXPECT_TRUE(dialog->IsOpen()) << "no fade: shown in the next frame";
@@ -100,7 +111,13 @@ TEST_F(SplashDialogs, TheLoadingDialogRunsOneStageAFrameThenFadesOut)
 {
     CountingStages stages;
     auto dialog = std::make_shared<CInitDialog>(
-        Node("<InitDialog fade_time=\"0.1\"/>", "InitDialog"), &stages, nullptr);
+        Node("<InitDialog fade_time=\"0.1\"><Control type=\"PROGRESSBAR\" id=\"ID_PROGRESS\" kind=\"0\"/>"
+             "</InitDialog>",
+            "InitDialog"),
+        &stages, nullptr);
+    ASSERT_NE(dialog->GetProgress(), nullptr);
+    EXPECT_FLOAT_EQ(dialog->GetProgress()->GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(dialog->GetProgress()->GetMax(), 3.0f) << "one step a stage: 0 to the count less one";
     dialog->Open();
     ASSERT_EQ(dialog->GetViewState(), quarn::view_opening);
     while (dialog->GetViewState() == quarn::view_opening)
@@ -109,6 +126,7 @@ TEST_F(SplashDialogs, TheLoadingDialogRunsOneStageAFrameThenFadesOut)
     for (int frame = 0; frame < 4; ++frame) {
         dialog->Update(1.0f / 60.0f);
         EXPECT_EQ(dialog->GetStage(), frame);
+        EXPECT_FLOAT_EQ(dialog->GetProgress()->GetValue(), static_cast<float>(frame));
     }
     EXPECT_EQ(stages.run, (std::vector<int> { 0, 1, 2, 3 }));
     dialog->Update(1.0f / 60.0f);

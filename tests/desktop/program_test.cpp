@@ -48,17 +48,19 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     return env;
 }
 
-// Runs the program headless for the frames, its output in the folder; with
-// frame_ms each frame lasts at least that long.
-ProgramRun RunProgram(const TempDir& dir, int frames, int frame_ms = 0)
+// Runs the program headless for the frames, its output in the folder; extra
+// arguments follow the shell's own.
+ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra = {})
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
     const std::string frame_count = std::to_string(frames);
     const std::string shot = dir.file("shot.png");
     const std::string log = dir.file("output.txt");
-    const std::string frame_time = std::to_string(frame_ms);
-    std::vector<const char*> argv = { program.c_str(), "--headless", "--frames", frame_count.c_str(),
-        "--frame-ms", frame_time.c_str(), "--screenshot", shot.c_str(), nullptr };
+    std::vector<const char*> argv
+        = { program.c_str(), "--headless", "--frames", frame_count.c_str(), "--screenshot", shot.c_str() };
+    for (const std::string& arg : extra)
+        argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     const std::vector<std::string> env = ChildEnvironment(dir);
     std::vector<char*> envp;
     for (const std::string& entry : env)
@@ -110,7 +112,7 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
 TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
 {
     TempDir dir;
-    const ProgramRun run = RunProgram(dir, 480, 16);
+    const ProgramRun run = RunProgram(dir, 480, { "--frame-ms", "16" });
     ASSERT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
     const std::string log = dir.read("Vesk/Velmora1/log.html");
     for (const char* line : { "Engine initialized in", "Scene Splash entered", "Game initialized in",
@@ -123,6 +125,14 @@ TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
         SCOPED_TRACE(attribute);
         EXPECT_NE(config.find(attribute), std::string::npos);
     }
+}
+
+// The board on an adventure level, until the game scene hosts it.
+TEST(HeadlessProgram, TheBoardPlaysALevelAndExitsCleanly)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 60, { "--level", "3" });
+    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "quarn/xml/xml_file.h"
 #include "scenes/game/depots/game_data.h"
+#include "scenes/game/gamefield/game_field.h"
 #include "scenes/shop/epochs_data.h"
 #include "user/user_data.h"
 
@@ -23,6 +24,8 @@ void InitGameSettingsStage()
     data::game::CreateTilesViewData("settings/scenes/game/field_tiles.xml");
     data::game::CreateLocksViewData("settings/scenes/game/field_locks.xml");
     data::game::CreateFreezesViewData("settings/scenes/game/field_freezes.xml");
+    // The board's tuning, after the views its frame tiles take their looks from.
+    CGameField::LoadSettings(settings.SelectFirstNode("Common"));
 }
 
 void InitPlayerStage()
@@ -33,12 +36,14 @@ void InitPlayerStage()
 void InitChipsStage()
 {
     data::game::CreateChipsData("settings/scenes/game/game_balls.xml");
+    data::game::CreateBonusData("settings/scenes/game/bonuses.xml");
 }
 
 void DestroyGameDataStages()
 {
     data::DestroyUser();
     data::shop::DestroyEpochsData();
+    data::game::DestroyBonusData();
     data::game::DestroyChipsData();
     data::game::DestroyLocksViewData();
     data::game::DestroyFreezesViewData();

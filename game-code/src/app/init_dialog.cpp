@@ -3,6 +3,7 @@
 #include "app/dialog_fade.h"
 #include "app/game_init.h"
 #include "app/screen_fader.h"
+#include "quarn/gui/gui_progress_bar.h"
 #include "quarn/systems/media.h"
 
 CInitDialog::CInitDialog(const quarn::CXmlNode& node, IGameInit* stages, quarn::IGuiEventReceiver* receiver)
@@ -13,6 +14,11 @@ CInitDialog::CInitDialog(const quarn::CXmlNode& node, IGameInit* stages, quarn::
 {
     _fader = std::make_shared<CScreenFader>(100, 255, 0, false);
     AttachWidget(_fader);
+    _progress = std::dynamic_pointer_cast<quarn::CGuiProgressBar>(FindWidget("ID_PROGRESS"));
+    if (_progress && _game_init) {
+        _progress->SetMinMax(0.0f, static_cast<float>(_game_init->GetInitStageCount()) - 1.0f);
+        _progress->SetValue(0.0f, false);
+    }
 }
 
 CInitDialog::~CInitDialog() = default;
@@ -49,6 +55,8 @@ bool CInitDialog::DoUpdateAfterWidgets(float)
     return true;
 }
 
-void CInitDialog::ShowProgress(int)
+void CInitDialog::ShowProgress(int stage)
 {
+    if (_progress)
+        _progress->SetValue(static_cast<float>(stage), false);
 }

@@ -9,6 +9,9 @@
 
 class CScreenFader;
 class IGameInit;
+namespace quarn {
+class CGuiProgressBar;
+}
 
 // The loading dialog: fades in, runs the game's start-up stages one per frame
 // while its progress follows them, then fades out. A looping sound may play
@@ -23,6 +26,8 @@ public:
     int GetStage() const { return _stage; }
     const std::shared_ptr<CScreenFader>& GetFader() const { return _fader; }
     const quarn::channel_handle& GetChannel() const { return _channel; }
+    // The "ID_PROGRESS" bar; null without one.
+    const std::shared_ptr<quarn::CGuiProgressBar>& GetProgress() const { return _progress; }
 
 protected:
     bool DoOpening() override { return true; }
@@ -41,4 +46,5 @@ private:
     quarn::channel_handle _channel;
     IGameInit* _game_init;
     int _stage = -1;
+    std::shared_ptr<quarn::CGuiProgressBar> _progress;
 };

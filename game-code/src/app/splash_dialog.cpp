@@ -2,10 +2,11 @@
 
 #include "app/dialog_fade.h"
 #include "app/screen_fader.h"
+#include "quarn/gui/gui_image.h"
+#include "quarn/gui/gui_video.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/graphics.h"
-#include "quarn/objects/sprite.h"
 
 CSplashDialog::CSplashDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
     : CGuiDialog(node, receiver, quarn::view_closed)
@@ -42,24 +43,41 @@ void CSplashDialog::Open(std::uint32_t index)
     _sound = quarn::music_handle();
     _channel = quarn::channel_handle();
 
-    _image.reset();
-    // No video control stands on this platform's dialogs: an entry with only a
-    // video shows nothing and is skipped.
-    if (ShowImage(entry.SelectFirstNode("Image").GetAttrAsString("file", "")))
+    bool shown = ShowImage(entry.SelectFirstNode("Image").GetAttrAsString("file", ""));
+    shown = ShowVideo(entry.SelectFirstNode("Video").GetAttrAsString("file", "")) || shown;
+    // An entry with nothing to show stays closed; the next one follows.
+    if (shown)
         CGuiDialog::Open();
 }
 
 bool CSplashDialog::ShowImage(const std::string& file)
 {
+    const auto image = std::dynamic_pointer_cast<quarn::CGuiImage>(FindWidget("ID_IMAGE"));
+    if (!image)
+        return false;
+    image->InstantClose();
     if (file.empty() || !quarn::kernel::fs->IsExistFile(file.c_str()))
         return false;
     const quarn::texture_handle texture
         = quarn::kernel::graphics->LoadTexture(file.c_str(), 0, 0, file.c_str(), -1);
     if (!texture)
         return false;
-    const quarn::core::rect2<float> rect { 0.0f, 0.0f, static_cast<float>(texture->GetImgWidth()),
-        static_cast<float>(texture->GetImgHeight()) };
-    _image = std::make_shared<quarn::CSprite>(texture, rect, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    image->SetImage(texture,
+        { 0.0f, 0.0f, static_cast<float>(texture->GetImgWidth()),
+            static_cast<float>(texture->GetImgHeight()) });
+    image->InstantOpen();
+    return true;
+}
+
+bool CSplashDialog::ShowVideo(const std::string& file)
+{
+    const auto video = std::dynamic_pointer_cast<quarn::CGuiVideo>(FindWidget("ID_VIDEO"));
+    if (!video)
+        return false;
+    video->InstantClose();
+    if (file.empty() || !quarn::kernel::fs->IsExistFile(file.c_str()))
+        return false;
+    video->Play(file);
     return true;
 }
 
@@ -115,8 +133,8 @@ void CSplashDialog::DoPressMainButton()
     ProcessClick();
 }
 
-void CSplashDialog::DoRender()
+bool CSplashDialog::IsShowingImage() const
 {
-    if (_image)
-        _image->Render();
+    const auto image = FindWidget("ID_IMAGE");
+    return image && image->IsOpen();
 }

@@ -10,9 +10,6 @@
 #include <string>
 
 class CScreenFader;
-namespace quarn {
-class CSprite;
-}
 
 // Shows the splash entries of its script one at a time: each fades in from
 // black, stays for its duration (or until a click after its skip threshold),
@@ -39,7 +36,8 @@ public:
     float GetFadeTime() const { return _fade_time; }
     float GetElapsed() const { return _elapsed; }
     const quarn::channel_handle& GetChannel() const { return _channel; }
-    bool IsShowingImage() const { return _image != nullptr; }
+    // The image control shows the current entry's picture.
+    bool IsShowingImage() const;
 
 protected:
     bool DoOpening() override { return true; }
@@ -48,12 +46,12 @@ protected:
     void DoClose() override;
     bool DoUpdateAfterWidgets(float dt) override;
     void DoPressMainButton() override;
-    // The picture under the fader.
-    void DoRender() override;
 
 private:
-    // The entry's picture, drawn over the whole game area.
+    // The entry's picture in "ID_IMAGE", its video in "ID_VIDEO"; false when
+    // the control is missing or the file cannot be shown.
     bool ShowImage(const std::string& file);
+    bool ShowVideo(const std::string& file);
 
     float _default_duration;
     float _default_fade_time;
@@ -69,5 +67,4 @@ private:
     std::string _sound_file;
     quarn::music_handle _sound;
     quarn::channel_handle _channel;
-    std::shared_ptr<quarn::CSprite> _image;
 };

@@ -8,6 +8,18 @@ void CUserEventDepot::ProcessFinishLevel(const LevelPlayStatistics&)
 {
 }
 
+void CUserEventDepot::MakeMove(const GameMoveStatistics&)
+{
+}
+
+void CUserEventDepot::ProcessFieldStable(const LevelPlayStatistics&)
+{
+}
+
+void CUserEventDepot::ShowMoveHint()
+{
+}
+
 void CUserEventDepot::ProcessBuiltConstruction(const std::string&)
 {
 }

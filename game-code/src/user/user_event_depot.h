@@ -8,6 +8,7 @@
 #include <vector>
 
 class LevelPlayStatistics;
+struct GameMoveStatistics;
 
 // The rule-driven user events, as far as the player reports to them. This is a
 // stand-in until the rules themselves are built: every hook is accepted and
@@ -18,6 +19,12 @@ public:
     void ProcessGainResource(ResourceType type, int gain);
     // The FinishLevel rules with the completed level's statistics.
     void ProcessFinishLevel(const LevelPlayStatistics& statistics);
+    // The MakeMove rules with what one move on the board did.
+    void MakeMove(const GameMoveStatistics& statistics);
+    // The FieldStable rules with the statistics of the level, each time the board settles.
+    void ProcessFieldStable(const LevelPlayStatistics& statistics);
+    // The ShowMoveHint rules, when the board shows a move hint.
+    void ShowMoveHint();
     void ProcessBuiltConstruction(const std::string& id);
     void ProcessUpgradeConstruction(const std::string& id, std::uint32_t upgrade);
     // The "game" events of the mode go back to their loaded state.
