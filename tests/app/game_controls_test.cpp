@@ -1,6 +1,7 @@
 // The game's own control kinds: registered by type name, built from XML, and
 // what they do and report.
 #include "app/controls/gui_area.h"
+#include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "app_engine.h"
 #include "quarn/core/app_time.h"
@@ -88,6 +89,24 @@ TEST_F(GameControls, TheKindsAreRegisteredByTheirTypeNames)
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(dynamic_cast<CGuiTrophy*>(control.get()) != nullptr, c.trophy);
         EXPECT_EQ(dynamic_cast<CGuiArea*>(control.get()) != nullptr, !c.trophy);
+    }
+}
+
+TEST_F(GameControls, ATimeWinderShowsItsSecondsAsAClock)
+{
+    std::unique_ptr<quarn::CGuiControl> control(quarn::engine::controls->Create(
+        Node("<Control type=\"TIMEWINDER\" id=\"ID_TIME\" style=\"text\" left=\"10\" top=\"10\"/>"),
+        &receiver));
+    auto* winder = dynamic_cast<CGuiTimeWinder*>(control.get());
+    ASSERT_NE(winder, nullptr);
+    const struct {
+        float value;
+        int shown;
+    } cases[] = { { 59.9f, 59 }, { 3599.0f, 3599 }, { 3600.0f, 3600 }, { 7322.0f, 7322 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        winder->SetValue(quarn::core::param(c.value), false, true);
+        EXPECT_EQ(winder->GetShownSeconds(), c.shown);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/app_init.h"
 
 #include "app/controls/gui_area.h"
+#include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/profiler.h"
@@ -85,8 +86,8 @@ StartupFailure DescribeStartupFailure(const std::exception_ptr& failure)
 
 void RegisterGameControls()
 {
-    // The beam, the progress emitter and the time winder join these once the
-    // engine's image, emitter and winder controls stand.
+    // The beam and the progress emitter are still to come.
+    quarn::engine::controls->Register("TIMEWINDER", &quarn::GuiControlCreator<CGuiTimeWinder>::CreateControl);
     quarn::engine::controls->Register("TROPHY", &CGuiTrophy::CreateControl);
     quarn::engine::controls->Register("AREA", &CGuiArea::CreateControl);
 }
