@@ -1,11 +1,13 @@
 // The game's own control kinds: registered by type name, built from XML, and
 // what they do and report.
 #include "app/controls/gui_area.h"
+#include "app/controls/gui_beam.h"
 #include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "app_engine.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/controls.h"
+#include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/particles/magic.h"
 #include "quarn/xml/xml_file.h"
@@ -108,6 +110,27 @@ TEST_F(GameControls, ATimeWinderShowsItsSecondsAsAClock)
         winder->SetValue(quarn::core::param(c.value), false, true);
         EXPECT_EQ(winder->GetShownSeconds(), c.shown);
     }
+}
+
+TEST_F(GameControls, ABeamFadesInWhileItsEmitterTravelsThenFinishes)
+{
+    quarn::engine::particles::magic->UseScript("settings/particles.xml");
+    std::unique_ptr<quarn::CGuiControl> control(quarn::engine::controls->Create(
+        Node(R"(<Control type="BEAM" id="ID_BEAM" sprite="chip_red" left="0" top="0" visible="false">
+            <Appear emitter="sparkle" offset="10 10" time="1" start_pos="0 0" end_pos="100 0"/></Control>)"),
+        &receiver));
+    auto* beam = dynamic_cast<CGuiBeam*>(control.get());
+    ASSERT_NE(beam, nullptr);
+    beam->Appear(true, true);
+    ASSERT_NE(beam->GetEmitter(), nullptr);
+    EXPECT_TRUE(beam->IsAppearing());
+    beam->Update(0.5f);
+    EXPECT_NEAR(beam->GetEmitter()->GetX(), 60.0f, 0.01f) << "half-way from start to end, plus the offset";
+    beam->Update(0.6f);
+    EXPECT_NEAR(beam->GetEmitter()->GetX(), 110.0f, 0.01f) << "no further than the end";
+    beam->FinishAppearEffects();
+    EXPECT_FALSE(beam->IsAppearing());
+    beam->Appear(false, false);
 }
 
 TEST_F(GameControls, AnAreaReportsAPressOnItAndEveryRelease)

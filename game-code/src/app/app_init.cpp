@@ -1,6 +1,7 @@
 #include "app/app_init.h"
 
 #include "app/controls/gui_area.h"
+#include "app/controls/gui_beam.h"
 #include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "quarn/core/crush_exception.h"
@@ -86,9 +87,10 @@ StartupFailure DescribeStartupFailure(const std::exception_ptr& failure)
 
 void RegisterGameControls()
 {
-    // The beam and the progress emitter are still to come.
+    // The progress emitter is still to come.
     quarn::engine::controls->Register("TIMEWINDER", &quarn::GuiControlCreator<CGuiTimeWinder>::CreateControl);
     quarn::engine::controls->Register("TROPHY", &CGuiTrophy::CreateControl);
+    quarn::engine::controls->Register("BEAM", &quarn::GuiControlCreator<CGuiBeam>::CreateControl);
     quarn::engine::controls->Register("AREA", &CGuiArea::CreateControl);
 }
 
