@@ -2,11 +2,14 @@
 // what they do and report.
 #include "app/controls/gui_area.h"
 #include "app/controls/gui_beam.h"
+#include "app/controls/gui_progress_emitter.h"
 #include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "app_engine.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/controls.h"
+#include "quarn/gui/gui_dialog.h"
+#include "quarn/gui/gui_progress_bar.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/particles/magic.h"
@@ -131,6 +134,32 @@ TEST_F(GameControls, ABeamFadesInWhileItsEmitterTravelsThenFinishes)
     beam->FinishAppearEffects();
     EXPECT_FALSE(beam->IsAppearing());
     beam->Appear(false, false);
+}
+
+TEST_F(GameControls, AProgressEmitterFillsItsGaugeAsFarAsTheBar)
+{
+    const quarn::CXmlNode node = Node(R"(<Control type="DIALOG" id="ID_GAUGE_DIALOG">
+        <Control type="PROGRESSBAR" id="ID_BAR" kind="0" left="0" top="0"/>
+        <Control type="PROGRESSEMITTER" id="ID_GAUGE" emitter="sparkle" left="100" top="50" width="41" height="200"
+            progress_bar_id="ID_BAR"/></Control>)");
+    auto dialog = std::make_shared<quarn::CGuiDialog>(node, nullptr, quarn::view_open);
+    const auto gauge = std::dynamic_pointer_cast<CGuiProgressEmitter>(dialog->FindWidget("ID_GAUGE"));
+    const auto bar = std::dynamic_pointer_cast<quarn::CGuiProgressBar>(dialog->FindWidget("ID_BAR"));
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(gauge->DesignModeGetDesc(&node), "emitter");
+    bar->SetMinMax(0.0f, 4.0f);
+    bar->SetValue(1.0f, false);
+    dialog->Update(0.016f);
+    ASSERT_TRUE(gauge->IsPlaced());
+    EXPECT_FLOAT_EQ(gauge->GetLeft(), 120.0f) << "the gauge's bottom centre, half the width cut";
+    EXPECT_FLOAT_EQ(gauge->GetTop(), 250.0f);
+    EXPECT_FLOAT_EQ(gauge->GetFill(), 0.25f);
+    dialog->Render();
+    bar->SetMinMax(2.0f, 2.0f);
+    dialog->Update(0.016f);
+    EXPECT_FLOAT_EQ(gauge->GetFill(), 0.0f) << "an empty range fills nothing";
+    dialog->Render();
 }
 
 TEST_F(GameControls, AnAreaReportsAPressOnItAndEveryRelease)

@@ -2,6 +2,7 @@
 
 #include "app/controls/gui_area.h"
 #include "app/controls/gui_beam.h"
+#include "app/controls/gui_progress_emitter.h"
 #include "app/controls/gui_time_winder.h"
 #include "app/controls/gui_trophy.h"
 #include "quarn/core/crush_exception.h"
@@ -87,10 +88,11 @@ StartupFailure DescribeStartupFailure(const std::exception_ptr& failure)
 
 void RegisterGameControls()
 {
-    // The progress emitter is still to come.
     quarn::engine::controls->Register("TIMEWINDER", &quarn::GuiControlCreator<CGuiTimeWinder>::CreateControl);
     quarn::engine::controls->Register("TROPHY", &CGuiTrophy::CreateControl);
     quarn::engine::controls->Register("BEAM", &quarn::GuiControlCreator<CGuiBeam>::CreateControl);
+    quarn::engine::controls->Register(
+        "PROGRESSEMITTER", &quarn::GuiControlCreator<CGuiProgressEmitter>::CreateControl);
     quarn::engine::controls->Register("AREA", &CGuiArea::CreateControl);
 }
 
