@@ -1,5 +1,6 @@
 #include "user/user.h"
 
+#include "app/game_switches.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/random.h"
 #include "quarn/core/strings.h"
@@ -55,11 +56,6 @@ void Broadcast(int id, const quarn::core::param& value)
 {
     if (quarn::engine::observers.available())
         quarn::engine::observers->Broadcast(id, value);
-}
-
-bool IsVlm1()
-{
-    return quarn::engine::values.available() && quarn::engine::values->FindVal<int>("vlm1", 0) != 0;
 }
 
 std::uint32_t EpochsCount()
