@@ -136,3 +136,11 @@ TEST(SaveKill, AKillWhileSavingLeavesTheOldOrTheNewFileWhole)
 
 } // namespace
 } // namespace quarn::test
+
+// Every kill forks a child whose first save writes to pages it shares with this
+// process; allocations that reuse freed memory at once and record no stack keep
+// that short. This program only, so the other suites keep their full checks.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=0:malloc_context_size=0";
+}
