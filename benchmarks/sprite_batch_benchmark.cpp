@@ -7,8 +7,9 @@
 // the machine; each frame is timed up to a pixel read (the rasteriser has
 // finished), after a warm-up, and the median frame of each is reported.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
+#include "collecting_reporter.h"
+#include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
-#include "median.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 #include "quarn/kernel/impl/window_manager.h"
@@ -20,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,22 +102,6 @@ std::vector<std::uint8_t> RampPixels(int side)
     }
     return rgba;
 }
-
-// Each frame's time up to the pixel read; the median is the figure, since the
-// rasteriser's threads share the machine with whatever else runs.
-struct FrameClock {
-    std::chrono::steady_clock::time_point start;
-    std::vector<double> ms;
-
-    FrameClock() { ms.reserve(4096); }
-    void Start() { start = std::chrono::steady_clock::now(); }
-    void Stop()
-    {
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    double Median() const { return ::Median(ms); }
-};
 
 // The engine's window and graphics system with a texture per quad size and the atlas.
 struct Engine {
@@ -354,22 +338,13 @@ void BM_Frame(benchmark::State& state, Case c)
 }
 
 // Prints the usual table, then the median frames side by side.
-class ComparingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+class ComparingReporter : public CollectingReporter {
+protected:
+    void PrintSummary(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred)
-                _runs.push_back(run);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
         std::printf("\nMedian frame times (ms)\n%-18s %8s %7s %10s %7s %10s %7s\n", "case", "engine", "draws",
             "SDL gl", "ratio", "SDL gles2", "ratio");
-        for (const Run& run : _runs) {
+        for (const Run& run : runs) {
             std::printf("%-18s %8.3f %7.0f %10.3f %7.2f %10.3f %7.2f\n", run.run_name.function_name.c_str(),
                 Counter(run, "engine ms"), Counter(run, "draws/frame"), Counter(run, "SDL opengl ms"),
                 Counter(run, "ratio opengl"), Counter(run, "SDL opengles2 ms"),
@@ -377,26 +352,13 @@ public:
         }
         std::printf("ratio = SDL frame time / engine frame time (above 1: the engine's batch is faster)\n");
     }
-
-private:
-    static double Counter(const Run& run, const char* name)
-    {
-        auto it = run.counters.find(name);
-        return it == run.counters.end() ? 0.0 : it->second.value;
-    }
-    std::vector<Run> _runs;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The rasteriser allocates and frees large per-frame blocks; glibc's adaptive
-    // thresholds would otherwise send them to mmap/munmap or not depending on what
-    // ran before, which swings frame times by half. Fixed thresholds keep every
-    // renderer on the same footing.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    FrameClock::FixAllocatorThresholds();
     for (const Case& c : Cases()) {
         benchmark::RegisterBenchmark(CaseName(c).c_str(), BM_Frame, c)
             ->MinWarmUpTime(0.3)

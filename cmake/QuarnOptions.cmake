@@ -19,6 +19,18 @@ if(QUARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzzing build (clang only, scripts/fuzz.sh): every library is instrumented
+# for libFuzzer's coverage and the sanitizers; tests/fuzz links its targets with
+# libFuzzer's own main.
+if(QUARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARN_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # quarn_add_layer(name [DEPS public...] [PRIVATE_DEPS private...])
 # One engine layer from the folder of the calling CMakeLists.txt: its public
 # headers under include/ (include/quarn/<layer>/...), its sources and private

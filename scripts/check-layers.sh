@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer. The engine's layers,
-# lowest first: sys, core, os, kernel, xml, resources, objects, systems, gui,
+# lowest first: sys, core, os, kernel, xml, resources, particles, objects, systems, gui,
 # engine; above them game-code, then the platform shells. Our libraries (libs/)
 # stand below every layer and include none of the engine's headers.
 #
@@ -12,7 +12,7 @@ set -uo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 
-layers=(sys core os kernel xml resources objects systems gui engine)
+layers=(sys core os kernel xml resources particles objects systems gui engine)
 declare -A rank=()
 for i in "${!layers[@]}"; do
     rank[${layers[$i]}]=$i

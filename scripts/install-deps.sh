@@ -2,6 +2,7 @@
 # Installs the Debian packages the build needs. Quiet when everything is present.
 # When another package install holds apt's locks, waits for them up to
 # QUARN_APT_LOCK_WAIT seconds (default 600) before giving up.
+# --fuzz adds what scripts/fuzz.sh needs: clang and its libFuzzer runtime.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang-format-14 libboost-dev libboost-serialization-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "demo/engine_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/systems/loop.h"
@@ -21,6 +22,8 @@ namespace {
 // The tablet's frame timer ticked every 16 ms.
 constexpr auto k_frame_period = std::chrono::milliseconds(16);
 constexpr std::uint32_t k_headless_frames = 180;
+// The debug key that switches design mode.
+constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
 
 bool HasDisplay()
 {
@@ -42,8 +45,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.frames = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
+        } else if (arg == "--design-mode") {
+            options.design_mode = true;
         } else {
-            std::fprintf(stderr, "usage: velmora [--headless] [--frames N] [--screenshot FILE]\n");
+            std::fprintf(
+                stderr, "usage: velmora [--headless] [--frames N] [--screenshot FILE] [--design-mode]\n");
             return false;
         }
     }
@@ -61,34 +67,54 @@ CDesktopApp::CDesktopApp(const Options& options)
     engine::Create(_ini);
     // The offscreen driver sends no focus events; the application starts active.
     kernel_impl::OnActivating(true);
-    _runnable = std::make_unique<CEngineDemo>();
+    _runnable = CEngineDemo::Create();
 }
 
 CDesktopApp::~CDesktopApp()
 {
     _runnable.reset();
+    _cursor.Release(); // SDL's cursors go while its video is up
     engine::Destroy();
+}
+
+void CDesktopApp::ProcessDebugKeys()
+{
+    if (_options.design_mode && kernel::keyboard->IsPressed(k_design_mode_key))
+        engine::loop->EnableDesignMode(!engine::loop->IsDesignModeEnabled());
 }
 
 int CDesktopApp::Run()
 {
     auto next = std::chrono::steady_clock::now();
-    int state = 0;
-    while (state == 0) {
-        if (!kernel_impl::PumpEvents())
-            break;
-        state = engine::loop->RunFrame(_runnable.get());
-        ++_frames;
-        if (_options.frames && _frames >= _options.frames)
-            break;
-        if (!_options.headless) {
-            next += k_frame_period;
-            std::this_thread::sleep_until(next);
-            const auto now = std::chrono::steady_clock::now();
-            if (now > next + k_frame_period)
-                next = now; // fell behind: do not race to catch up
-        }
+    while (RunFrame()) {
+        if (_options.headless)
+            continue;
+        next += k_frame_period;
+        std::this_thread::sleep_until(next);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next + k_frame_period)
+            next = now; // fell behind: do not race to catch up
     }
+    return Finish();
+}
+
+bool CDesktopApp::RunFrame()
+{
+    if (_ended)
+        return false;
+    if (!kernel_impl::PumpEvents()) {
+        _ended = true;
+        return false;
+    }
+    ProcessDebugKeys();
+    _state = engine::loop->RunFrame(_runnable.get());
+    ++_frames;
+    _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
+    return !_ended;
+}
+
+int CDesktopApp::Finish()
+{
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
 
     std::string shot = _options.screenshot;
@@ -101,7 +127,7 @@ int CDesktopApp::Run()
             kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
     }
     std::printf("Log written to %slog.html\n", kernel::store->GetFolder());
-    return state == 3 ? 1 : 0;
+    return _state == 3 ? 1 : 0;
 }
 
 } // namespace quarn::desktop

@@ -2,6 +2,7 @@
 
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
+#include "sdl_cursor.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,12 @@ struct Options {
     std::uint32_t frames = 0;
     // Where the last frame is written as PNG; empty writes none.
     std::string screenshot;
+    // Lets the debug key (F12) switch design mode on and off; without it design
+    // mode cannot be reached.
+    bool design_mode = false;
 };
 
-// Reads --headless, --frames N and --screenshot FILE. Without a display the
+// Reads --headless, --frames N, --screenshot FILE and --design-mode. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);
@@ -35,16 +39,28 @@ public:
     CDesktopApp& operator=(const CDesktopApp&) = delete;
 
     // Runs until the runnable ends the run, the window closes or the frame count
-    // is reached; answers the process exit code.
+    // is reached, one frame per tick of the frame timer; answers the process exit code.
     int Run();
+    // One frame, at once: false, running none, once the run has ended (the
+    // runnable ended it, the window closed or the frame count was reached).
+    bool RunFrame();
+    // Ends the run: the loop's last call, the screenshot and the log's place;
+    // answers the process exit code.
+    int Finish();
 
 private:
-    void Frame();
+    // With design mode allowed, the debug key switches it.
+    void ProcessDebugKeys();
 
     Options _options;
+    // Made before the engine, whose cursor asks it for SDL's pointer.
+    CSdlCursor _cursor;
     engine::ini _ini;
-    std::unique_ptr<IRunnable> _runnable;
+    std::shared_ptr<IRunnable> _runnable;
     std::uint32_t _frames = 0;
+    // The loop's answer to the last frame; 0 while the run goes on.
+    int _state = 0;
+    bool _ended = false;
 };
 
 } // namespace quarn::desktop

@@ -1,4 +1,6 @@
 #include "alayer/mixer.h"
+#include "allocation_watch.h"
+#include "temp_dir.h"
 #include "test_sounds.h"
 
 #include <cmath>
@@ -406,6 +408,40 @@ TEST_F(Mixer, RefusesBrokenDataWithAReason)
     EXPECT_EQ(_mixer.last_error(), Error::param);
     EXPECT_EQ(_mixer.CreateStreamFile("no/such/file.ogg"), alayer::no_handle);
     EXPECT_EQ(_mixer.last_error(), Error::file);
+}
+
+// SDL sizes a chunk's block by the length its header states: a WAV of a few
+// kilobytes whose chunk claims a gigabyte must cost no more than a cut file.
+TEST_F(Mixer, AWavChunkLongerThanTheFileCostsNoMoreThanTheFile)
+{
+    if (!quarn::test::AllocationWatch::supported())
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const std::string wav = MakeWav(ConstantSound(0.5f, 1000), 1, rate);
+    struct Case {
+        const char* name;
+        const char* chunk;
+        bool plays;
+    };
+    const Case cases[] = {
+        { "data chunk", "data", true },
+        { "format chunk", "fmt ", false },
+    };
+    quarn::test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string claims = wav;
+        const std::size_t at = claims.find(c.chunk);
+        ASSERT_NE(at, std::string::npos);
+        claims.replace(at + 4, 4, std::string("\x00\x00\x00\x46", 4));
+        dir.write("claims.wav", claims);
+
+        quarn::test::AllocationWatch watch;
+        const Handle sample = _mixer.LoadSample(claims.data(), claims.size(), 1, true);
+        const Handle stream = _mixer.CreateStreamFile(dir.file("claims.wav").c_str());
+        EXPECT_LT(watch.largest(), 1024u * 1024u);
+        EXPECT_EQ(sample != alayer::no_handle, c.plays);
+        EXPECT_EQ(stream != alayer::no_handle, c.plays);
+    }
 }
 
 TEST_F(Mixer, PlaysWhatSurvivesOfACutOggStream)

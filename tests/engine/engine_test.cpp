@@ -1,6 +1,9 @@
 #include "keep_gl_driver.h"
 #include "quarn/engine/engine.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_panel.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/kernel/log.h"
 #include "quarn/kernel/window.h"
 #include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
@@ -9,13 +12,16 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
+#include "quarn/resources/gui_cache.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/observer.h"
+#include "quarn/xml/xml_file.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
 #include <GLES/gl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -27,12 +33,6 @@ namespace {
 
 using quarn::test::ScopedEnv;
 using quarn::test::TempDir;
-
-// Services that come with later parts of the engine (particles, control kinds,
-// cursors) and so have no slot filled yet.
-const std::set<std::string> k_not_yet = { "quarn::engine::particles::pyro", "quarn::engine::particles::magic",
-    "quarn::engine::particles_system", "quarn::engine::controls", "quarn::engine::cursor",
-    "quarn::engine::cursor_internal", "quarn::engine::rm::gui_cache", "quarn::engine::rm::cursor_cache" };
 
 quarn::engine::ini GameIni()
 {
@@ -51,6 +51,7 @@ quarn::engine::ini GameIni()
     e.rm.sprite_script = "settings/graphics.xml";
     e.rm.font_script = "settings/fonts.xml";
     e.rm.locale_script = "settings/locale.xml";
+    e.rm.gui_script = "settings/controls.xml";
     e.loop_fps = 0.0f;
     e.loop_show_status = true;
     e.loop_status_style = "fps";
@@ -69,6 +70,13 @@ protected:
     {
         quarn::engine::Destroy();
         EXPECT_EQ(chdir(_cwd.c_str()), 0);
+    }
+
+    // Critical entries, errors and warnings logged so far.
+    static unsigned Problems()
+    {
+        quarn::ILog* log = quarn::kernel::log.get();
+        return log->GetCount(1) + log->GetCount(2) + log->GetCount(3);
     }
 
     static std::set<std::string> Slots(bool available)
@@ -93,7 +101,8 @@ TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
     quarn::engine::ini e = GameIni();
     quarn::engine::Create(e);
     EXPECT_EQ(quarn::engine_impl::engine_create_stage, 13);
-    EXPECT_EQ(Slots(false), k_not_yet);
+    // Every service has its slot filled.
+    EXPECT_EQ(Slots(false), std::set<std::string> {});
     EXPECT_EQ(e.rm.locale_name, "en");
 
     quarn::engine::Destroy();
@@ -103,7 +112,8 @@ TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
 
     const std::string page = _work.read("Vesk/Velmora1/log.html");
     for (const char* line :
-        { "Kernel initialized in", "Resource manager initialized in", "Engine systems initialized in",
+        { "Kernel initialized in", "Controls system creating...", "Gui control types cache creating...",
+            "Resource manager initialized in", "Engine systems initialized in",
             "Destroying engine systems...", "Destroying resource manager...", "All seems ok. Bye." }) {
         SCOPED_TRACE(line);
         EXPECT_NE(page.find(line), std::string::npos);
@@ -183,6 +193,54 @@ TEST_F(Engine, DrawsSpritesAndAWrappedLabelFromThePak)
     EXPECT_GT(white, 200);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(label.GetFormattedText().str(), "Clicks so far: 42|and a second line that wraps in the box");
+}
+
+// Every dialog the content ships (an XML file under settings/ whose root is
+// Dialog) loads from the pak without a single error: no unknown control type,
+// missing kind or broken kind reaches a player.
+TEST_F(Engine, EveryShippedDialogLoadsWithoutAnError)
+{
+    quarn::engine::ini e = GameIni();
+    quarn::engine::Create(e);
+    const std::filesystem::path content(QUARN_TEST_CONTENT_SOURCE);
+    std::vector<std::string> dialogs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content / "settings")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string name = entry.path().lexically_relative(content).generic_string();
+        quarn::CXmlFile file(name.c_str(), quarn::CXmlFile::file_name);
+        const quarn::CXmlNode root = file.SelectFirstNode("Dialog");
+        if (!root.IsValid())
+            continue;
+        SCOPED_TRACE(name);
+        dialogs.push_back(name);
+        const unsigned errors = Problems();
+        quarn::CGuiDialogEx dialog(root, nullptr, quarn::view_open);
+        EXPECT_TRUE(dialog.IsLoaded());
+        EXPECT_FALSE(dialog.GetWidgets().empty());
+        dialog.Update(0.1f);
+        EXPECT_EQ(Problems(), errors);
+    }
+    EXPECT_FALSE(dialogs.empty());
+}
+
+TEST_F(Engine, TheControlKindsAndTheirLooksComeFromTheShippedScript)
+{
+    quarn::engine::ini e = GameIni();
+    quarn::engine::Create(e);
+    for (const char* kind : { "0", "dialog" }) {
+        SCOPED_TRACE(kind);
+        const quarn::GuiPanelDesc* panel = quarn::engine::rm::gui_cache->GetPanel(kind);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->texture_handle);
+    }
+    quarn::CXmlFile file("settings/scenes/demo/demo_dialog.xml", quarn::CXmlFile::file_name);
+    quarn::CGuiDialogEx dialog(file.SelectFirstNode("Dialog"), nullptr, quarn::view_closed);
+    EXPECT_TRUE(dialog.IsReversible());
+    const std::shared_ptr<quarn::CGuiPanel> panel = dialog.GetWidget<quarn::CGuiPanel>("ID_PANEL");
+    ASSERT_TRUE(panel);
+    // A 416 x 256 panel: the glass, eleven pieces of each long strip, one of each side, four corners.
+    EXPECT_EQ(panel->GetPieces().size(), 1u + 11u + 11u + 1u + 1u + 4u);
 }
 
 } // namespace

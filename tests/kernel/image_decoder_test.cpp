@@ -1,8 +1,10 @@
+#include "allocation_watch.h"
 #include "graphics/impl/image_decoder.h"
 #include "pvr_test_files.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <jpeglib.h>
 #include <openjpeg.h>
 #include <png.h>
@@ -389,6 +392,23 @@ Bytes Head(const Bytes& bytes, std::size_t length)
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size())));
 }
 
+// The JPEG 2000 sample's size segment rewritten to a grid of width x height in
+// square tiles of the given side.
+Bytes ClaimTileGrid(Bytes bytes, std::uint32_t width, std::uint32_t height, std::uint32_t tile)
+{
+    const std::uint8_t soc_siz[] = { 0xFF, 0x4F, 0xFF, 0x51 };
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(soc_siz), std::end(soc_siz));
+    EXPECT_NE(at, bytes.end());
+    const std::size_t siz = static_cast<std::size_t>(at - bytes.begin()) + 8;
+    const std::uint32_t fields[] = { width, height, 0, 0, tile, tile, 0, 0 };
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        for (int b = 0; b < 4; ++b)
+            bytes[siz + 4 * i + static_cast<std::size_t>(b)]
+                = static_cast<std::uint8_t>(fields[i] >> (24 - 8 * b));
+    }
+    return bytes;
+}
+
 TEST(ImageDecoder, BrokenInputsGiveFalse)
 {
     const Samples samples;
@@ -406,10 +426,14 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
         }
     }
 
+    // most: the largest block decoding may allocate, when the sanitizer can tell (0: any).
     struct Case {
         const char* name;
         Bytes bytes;
+        std::size_t most = 0;
     };
+    // OpenJPEG sets up every tile the header announces before it decodes a byte.
+    constexpr std::size_t k_header_only = 64 * 1024;
     const Case cases[] = {
         { "empty", {} },
         { "text", { 'h', 'e', 'l', 'l', 'o' } },
@@ -426,6 +450,9 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
         { "JP2 cut in its data", Head(samples.jp2, samples.jp2.size() / 2) },
         { "codestream cut in its data", Head(samples.j2k, samples.j2k.size() / 2) },
         { "PVR cut in its data", Head(samples.pvrtc, samples.pvrtc.size() - 1) },
+        { "codestream of a column of tiles", ClaimTileGrid(samples.j2k, 16, 524304, 16), k_header_only },
+        { "codestream of a square of tiles", ClaimTileGrid(samples.j2k, 4096, 4096, 16), k_header_only },
+        { "JP2 of a square of tiles", ClaimTileGrid(samples.jp2, 4096, 4096, 16), k_header_only },
     };
 
     quarn::test::RecordingLog log;
@@ -434,7 +461,11 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
         SCOPED_TRACE(c.name);
         log.Clear();
         DecodedImage image;
+        quarn::test::AllocationWatch watch;
         EXPECT_FALSE(Decode(c.bytes, image));
+        if (c.most && quarn::test::AllocationWatch::supported()) {
+            EXPECT_LT(watch.largest(), c.most);
+        }
         EXPECT_TRUE(image.rgba.empty());
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
@@ -442,6 +473,11 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
     }
     DecodedImage image;
     EXPECT_FALSE(DecodeImage(nullptr, 16, image));
+    // As many tiles as a picture of the largest size has in tiles of 256 x 256 are
+    // left to OpenJPEG.
+    log.Clear();
+    Decode(ClaimTileGrid(samples.j2k, 1024, 1024, 32), image);
+    EXPECT_FALSE(log.Contains("too many tiles"));
 }
 
 // Every cut and many spoilt bytes of valid samples: the decoder may accept or refuse them,

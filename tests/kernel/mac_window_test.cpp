@@ -4,6 +4,7 @@
 #include "quarn/kernel/window.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
+#include "sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -205,43 +206,7 @@ TEST_F(MacWindow, UnknownCallbackTypesAreRefused)
     EXPECT_EQ(log.GetCount(2), 3u);
 }
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.button.button = button;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Motion(int x, int y, Uint32 state)
-{
-    SDL_Event event {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    event.motion.state = state;
-    return event;
-}
-
-SDL_Event Key(Uint32 type, SDL_Scancode scancode)
-{
-    SDL_Event event {};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    return event;
-}
-
-SDL_Event Text(const char* text)
-{
-    SDL_Event event {};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    return event;
-}
-
-TEST_F(MacWindow, PointerEventsStandInForAFinger)
+TEST_F(MacWindow, PointerEventsStandInForAFingerAndEveryMoveIsPassed)
 {
     Create();
     _internal->SetCallback(&RecordMouse);
@@ -257,8 +222,8 @@ TEST_F(MacWindow, PointerEventsStandInForAFinger)
         int type;
         float x;
         float y;
-    } expected[] = { { 3, 100, 50 }, { 0, 110, 60 }, { 6, 120, 70 }, { 1, 1, 2 }, { 4, 1, 2 }, { 2, 3, 4 },
-        { 5, 3, 4 } };
+    } expected[] = { { 3, 100, 50 }, { 0, 110, 60 }, { 0, 120, 70 }, { 6, 120, 70 }, { 1, 1, 2 }, { 4, 1, 2 },
+        { 2, 3, 4 }, { 5, 3, 4 } };
     ASSERT_EQ(g_mouse.size(), std::size(expected));
     for (std::size_t i = 0; i < g_mouse.size(); ++i) {
         SCOPED_TRACE(i);

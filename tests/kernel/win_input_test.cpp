@@ -104,7 +104,17 @@ TEST_F(WinInput, MainButtonEdgesOverFrames)
         { { mouse_move }, false, true, false },
         { { mouse_up_0 }, false, false, true },
         { {}, false, false, false },
-        { { mouse_down_0, mouse_up_0 }, false, false, false },
+        // A quick click between two frames: down in one frame, up in the next.
+        { { mouse_down_0, mouse_up_0 }, true, true, false },
+        { {}, false, false, true },
+        // A double click: each change one frame later than the one before.
+        { { mouse_down_0, mouse_up_0, mouse_down_0, mouse_up_0 }, true, true, false },
+        { {}, false, false, true },
+        { {}, true, true, false },
+        { { mouse_move }, false, false, true },
+        { {}, false, false, false },
+        // A release that repeats one already seen changes nothing.
+        { { mouse_up_0 }, false, false, false },
         { { mouse_down_0 }, true, true, false },
         { { mouse_up_0_alt }, false, false, true },
         { { 10 }, false, false, false },
@@ -223,6 +233,34 @@ TEST_F(WinInput, KeysAndTheirPairs)
     // Codes outside 0..255 are not keys.
     kernel_impl::OnKeyboardEvent({ 0, 300, 'x' });
     EXPECT_FALSE(keyboard->IsCharPressed());
+}
+
+TEST_F(WinInput, AKeyTappedBetweenTwoFramesIsSeenDownThenUp)
+{
+    // Each row: the key events between two frames, then what that frame sees.
+    const struct {
+        std::vector<int> events; // 0 down, 1 up
+        bool pressed, held, released;
+    } frames[] = {
+        { { 0, 1 }, true, true, false },
+        { {}, false, false, true },
+        { { 0, 0, 0 }, true, true, false }, // the key repeats while held
+        { { 1, 0, 1 }, false, false, true },
+        { {}, true, true, false },
+        { {}, false, false, true },
+        { {}, false, false, false },
+    };
+    int index = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(index++);
+        for (int type : frame.events)
+            kernel_impl::OnKeyboardEvent({ type, 0x39, 0 });
+        internal->Update();
+        EXPECT_EQ(keyboard->IsPressed(key::space), frame.pressed);
+        EXPECT_EQ(keyboard->IsHeld(key::space), frame.held);
+        EXPECT_EQ(keyboard->IsReleased(key::space), frame.released);
+        internal->Clear();
+    }
 }
 
 TEST_F(WinInput, TypedCharactersQueueInOrder)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "journal.h"
-#include "quarn/systems/cursor.h"
+#include "quarn/systems/cursor_internal.h"
 
 namespace quarn::test {
 
@@ -18,6 +18,7 @@ public:
         return true;
     }
     void Render() override { _journal.push_back("cursor.render"); }
+    void ResetSystem() override { }
 
 private:
     Journal& _journal;

@@ -34,7 +34,8 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         std::uint32_t height;
     } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
         { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "background", 1024, 768 },
-        { "pointer", 32, 32 } };
+        { "pointer", 32, 32 }, { "particle_star", 32, 32 }, { "particle_spark", 64, 16 },
+        { "particle_glow", 64, 64 }, { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 } };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,24 +54,27 @@ TEST(ArtPieces, FramesOfAStripStayInsideTheirCells)
     const struct {
         const char* name;
         std::uint32_t frames;
-    } cases[] = { { "chips", 6 }, { "sparkle", 8 }, { "balls", 22 }, { "field", 15 } };
+        std::uint32_t cell;
+    } cases[] = { { "chips", 6, 64 }, { "sparkle", 8, 64 }, { "balls", 22, 64 }, { "field", 15, 64 },
+        { "particle_spark", 4, 16 }, { "particle_shard", 4, 16 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
-        const std::uint32_t columns = picture.width() / 64;
+        const std::uint32_t n = c.cell;
+        const std::uint32_t columns = picture.width() / n;
         std::set<std::vector<std::uint8_t>> distinct;
         for (std::uint32_t i = 0; i < c.frames; ++i) {
             SCOPED_TRACE(i);
-            const std::uint32_t x = i % columns * 64;
-            const std::uint32_t y = i / columns * 64;
-            EXPECT_EQ(Coverage(picture, x, y, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, x + 63, y, 1, 64), 0u);
-            EXPECT_EQ(Coverage(picture, x, y, 64, 1), 0u);
-            EXPECT_EQ(Coverage(picture, x, y + 63, 64, 1), 0u);
-            EXPECT_GT(Coverage(picture, x, y, 64, 64), 0u) << "every frame is painted";
+            const std::uint32_t x = i % columns * n;
+            const std::uint32_t y = i / columns * n;
+            EXPECT_EQ(Coverage(picture, x, y, 1, n), 0u);
+            EXPECT_EQ(Coverage(picture, x + n - 1, y, 1, n), 0u);
+            EXPECT_EQ(Coverage(picture, x, y, n, 1), 0u);
+            EXPECT_EQ(Coverage(picture, x, y + n - 1, n, 1), 0u);
+            EXPECT_GT(Coverage(picture, x, y, n, n), 0u) << "every frame is painted";
             std::vector<std::uint8_t> cell;
-            for (std::uint32_t row = y; row < y + 64; ++row)
-                cell.insert(cell.end(), picture.at(x, row), picture.at(x, row) + 64 * 4);
+            for (std::uint32_t row = y; row < y + n; ++row)
+                cell.insert(cell.end(), picture.at(x, row), picture.at(x, row) + n * 4);
             distinct.insert(cell);
         }
         EXPECT_EQ(distinct.size(), c.frames) << "every frame differs from the others";

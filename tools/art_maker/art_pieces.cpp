@@ -6,6 +6,7 @@
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
+#include "particle_painter.h"
 #include "sparkle_painter.h"
 
 #include <functional>
@@ -17,6 +18,8 @@ namespace {
 constexpr int k_cell = 64;
 constexpr int k_sparkle_frames = 8;
 constexpr std::uint32_t k_backdrop_seed = 0x5EEDu;
+constexpr int k_particle_frames = 4;
+constexpr int k_particle_cell = 16;
 constexpr int k_grid_columns = 8;
 constexpr double k_chip_radius = k_cell * 0.39;
 
@@ -116,6 +119,26 @@ const std::vector<Piece>& Pieces()
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
+        { "particle_star", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
+        { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,
+            [](const CArtCanvas& canvas) {
+                const CParticlePainter painter(canvas);
+                for (int i = 0; i < k_particle_frames; ++i)
+                    painter.Spark(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
+                        double(i) / k_particle_frames);
+            } },
+        { "particle_glow", 64, 64,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Glow(32, 32, 31); } },
+        { "particle_puff", 64, 64,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Puff(32, 32, 31, 7u); } },
+        { "particle_shard", k_particle_frames * k_particle_cell, k_particle_cell,
+            [](const CArtCanvas& canvas) {
+                const CParticlePainter painter(canvas);
+                for (int i = 0; i < k_particle_frames; ++i)
+                    painter.Shard(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
+                        double(i) / k_particle_frames);
+            } },
     };
     return pieces;
 }

@@ -22,6 +22,11 @@ namespace quarn::tools {
 //   panel       256x256  a panel background, corners within 32 pixels
 //   background  1024x768 the full-screen background, opaque
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
+//   particle_star   32x32  a soft four-pointed star
+//   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
+//   particle_glow   64x64  a round glow
+//   particle_puff   64x64  a smoke puff
+//   particle_shard  64x16  four 16x16 frames of a turning chip splinter
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

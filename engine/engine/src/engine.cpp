@@ -2,15 +2,19 @@
 
 #include "quarn/core/profiler.h"
 #include "quarn/core/startup_step.h"
+#include "quarn/gui/impl/controls_provider.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_sys.h"
+#include "quarn/particles/particles.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/os.h"
+#include "quarn/systems/impl/cursor_provider.h"
 #include "quarn/systems/impl/loop_provider.h"
 #include "quarn/systems/impl/media_provider.h"
 #include "quarn/systems/impl/observers_provider.h"
+#include "quarn/systems/impl/particles_provider.h"
 #include "quarn/systems/impl/text_provider.h"
 #include "quarn/systems/impl/values_provider.h"
 #include "quarn/systems/observers.h"
@@ -26,8 +30,11 @@ int engine_create_stage = 0;
 core::static_interface<ITextProvider> text_provider;
 core::static_interface<IValuesProvider> values_provider;
 core::static_interface<IMediaProvider> media_provider;
+core::static_interface<IParticlesProvider> particles_provider;
 core::static_interface<IObserversProvider> observers_provider;
+core::static_interface<ICursorProvider> cursor_provider;
 core::static_interface<ILoopProvider> loop_provider;
+core::static_interface<IControlsProvider> controls_provider;
 
 namespace {
 
@@ -91,6 +98,25 @@ void CreateMedia(ini&)
     engine::media_internal.fill(media_provider->GetMediaInternalSystem());
 }
 
+void CreateParticleLayer(ini& e)
+{
+    engine::particles::Create(e.particles);
+}
+
+void CreateParticles(ini& e)
+{
+    IParticlesProvider::Ini particles_ini;
+    particles_ini.unused = e.particles_system;
+    particles_provider = CreateParticlesSystem(particles_ini);
+    engine::particles_system.fill(particles_provider->GetParticlesSystem());
+}
+
+void CreateControls(ini&)
+{
+    controls_provider = CreateControlsSystem();
+    engine::controls.fill(controls_provider->GetControlsSystem());
+}
+
 void CreateObservers(ini&)
 {
     observers_provider = CreateObserversSystem();
@@ -102,6 +128,16 @@ void DestroyObservers()
 {
     os_impl::SetEventSink(nullptr);
     core::destroy_manager(observers_provider);
+}
+
+void CreateCursor(ini& e)
+{
+    ICursorProvider::Ini cursor_ini;
+    cursor_ini.default_cursor = e.cursor_default;
+    cursor_ini.custom = e.cursor_custom;
+    cursor_provider = CreateCursorSystem(cursor_ini);
+    engine::cursor.fill(cursor_provider->GetCursorSystem());
+    engine::cursor_internal.fill(cursor_provider->GetCursorInternalSystem());
 }
 
 void CreateLoop(ini& e)
@@ -134,11 +170,14 @@ constexpr step k_steps[] = {
         { emptier_of(engine::values) } },
     { "media", &CreateMedia, [] { core::destroy_manager(media_provider); },
         { emptier_of(engine::media), emptier_of(engine::media_internal) } },
-    { "particles" },
-    { "particles system" },
-    { "controls" },
+    { "particles", &CreateParticleLayer, &engine::particles::Destroy, {}, true },
+    { "particles system", &CreateParticles, [] { core::destroy_manager(particles_provider); },
+        { emptier_of(engine::particles_system) } },
+    { "controls", &CreateControls, [] { core::destroy_manager(controls_provider); },
+        { emptier_of(engine::controls) } },
     { "observers", &CreateObservers, &DestroyObservers, { emptier_of(engine::observers) } },
-    { "cursor" },
+    { "cursor", &CreateCursor, [] { core::destroy_manager(cursor_provider); },
+        { emptier_of(engine::cursor), emptier_of(engine::cursor_internal) } },
     { "loop", &CreateLoop, [] { core::destroy_manager(loop_provider); }, { emptier_of(engine::loop) } },
 };
 

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<bool> g_terminated { false };
+PlatformCursorHandler g_cursor_handler;
 
 } // namespace
 
@@ -52,17 +53,27 @@ bool IsAppTerminated()
 
 bool ShowCursor(bool show)
 {
+    if (g_cursor_handler.show)
+        g_cursor_handler.show(show);
     return show;
 }
 
 std::uintptr_t SetCursor(std::uintptr_t cursor)
 {
+    if (g_cursor_handler.set)
+        g_cursor_handler.set(cursor);
     return cursor;
 }
 
+// The cursor of a shape is the shape number itself.
 std::uintptr_t LoadCursor(void*, std::uintptr_t shape)
 {
     return shape;
+}
+
+void SetPlatformCursorHandler(const PlatformCursorHandler* handler)
+{
+    g_cursor_handler = handler ? *handler : PlatformCursorHandler();
 }
 
 float iosGetAppScale()

@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace alayer {
 
@@ -91,6 +94,81 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
     return true;
 }
 
+std::uint32_t ReadLe32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+        | std::uint32_t(p[3]) << 24;
+}
+
+// SDL reads a chunk into a block of the length its header states before it reads
+// the chunk, so a file of a few bytes could claim gigabytes. The chunks are walked
+// here: a copy is given in which the first chunk longer than what follows it is cut
+// to that, which SDL then takes as any cut file; empty when every length holds.
+std::vector<unsigned char> CutOverlongChunk(const unsigned char* data, std::size_t size)
+{
+    std::size_t at = 12; // after "RIFF", its length and "WAVE"
+    while (size - at >= 8) {
+        const std::size_t left = size - at - 8;
+        const std::uint32_t length = ReadLe32(data + at + 4);
+        if (length > left) {
+            std::vector<unsigned char> cut(data, data + size);
+            const auto held = static_cast<std::uint32_t>(left);
+            for (int i = 0; i < 4; ++i)
+                cut[at + 4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(held >> (8 * i));
+            return cut;
+        }
+        // Chunks are padded to an even length.
+        const std::size_t next = std::size_t(length) + (length & 1u);
+        if (next >= left)
+            break;
+        at += 8 + next;
+    }
+    return {};
+}
+
+// A whole WAV held in memory, decoded by LoadWav once its chunk lengths hold.
+bool LoadWavMemory(const void* data, std::size_t size, Pcm* pcm, Error* error)
+{
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        *error = Error::memory;
+        return false;
+    }
+    const std::vector<unsigned char> cut = CutOverlongChunk(static_cast<const unsigned char*>(data), size);
+    SDL_RWops* rw = SDL_RWFromConstMem(cut.empty() ? data : cut.data(), static_cast<int>(size));
+    if (!rw) {
+        *error = Error::memory;
+        return false;
+    }
+    return LoadWav(rw, pcm, error);
+}
+
+// A WAV file read whole, then decoded as one held in memory.
+bool LoadWavFile(const std::string& path, Pcm* pcm, Error* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = Error::file;
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        if (bytes.size() + got > static_cast<std::size_t>(INT_MAX)) {
+            std::fclose(file);
+            *error = Error::memory;
+            return false;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!read) {
+        *error = Error::file;
+        return false;
+    }
+    return LoadWavMemory(bytes.data(), bytes.size(), pcm, error);
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> OpenDecoder(const Source& source, Error* error)
@@ -112,18 +190,10 @@ std::unique_ptr<Decoder> OpenDecoder(const Source& source, Error* error)
         return decoder;
     }
     if (format == Format::wav) {
-        if (source.data && source.size > static_cast<std::size_t>(INT_MAX)) {
-            *error = Error::memory;
-            return nullptr;
-        }
-        SDL_RWops* rw = source.data ? SDL_RWFromConstMem(source.data, static_cast<int>(source.size))
-                                    : SDL_RWFromFile(source.path.c_str(), "rb");
-        if (!rw) {
-            *error = source.data ? Error::memory : Error::file;
-            return nullptr;
-        }
         Pcm pcm;
-        if (!LoadWav(rw, &pcm, error))
+        const bool loaded = source.data ? LoadWavMemory(source.data, source.size, &pcm, error)
+                                        : LoadWavFile(source.path, &pcm, error);
+        if (!loaded)
             return nullptr;
         return std::make_unique<PcmDecoder>(std::move(pcm));
     }
@@ -134,18 +204,8 @@ std::unique_ptr<Decoder> OpenDecoder(const Source& source, Error* error)
 bool DecodeAll(const void* data, std::size_t size, Pcm* pcm, Error* error)
 {
     const Format format = Sniff(static_cast<const unsigned char*>(data), size);
-    if (format == Format::wav) {
-        if (size > static_cast<std::size_t>(INT_MAX)) {
-            *error = Error::memory;
-            return false;
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-        if (!rw) {
-            *error = Error::memory;
-            return false;
-        }
-        return LoadWav(rw, pcm, error);
-    }
+    if (format == Format::wav)
+        return LoadWavMemory(data, size, pcm, error);
     if (format != Format::ogg) {
         *error = Error::format;
         return false;

@@ -48,6 +48,12 @@ bool CXmlNode::IsValid() const
     return _impl && _impl->node.type() == pugi::node_element;
 }
 
+const std::string& CXmlNode::GetDocumentName() const
+{
+    static const std::string k_none;
+    return _impl && _impl->document ? _impl->document->name : k_none;
+}
+
 CXmlNode CXmlNode::AddNode(const char* name)
 {
     if (!IsValid() || !name || !*name)

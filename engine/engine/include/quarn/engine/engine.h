@@ -1,26 +1,12 @@
 #pragma once
 
 #include "quarn/kernel/kernel.h"
+#include "quarn/particles/particles.h"
 #include "quarn/resources/rm.h"
 
 #include <string>
 
 namespace quarn::engine {
-
-namespace particles {
-
-// The particle layer's part of the start-up record.
-struct ini {
-    std::string pyro_script;
-    std::string magic_script;
-    int atlas_width = 1024;
-    int atlas_height = 1024;
-    int interpolation = 0;
-    int loop_mode = 0;
-    int position_mode = 0;
-};
-
-} // namespace particles
 
 // The whole engine's start-up record.
 struct ini {

@@ -170,11 +170,82 @@ bool Convert(const opj_image_t& image, DecodedImage& out)
     return true;
 }
 
+std::uint32_t ReadBe32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Where the codestream begins: at 0 for a bare one, inside the first contiguous-
+// codestream box ("jp2c") of a JP2 file; size when there is none.
+std::size_t CodestreamStart(const std::uint8_t* data, std::size_t size, CJpeg2000Decoder::Container container)
+{
+    if (container == CJpeg2000Decoder::Container::codestream)
+        return 0;
+    std::size_t at = 0;
+    while (size - at >= 8) {
+        std::uint64_t length = ReadBe32(data + at);
+        std::size_t header = 8;
+        if (length == 1) {
+            if (size - at < 16)
+                break;
+            length = std::uint64_t(ReadBe32(data + at + 8)) << 32 | ReadBe32(data + at + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = size - at; // the last box runs to the end
+        }
+        if (std::memcmp(data + at + 4, "jp2c", 4) == 0)
+            return at + header;
+        if (length < header || length > size - at)
+            break;
+        at += static_cast<std::size_t>(length);
+    }
+    return size;
+}
+
+// OpenJPEG sets up every tile and tile-component the main header announces before
+// it decodes a byte, a few kilobytes each, so a file of a hundred bytes could make
+// it spend hundreds of megabytes and seconds. Our pictures need far fewer: one of
+// the largest size in tiles of 256 x 256 has 1024 tiles, of four components.
+constexpr std::uint64_t k_max_tiles = 1024;
+constexpr std::uint64_t k_max_tile_components = k_max_tiles * 4;
+
+// False when the codestream's size segment announces more tiles or
+// tile-components than that; true when there is none to read (OpenJPEG then
+// finds the fault).
+bool TileGridAcceptable(const std::uint8_t* data, std::size_t size, CJpeg2000Decoder::Container container)
+{
+    // SOC, SIZ marker and length, capabilities, then the grid: image end and
+    // offset, tile size and offset (4 bytes each), and the component count.
+    const std::size_t start = CodestreamStart(data, size, container);
+    if (size - start < 42 || ReadBe32(data + start) >> 16 != 0xFF4Fu
+        || (ReadBe32(data + start) & 0xFFFFu) != 0xFF51u)
+        return true;
+    const std::uint8_t* siz = data + start + 8;
+    const std::uint64_t width = ReadBe32(siz);
+    const std::uint64_t height = ReadBe32(siz + 4);
+    const std::uint64_t tile_width = ReadBe32(siz + 16);
+    const std::uint64_t tile_height = ReadBe32(siz + 20);
+    const std::uint64_t tile_x = ReadBe32(siz + 24);
+    const std::uint64_t tile_y = ReadBe32(siz + 28);
+    const std::uint64_t components = std::uint64_t(siz[32]) << 8 | siz[33];
+    if (tile_width == 0 || tile_height == 0 || width <= tile_x || height <= tile_y)
+        return true;
+    const std::uint64_t columns = (width - tile_x + tile_width - 1) / tile_width;
+    const std::uint64_t rows = (height - tile_y + tile_height - 1) / tile_height;
+    // Columns and rows are below 2^32; the tile count is checked before it is multiplied again.
+    const std::uint64_t tiles = columns * rows;
+    return tiles <= k_max_tiles && tiles * std::max<std::uint64_t>(components, 1) <= k_max_tile_components;
+}
+
 } // namespace
 
 bool CJpeg2000Decoder::Decode(
     const std::uint8_t* data, std::uint32_t size, Container container, DecodedImage& out)
 {
+    if (!TileGridAcceptable(data, size, container)) {
+        ReportImageDecodeFailure("JPEG 2000", "too many tiles");
+        return false;
+    }
     MemoryStream memory { data, size, 0 };
     ErrorText error {};
     OpjSession session;

@@ -1,6 +1,6 @@
 #include "input/impl/win_keyboard.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace quarn::kernel_impl {
 
@@ -58,40 +58,32 @@ template <class Test> bool CWinKeyboard::Ask(key::KeyType key, Test test) const
 
 bool CWinKeyboard::IsPressed(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return !_was[k] && _is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsPressed(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsReleased(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return _was[k] && !_is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsReleased(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsHeld(key::KeyType key) const
 {
-    return Ask(key, [this](int k) { return _is[k]; });
+    return Ask(key, [this](int k) { return _keys.IsHeld(static_cast<std::size_t>(k)); });
 }
 
 bool CWinKeyboard::IsAnyPressed() const
 {
-    for (int k = 0; k < 256; ++k) {
-        if (!_was[k] && _is[k])
-            return true;
-    }
-    return false;
+    return _keys.IsAnyPressed();
 }
 
 bool CWinKeyboard::IsAnyReleased() const
 {
-    for (int k = 0; k < 256; ++k) {
-        if (_was[k] && !_is[k])
-            return true;
-    }
-    return false;
+    return _keys.IsAnyReleased();
 }
 
 bool CWinKeyboard::IsAnyHeld() const
 {
-    return std::any_of(std::begin(_is), std::end(_is), [](bool held) { return held; });
+    return _keys.IsAnyHeld();
 }
 
 unsigned CWinKeyboard::GetChar()
@@ -105,13 +97,12 @@ unsigned CWinKeyboard::GetChar()
 
 void CWinKeyboard::Reset()
 {
-    std::fill(std::begin(_was), std::end(_was), false);
-    std::fill(std::begin(_is), std::end(_is), false);
+    _keys.Reset();
 }
 
 void CWinKeyboard::Clear()
 {
-    std::copy(std::begin(_is), std::end(_is), std::begin(_was));
+    _keys.Clear();
 }
 
 void CWinKeyboard::OnEvent(const KeyboardEvent& event)
@@ -121,7 +112,7 @@ void CWinKeyboard::OnEvent(const KeyboardEvent& event)
     const bool down = event.type == 0;
     if (down && event.char_code != 0)
         _chars.push_back(event.char_code);
-    _is[event.key] = down;
+    _keys.Change(static_cast<std::size_t>(event.key), down);
 }
 
 bool CWinKeyboard::OnKeyboardEventCallback(const KeyboardEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/impl/input_edges.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/window.h"
@@ -28,7 +29,8 @@ public:
 
     // Every key up, with no edges.
     void Reset();
-    // This frame's keys become the previous ones.
+    // This frame's keys become the previous ones; a change still waiting (the
+    // release of a key tapped between two frames) becomes the next frame's edge.
     void Clear();
 
     // The window's key callback; always answers false (others may want the key too).
@@ -41,8 +43,7 @@ private:
 
     core::static_interface<IWindowInternal> _window_internal;
     std::deque<unsigned> _chars;
-    bool _was[256] = {};
-    bool _is[256] = {};
+    CInputEdges<256> _keys;
 
     static CWinKeyboard* _s_live;
 };

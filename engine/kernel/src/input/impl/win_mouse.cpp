@@ -97,64 +97,50 @@ void CWinMouse::GetDelta(int& dx, int& dy) const
 
 bool CWinMouse::IsPressed(btn::ButtonType button) const
 {
-    return Valid(button) && !_was[button] && _is[button];
+    return Valid(button) && _buttons.IsPressed(button);
 }
 
 bool CWinMouse::IsReleased(btn::ButtonType button) const
 {
-    return Valid(button) && _was[button] && !_is[button];
+    return Valid(button) && _buttons.IsReleased(button);
 }
 
 bool CWinMouse::IsHeld(btn::ButtonType button) const
 {
-    return Valid(button) && _is[button];
+    return Valid(button) && _buttons.IsHeld(button);
 }
 
 bool CWinMouse::IsAnyPressed() const
 {
-    for (int b = 0; b < 3; ++b) {
-        if (IsPressed(static_cast<btn::ButtonType>(b)))
-            return true;
-    }
-    return false;
+    return _buttons.IsAnyPressed();
 }
 
 bool CWinMouse::IsAnyReleased() const
 {
-    for (int b = 0; b < 3; ++b) {
-        if (IsReleased(static_cast<btn::ButtonType>(b)))
-            return true;
-    }
-    return false;
+    return _buttons.IsAnyReleased();
 }
 
 bool CWinMouse::IsAnyHeld() const
 {
-    return _is[0] || _is[1] || _is[2];
+    return _buttons.IsAnyHeld();
 }
 
 void CWinMouse::SetPressed(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = false;
-        _is[button] = true;
-    }
+    if (Valid(button))
+        _buttons.Set(button, false, true);
 }
 
 void CWinMouse::SetReleased(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = true;
-        _is[button] = false;
-    }
+    if (Valid(button))
+        _buttons.Set(button, true, false);
 }
 
 void CWinMouse::SetHeld(btn::ButtonType button)
 {
-    if (Valid(button)) {
-        _was[button] = true;
-        _is[button] = true;
-    }
+    if (Valid(button))
+        _buttons.Set(button, true, true);
 }
 
 void CWinMouse::Update()
@@ -176,8 +162,7 @@ void CWinMouse::Update()
 
 void CWinMouse::Clear()
 {
-    for (int b = 0; b < 3; ++b)
-        _was[b] = _is[b];
+    _buttons.Clear();
 }
 
 void CWinMouse::OnEvent(const MouseEvent& event)
@@ -186,25 +171,25 @@ void CWinMouse::OnEvent(const MouseEvent& event)
     _y = static_cast<int>(event.y);
     switch (event.type) {
     case mouse_down_1:
-        _is[1] = true;
+        _buttons.Change(1, true);
         break;
     case mouse_down_2:
-        _is[2] = true;
+        _buttons.Change(2, true);
         break;
     case mouse_down_0:
-        _is[0] = true;
+        _buttons.Change(0, true);
         break;
     case mouse_up_1:
     case mouse_up_1_alt:
-        _is[1] = false;
+        _buttons.Change(1, false);
         break;
     case mouse_up_2:
     case mouse_up_2_alt:
-        _is[2] = false;
+        _buttons.Change(2, false);
         break;
     case mouse_up_0:
     case mouse_up_0_alt:
-        _is[0] = false;
+        _buttons.Change(0, false);
         break;
     default:
         break;

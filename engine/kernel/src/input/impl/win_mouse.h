@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/impl/input_edges.h"
 #include "quarn/core/static_interface.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/mouse.h"
@@ -46,7 +47,8 @@ public:
 
     // Measures the movement since the last event and follows the pointer in and out.
     void Update();
-    // This frame's buttons become the previous ones.
+    // This frame's buttons become the previous ones; a change still waiting (the
+    // second half of a quick click) becomes the next frame's edge.
     void Clear();
 
     // The window's pointer callback: false without a live mouse.
@@ -70,8 +72,7 @@ private:
     int _dx = 0;
     int _dy = 0;
     int _scroll = 0;
-    bool _was[3] = { false, false, false };
-    bool _is[3] = { false, false, false };
+    CInputEdges<3> _buttons;
 
     static CWinMouse* _s_live;
 };

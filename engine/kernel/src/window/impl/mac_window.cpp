@@ -286,13 +286,13 @@ void CMacWindow::HandleEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         HandleMouseButton(event);
         break;
-    case SDL_MOUSEMOTION:
-        // Only a held main button moves: the pointer stands in for a finger.
-        if (event.motion.state & SDL_BUTTON_LMASK) {
-            const core::vector2f at = ClientToWorld(event.motion.x, event.motion.y);
-            OnMouseEvent({ mouse_move, at.x, at.y, 0 });
-        }
+    case SDL_MOUSEMOTION: {
+        // Every move, held button or not: hover effects and the cursor follow the
+        // pointer. A move never changes a button, so a drag measures as a finger's.
+        const core::vector2f at = ClientToWorld(event.motion.x, event.motion.y);
+        OnMouseEvent({ mouse_move, at.x, at.y, 0 });
         break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         HandleKey(event);

@@ -2,7 +2,9 @@
 
 #include "quarn/core/assert.h"
 #include "quarn/core/crush_exception.h"
+#include "quarn/resources/impl/cursor_cache_factory.h"
 #include "quarn/resources/impl/font_cache_factory.h"
+#include "quarn/resources/impl/gui_cache_factory.h"
 #include "quarn/resources/impl/locale_cache_factory.h"
 #include "quarn/resources/impl/music_cache_factory.h"
 #include "quarn/resources/impl/render_state_cache_factory.h"
@@ -67,10 +69,14 @@ void CResourceCachesProvider::Build(const Ini& ini)
     _fonts = CreateFontCache(xml, Handle(_textures.get()), ini.font_script.c_str(), ini.font_precache);
     _locale = CreateLocaleCache(xml, Handle(_render_states.get()), Handle(_fonts.get()),
         ini.locale_script.c_str(), ini.locale_precache, ini.locale_name);
+    _gui = CreateGuiCache(xml, Handle(_textures.get()), ini.gui_script.c_str(), ini.gui_precache);
+    _cursors = CreateCursorCache(xml, ini.cursor_script.c_str(), ini.cursor_precache);
 }
 
 void CResourceCachesProvider::DestroyCaches()
 {
+    _cursors.reset();
+    _gui.reset();
     _locale.reset();
     _fonts.reset();
     _sprites.reset();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "quarn/resources/cursor_cache.h"
 #include "quarn/resources/font_cache.h"
+#include "quarn/resources/gui_cache.h"
 #include "quarn/resources/impl/resource_caches_provider.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/music_cache.h"
@@ -39,9 +41,8 @@ public:
     core::static_interface<ISpriteCache> GetSpriteCache() override { return Handle(_sprites.get()); }
     core::static_interface<IFontCache> GetFontCache() override { return Handle(_fonts.get()); }
     core::static_interface<ILocaleCache> GetLocaleCache() override { return Handle(_locale.get()); }
-    // The GUI and cursor caches come with the control kinds and the cursor system.
-    core::static_interface<IGuiCache> GetGuiCache() override { return {}; }
-    core::static_interface<ICursorCache> GetCursorCache() override { return {}; }
+    core::static_interface<IGuiCache> GetGuiCache() override { return Handle(_gui.get()); }
+    core::static_interface<ICursorCache> GetCursorCache() override { return Handle(_cursors.get()); }
 
 private:
     // A cache with the provider's flag; while the provider is still being built
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<ISpriteCache> _sprites;
     std::unique_ptr<IFontCache> _fonts;
     std::unique_ptr<ILocaleCache> _locale;
+    std::unique_ptr<IGuiCache> _gui;
+    std::unique_ptr<ICursorCache> _cursors;
 };
 
 } // namespace quarn::resources_impl

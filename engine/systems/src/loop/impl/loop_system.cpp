@@ -8,7 +8,7 @@
 #include "quarn/kernel/window.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/sys/platform.h"
-#include "quarn/systems/cursor.h"
+#include "quarn/systems/cursor_internal.h"
 #include "quarn/systems/media.h"
 
 #include <algorithm>

@@ -25,6 +25,9 @@ public:
 
     // The handle refers to an element.
     bool IsValid() const;
+    // The name of the document the node belongs to, as messages give it; empty
+    // for an invalid node or a document made from text.
+    const std::string& GetDocumentName() const;
 
     // Appends a child element; invalid on an invalid node.
     CXmlNode AddNode(const char* name);

@@ -1,0 +1,55 @@
+// Image bytes (PNG, JPEG, JPEG 2000 or PVR) loaded by the graphics system's
+// texture loader on real GL (Mesa under SDL's offscreen driver): decoded, laid
+// into the texture's storage, uploaded, with a transparency map, then grayed.
+#include "gl_rig.h"
+#include "memory_only_file_system.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace quarn;
+
+namespace {
+
+struct Rig {
+    Rig()
+    {
+        if (!gl.ready()) {
+            std::fprintf(stderr, "no headless GL: the image target cannot run\n");
+            std::abort();
+        }
+    }
+
+    test::MemoryOnlyFileSystem fs;
+    test::GlRig gl { &fs };
+};
+
+Rig& TheRig()
+{
+    static Rig* rig = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        return new Rig;
+    }();
+    return *rig;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0; // a size of 0 would make the bytes a file name
+    Rig& rig = TheRig();
+    IGraphics& graphics = *rig.gl.gfx();
+    const texture_handle texture = graphics.LoadTexture(
+        reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size), 0, "fuzz", 128);
+    if (texture) {
+        texture->IsTransparent(0, 0);
+        texture->IsTransparent(texture->GetImgWidth() - 1, texture->GetImgHeight() - 1);
+        graphics.GrayTexture(texture, "fuzz_gray");
+    }
+    rig.gl.log.Clear();
+    return 0;
+}

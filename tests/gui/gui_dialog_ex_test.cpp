@@ -1,0 +1,118 @@
+#include "gui_rig.h"
+#include "quarn/gui/gui_dialog_ex.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace quarn::test {
+namespace {
+
+const char k_reversible[] = "<D><Transformation><TransformNode alpha_factor='0' frames_to_next='60'/>"
+                            "<TransformNode/></Transformation></D>";
+const char k_opening_only[]
+    = "<D><OpeningTransformation><TransformNode alpha_factor='0' frames_to_next='60'/>"
+      "<TransformNode/></OpeningTransformation></D>";
+const char k_both[] = "<D><OpeningTransformation><TransformNode frames_to_next='60'/><TransformNode/>"
+                      "</OpeningTransformation><ClosingTransformation><TransformNode frames_to_next='60'/>"
+                      "<TransformNode/></ClosingTransformation></D>";
+const char k_single[] = "<D><Transformation><TransformNode/></Transformation></D>";
+const char k_none[] = "<D/>";
+
+class GuiDialogEx : public ::testing::Test {
+protected:
+    // One frame of drawing: the transformation advances by the loop's step.
+    void Frame(CGuiDialogEx& dialog, float dt)
+    {
+        rig.loop.delta = dt;
+        dialog.Render();
+    }
+
+    GuiRig rig;
+};
+
+TEST_F(GuiDialogEx, OpeningAndClosingTable)
+{
+    enum Op { open, close, open_ex, close_ex, frame };
+    // Each row: the dialog, its steps (frames of 0.25 s), and the state after each.
+    const struct {
+        const char* name;
+        const char* xml;
+        std::vector<Op> ops;
+        std::vector<WidgetViewState> states;
+    } cases[] = {
+        { "no transformation opens and closes at once", k_none, { open, close }, { view_open, view_closed } },
+        { "a single key frame finishes on the next drawing", k_single, { open, frame, close, frame },
+            { view_opening, view_open, view_closing, view_closed } },
+        { "reversible: a second long", k_reversible,
+            { open, frame, frame, frame, frame, frame, close, frame, frame, frame, frame, frame },
+            { view_opening, view_opening, view_opening, view_opening, view_opening, view_open, view_closing,
+                view_closing, view_closing, view_closing, view_closing, view_closed } },
+        { "opening only: closes at once", k_opening_only, { open, frame, frame, frame, frame, frame, close },
+            { view_opening, view_opening, view_opening, view_opening, view_opening, view_open,
+                view_closed } },
+        { "plain Close while opening does nothing", k_reversible, { open, frame, close },
+            { view_opening, view_opening, view_opening } },
+        { "CloseEx while opening turns a reversible one back", k_reversible,
+            { open, frame, frame, close_ex, frame, frame, frame },
+            { view_opening, view_opening, view_opening, view_closing, view_closing, view_closing,
+                view_closed } },
+        { "CloseEx while opening leaves another one opening", k_both, { open, frame, close_ex },
+            { view_opening, view_opening, view_opening } },
+        { "OpenEx while closing turns a reversible one back", k_reversible,
+            { open_ex, frame, frame, frame, frame, frame, close_ex, frame, open_ex, frame, frame },
+            { view_opening, view_opening, view_opening, view_opening, view_opening, view_open, view_closing,
+                view_closing, view_opening, view_opening, view_open } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGuiDialogEx dialog(Xml(c.xml, "D"), nullptr, view_closed);
+        for (std::size_t i = 0; i < c.ops.size(); ++i) {
+            SCOPED_TRACE(i);
+            switch (c.ops[i]) {
+            case open:
+                dialog.Open();
+                break;
+            case close:
+                dialog.Close();
+                break;
+            case open_ex:
+                dialog.OpenEx();
+                break;
+            case close_ex:
+                dialog.CloseEx();
+                break;
+            case frame:
+                Frame(dialog, 0.25f);
+                break;
+            }
+            EXPECT_EQ(dialog.GetViewState(), c.states[i]);
+        }
+    }
+}
+
+TEST_F(GuiDialogEx, TurningBackContinuesFromWhereTheAnimationStands)
+{
+    CGuiDialogEx dialog(Xml(k_reversible, "D"), nullptr, view_closed);
+    dialog.OpenEx();
+    Frame(dialog, 0.25f);
+    Frame(dialog, 0.25f);
+    EXPECT_NEAR(dialog.GetOpeningTransformer()->GetAlpha(), 0.5f, 1e-5f);
+    dialog.CloseEx();
+    Frame(dialog, 0.1f);
+    EXPECT_NEAR(dialog.GetOpeningTransformer()->GetAlpha(), 0.4f, 1e-5f);
+}
+
+TEST_F(GuiDialogEx, ACopySharesTheTransformations)
+{
+    CGuiDialogEx dialog(Xml(k_both, "D"), nullptr, view_open);
+    const auto copy = std::dynamic_pointer_cast<CGuiDialogEx>(dialog.Clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetOpeningTransformer(), dialog.GetOpeningTransformer());
+    EXPECT_EQ(copy->GetClosingTransformer(), dialog.GetClosingTransformer());
+    EXPECT_FALSE(copy->IsReversible());
+    EXPECT_TRUE(copy->IsOpen());
+}
+
+} // namespace
+} // namespace quarn::test

@@ -1,0 +1,384 @@
+#include "gui_rig.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+namespace {
+
+class WidgetContainer : public ::testing::Test {
+public:
+    std::shared_ptr<TestWidget> Add(const std::string& name, int order = 0, float left = 0, float top = 0,
+        float size = 0, KeyboardInputType keyboard = keyboard_focusable)
+    {
+        auto w = std::make_shared<TestWidget>(rig.journal, name, keyboard);
+        w->SetOrder(order);
+        w->SetPos(left, top);
+        w->SetSize(size, size);
+        box->AttachWidget(w);
+        return w;
+    }
+    std::string Order() const
+    {
+        std::string names;
+        for (const auto& child : box->GetWidgets())
+            names += (names.empty() ? "" : " ") + child->GetId();
+        return names;
+    }
+    // The journal's entries of one frame of the box's update pass.
+    std::vector<std::string> UpdatePass()
+    {
+        const std::size_t from = rig.journal.size();
+        box->Update(0.0f);
+        return rig.journal.Since(from);
+    }
+    // One frame of the pointer through the box: the children's hooks it called.
+    std::vector<std::string> MouseFrame(float dt = 0.0f)
+    {
+        const std::size_t from = rig.journal.size();
+        box->ProcessMouse(dt);
+        rig.Next();
+        std::vector<std::string> hooks;
+        for (const std::string& entry : rig.journal.Since(from)) {
+            if (entry.rfind("box.", 0) != 0)
+                hooks.push_back(entry);
+        }
+        return hooks;
+    }
+
+    GuiRig rig;
+    std::shared_ptr<TestContainer> box = std::make_shared<TestContainer>(rig.journal, "box");
+};
+
+TEST_F(WidgetContainer, ChildrenAreSortedStablyByOrder)
+{
+    Add("a", 5);
+    Add("b", 1);
+    Add("c", 5);
+    Add("d", 3);
+    EXPECT_EQ(Order(), "b d a c");
+    box->FindWidget("b")->SetOrder(5);
+    EXPECT_EQ(Order(), "d b a c");
+    box->FindWidget("c")->SetOrder(-1);
+    EXPECT_EQ(Order(), "c d b a");
+}
+
+TEST_F(WidgetContainer, TheFirstChildUnderAnIdKeepsItAndRemovingAnotherOfThatIdKeepsItToo)
+{
+    auto first = Add("x");
+    auto second = Add("x");
+    EXPECT_EQ(box->FindWidget("x"), first);
+    // Removing the second must not drop the first's entry.
+    second->DetachFromContainer();
+    EXPECT_EQ(box->FindWidget("x"), first);
+    // Removing the first hands the id to the child that still has it.
+    box->AttachWidget(second);
+    first->DetachFromContainer();
+    EXPECT_EQ(box->FindWidget("x"), second);
+    // Renaming re-keys; the old name goes to another child that has it.
+    auto third = Add("y");
+    second->SetId("y");
+    EXPECT_EQ(box->FindWidget("y"), third);
+    EXPECT_FALSE(box->FindWidget("x"));
+    third->SetId("z");
+    EXPECT_EQ(box->FindWidget("y"), second);
+    EXPECT_EQ(box->FindWidget("z"), third);
+}
+
+TEST_F(WidgetContainer, AMissingIdOrTypeIsLoggedWithTheContainerAndAnsweredEmpty)
+{
+    Add("ID_KNOWN");
+    EXPECT_FALSE(box->GetWidget("ID_NONE"));
+    EXPECT_TRUE(rig.log.Contains("Widget 'ID_NONE' not found in container 'box'!", 2));
+    EXPECT_FALSE(box->GetWidget<AWidgetContainer>("ID_KNOWN"));
+    EXPECT_TRUE(rig.log.Contains("Widget 'ID_KNOWN' can't be cast to type", 2));
+    EXPECT_TRUE(box->GetWidget<AWidget>("ID_KNOWN"));
+}
+
+TEST_F(WidgetContainer, RoutingTable)
+{
+    // A row: what the test does before each frame and the hooks the frame
+    // calls. The children: "low" (order 0) and "top" (order 1) overlapping at
+    // 0..100; "side" at 200..300.
+    struct Frame {
+        std::function<void(WidgetContainer&)> act;
+        std::vector<std::string> hooks;
+    };
+    auto at = [](int x, int y) { return [x, y](WidgetContainer& t) { t.rig.mouse.MoveTo(x, y); }; };
+    auto press = [](int x, int y) {
+        return [x, y](WidgetContainer& t) {
+            t.rig.mouse.MoveTo(x, y);
+            t.rig.mouse.Press();
+        };
+    };
+    auto release = [](int x, int y) {
+        return [x, y](WidgetContainer& t) {
+            t.rig.mouse.MoveTo(x, y);
+            t.rig.mouse.Release();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(WidgetContainer&)> setup;
+        std::vector<Frame> frames;
+    } cases[] = {
+        { "the topmost child under the pointer takes it", [](WidgetContainer&) {},
+            { { press(50, 50), { "top.Enter", "top.GainFocus", "top.Press", "top.Move" } },
+                { release(50, 50), { "top.Release", "top.Leave", "top.LoseLock" } } } },
+        { "the lock child is served off target until release", [](WidgetContainer&) {},
+            { { press(50, 50), { "top.Enter", "top.GainFocus", "top.Press", "top.Move" } },
+                { at(250, 250), { "top.Leave", "top.Move" } }, { at(260, 250), { "top.Move" } },
+                { release(260, 250), { "top.Release", "top.LoseLock" } },
+                { at(250, 251), { "side.Enter", "side.Move" } } } },
+        { "a press outside the lock child only releases the lock", [](WidgetContainer&) {},
+            { { press(50, 50), { "top.Enter", "top.GainFocus", "top.Press", "top.Move" } },
+                { press(250, 250), { "top.Leave", "top.LoseLock" } }, { at(250, 250), { "side.Enter" } } } },
+        { "an inactive child on top shields the one below",
+            [](WidgetContainer& t) { t.box->FindWidget("top")->Disable(); },
+            { { press(50, 50), {} },
+                { press(250, 250), { "side.Enter", "side.GainFocus", "side.Press", "side.Move" } } } },
+        { "a modal child takes everything; outside it nobody hears",
+            [](WidgetContainer& t) { t.box->FindWidget("side")->SetModal(true); },
+            { { press(50, 50), {} }, { press(250, 250), { "side.Enter", "side.Press", "side.Move" } },
+                { release(50, 50), { "side.Leave", "side.Release", "side.Move", "side.LoseLock" } } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.mouse.Reset();
+        box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
+        box->SetSize(1000, 1000);
+        Add("low", 0, 0, 0, 100);
+        Add("top", 1, 0, 0, 100);
+        Add("side", 0, 200, 200, 100);
+        rig.journal = {};
+        c.setup(*this);
+        rig.journal = {};
+        int index = 0;
+        for (const Frame& frame : c.frames) {
+            SCOPED_TRACE(index++);
+            frame.act(*this);
+            EXPECT_EQ(MouseFrame(), frame.hooks);
+        }
+    }
+}
+
+TEST_F(WidgetContainer, AHeldChildGetsOneHoldAfterItsDelayAndSlidingOffRestartsTheCount)
+{
+    auto w = Add("w", 0, 0, 0, 100);
+    w->SetMouseHoldDelay(0.1f);
+    rig.journal = {};
+    rig.mouse.MoveTo(10, 10);
+    rig.mouse.Press();
+    const struct {
+        int x;
+        float dt;
+        bool hold;
+    } frames[] = {
+        { 10, 0.04f, false }, // pressed: now the lock child
+        { 10, 0.04f, false },
+        { 10, 0.04f, false },
+        { 10, 0.04f, true }, // 0.12 s held
+        { 10, 0.04f, false },
+        { 10, 0.04f, false },
+        { 500, 0.04f, false }, // off: the count starts again
+        { 10, 0.04f, false },
+        { 10, 0.04f, false },
+        { 10, 0.04f, true },
+        { 10, 0.04f, false },
+    };
+    int index = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(index++);
+        rig.mouse.MoveTo(f.x, 10);
+        const std::vector<std::string> hooks = MouseFrame(f.dt);
+        EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "w.Hold"), f.hold ? 1 : 0);
+    }
+}
+
+TEST_F(WidgetContainer, APassServesEveryChildThatStaysAttachedExactlyOnce)
+{
+    // Children a, b, c, d; "b" does something to the tree in its update.
+    const struct {
+        const char* name;
+        std::function<void(WidgetContainer&)> act;
+        std::vector<std::string> served;
+        std::string after;
+    } cases[] = {
+        { "detaches itself", [](WidgetContainer& t) { t.box->FindWidget("b")->DetachFromContainer(); },
+            { "a", "b", "c", "d" }, "a c d" },
+        { "detaches a sibling before it",
+            [](WidgetContainer& t) { t.box->FindWidget("a")->DetachFromContainer(); }, { "a", "b", "c", "d" },
+            "b c d" },
+        { "detaches a sibling after it",
+            [](WidgetContainer& t) { t.box->FindWidget("c")->DetachFromContainer(); }, { "a", "b", "d" },
+            "a b d" },
+        { "attaches one before it", [](WidgetContainer& t) { t.Add("new", -1); }, { "a", "b", "c", "d" },
+            "new a b c d" },
+        { "attaches one after it", [](WidgetContainer& t) { t.Add("new", 5); }, { "a", "b", "c", "d", "new" },
+            "a b c d new" },
+        { "moves itself to the end", [](WidgetContainer& t) { t.box->FindWidget("b")->SetOrder(9); },
+            { "a", "b", "c", "d" }, "a c d b" },
+        { "moves the last to the front", [](WidgetContainer& t) { t.box->FindWidget("d")->SetOrder(-9); },
+            { "a", "b", "c", "d" }, "d a b c" },
+        { "detaches everybody", [](WidgetContainer& t) { t.box->DetachAllWidgets(); }, { "a", "b" }, "" },
+        { "detaches everybody and attaches one",
+            [](WidgetContainer& t) {
+                t.box->DetachAllWidgets();
+                t.Add("new");
+            },
+            { "a", "b" }, "new" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.journal = {};
+        box = std::make_shared<TestContainer>(rig.journal, "box");
+        for (const char* name : { "a", "b", "c", "d" })
+            Add(name);
+        std::static_pointer_cast<TestWidget>(box->FindWidget("b"))->on_update = [this, &c] { c.act(*this); };
+        rig.journal = {};
+        std::vector<std::string> served;
+        for (const std::string& entry : UpdatePass()) {
+            if (entry.size() > 7 && entry.compare(entry.size() - 7, 7, ".Update") == 0)
+                served.push_back(entry.substr(0, entry.size() - 7));
+        }
+        EXPECT_EQ(served, c.served);
+        EXPECT_EQ(Order(), c.after);
+    }
+}
+
+TEST_F(WidgetContainer, DetachingAChildClearsEveryRecordThatNamesIt)
+{
+    auto w = Add("w", 0, 0, 0, 100);
+    w->SetModal(true);
+    rig.mouse.MoveTo(10, 10);
+    rig.mouse.Press();
+    MouseFrame();
+    w->GainFocus();
+    box->StoreFocus();
+    ASSERT_EQ(box->GetModalWidget(), w.get());
+    ASSERT_EQ(box->GetLockWidget(), w.get());
+    ASSERT_EQ(box->GetMouseOverWidget(), w.get());
+    ASSERT_EQ(box->GetFocusWidget(), w.get());
+    ASSERT_EQ(box->GetStoredFocus(), w.get());
+
+    w->DetachFromContainer();
+    EXPECT_EQ(box->GetLockWidget(), nullptr);
+    EXPECT_EQ(box->GetMouseOverWidget(), nullptr);
+    EXPECT_EQ(box->GetFocusWidget(), nullptr);
+    EXPECT_EQ(box->GetStoredFocus(), nullptr);
+    EXPECT_EQ(box->GetModalWidget(), nullptr);
+    w.reset();
+    // Nothing reaches the freed widget.
+    rig.mouse.Press();
+    MouseFrame();
+    box->ProcessKeyboard();
+}
+
+TEST_F(WidgetContainer, TheModalChildIsTheHighestOrderAndTheLastOtherOneTakesOverOnClose)
+{
+    auto a = Add("a", 1);
+    auto b = Add("b", 2);
+    auto c = Add("c", 2);
+    a->SetModal(true);
+    EXPECT_EQ(box->GetModalWidget(), a.get());
+    b->SetModal(true);
+    EXPECT_EQ(box->GetModalWidget(), b.get());
+    c->SetModal(true); // equal order: b stays
+    EXPECT_EQ(box->GetModalWidget(), b.get());
+    b->InstantClose();
+    EXPECT_EQ(box->GetModalWidget(), c.get());
+    c->InstantClose();
+    EXPECT_EQ(box->GetModalWidget(), a.get());
+    a->SetModal(false);
+    EXPECT_EQ(box->GetModalWidget(), nullptr);
+    EXPECT_FALSE(box->IsModal());
+}
+
+TEST_F(WidgetContainer, AModalChildMakesTheContainerModalUpTheTree)
+{
+    auto outer = std::make_shared<TestContainer>(rig.journal, "outer");
+    outer->AttachWidget(box);
+    auto w = Add("w");
+    rig.journal = {};
+    w->SetModal(true);
+    EXPECT_EQ(outer->GetModalWidget(), box.get());
+    EXPECT_TRUE(outer->IsModal());
+    w->SetModal(false);
+    EXPECT_EQ(outer->GetModalWidget(), nullptr);
+    EXPECT_EQ(rig.journal.entries(),
+        (std::vector<std::string> { "outer.SetModal", "box.SetModal", "w.SetModal", "w.SetModal",
+            "outer.SetModal", "box.SetModal" }));
+}
+
+TEST_F(WidgetContainer, TabCyclesTheFocusOverActiveFocusableChildren)
+{
+    auto a = Add("a");
+    auto b = Add("b", 0, 0, 0, 0, keyboard_keys);
+    auto c = Add("c");
+    auto d = Add("d");
+    d->Disable();
+    const struct {
+        bool shift;
+        const char* focus;
+    } presses[] = { { false, "a" }, { false, "c" }, { false, "a" }, { true, "c" }, { true, "a" } };
+    int index = 0;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(index++);
+        rig.keyboard.Press(key::tab);
+        if (p.shift)
+            rig.keyboard.Press(key::left_shift);
+        box->ProcessKeyboard();
+        ASSERT_TRUE(box->GetFocusWidget());
+        EXPECT_EQ(box->GetFocusWidget()->GetId(), p.focus);
+        rig.Next();
+        rig.keyboard.held.clear();
+    }
+}
+
+TEST_F(WidgetContainer, KeysGoToTheFocusChildElseInTurnToKeyChildrenFromTheTop)
+{
+    auto keys1 = Add("k1", 0, 0, 0, 0, keyboard_keys);
+    auto keys2 = Add("k2", 1, 0, 0, 0, keyboard_keys);
+    rig.journal = {};
+    box->ProcessKeyboard();
+    // The topmost key child answers true and ends the offer.
+    EXPECT_EQ(rig.journal.entries(), std::vector<std::string> { "k2.Keys" });
+    auto focus = Add("f");
+    focus->GainFocus();
+    rig.journal = {};
+    box->ProcessKeyboard();
+    EXPECT_EQ(rig.journal.entries(), std::vector<std::string> { "f.Keys" });
+}
+
+TEST_F(WidgetContainer, MovingTheContainerMovesItsChildren)
+{
+    auto w = Add("w", 0, 10, 20, 5);
+    box->SetPos(100, 100);
+    box->MoveTo(150, 90);
+    EXPECT_FLOAT_EQ(w->GetLeft(), 60.0f);
+    EXPECT_FLOAT_EQ(w->GetTop(), 10.0f);
+    EXPECT_FLOAT_EQ(box->GetLeft(), 150.0f);
+}
+
+TEST_F(WidgetContainer, ACopyClonesEveryChildItCanAndLeavesTheRestOut)
+{
+    struct Unclonable : TestWidget {
+        using TestWidget::TestWidget;
+        std::shared_ptr<AWidget> DoClone() const override { return {}; }
+    };
+    Add("a", 3);
+    box->AttachWidget(std::make_shared<Unclonable>(rig.journal, "u"));
+    Add("b", 7);
+    TestContainer copy(*box);
+    std::string names;
+    for (const auto& child : copy.GetWidgets())
+        names += child->GetId() + "@" + std::to_string(child->GetOrder()) + " ";
+    EXPECT_EQ(names, "a@0 b@0 ");
+}
+
+} // namespace
+} // namespace quarn::test
