@@ -1,5 +1,6 @@
 #include "desktop_app.h"
 
+#include "demo/board_demo.h"
 #include "demo/engine_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
@@ -47,9 +48,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (arg == "--design-mode") {
             options.design_mode = true;
+        } else if (arg == "--level" && i + 1 < argc) {
+            options.level = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else {
-            std::fprintf(
-                stderr, "usage: velmora [--headless] [--frames N] [--screenshot FILE] [--design-mode]\n");
+            std::fprintf(stderr,
+                "usage: velmora [--headless] [--frames N] [--screenshot FILE] [--design-mode] [--level N]\n");
             return false;
         }
     }
@@ -67,7 +70,10 @@ CDesktopApp::CDesktopApp(const Options& options)
     engine::Create(_ini);
     // The offscreen driver sends no focus events; the application starts active.
     kernel_impl::OnActivating(true);
-    _runnable = CEngineDemo::Create();
+    if (_options.level > 0)
+        _runnable = CBoardDemo::Create(_options.level);
+    else
+        _runnable = CEngineDemo::Create();
 }
 
 CDesktopApp::~CDesktopApp()

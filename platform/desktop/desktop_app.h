@@ -22,9 +22,11 @@ struct Options {
     // Lets the debug key (F12) switch design mode on and off; without it design
     // mode cannot be reached.
     bool design_mode = false;
+    // Plays this adventure level on the board instead of the demonstration scene; 0 none.
+    std::uint32_t level = 0;
 };
 
-// Reads --headless, --frames N, --screenshot FILE and --design-mode. Without a display the
+// Reads --headless, --frames N, --screenshot FILE, --design-mode and --level N. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);

@@ -48,15 +48,19 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     return env;
 }
 
-// Runs the program headless for the frames, its output in the folder.
-ProgramRun RunProgram(const TempDir& dir, int frames)
+// Runs the program headless for the frames, its output in the folder; extra
+// arguments follow the shell's own.
+ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra = {})
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
     const std::string frame_count = std::to_string(frames);
     const std::string shot = dir.file("shot.png");
     const std::string log = dir.file("output.txt");
-    std::vector<const char*> argv = { program.c_str(), "--headless", "--frames", frame_count.c_str(),
-        "--screenshot", shot.c_str(), nullptr };
+    std::vector<const char*> argv
+        = { program.c_str(), "--headless", "--frames", frame_count.c_str(), "--screenshot", shot.c_str() };
+    for (const std::string& arg : extra)
+        argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     const std::vector<std::string> env = ChildEnvironment(dir);
     std::vector<char*> envp;
     for (const std::string& entry : env)
@@ -99,6 +103,15 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
 {
     TempDir dir;
     const ProgramRun run = RunProgram(dir, 30);
+    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+}
+
+// The board on an adventure level, until the game scene hosts it.
+TEST(HeadlessProgram, TheBoardPlaysALevelAndExitsCleanly)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 60, { "--level", "3" });
     EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }

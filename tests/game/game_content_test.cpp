@@ -8,6 +8,10 @@
 #include "scenes/game/depots/game_data_common.h"
 #include "scenes/game/depots/game_data_tourney.h"
 #include "scenes/game/depots/game_data_views.h"
+#include "scenes/game/gamefield/available_move_hint.h"
+#include "scenes/game/gamefield/field_scoring.h"
+#include "scenes/game/gamefield/game_field.h"
+#include "scenes/game/gamefield/tiles_field.h"
 #include "user/user.h"
 #include "user/user_data.h"
 #include "user/user_event_depot.h"
@@ -51,7 +55,8 @@ protected:
 TEST_F(GameContent, EveryShippedSettingsFileLoadsWithoutErrors)
 {
     EXPECT_TRUE(GameRig::asserts().empty()) << GameRig::asserts().front().message;
-    EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u) << "every file was found";
+    EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u)
+        << "every file was found: " << (_log.entries().empty() ? "" : _log.entries().back().text);
 
     const CGameCommonDepot& common = *data::game::common;
     // The modes' ranges follow one another without overlapping.
@@ -166,7 +171,7 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
     std::set<std::string> named_sprites;
     std::set<std::string> named_sounds;
     std::set<std::string> named_strings;
-    std::size_t emitters = 0;
+    std::set<std::string> named_emitters;
     for (const CFieldObjectsDepot* views : { data::game::chips_view.get(), data::game::tiles_view.get(),
              data::game::locks_view.get(), data::game::freezes_view.get() }) {
         for (const auto& [type, descs] : views->_objects) {
@@ -174,7 +179,10 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
                 named_sprites.insert(desc.sprites.begin(), desc.sprites.end());
                 if (!desc.sound.empty())
                     named_sounds.insert(desc.sound);
-                emitters += desc.emitter.size() + desc.explosion_alias.size();
+                for (const std::string* emitter : { &desc.emitter, &desc.explosion_alias }) {
+                    if (!emitter->empty())
+                        named_emitters.insert(*emitter);
+                }
             }
         }
     }
@@ -203,7 +211,33 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
     EXPECT_GE(named_strings.size(), 6u);
     for (const std::string& text : named_strings)
         EXPECT_EQ(strings.count(text), 1u) << "string " << text;
-    EXPECT_EQ(emitters, 0u) << "no particle effect is named yet";
+
+    // Every effect the board names is an emitter of the game's particle files.
+    named_emitters.insert(CGameField::_s_start_level_emitter_alias);
+    named_emitters.insert(CAvailableMoveHint::_s_hor_emitter_alias);
+    named_emitters.insert(CAvailableMoveHint::_s_ver_emitter_alias);
+    named_emitters.insert(
+        CTilesField::_s_glow_emitter_alias.begin(), CTilesField::_s_glow_emitter_alias.end());
+    const MatchComboDesc& labels = CFieldScoring::_s_match_combo_desc;
+    named_emitters.insert(std::begin(labels.digit_emitters), std::end(labels.digit_emitters));
+    named_emitters.insert(labels.match_label.alias);
+    named_emitters.insert(labels.combo_label.alias);
+    const ScoreDesc& credits = CFieldScoring::_s_score_label_desc;
+    named_emitters.insert(std::begin(credits.digit_emitters), std::end(credits.digit_emitters));
+    std::set<std::string> emitters;
+    for (const std::string& file : Names("settings/particles_game.xml", "//Magic/Data", "file")) {
+        const read_data_handle data = _pak.Files().ReadFile(file.c_str());
+        ASSERT_TRUE(data) << file;
+        std::istringstream lines(
+            std::string(reinterpret_cast<const char*>(data->GetData()), data->GetSize()));
+        for (std::string word; lines >> word;) {
+            if (word == "emitter" && lines >> word)
+                emitters.insert(word);
+        }
+    }
+    EXPECT_GE(named_emitters.size(), 30u);
+    for (const std::string& emitter : named_emitters)
+        EXPECT_EQ(emitters.count(emitter), 1u) << "emitter " << emitter;
 }
 
 TEST_F(GameContent, TheRulesAndTheHiscoreSeedNameWhatTheGameHas)

@@ -58,10 +58,10 @@ protected:
         int type, std::uint32_t longest = 3, std::uint32_t combos = 0, float time = 0.0f)
     {
         GameMoveStatistics move;
-        move.move_type = type;
-        move.max_match_length = longest;
-        move.n_matches = longest != 0 ? 1 : 0;
-        move.n_combos = combos;
+        move.move_kind = type;
+        move.longest_match = longest;
+        move.matches = longest != 0 ? 1 : 0;
+        move.combos = combos;
         move.time = time;
         return move;
     }

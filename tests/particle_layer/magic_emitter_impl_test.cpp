@@ -163,16 +163,18 @@ TEST_F(MagicEmitter, DrawsEachLayerThroughTheBatchWithItsBlend)
     emitter->Update(0.016);
     emitter->Render();
 
-    // The last layer first, so the first lies on top.
-    ASSERT_EQ(graphics.blends.size(), 2u);
-    EXPECT_EQ(graphics.blends[0].destination, blend_inv_src_alpha);
-    EXPECT_EQ(graphics.blends[1].destination, blend_one);
-    EXPECT_EQ(graphics.blends[0].state, 7u);
+    // The last layer first, so the first lies on top. Each layer's quads carry a
+    // state of their own blend; no registered state is changed, since a sprite
+    // may share it.
+    EXPECT_TRUE(graphics.blends.empty());
     ASSERT_EQ(graphics.quads.size(), 5u);
     for (std::size_t i = 0; i < graphics.quads.size(); ++i) {
         SCOPED_TRACE(i);
         const Quad& quad = graphics.quads[i];
-        EXPECT_EQ(quad.render_state, 7u);
+        const RenderState* state = graphics.State(quad.render_state);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->blend_dest, i < 2 ? blend_inv_src_alpha : blend_one);
+        EXPECT_EQ(state->blend_src, blend_src_alpha);
         EXPECT_EQ(quad.texture.get(), graphics.textures.back());
         // Alpha 0.5 halved again by the emitter's transparency; red in the low byte.
         const std::uint32_t color = quad.v[0].color;

@@ -40,7 +40,8 @@ public:
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * GetWidth() + x)]; }
 };
 
-// Keeps the textures it makes, the quads drawn and each blend asked for.
+// Keeps the textures it makes, the quads drawn, each blend asked for and the
+// states registered (ids from 7 on).
 class ParticleGraphics : public NullGraphics {
 public:
     struct Blend {
@@ -61,12 +62,22 @@ public:
     {
         blends.push_back({ destination, id });
     }
-    RenderStateId RegisterRenderState(const RenderState&) override { return 7; }
+    RenderStateId RegisterRenderState(const RenderState& state) override
+    {
+        states.push_back(state);
+        return static_cast<RenderStateId>(6 + states.size());
+    }
+    // The registered state of an id; null for another.
+    const RenderState* State(RenderStateId id) const
+    {
+        return id >= 7 && id - 7 < states.size() ? &states[id - 7] : nullptr;
+    }
 
     bool locks_fail = false;
     std::vector<AtlasTexture*> textures; // held by their handles
     std::vector<Quad> quads;
     std::vector<Blend> blends;
+    std::vector<RenderState> states;
 };
 
 // One emitter "e" drawing one layer of a 16x16 image "p.png", with the given

@@ -3,6 +3,7 @@
 #include "art_canvas.h"
 #include "backdrop_painter.h"
 #include "ball_painter.h"
+#include "control_painter.h"
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
@@ -116,6 +117,7 @@ const std::vector<Piece>& Pieces()
                 gui.Button(0, 112, 192, 56, CGuiPainter::ButtonState::pressed);
             } },
         { "panel", 256, 256, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Panel(32); } },
+        { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
@@ -139,6 +141,26 @@ const std::vector<Piece>& Pieces()
                     painter.Shard(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
                         double(i) / k_particle_frames);
             } },
+        { "particle_digit_0", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 0); } },
+        { "particle_digit_1", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 1); } },
+        { "particle_digit_2", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 2); } },
+        { "particle_digit_3", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 3); } },
+        { "particle_digit_4", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 4); } },
+        { "particle_digit_5", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 5); } },
+        { "particle_digit_6", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 6); } },
+        { "particle_digit_7", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 7); } },
+        { "particle_digit_8", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
+        { "particle_digit_9", 32, 32,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
     };
     return pieces;
 }

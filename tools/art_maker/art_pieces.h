@@ -27,6 +27,7 @@ namespace quarn::tools {
 //   particle_glow   64x64  a round glow
 //   particle_puff   64x64  a smoke puff
 //   particle_shard  64x16  four 16x16 frames of a turning chip splinter
+//   particle_digit_0 .. particle_digit_9  32x32  a digit, white with a dark rim
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

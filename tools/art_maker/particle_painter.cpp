@@ -125,4 +125,100 @@ void CParticlePainter::Shard(double cx, double cy, double radius, double phase) 
     cairo_restore(cr);
 }
 
+void CParticlePainter::DigitPath(double left, double top, double w, double h, int digit) const
+{
+    cairo_t* cr = _canvas.cr();
+    // Strokes in a unit box: x across, y down.
+    const auto m = [&](double x, double y) { cairo_move_to(cr, left + x * w, top + y * h); };
+    const auto l = [&](double x, double y) { cairo_line_to(cr, left + x * w, top + y * h); };
+    const auto c = [&](double x1, double y1, double x2, double y2, double x, double y) {
+        cairo_curve_to(
+            cr, left + x1 * w, top + y1 * h, left + x2 * w, top + y2 * h, left + x * w, top + y * h);
+    };
+    const auto ring = [&](double x, double y, double rx, double ry) {
+        cairo_new_sub_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, left + x * w, top + y * h);
+        cairo_scale(cr, rx * w, ry * h);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+    };
+    switch (digit) {
+    case 0:
+        ring(0.5, 0.5, 0.45, 0.5);
+        break;
+    case 1:
+        m(0.2, 0.25);
+        l(0.6, 0.0);
+        l(0.6, 1.0);
+        break;
+    case 2:
+        m(0.05, 0.25);
+        c(0.12, -0.06, 0.92, -0.08, 0.92, 0.28);
+        c(0.92, 0.52, 0.3, 0.66, 0.05, 1.0);
+        l(0.97, 1.0);
+        break;
+    case 3:
+        m(0.08, 0.1);
+        c(0.4, -0.08, 0.92, 0.0, 0.9, 0.25);
+        c(0.88, 0.45, 0.55, 0.48, 0.38, 0.48);
+        c(0.6, 0.48, 0.96, 0.54, 0.94, 0.75);
+        c(0.92, 1.06, 0.3, 1.06, 0.05, 0.9);
+        break;
+    case 4:
+        m(0.72, 1.0);
+        l(0.72, 0.0);
+        l(0.03, 0.7);
+        l(0.97, 0.7);
+        break;
+    case 5:
+        m(0.9, 0.0);
+        l(0.18, 0.0);
+        l(0.12, 0.46);
+        c(0.4, 0.36, 0.94, 0.4, 0.94, 0.7);
+        c(0.94, 1.06, 0.3, 1.06, 0.05, 0.9);
+        break;
+    case 6:
+        m(0.82, 0.04);
+        c(0.4, -0.08, 0.07, 0.3, 0.07, 0.66);
+        ring(0.5, 0.7, 0.43, 0.3);
+        break;
+    case 7:
+        m(0.05, 0.0);
+        l(0.95, 0.0);
+        l(0.38, 1.0);
+        break;
+    case 8:
+        ring(0.5, 0.25, 0.36, 0.25);
+        ring(0.5, 0.73, 0.44, 0.27);
+        break;
+    default:
+        ring(0.5, 0.3, 0.43, 0.3);
+        m(0.93, 0.34);
+        c(0.93, 0.7, 0.6, 1.08, 0.18, 0.96);
+        break;
+    }
+}
+
+void CParticlePainter::Digit(double cx, double cy, double height, int digit) const
+{
+    cairo_t* cr = _canvas.cr();
+    const double w = height * 0.55;
+    const double line = height * 0.17;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // The rim first, then the white stroke over it.
+    const double rim[2][2] = { { line * 1.8, 0.85 }, { line, 1.0 } };
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        DigitPath(cx - w / 2, cy - height / 2, w, height, digit);
+        cairo_set_line_width(cr, rim[pass][0]);
+        if (pass == 0)
+            cairo_set_source_rgba(cr, 0.12, 0.06, 0.02, rim[pass][1]);
+        else
+            cairo_set_source_rgba(cr, 1, 1, 1, rim[pass][1]);
+        cairo_stroke(cr);
+    }
+}
+
 } // namespace quarn::tools

@@ -20,8 +20,12 @@ public:
     void Puff(double cx, double cy, double radius, unsigned seed) const;
     // A faceted splinter of a chip; phase 0..1 turns it over a strip.
     void Shard(double cx, double cy, double radius, double phase) const;
+    // A decimal digit 0..9 of round strokes, white with a dark rim so it reads on
+    // any board, within a box of the height centred on (cx, cy).
+    void Digit(double cx, double cy, double height, int digit) const;
 
 private:
+    void DigitPath(double left, double top, double w, double h, int digit) const;
     void RadialFill(double cx, double cy, double radius, double alpha) const;
 
     const CArtCanvas& _canvas;

@@ -4,6 +4,7 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "scenes/game/depots/game_data.h"
+#include "scenes/game/gamefield/game_field.h"
 #include "scenes/shop/epochs_data.h"
 #include "user/hiscores.h"
 #include "user/save_file.h"
@@ -34,6 +35,8 @@ void InitGameSettingsStage()
     data::game::CreateTilesViewData("settings/scenes/game/field_tiles.xml");
     data::game::CreateLocksViewData("settings/scenes/game/field_locks.xml");
     data::game::CreateFreezesViewData("settings/scenes/game/field_freezes.xml");
+    // The board's tuning, after the views its frame tiles take their looks from.
+    CGameField::LoadSettings(settings.SelectFirstNode("Common"));
 }
 
 void SaveDataHooks(SaveDataHook& encode, SaveDataHook& decode)
@@ -58,6 +61,7 @@ void InitPlayerStage()
 void InitChipsStage()
 {
     data::game::CreateChipsData("settings/scenes/game/game_balls.xml");
+    data::game::CreateBonusData("settings/scenes/game/bonuses.xml");
 }
 
 void InitUserEventsStage()
@@ -88,6 +92,7 @@ void DestroyGameDataStages()
     data::DestroyProfiles();
     data::DestroyUser();
     data::shop::DestroyEpochsData();
+    data::game::DestroyBonusData();
     data::game::DestroyChipsData();
     data::game::DestroyLocksViewData();
     data::game::DestroyFreezesViewData();

@@ -6,14 +6,15 @@
 #include "user/crypt_xor.h"
 
 // Stage 8: the common and mode rules from game_settings.xml, then the four
-// field-object views.
+// field-object views, then the board's tuning.
 void InitGameSettingsStage();
 // Stage 9, first: the profiles store over "profiles.xml" in the save folder,
 // scrambled as the named values "encrypt_save_data" and "decrypt_load_data" ask.
 void InitProfilesStage();
 // Stage 9, then: the player (after the named values and the common rules).
 void InitPlayerStage();
-// Stage 10: the chips table (after the player, whose bonus ranges it sets).
+// Stage 10: the chips table (after the player, whose bonus ranges it sets) and the
+// bonus settings.
 void InitChipsStage();
 // Stage 18: the user-event rules.
 void InitUserEventsStage();

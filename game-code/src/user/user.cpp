@@ -1,6 +1,6 @@
 #include "user/user.h"
 
-#include "app/game_switches.h"
+#include "app/rules_variant.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/random.h"
 #include "quarn/core/strings.h"

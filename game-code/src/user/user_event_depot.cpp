@@ -457,10 +457,10 @@ bool CUserEventDepot::CountInTime(UserEventData& event, float time)
 bool CUserEventDepot::MakeMove(UserEventData& event, const GameMoveStatistics& move)
 {
     const UserEventIfData& condition = event.if_data;
-    const bool player = move.move_type == GameMoveStatistics::mt_player;
-    const bool long_match = AtLeast(move.max_match_length, condition.length);
-    const bool big_combo = AtLeast(move.n_combos, condition.length);
-    const bool effective = move.n_puzzles_broke != 0;
+    const bool player = move.move_kind == GameMoveStatistics::MK_KILL;
+    const bool long_match = AtLeast(move.longest_match, condition.length);
+    const bool big_combo = AtLeast(move.combos, condition.length);
+    const bool effective = move.puzzles_broken != 0;
     switch (condition.type) {
     case IF_PLAYER_MAKE_MATCH:
         return player && long_match;
@@ -483,14 +483,14 @@ bool CUserEventDepot::MakeMove(UserEventData& event, const GameMoveStatistics& m
     case IF_PLAYER_MAKE_EFFECTIVE_MOVES_IN_TIME:
         return player && effective && CountInTime(event, move.time);
     case IF_PLAYER_MAKE_AUTOMATCH_CHAIN:
-        return move.move_type == GameMoveStatistics::mt_cascade
+        return move.move_kind == GameMoveStatistics::MK_CASCADE
             && AtLeast(move.cascade_index, condition.amount);
     case IF_PLAYER_MAKE_MATCH_IN_LEVEL:
-        if (player && move.n_matches != 0 && long_match)
+        if (player && move.matches != 0 && long_match)
             event.if_counter = Add(event.if_counter, 1);
         return event.if_counter >= condition.amount;
     case IF_PLAYER_MAKE_COMBO_IN_LEVEL:
-        if (player && move.n_combos != 0 && big_combo)
+        if (player && move.combos != 0 && big_combo)
             event.if_counter = Add(event.if_counter, 1);
         return event.if_counter >= condition.amount;
     case IF_PLAYER_GET_RESOURCE_IN_LEVEL:

@@ -105,6 +105,9 @@ public:
     void ProcessFinishEpisode();
     void ProcessTimePass();
     void ProcessClickGameButton();
+    // The board reports under these names: a move made, a move hint shown.
+    void MakeMove(const GameMoveStatistics& move) { ProcessMakeMove(move); }
+    void ShowMoveHint() { ProcessShowMoveHint(); }
 
     // The tests, one per category: true when the event's condition holds. They
     // may change the event's counter and times either way.

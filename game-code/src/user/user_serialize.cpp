@@ -1,6 +1,6 @@
 #include "user/user_serialize.h"
 
-#include "app/game_switches.h"
+#include "app/rules_variant.h"
 #include "scenes/game/depots/chips_serialize.h"
 #include "user/archives/class_version.h"
 #include "user/archives/saved_archives.h"

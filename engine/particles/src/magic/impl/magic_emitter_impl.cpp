@@ -173,7 +173,6 @@ void CMagicEmitterImpl::Render()
         return;
     IGraphics& graphics = *kernel::graphics.get();
     pfx::Library& library = _system->GetLibrary();
-    const RenderStateId state = _system->GetRenderState();
     pfx::RenderList list;
     // The last layer first: the first layer of a file lies on top.
     for (int layer = library.LayerCount(_handle) - 1; layer >= 0; --layer) {
@@ -182,8 +181,7 @@ void CMagicEmitterImpl::Render()
         CMagicAtlas* atlas = _system->GetAtlas(list.atlas);
         if (!atlas)
             continue;
-        graphics.SetAlphaBlend(static_cast<BlendOpType>(0), static_cast<BlendType>(0),
-            list.additive ? blend_one : blend_inv_src_alpha, state);
+        const RenderStateId state = _system->GetRenderState(list.additive);
         for (int i = 0; i < list.count; ++i)
             atlas->RenderParticle(graphics, list.quads[i], state, _transparency);
     }

@@ -45,8 +45,12 @@ CMagicSystem::CMagicSystem(const Ini& ini)
 {
     if (ILog* log = Log())
         log->Debug("Magic particles system creating...");
-    if (kernel::graphics.available())
-        _render_state = kernel::graphics->RegisterRenderState(RenderState());
+    if (kernel::graphics.available()) {
+        RenderState state;
+        _alpha_state = kernel::graphics->RegisterRenderState(state);
+        state.blend_dest = blend_one;
+        _additive_state = kernel::graphics->RegisterRenderState(state);
+    }
     if (!ini.script.empty())
         UseScript(ini.script.c_str());
 }

@@ -55,8 +55,10 @@ public:
     // A copy of the named prototype; 0 silently for a name no finished script
     // defines, 0 with an error when the copy fails.
     pfx::EmitterHandle CreateEmitterHandle(const std::string& name);
-    // The state every particle is drawn with; its blend changes per layer.
-    RenderStateId GetRenderState() const { return _render_state; }
+    // The state a layer's particles are drawn with: blended by their alpha, or
+    // adding their light. Registered states are shared by equal ones (a sprite's
+    // may be the same), so neither is ever changed.
+    RenderStateId GetRenderState(bool additive) const { return additive ? _additive_state : _alpha_state; }
     // Null for an index out of range.
     CMagicAtlas* GetAtlas(int index);
 
@@ -83,7 +85,8 @@ private:
     int _loop_mode = 0;
     int _position_mode = 0;
     core::size2<int> _atlas_size;
-    RenderStateId _render_state = 0;
+    RenderStateId _alpha_state = 0;
+    RenderStateId _additive_state = 0;
     std::string _texture_folder;
     char _signature = 0;
     CXmlNodeList _data;

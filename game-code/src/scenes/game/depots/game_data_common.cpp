@@ -1,6 +1,6 @@
 #include "scenes/game/depots/game_data_common.h"
 
-#include "app/game_switches.h"
+#include "app/rules_variant.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/random.h"
 #include "quarn/core/strings.h"

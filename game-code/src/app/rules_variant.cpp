@@ -1,4 +1,4 @@
-#include "app/game_switches.h"
+#include "app/rules_variant.h"
 
 #include "quarn/registry/engine.h"
 #include "quarn/systems/values.h"

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "field_rig.h"
+#include "user/user.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+
+// Plays a loaded field by itself: whenever the board is idle it makes the first
+// available move (in cell order), frame by frame on the rig's clocks, and checks
+// the board's invariants after every frame. What broke is kept in errors.
+class FieldSimulator {
+public:
+    explicit FieldSimulator(FieldRig& rig)
+        : _rig(rig)
+        , _field(*rig.field)
+    {
+    }
+
+    // Starts counting from the loaded level.
+    void Begin()
+    {
+        _score_at_start = data::user->GetResource(RT_SCORE);
+        _moves_seen = _field.GetMovesReported();
+        _reported_score = 0;
+        _busy_frames = 0;
+    }
+
+    // Plays until the level publishes its result, moves have been made, or
+    // frames have run; the number of moves made.
+    std::uint32_t Play(std::uint32_t moves, std::uint32_t frames, float dt)
+    {
+        std::uint32_t made = 0;
+        for (std::uint32_t frame = 0; frame < frames && made < moves && !_field.IsFinished(); ++frame) {
+            const bool idle
+                = _field.IsFieldStable() && _field.AreMovesEnabled() && !_field.IsNoMovesTimerRunning();
+            std::uint32_t a = 0;
+            std::uint32_t b = 0;
+            if (idle && _field.GetFirstAvailableMove(a, b)) {
+                _rig.Swap(a, b);
+                ++made;
+            }
+            _rig.Frame(dt);
+            Check(idle);
+        }
+        return made;
+    }
+
+    // The invariants after a frame.
+    void Check(bool was_idle)
+    {
+        const CChipsField& chips = _field.Chips();
+        for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
+            const CChipPlace& place = chips.GetPlace(cell);
+            if (place.GetState() == CChipPlace::PS_OCCUPIED && !place.HasChip())
+                Fail("an occupied place without a chip at " + std::to_string(cell));
+            if (!place.IsActive() && place.HasChip())
+                Fail("a chip in a hole at " + std::to_string(cell));
+        }
+        if (_field.GetResult() != 0 && !_field.IsFieldStable())
+            Fail("the result was published on a moving board");
+
+        // Every move's score reaches the level and the player, and nothing else does.
+        const std::uint32_t reported = _field.GetMovesReported();
+        if (reported > _moves_seen + 1)
+            Fail("two moves reported in one frame");
+        if (reported != _moves_seen)
+            _reported_score += _field.GetLastMoveStatistics().resources[RT_SCORE];
+        _moves_seen = reported;
+        const int level_score = _field.Statistics().resources[RT_SCORE];
+        if (level_score != _reported_score)
+            Fail("level score " + std::to_string(level_score) + " against " + std::to_string(_reported_score)
+                + " reported by the moves");
+        if (data::user->GetResource(RT_SCORE) - _score_at_start != level_score)
+            Fail("the player's score does not follow the level's");
+
+        // The board settles: a busy stretch never outlasts a minute of play.
+        _busy_frames = was_idle ? 0 : _busy_frames + 1;
+        if (_busy_frames == 3000)
+            Fail("the board never settles");
+    }
+
+    const std::vector<std::string>& errors() const { return _errors; }
+
+private:
+    void Fail(const std::string& what)
+    {
+        if (_errors.size() < 20)
+            _errors.push_back(what);
+    }
+
+    FieldRig& _rig;
+    CGameField& _field;
+    int _score_at_start = 0;
+    std::uint32_t _moves_seen = 0;
+    int _reported_score = 0;
+    std::uint32_t _busy_frames = 0;
+    std::vector<std::string> _errors;
+};
+
+} // namespace quarn::test

@@ -1,0 +1,126 @@
+// level_maker: writes the game's level files from the table of level designs.
+//
+//   level_maker DESIGNS OUT_FOLDER LEVELS   levels 1 to LEVELS as
+//                                           OUT_FOLDER/settings/scenes/game/levels/level_N.xml,
+//                                           and OUT_FOLDER/level_empty.xml
+//   level_maker --preview DESIGNS [LEVEL]   each level (or one) drawn in letters
+//
+// The same table always gives the same files.
+#include "level_builder.h"
+#include "level_design.h"
+#include "level_file/level_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ReadFile(const char* path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// '#' a hole, '.' a floor, a digit the puzzle layers, 'L' a lock, 'I' ice, '!' an entry.
+void Preview(int number, const level_file::LevelData& level)
+{
+    std::vector<std::string> rows(
+        static_cast<std::size_t>(level.height), std::string(static_cast<std::size_t>(level.width), '#'));
+    for (const level_file::LevelData::Cell& cell : level.cells) {
+        char c = cell.tile.puzzle_count > 0 ? static_cast<char>('0' + cell.tile.puzzle_count) : '.';
+        if (cell.ball.lock > 0)
+            c = 'L';
+        else if (cell.ball.freeze > 0)
+            c = 'I';
+        rows[static_cast<std::size_t>(cell.y)][static_cast<std::size_t>(cell.x)] = c;
+    }
+    std::printf("level %d: %dx%d, %d kinds, %g s\n", number, level.width, level.height,
+        level.settings.allow_ball_types, static_cast<double>(level.settings.play_time));
+    for (const std::string& row : rows)
+        std::printf("  %s\n", row.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool preview = argc >= 3 && std::strcmp(argv[1], "--preview") == 0;
+    if (!preview && argc != 4) {
+        std::fprintf(
+            stderr, "usage: level_maker DESIGNS OUT_FOLDER LEVELS | level_maker --preview DESIGNS [LEVEL]\n");
+        return 2;
+    }
+    const char* const table = preview ? argv[2] : argv[1];
+    std::string text;
+    std::string error;
+    std::vector<quarn::tools::LevelDesign> designs;
+    if (!ReadFile(table, text)) {
+        std::fprintf(stderr, "level_maker: cannot read %s\n", table);
+        return 1;
+    }
+    if (!quarn::tools::CLevelDesigns::Parse(text, designs, error)) {
+        std::fprintf(stderr, "level_maker: %s: %s\n", table, error.c_str());
+        return 1;
+    }
+    int first = 1;
+    int last = 0;
+    for (const quarn::tools::LevelDesign& design : designs)
+        last = design.last > last ? design.last : last;
+    if (preview && argc == 4)
+        first = last = std::atoi(argv[3]);
+    if (!preview) {
+        last = std::atoi(argv[3]);
+        if (last < 1) {
+            std::fprintf(stderr, "level_maker: LEVELS '%s' is no level count\n", argv[3]);
+            return 2;
+        }
+    }
+
+    const std::string folder = preview ? "" : std::string(argv[2]) + "/settings/scenes/game/levels/";
+    for (int number = first; number <= last; ++number) {
+        const quarn::tools::LevelDesign* design = quarn::tools::CLevelDesigns::Find(designs, number);
+        level_file::LevelData level;
+        if (!design) {
+            std::fprintf(stderr, "level_maker: %s: no design for level %d\n", table, number);
+            return 1;
+        }
+        if (!quarn::tools::CLevelBuilder::Build(*design, number, level, error)) {
+            std::fprintf(stderr, "level_maker: %s: level %d: %s\n", table, number, error.c_str());
+            return 1;
+        }
+        if (preview) {
+            Preview(number, level);
+            continue;
+        }
+        const std::string path = folder + "level_" + std::to_string(number) + ".xml";
+        if (!WriteFile(path, level_file::WriteLevel(level))) {
+            std::fprintf(stderr, "level_maker: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    if (!preview) {
+        const std::string path = std::string(argv[2]) + "/level_empty.xml";
+        if (!WriteFile(path, level_file::WriteLevel(quarn::tools::CLevelBuilder::Empty()))) {
+            std::fprintf(stderr, "level_maker: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
