@@ -4,18 +4,17 @@
 #include <map>
 #include <string>
 
-// The short texts that go with analytics events, and the parameters many events share.
+// The short texts that go with analytics events.
 namespace analytics_utils {
 
-// "0" for mode 0 at level -1 (none); otherwise the mode's name, "-" and the level.
+// "0" for no mode and level -1; otherwise the mode's name ("Adventure",
+// "Tourney", ...), "-" and the level, as "Adventure-12".
 std::string LevelToString(int mode, std::uint32_t level);
-// The player's current mode and level; "0" without a player.
+// LevelToString of the player's current mode and level.
 std::string CurrentLevel();
-// The bonus's name by its index 0..8; "Unknown" past the last.
+// The bonus's name by index 0 to 8 ("HAMMER" ... "LASTCHANCE"); empty past them.
 std::string BonusToString(std::uint32_t index);
-// "users count" (the profiles in the store) and "level" (CurrentLevel).
+// What many events carry: "users count" (the profiles) and "level" (CurrentLevel).
 std::map<std::string, std::string> GetStdLogEventParams();
-// Logs the event and sends it through the platform's analytics, when the OS services stand.
-void LogEvent(const char* name, const std::map<std::string, std::string>& parameters);
 
 } // namespace analytics_utils

@@ -23,17 +23,33 @@
 #include "scenes/city/city_scene.h"
 #include "scenes/city/common_city.h"
 #include "scenes/common/common_dialogs.h"
-#include "scenes/game/game_scene.h"
-#include "scenes/menu/menu_scene.h"
+#include "scenes/game/game_placeholder_scene.h"
+#include "scenes/menu/menu_placeholder_scene.h"
 #include "scenes/shop/shop_scene.h"
 #include "user/user.h"
 #include "user/user_data.h"
+
+#include <map>
+#include <string>
 
 namespace {
 
 const char* const k_particles_script = "Settings/particles.xml";
 // The debug key event the menu and shop scenes answer.
 constexpr int k_debug_key_event = 1001;
+
+// The desktop has no analytics service: the log keeps what would have been sent.
+void LogAnalyticsEvent(const char* name, const std::map<std::string, std::string>& parameters)
+{
+    if (quarn::kernel::log.available()) {
+        std::string text;
+        for (const auto& [key, value] : parameters)
+            text += (text.empty() ? "" : ", ") + key + "=" + value;
+        quarn::kernel::log->Info("Analytics: %s {%s}", name, text.c_str());
+    }
+    if (quarn::os::ios.available())
+        quarn::os::ios->AnalyticsLogEvent(name, parameters);
+}
 
 const char* WindowTitle()
 {
@@ -88,7 +104,7 @@ bool CGame::RunsUserEvents(StateType state)
 
 void CGame::OnRateEvent(bool rated)
 {
-    analytics_utils::LogEvent(
+    LogAnalyticsEvent(
         rated ? "Rater Rated" : "Rater Declined", { { "level", analytics_utils::CurrentLevel() } });
 }
 
@@ -142,7 +158,7 @@ void CGame::Init(std::uint32_t stage)
         _common_city->Init();
         break;
     case 14:
-        _menu_scene.reset(CMenuScene::Create(_common_dialogs, _common_city));
+        _menu_scene.reset(CMenuPlaceholderScene::Create(_common_dialogs, _common_city));
         RegisterState(state_menu, _menu_scene);
         break;
     case 15:
@@ -154,7 +170,7 @@ void CGame::Init(std::uint32_t stage)
         RegisterState(state_shop, _shop_scene);
         break;
     case 17:
-        _game_scene.reset(CGameScene::Create(_common_dialogs));
+        _game_scene.reset(CGamePlaceholderScene::Create(_common_dialogs));
         RegisterState(state_game, _game_scene);
         break;
     case 18:
@@ -174,8 +190,7 @@ void CGame::Init(std::uint32_t stage)
         quarn::kernel::log->InfoBold("Running %s %s...", WindowTitle(), version.c_str());
         const std::string os_version = quarn::os::sys.available() ? quarn::os::sys->GetOsVersion() : "";
         const std::string app_version = quarn::os::ios.available() ? quarn::os::ios->GetAppVersion() : "";
-        analytics_utils::LogEvent(
-            "StartGame", { { "OsVersion", os_version }, { "GameVersion", app_version } });
+        LogAnalyticsEvent("StartGame", { { "OsVersion", os_version }, { "GameVersion", app_version } });
         break;
     }
     default:

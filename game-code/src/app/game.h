@@ -15,8 +15,8 @@ class AScene;
 class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
-class CGameScene;
-class CMenuScene;
+class CGamePlaceholderScene;
+class CMenuPlaceholderScene;
 class CShopScene;
 class CSplashScene;
 
@@ -104,10 +104,10 @@ private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;
     std::shared_ptr<CSplashScene> _splash_scene;
-    std::shared_ptr<CMenuScene> _menu_scene;
+    std::shared_ptr<CMenuPlaceholderScene> _menu_scene;
     std::shared_ptr<CCityScene> _city_scene;
     std::shared_ptr<CShopScene> _shop_scene;
-    std::shared_ptr<CGameScene> _game_scene;
+    std::shared_ptr<CGamePlaceholderScene> _game_scene;
     std::map<StateType, std::shared_ptr<quarn::AScene>> _states;
     std::shared_ptr<quarn::AScene> _cur_scene;
     StateType _cur_state = state_none;

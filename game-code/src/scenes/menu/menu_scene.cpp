@@ -1,29 +1,17 @@
 #include "scenes/menu/menu_scene.h"
 
-CMenuScene* CMenuScene::Create(
-    const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
+#include "user/archives/class_version.h"
+#include "user/archives/saved_archives.h"
+
+#include <boost/serialization/nvp.hpp>
+
+template <class Archive> void CMenuScene::serialize(Archive& archive, const unsigned int version)
 {
-    return new CMenuScene(dialogs, city);
+    boost::archive::check_class_version<CMenuScene>(archive, version);
+    archive& boost::serialization::make_nvp("_cross_promo_hidden", _cross_promo_hidden);
 }
 
-CMenuScene::CMenuScene(
-    const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
-    : CPlaceholderScene("Menu")
-    , _common_dialogs(dialogs)
-    , _common_city(city)
-{
-}
-
-CMenuScene::~CMenuScene() = default;
-
-void CMenuScene::InheritMusic(const quarn::channel_handle& channel)
-{
-    _inherited_music = channel;
-}
-
-bool CMenuScene::DoUpdateAfterWidgets(float dt)
-{
-    if (_inherited_music && _inherited_music->GetVolume() == 0)
-        _inherited_music = quarn::channel_handle();
-    return CPlaceholderScene::DoUpdateAfterWidgets(dt);
-}
+template void CMenuScene::serialize(boost::archive::binary_oarchive&, const unsigned int);
+template void CMenuScene::serialize(boost::archive::bounded_binary_iarchive&, const unsigned int);
+template void CMenuScene::serialize(boost::archive::xml_oarchive&, const unsigned int);
+template void CMenuScene::serialize(boost::archive::skip_xml_iarchive&, const unsigned int);

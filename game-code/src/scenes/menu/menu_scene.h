@@ -1,32 +1,15 @@
 #pragma once
 
-#include "app/placeholder_scene.h"
-#include "quarn/kernel/channel.h"
+#include <boost/serialization/version.hpp>
 
-#include <memory>
-
-class CCommonCity;
-class CCommonDialogs;
-
-// The main menu; for now a placeholder leading to the game, the shop, the
-// city (the player's own or the best one) and out of the game.
-class CMenuScene : public CPlaceholderScene {
+// The main menu. For now only what a profile's image keeps of it (its last
+// section): whether the player hid the cross-promotion panel. The scene itself
+// comes with the menu's own work.
+class CMenuScene {
 public:
-    static CMenuScene* Create(
-        const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city);
+    template <class Archive> void serialize(Archive& archive, const unsigned int version);
 
-    CMenuScene(const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city);
-    ~CMenuScene() override;
-
-    // Keeps the splash's music playing until it has faded out.
-    void InheritMusic(const quarn::channel_handle& channel);
-    const quarn::channel_handle& GetInheritedMusic() const { return _inherited_music; }
-
-protected:
-    bool DoUpdateAfterWidgets(float dt) override;
-
-private:
-    std::shared_ptr<CCommonDialogs> _common_dialogs;
-    std::shared_ptr<CCommonCity> _common_city;
-    quarn::channel_handle _inherited_music;
+    bool _cross_promo_hidden = false;
 };
+
+BOOST_CLASS_VERSION(CMenuScene, 101)
