@@ -11,9 +11,9 @@
 //                the frame stays within 25% of a 16.7 ms frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder (the pak is
 // read beside the program), in a Release build.
+#include "app/app_init.h"
 #include "collecting_reporter.h"
 #include "demo/board_demo.h"
-#include "demo/engine_demo.h"
 #include "frame_clock.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/random.h"
@@ -43,7 +43,7 @@ constexpr std::uint32_t k_level = 40;
 
 // The engine as the program starts it, and the board scene on the level.
 struct Board {
-    engine::ini ini = MakeGameIni();
+    engine::ini ini = MakeGameIni(1.0f);
     std::shared_ptr<CBoardDemo> scene;
     std::shared_ptr<CSprite> background;
     std::uint32_t app_ms = 0;

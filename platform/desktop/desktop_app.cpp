@@ -1,14 +1,27 @@
 #include "desktop_app.h"
 
+#include "app/app_init.h"
+#include "app/game.h"
+#include "app/game_options.h"
+#include "app/pending_subsystems.h"
 #include "demo/board_demo.h"
 #include "demo/engine_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/os.h"
+#include "quarn/resources/sound_cache.h"
+#include "quarn/resources/texture_cache.h"
 #include "quarn/systems/loop.h"
+#include "quarn/systems/values.h"
 #include "screenshot.h"
+#include "user/game_types.h"
+#include "user/user.h"
+#include "user/user_data.h"
 
+#include <SDL.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +38,35 @@ constexpr auto k_frame_period = std::chrono::milliseconds(16);
 constexpr std::uint32_t k_headless_frames = 180;
 // The debug key that switches design mode.
 constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
+
+// What the window did, as SDL reports it while the kernel pumps its events.
+struct WindowChanges {
+    bool focus_lost = false;
+    bool minimised = false;
+    bool restored = false;
+};
+WindowChanges g_window_changes;
+
+int WatchWindow(void*, SDL_Event* event)
+{
+    if (event->type != SDL_WINDOWEVENT)
+        return 0;
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        g_window_changes.focus_lost = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        g_window_changes.minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        g_window_changes.restored = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
 bool HasDisplay()
 {
@@ -44,15 +86,20 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.headless = true;
         } else if (arg == "--frames" && i + 1 < argc) {
             options.frames = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--frame-ms" && i + 1 < argc) {
+            options.frame_ms = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--screenshot" && i + 1 < argc) {
             options.screenshot = argv[++i];
         } else if (arg == "--design-mode") {
             options.design_mode = true;
         } else if (arg == "--level" && i + 1 < argc) {
             options.level = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--engine-demo") {
+            options.engine_demo = true;
         } else {
             std::fprintf(stderr,
-                "usage: velmora [--headless] [--frames N] [--screenshot FILE] [--design-mode] [--level N]\n");
+                "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
+                "[--design-mode] [--level N] [--engine-demo]\n");
             return false;
         }
     }
@@ -63,24 +110,59 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 CDesktopApp::CDesktopApp(const Options& options)
     : _options(options)
-    , _ini(MakeGameIni())
 {
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::Create(_ini);
-    // The offscreen driver sends no focus events; the application starts active.
-    kernel_impl::OnActivating(true);
-    if (_options.level > 0)
-        _runnable = CBoardDemo::Create(_options.level);
-    else
-        _runnable = CEngineDemo::Create();
+    // The game is made whatever the start-up answers, as the tablet's shell did;
+    // without an engine the run ends at once.
+    _init_result = iosInitApp(_ini);
+    if (_init_result == 0) {
+        // The offscreen driver sends no focus events; the application starts active.
+        kernel_impl::OnActivating(true);
+        SDL_AddEventWatch(&WatchWindow, nullptr);
+        if (_options.level > 0)
+            _demo = CBoardDemo::Create(_options.level);
+        else if (_options.engine_demo)
+            _demo = CEngineDemo::Create();
+    }
+    _game = std::make_unique<CGame>();
 }
 
 CDesktopApp::~CDesktopApp()
 {
-    _runnable.reset();
+    if (_init_result == 0)
+        SDL_DelEventWatch(&WatchWindow, nullptr);
+    _demo.reset();
+    _game.reset();
     _cursor.Release(); // SDL's cursors go while its video is up
     engine::Destroy();
+}
+
+void CDesktopApp::Save()
+{
+    if (data::user.avail() && os::ios.available()) {
+        const std::string board = engine::values->FindVal<std::string>("leaderboard_id", "");
+        const int score = data::user->GetScore(GM_ADVENTURE, 0);
+        os::ios->ReportScore(static_cast<std::uint32_t>(score < 0 ? 0 : score), board.c_str());
+    }
+    pending::SaveCurrentProfile();
+    game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+}
+
+void CDesktopApp::ProcessLifecycle()
+{
+    const WindowChanges changes = g_window_changes;
+    g_window_changes = WindowChanges {};
+    if (changes.focus_lost || changes.minimised)
+        Save();
+    if (changes.minimised && !_minimised) {
+        _minimised = true;
+        engine::rm::texture_cache->PurgeUnused();
+        engine::rm::sound_cache->PurgeUnused(ISoundCache::all_groups);
+        engine::rm::texture_cache->DiscardAll(true);
+    }
+    if (changes.restored)
+        _minimised = false;
 }
 
 void CDesktopApp::ProcessDebugKeys()
@@ -93,12 +175,17 @@ int CDesktopApp::Run()
 {
     auto next = std::chrono::steady_clock::now();
     while (RunFrame()) {
-        if (_options.headless)
+        const auto period = _options.headless ? std::chrono::milliseconds(_options.frame_ms) : k_frame_period;
+        if (period.count() <= 0)
             continue;
-        next += k_frame_period;
+        if (_minimised) {
+            next = std::chrono::steady_clock::now();
+            continue;
+        }
+        next += period;
         std::this_thread::sleep_until(next);
         const auto now = std::chrono::steady_clock::now();
-        if (now > next + k_frame_period)
+        if (now > next + period)
             next = now; // fell behind: do not race to catch up
     }
     return Finish();
@@ -106,14 +193,19 @@ int CDesktopApp::Run()
 
 bool CDesktopApp::RunFrame()
 {
-    if (_ended)
+    if (_ended || _init_result != 0)
         return false;
     if (!kernel_impl::PumpEvents()) {
         _ended = true;
         return false;
     }
+    ProcessLifecycle();
+    if (_minimised) {
+        SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: wait for the window
+        return true;
+    }
     ProcessDebugKeys();
-    _state = engine::loop->RunFrame(_runnable.get());
+    _state = engine::loop->RunFrame(_demo ? _demo.get() : static_cast<IRunnable*>(_game.get()));
     ++_frames;
     _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
     return !_ended;
@@ -121,6 +213,8 @@ bool CDesktopApp::RunFrame()
 
 int CDesktopApp::Finish()
 {
+    if (_init_result != 0)
+        return 1; // no engine: nothing ran
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
 
     std::string shot = _options.screenshot;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class CGame;
+
 namespace quarn::desktop {
 
 // What the shell was asked to do on its command line.
@@ -22,17 +24,26 @@ struct Options {
     // Lets the debug key (F12) switch design mode on and off; without it design
     // mode cannot be reached.
     bool design_mode = false;
-    // Plays this adventure level on the board instead of the demonstration scene; 0 none.
+    // Headless: each frame lasts at least this many milliseconds, so a run of
+    // frames covers a known stretch of game time; 0 runs them as fast as it can.
+    std::uint32_t frame_ms = 0;
+    // Plays this adventure level on the board's stand-in host instead of the game; 0 none.
     std::uint32_t level = 0;
+    // Shows the engine's demonstration scene instead of the game.
+    bool engine_demo = false;
 };
 
-// Reads --headless, --frames N, --screenshot FILE, --design-mode and --level N. Without a display the
+// Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
+// --level N and --engine-demo. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
 // the save folder unless told otherwise. False for an unknown argument.
 bool ParseOptions(int argc, char** argv, Options& options);
 
-// The desktop stand-in for the tablet's application shell: starts the engine,
-// drives the frame loop from a frame timer of about 16 ms, and shuts down.
+// The desktop stand-in for the tablet's application shell: starts the engine
+// through the game's start-up entry, creates the game and drives the frame loop
+// from a frame timer of about 16 ms. It follows the window's life: losing the
+// focus saves, a minimised window stops the frames and gives its textures and
+// unused samples back, and closing the window saves and ends the run.
 class CDesktopApp {
 public:
     explicit CDesktopApp(const Options& options);
@@ -50,16 +61,27 @@ public:
     // answers the process exit code.
     int Finish();
 
+    // The player's score to the leaderboard, the profile and the options, as the
+    // tablet saved when sent away.
+    static void Save();
+
 private:
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
+    // What the window did since the last frame.
+    void ProcessLifecycle();
 
     Options _options;
     // Made before the engine, whose cursor asks it for SDL's pointer.
     CSdlCursor _cursor;
     engine::ini _ini;
-    std::shared_ptr<IRunnable> _runnable;
+    int _init_result = 0;
+    std::unique_ptr<CGame> _game;
+    // A demonstration run instead of the game, when the options ask for one.
+    std::shared_ptr<IRunnable> _demo;
     std::uint32_t _frames = 0;
+    // The window is minimised: no frames run until it comes back.
+    bool _minimised = false;
     // The loop's answer to the last frame; 0 while the run goes on.
     int _state = 0;
     bool _ended = false;

@@ -107,6 +107,26 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
+// About eight seconds of game time: the title card, the loading dialog's 21
+// stages and the hand-over to the menu; the end of the run writes the options.
+TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 480, { "--frame-ms", "16" });
+    ASSERT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    for (const char* line : { "Engine initialized in", "Scene Splash entered", "Game initialized in",
+             "Total init time", "Scene Menu entered with parameter 1.", "Exiting Velmora..." }) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(log.find(line), std::string::npos);
+    }
+    const std::string config = dir.read("Vesk/Velmora1/config.xml");
+    for (const char* attribute : { "mus_vol=\"50\"", "snd_vol=\"75\"", "custom_cursor=", "windowed=" }) {
+        SCOPED_TRACE(attribute);
+        EXPECT_NE(config.find(attribute), std::string::npos);
+    }
+}
+
 // The board on an adventure level, until the game scene hosts it.
 TEST(HeadlessProgram, TheBoardPlaysALevelAndExitsCleanly)
 {

@@ -9,6 +9,7 @@
 #include "gui_painter.h"
 #include "particle_painter.h"
 #include "sparkle_painter.h"
+#include "title_card_painter.h"
 
 #include <functional>
 
@@ -120,6 +121,8 @@ const std::vector<Piece>& Pieces()
         { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
+        { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
+        { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },

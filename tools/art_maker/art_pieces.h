@@ -21,6 +21,9 @@ namespace quarn::tools {
 //   button      192x168  a 192x56 button: normal, hover and pressed from the top
 //   panel       256x256  a panel background, corners within 32 pixels
 //   background  1024x768 the full-screen background, opaque
+//   title_card  1024x768 the splash's title card, opaque
+//   side_decor  256x768  the strips beside the game on wide screens: left
+//                        (0..127) and right (128..255)
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens

@@ -7,8 +7,10 @@
 #include "art_pieces.h"
 #include "png_file.h"
 
+#include <cairo.h>
 #include <cstdio>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <string>
 
 int main(int argc, char** argv)
@@ -24,8 +26,13 @@ int main(int argc, char** argv)
     }
     quarn::tools::CImage picture;
     std::string error;
-    if (!quarn::tools::CArtPieces::Paint(argv[1], picture, error)
-        || !quarn::tools::CPngFile::Write(argv[2], picture, error)) {
+    const bool painted = quarn::tools::CArtPieces::Paint(argv[1], picture, error)
+        && quarn::tools::CPngFile::Write(argv[2], picture, error);
+    // The title's lettering loads fonts through fontconfig: its caches go before
+    // the leak check looks.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!painted) {
         std::fprintf(stderr, "art_maker: %s\n", error.c_str());
         return 1;
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -25,17 +26,30 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    for (const sound_maker::Effect& effect : sound_maker::MakeEffects()) {
+    std::vector<sound_maker::Effect> effects = sound_maker::MakeEffects();
+    effects.push_back(sound_maker::MakeBirdSong());
+    for (const sound_maker::Effect& effect : effects) {
         const std::string path = (folder / effect.name).string();
         if (!sound_maker::WriteWav(path, effect.samples, 1)) {
             std::fprintf(stderr, "sound_maker: cannot write %s\n", path.c_str());
             return 1;
         }
     }
-    const std::string music = (folder / "music_loop.ogg").string();
-    if (!sound_maker::WriteOgg(music, sound_maker::MakeMusicLoop(), 2, 0.5f)) {
-        std::fprintf(stderr, "sound_maker: cannot write %s\n", music.c_str());
-        return 1;
+    const struct {
+        const char* name;
+        sound_maker::Buffer (*make)();
+    } tracks[] = {
+        { "music_loop.ogg", &sound_maker::MakeMusicLoop },
+        { "splash_theme.ogg", &sound_maker::MakeSplashTheme },
+        { "menu_loop.ogg", &sound_maker::MakeMenuLoop },
+        { "breeze.ogg", &sound_maker::MakeBreezeLoop },
+    };
+    for (const auto& track : tracks) {
+        const std::string music = (folder / track.name).string();
+        if (!sound_maker::WriteOgg(music, track.make(), 2, 0.5f)) {
+            std::fprintf(stderr, "sound_maker: cannot write %s\n", music.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -17,5 +17,13 @@ std::vector<Effect> MakeEffects();
 
 // The music loop as interleaved stereo; its end joins its start seamlessly.
 Buffer MakeMusicLoop();
+// The title theme of the splash and loading, interleaved stereo, fading out at its end.
+Buffer MakeSplashTheme();
+// The menu's loop, interleaved stereo; its end joins its start.
+Buffer MakeMenuLoop();
+// Wind for the scenes' sound themes, interleaved stereo, looping.
+Buffer MakeBreezeLoop();
+// Birdsong for the scenes' sound themes.
+Effect MakeBirdSong();
 
 } // namespace sound_maker

@@ -40,8 +40,10 @@ void ATweenEffect::DoUpdate(float dt, int, quarn::EffectTargetSummator& sums)
         return;
     }
     _elapsed = 0.0f;
-    Write(_to, sums);
     Break();
     if (_detach_when_done)
         Detach();
+    // Written last: stopping makes the target recalculate, which starts its sums'
+    // mask afresh, and an effect ending in its first update would lose its end value.
+    Write(_to, sums);
 }

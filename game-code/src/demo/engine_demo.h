@@ -64,8 +64,3 @@ private:
     float _time = 0.0f;
     int _clicks = 0;
 };
-
-// This game's start-up record: title, pak, save folder, resource scripts, the
-// loop without a target rate and with its status overlay. It moves to the game
-// application when that lands.
-quarn::engine::ini MakeGameIni();

@@ -83,6 +83,7 @@ public:
 
     // The current mode and its counters.
     void SetGameMode(int mode, int difficulty);
+    int GetGameMode() const { return _game_mode; }
     int GetResource(ResourceType type) const;
     void IncreaseResource(ResourceType type, int amount);
     void IncreasePrizeResource(ResourceType type, int amount);

@@ -1,0 +1,312 @@
+// The game on the real engine over the built pak, headless: start-up through the
+// splash and its stages into the menu, the stand-in scenes' way through the
+// switch table, the settings and the player's options.
+#include "app/game.h"
+#include "app/game_options.h"
+#include "app/init_dialog.h"
+#include "app/placeholder_scene.h"
+#include "app/splash_dialog.h"
+#include "app/splash_scene.h"
+#include "app_engine.h"
+#include "quarn/gui/gui_progress_bar.h"
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/kernel/window.h"
+#include "quarn/systems/cursor.h"
+#include "quarn/systems/media.h"
+#include "quarn/systems/observer.h"
+#include "quarn/systems/values.h"
+#include "quarn/xml/xml_file.h"
+#include "user/user_data.h"
+
+#include <GLES/gl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::test::ReadDiskFile;
+
+constexpr float k_frame = 1.0f / 60.0f;
+
+class GameRun : public quarn::test::AppEngine {
+protected:
+    void SetUp() override
+    {
+        AppEngine::SetUp();
+        game = std::make_unique<CGame>();
+    }
+    void TearDown() override
+    {
+        // The game data live until the end of the run, which a test may not reach.
+        if (game)
+            game->Done();
+        game.reset();
+        AppEngine::TearDown();
+    }
+
+    // One frame at a fixed step, drawn; false once the run has ended.
+    bool Frame()
+    {
+        game->ProcessInput(k_frame);
+        const bool running = game->Update(k_frame);
+        quarn::engine::media_internal->Update();
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        game->Render();
+        quarn::kernel::graphics->EndScene();
+        if (on_frame)
+            on_frame();
+        return running;
+    }
+    // Frames until the state is reached; false when the run ends or takes too long.
+    bool RunUntil(CGame::StateType state, int frames = 3000)
+    {
+        for (int i = 0; i < frames && game->GetState() != state; ++i)
+            if (!Frame())
+                return false;
+        return game->GetState() == state;
+    }
+    bool StartToMenu()
+    {
+        game->PreRun();
+        return RunUntil(CGame::state_menu);
+    }
+    std::shared_ptr<CPlaceholderScene> Current() const
+    {
+        return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
+    }
+    std::string Log() const { return ReadDiskFile(SaveFolder() + "log.html"); }
+    // The log's lines that tell of an error, for a failure message.
+    static std::string ErrorLines(const std::string& log)
+    {
+        std::string problems;
+        for (std::size_t at = log.find("rror"); at != std::string::npos; at = log.find("rror", at + 1))
+            problems += log.substr(at > 40 ? at - 40 : 0, 200) + "\n";
+        return problems;
+    }
+
+    // The colour of a pixel of the frame being drawn, in world coordinates.
+    static std::vector<int> Pixel(int x, int y)
+    {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::uint8_t p[4] = {};
+        glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return { p[0], p[1], p[2] };
+    }
+
+    std::unique_ptr<CGame> game;
+    std::function<void()> on_frame;
+};
+
+TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
+{
+    std::vector<int> stages_seen;
+    std::vector<bool> decorated_by_phase(3, false);
+    std::vector<int> splash_pixel;
+    std::vector<float> bar;
+    std::vector<int> filled_pixel;
+    std::vector<int> empty_pixel;
+    on_frame = [&] {
+        const auto splash = std::dynamic_pointer_cast<CSplashScene>(game->GetCurrentScene());
+        if (!splash)
+            return;
+        decorated_by_phase[splash->GetSplashPhase()]
+            = decorated_by_phase[splash->GetSplashPhase()] || game->IsDrawingDecorator();
+        if (splash->GetSplashPhase() == CSplashScene::phase_splashes && splash->GetSplashDialog()->IsOpen())
+            splash_pixel = Pixel(40, 420);
+        const auto& init = splash->GetInitDialog();
+        if (init && init->IsOpen() && init->GetStage() >= 0
+            && (stages_seen.empty() || stages_seen.back() != init->GetStage())) {
+            stages_seen.push_back(init->GetStage());
+            if (init->GetStage() == 10) {
+                ASSERT_NE(init->GetProgress(), nullptr);
+                bar = { init->GetProgress()->GetValue(), init->GetProgress()->GetMax() };
+                filled_pixel = Pixel(400, 732);
+                empty_pixel = Pixel(620, 732);
+            }
+        }
+    };
+    ASSERT_TRUE(StartToMenu());
+
+    // One stage a frame behind the loading dialog, 0 to 20.
+    ASSERT_GE(stages_seen.size(), 21u);
+    for (int i = 0; i <= 20; ++i)
+        EXPECT_EQ(stages_seen[static_cast<std::size_t>(i)], i);
+    // The title card showed (a warm sky, not black), then the loading panel.
+    ASSERT_EQ(splash_pixel.size(), 3u);
+    EXPECT_GT(splash_pixel[0] + splash_pixel[1] + splash_pixel[2], 150);
+    // Half-way through the stages the bar is half full: its start green, its end not yet.
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_FLOAT_EQ(bar[0], 10.0f);
+    EXPECT_FLOAT_EQ(bar[1], 20.0f);
+    ASSERT_EQ(filled_pixel.size(), 3u);
+    EXPECT_GT(filled_pixel[1], filled_pixel[0] + 20) << "green fill";
+    EXPECT_GT(filled_pixel[1], filled_pixel[2] + 20);
+    ASSERT_EQ(empty_pixel.size(), 3u);
+    EXPECT_LT(empty_pixel[1], filled_pixel[1] - 40) << "not filled yet";
+
+    // The wide-screen strips stay off over the splash entries and show while loading.
+    EXPECT_FALSE(decorated_by_phase[CSplashScene::phase_splashes]);
+    EXPECT_TRUE(decorated_by_phase[CSplashScene::phase_loading]);
+    EXPECT_TRUE(game->IsDrawingDecorator());
+
+    // The stages made the scenes and the player; the splash is gone.
+    EXPECT_EQ(game->GetRegisteredScene(CGame::state_splash), nullptr);
+    for (const CGame::StateType state :
+        { CGame::state_menu, CGame::state_city, CGame::state_shop, CGame::state_game })
+        EXPECT_NE(game->GetRegisteredScene(state), nullptr) << state;
+    EXPECT_TRUE(data::user.avail());
+    EXPECT_FALSE(game->GetUserEventTimer().IsStopped());
+    EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), 1);
+
+    const std::string log = Log();
+    for (const char* line : { "Engine initialized in", "Initializing Velmora...", "Game initialized in",
+             "Total init time", "Running Velmora 1.3.0...", "Analytics: StartGame" }) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(log.find(line), std::string::npos);
+    }
+    // The engine's own start-up may report what the GL driver lacks; the game adds nothing.
+    EXPECT_EQ(Problems(), _engine_problems) << "no error or critical entry on the way:\n" << ErrorLines(log);
+}
+
+TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
+{
+    ASSERT_TRUE(StartToMenu());
+    const struct {
+        const char* button;
+        CGame::StateType next;
+        std::int32_t entry;
+    } steps[] = {
+        { "ID_CITY", CGame::state_city, 1 },
+        { "ID_BACK", CGame::state_menu, 3 },
+        { "ID_SHOP", CGame::state_shop, 0 },
+        { "ID_CITY", CGame::state_city, 1 },
+        { "ID_BACK_ALT", CGame::state_shop, 3 },
+        { "ID_PLAY", CGame::state_game, 0 },
+        { "ID_CITY", CGame::state_city, 2 },
+        { "ID_BACK", CGame::state_game, 0 },
+        { "ID_LEVEL_DONE", CGame::state_menu, 2 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        const auto scene = Current();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_GE(scene->GetButtonResult(step.button), 0);
+        scene->PressButton(step.button);
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(game->GetState(), step.next);
+        EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
+    }
+    // The end of the run writes the options.
+    game->PostRun();
+    const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
+    EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+TEST_F(GameRun, WithoutCheatsInputBroadcastsNoDebugKeys)
+{
+    struct Heard : quarn::AObserver {
+        Heard()
+            : AObserver(1001)
+        {
+        }
+        void OnEvent(int, const quarn::core::param&, const quarn::core::param&) override { ++count; }
+        int count = 0;
+    } heard;
+    ASSERT_TRUE(StartToMenu());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(heard.count, 0);
+}
+
+TEST_F(GameRun, TheShippedSettingsBecomeNamedValuesAndTheOptionsTheirDefaults)
+{
+    game->PreRun();
+    const struct {
+        const char* name;
+        std::string value;
+    } values[] = { { "vlm1", "0" }, { "use_cheats", "0" }, { "extras", "1" }, { "send_trophies", "0" },
+        { "game_version", "1.3.0" }, { "decrypt_load_data", "0" }, { "encrypt_save_data", "0" },
+        { "exit_url", "" }, { "download_next_game_url", "" }, { "game_id", "velmora" } };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name);
+        const quarn::CGameValue* found = quarn::engine::values->Find(v.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->_value.as_string(), v.value);
+    }
+    EXPECT_EQ(quarn::engine::values->Find("default_mouse_pos"), nullptr)
+        << "an empty position makes no value";
+    // No options file yet: the game settings' defaults, the custom cursor off.
+    EXPECT_EQ(quarn::kernel::audio->GetGlobalMusicVolume(), 50);
+    EXPECT_EQ(quarn::kernel::audio->GetGlobalSoundVolume(), 75);
+    EXPECT_FALSE(quarn::engine::cursor->IsCustom());
+    EXPECT_TRUE(quarn::kernel::window->IsWindowed());
+}
+
+TEST_F(GameRun, ThePlayersOptionsSurviveAWriteAndARead)
+{
+    const std::string path = game_options::PlayerOptionsPath();
+    quarn::kernel::audio->SetGlobalMusicVolume(33);
+    quarn::kernel::audio->SetGlobalSoundVolume(44);
+    quarn::engine::cursor->UseCustom(true);
+    ASSERT_TRUE(game_options::WritePlayerOptions(path));
+    const std::string text = ReadDiskFile(path);
+    EXPECT_LT(text.find("mus_vol"), text.find("snd_vol"));
+    EXPECT_LT(text.find("snd_vol"), text.find("custom_cursor"));
+    EXPECT_LT(text.find("custom_cursor"), text.find("windowed"));
+
+    quarn::kernel::audio->SetGlobalMusicVolume(90);
+    quarn::kernel::audio->SetGlobalSoundVolume(90);
+    quarn::engine::cursor->UseCustom(false);
+    game_options::ReadPlayerOptions(path, {});
+    EXPECT_EQ(quarn::kernel::audio->GetGlobalMusicVolume(), 33);
+    EXPECT_EQ(quarn::kernel::audio->GetGlobalSoundVolume(), 44);
+    EXPECT_TRUE(quarn::engine::cursor->IsCustom());
+}
+
+TEST_F(GameRun, OptionsThatCannotBeWrittenAreLoggedNotThrown)
+{
+    const std::string path = SaveFolder() + "no/such/folder/config.xml";
+    const unsigned errors = quarn::kernel::log->GetCount(2);
+    EXPECT_FALSE(game_options::WritePlayerOptions(path));
+    EXPECT_EQ(quarn::kernel::log->GetCount(2), errors + 1);
+}
+
+TEST_F(GameRun, BrokenOrMissingSettingsFallBackToDefaults)
+{
+    const std::string broken = SaveFolder() + "broken_cfg.xml";
+    _work.write(broken.substr(_work.path().size()), "<Config vlm1=\"true\" <<<");
+    const game_options::OptionDefaults fallback = game_options::ReadGameSettings(broken);
+    EXPECT_EQ(fallback.music_volume, 50);
+    EXPECT_EQ(fallback.sound_volume, 75);
+    EXPECT_TRUE(fallback.custom_cursor);
+    EXPECT_TRUE(fallback.windowed);
+    for (const char* name : { "use_cheats", "send_trophies" }) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(quarn::engine::values->Find(name), nullptr);
+        EXPECT_EQ(quarn::engine::values->Find(name)->_value.as_int(), 0);
+    }
+    ASSERT_NE(quarn::engine::values->Find("exit_url"), nullptr);
+    EXPECT_EQ(quarn::engine::values->Find("exit_url")->_value.as_string(), "");
+
+    // A broken options file gives every option its default.
+    const std::string options = SaveFolder() + "config.xml";
+    _work.write(options.substr(_work.path().size()), "<Config mus_vol=");
+    game_options::ReadPlayerOptions(options, fallback);
+    EXPECT_EQ(quarn::kernel::audio->GetGlobalMusicVolume(), 50);
+    EXPECT_TRUE(quarn::engine::cursor->IsCustom());
+
+    const game_options::OptionDefaults missing = game_options::ReadGameSettings(SaveFolder() + "missing.xml");
+    EXPECT_EQ(missing.music_volume, 50);
+    EXPECT_FALSE(missing.custom_cursor);
+    EXPECT_FALSE(missing.windowed);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The splash entries and the loading dialog on the real engine, frame by frame.
+#include "app/game_init.h"
+#include "app/init_dialog.h"
+#include "app/screen_fader.h"
+#include "app/splash_dialog.h"
+#include "app_engine.h"
+#include "quarn/gui/gui_progress_bar.h"
+#include "quarn/xml/xml_file.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class CountingStages : public IGameInit {
+public:
+    std::uint32_t GetInitStageCount() const override { return 4; }
+    void Init(std::uint32_t stage) override { run.push_back(static_cast<int>(stage)); }
+    std::vector<int> run;
+};
+
+const char* const k_with_image = "<SplashDialog script=\"settings/scenes/splash/splashes.xml\">"
+                                 "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\" "
+                                 "visible=\"false\"/></SplashDialog>";
+
+class SplashDialogs : public quarn::test::AppEngine {
+protected:
+    quarn::CXmlNode Node(const char* xml, const char* element)
+    {
+        _documents.push_back(std::make_unique<quarn::CXmlFile>(xml, quarn::CXmlFile::xml_text));
+        return _documents.back()->SelectFirstNode(element);
+    }
+    // Frames of a 60th of a second until the widget is closed, at most the given number.
+    static int FramesUntilClosed(quarn::AWidget& widget, int most)
+    {
+        int frames = 0;
+        while (!widget.IsClosed() && frames < most) {
+            widget.Update(1.0f / 60.0f);
+            ++frames;
+        }
+        return frames;
+    }
+
+    std::vector<std::unique_ptr<quarn::CXmlFile>> _documents;
+};
+
+TEST_F(SplashDialogs, AScriptThatIsEmptyOrMissingGivesNoEntries)
+{
+    for (const char* xml : { "<SplashDialog/>", "<SplashDialog script=\"settings/no_such_script.xml\"/>" }) {
+        SCOPED_TRACE(xml);
+        CSplashDialog dialog(Node(xml, "SplashDialog"), nullptr);
+        EXPECT_EQ(dialog.GetSplashCount(), 0u);
+        dialog.Open(0);
+        EXPECT_TRUE(dialog.IsClosed());
+    }
+}
+
+TEST_F(SplashDialogs, AnEntryWithNothingToShowIsSkipped)
+{
+    auto dialog = std::make_shared<CSplashDialog>(
+        Node("<SplashDialog script=\"settings/scenes/splash/splashes.xml\"/>", "SplashDialog"), nullptr);
+    ASSERT_GE(dialog->GetSplashCount(), 1u);
+    dialog->Open(0);
+    EXPECT_TRUE(dialog->IsClosed()) << "without an image control the picture has nowhere to show";
+    dialog = std::make_shared<CSplashDialog>(Node(k_with_image, "SplashDialog"), nullptr);
+    dialog->Open(dialog->GetSplashCount()); // past the last
+    EXPECT_TRUE(dialog->IsClosed());
+    dialog->Open(0);
+    EXPECT_TRUE(dialog->IsShowingImage());
+    EXPECT_FALSE(dialog->IsClosed());
+}
+
+TEST_F(SplashDialogs, AnEntryFadesInStaysForItsDurationAndFadesOut)
+{
+    auto dialog = std::make_shared<CSplashDialog>(
+        Node("<SplashDialog duration=\"0.5\" fade_time=\"0.25\" "
+             "script=\"settings/scenes/splash/splashes.xml\">"
+             "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\"/></SplashDialog>",
+            "SplashDialog"),
+        nullptr);
+    dialog->Open(0);
+    ASSERT_EQ(dialog->GetViewState(), quarn::view_opening);
+    // The shipped entry shows for 3 s; a quarter second of fade either side.
+    const int frames = FramesUntilClosed(*dialog, 1000);
+    EXPECT_GE(frames, 3 * 60 + 2 * 15 - 2);
+    EXPECT_LE(frames, 3 * 60 + 2 * 15 + 4);
+}
+
+TEST_F(SplashDialogs, AClickSkipsAnEntryOnlyAfterItsThreshold)
+{
+    auto dialog = std::make_shared<CSplashDialog>(
+        Node("<SplashDialog fade_time=\"0\" skippable_after_time=\"1\" "
+             "script=\"settings/scenes/splash/splashes.xml\">"
+             "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\"/></SplashDialog>",
+            "SplashDialog"),
+        nullptr);
+    dialog->Open(0);
+    dialog->Update(0.0f);
+    EXPECT_TRUE(dialog->IsOpen()) << "no fade: shown in the next frame";
+    dialog->Update(0.5f);
+    dialog->ProcessClick();
+    EXPECT_TRUE(dialog->IsOpen());
+    dialog->Update(0.6f);
+    dialog->ProcessClick();
+    dialog->Update(0.0f);
+    EXPECT_TRUE(dialog->IsClosed()) << "no fade: gone in the next frame";
+}
+
+TEST_F(SplashDialogs, TheLoadingDialogRunsOneStageAFrameThenFadesOut)
+{
+    CountingStages stages;
+    auto dialog = std::make_shared<CInitDialog>(
+        Node("<InitDialog fade_time=\"0.1\"><Control type=\"PROGRESSBAR\" id=\"ID_PROGRESS\" kind=\"0\"/>"
+             "</InitDialog>",
+            "InitDialog"),
+        &stages, nullptr);
+    ASSERT_NE(dialog->GetProgress(), nullptr);
+    EXPECT_FLOAT_EQ(dialog->GetProgress()->GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(dialog->GetProgress()->GetMax(), 3.0f) << "one step a stage: 0 to the count less one";
+    dialog->Open();
+    ASSERT_EQ(dialog->GetViewState(), quarn::view_opening);
+    while (dialog->GetViewState() == quarn::view_opening)
+        dialog->Update(1.0f / 60.0f);
+    EXPECT_TRUE(stages.run.empty()) << "nothing runs while it fades in";
+    for (int frame = 0; frame < 4; ++frame) {
+        dialog->Update(1.0f / 60.0f);
+        EXPECT_EQ(dialog->GetStage(), frame);
+        EXPECT_FLOAT_EQ(dialog->GetProgress()->GetValue(), static_cast<float>(frame));
+    }
+    EXPECT_EQ(stages.run, (std::vector<int> { 0, 1, 2, 3 }));
+    dialog->Update(1.0f / 60.0f);
+    EXPECT_EQ(dialog->GetViewState(), quarn::view_closing);
+    EXPECT_GT(FramesUntilClosed(*dialog, 100), 0);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(stages.run.size(), 4u);
+}
+
+} // namespace
