@@ -2,8 +2,8 @@
 
 #include "app/app_init.h"
 #include "app/game.h"
+#include "app/game_data_stages.h"
 #include "app/game_options.h"
-#include "app/pending_subsystems.h"
 #include "demo/board_demo.h"
 #include "demo/engine_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
@@ -145,7 +145,7 @@ void CDesktopApp::Save()
         const int score = data::user->GetScore(GM_ADVENTURE, 0);
         os::ios->ReportScore(static_cast<std::uint32_t>(score < 0 ? 0 : score), board.c_str());
     }
-    pending::SaveCurrentProfile();
+    SaveGameData();
     game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
 }
 

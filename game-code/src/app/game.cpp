@@ -3,7 +3,7 @@
 #include "app/analytics_utils.h"
 #include "app/game_data_stages.h"
 #include "app/game_options.h"
-#include "app/pending_subsystems.h"
+#include "app/game_profile_stage.h"
 #include "app/platform_services.h"
 #include "app/splash_scene.h"
 #include "quarn/core/profiler.h"
@@ -26,6 +26,7 @@
 #include "scenes/game/game_placeholder_scene.h"
 #include "scenes/menu/menu_placeholder_scene.h"
 #include "scenes/shop/shop_scene.h"
+#include "user/game_image.h"
 #include "user/user.h"
 #include "user/user_data.h"
 
@@ -57,6 +58,11 @@ const char* WindowTitle()
 }
 
 } // namespace
+
+template <class Archive> void CGame::serialize(Archive& archive, const unsigned int version)
+{
+    SerializeGameImage(archive, *this, version);
+}
 
 bool CGame::ChooseNextState(StateType current, std::int32_t result, StateType previous, Switch& next)
 {
@@ -139,12 +145,11 @@ void CGame::Init(std::uint32_t stage)
         InitGameSettingsStage();
         break;
     case 9:
-        pending::CreateProfilesStore();
+        InitProfilesStage();
         InitPlayerStage();
         break;
     case 10:
         InitChipsStage();
-        pending::CreateBonusTable();
         break;
     case 11:
         _common_dialogs = std::make_shared<CCommonDialogs>();
@@ -174,15 +179,14 @@ void CGame::Init(std::uint32_t stage)
         RegisterState(state_game, _game_scene);
         break;
     case 18:
-        pending::CreateUserEventRules();
+        InitUserEventsStage();
         break;
     case 19:
         if (quarn::engine::rm::sound_cache.available())
             quarn::engine::rm::sound_cache->Precache(0u);
         break;
     case 20: {
-        pending::LoadCurrentProfile();
-        pending::CreateHiscoreTable();
+        InitCurrentProfileStage(*this);
         _user_events_timer.Start(k_user_events_period_ms);
         quarn::kernel::log->Info("Game initialized in %5.3f seconds", quarn::profiler::read_timer(1));
         quarn::kernel::log->Info("Total init time %5.3f seconds", quarn::profiler::read_timer(2));
@@ -279,7 +283,8 @@ bool CGame::Update(float dt)
     if (!_cur_scene)
         return false;
     if (_user_events_timer.Tick(RunsUserEvents(_cur_state))) {
-        pending::ProcessTimePassRules();
+        if (data::user_events.avail())
+            data::user_events->ProcessTimePass();
         ++_user_event_runs;
     }
     if (_cur_scene->Update(dt))
@@ -353,9 +358,8 @@ void CGame::PostRun()
 
 void CGame::Done()
 {
-    pending::SaveCurrentProfile();
+    SaveGameData();
     game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
-    pending::DestroyUserEventRules();
     _game_scene.reset();
     _shop_scene.reset();
     _city_scene.reset();
@@ -363,9 +367,6 @@ void CGame::Done()
     _states.clear();
     _common_city.reset();
     _common_dialogs.reset();
-    pending::DestroyHiscoreTable();
-    pending::DestroyProfilesStore();
-    pending::DestroyBonusTable();
     DestroyGameDataStages();
     CrossPromo::Destroy();
 }

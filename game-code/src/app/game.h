@@ -4,7 +4,10 @@
 #include "app/user_event_timer.h"
 #include "app/wide_screen_decorator.h"
 #include "quarn/systems/runnable.h"
+#include "scenes/game/game_scene.h"
+#include "scenes/menu/menu_scene.h"
 
+#include <boost/serialization/version.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +19,7 @@ class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
 class CGamePlaceholderScene;
+class CTrophyRoomDialog;
 class CMenuPlaceholderScene;
 class CShopScene;
 class CSplashScene;
@@ -95,6 +99,13 @@ public:
     // How often the time-passing user-event rules ran.
     std::uint32_t GetUserEventRuns() const { return _user_event_runs; }
 
+    // What a profile's image keeps of the game: see user/game_image.h.
+    CTrophyRoomDialog* GetTrophyRoomDialog() { return nullptr; }
+    CGameScene& GetGameScene() { return _game_image; }
+    CMenuScene& GetMenuScene() { return _menu_image; }
+    void OnProfileStateLoaded() { _prev_state = state_none; }
+    template <class Archive> void serialize(Archive& archive, const unsigned int version);
+
 private:
     // The splash's music goes to the menu, the mouse to its start, the splash away.
     void HandOverSplash();
@@ -116,4 +127,9 @@ private:
     std::uint32_t _user_event_runs = 0;
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
+    // The saved parts of the game and menu scenes until those scenes are built.
+    CGameScene _game_image;
+    CMenuScene _menu_image;
 };
+
+BOOST_CLASS_VERSION(CGame, 101)
