@@ -1,0 +1,56 @@
+#include "scenes/game/bonuses/bomb_bonus.h"
+
+#include "app/xml_readers.h"
+#include "scenes/game/gamefield/bonus_data_source.h"
+
+#include <algorithm>
+
+CBombBonus::CBombBonus(const quarn::CXmlNode& node, ResourceType type)
+    : ABonus(node, type)
+    , _explosion_alias(node.GetAttrAsString("expl_alias", ""))
+{
+    ParseShapeCellVector(node.SelectFirstNode("Shape"), _shape);
+}
+
+CBombBonus::CBombBonus(const CBombBonus& prototype, IBonusDataSource* source)
+    : ABonus(prototype, source)
+    , _explosion_alias(prototype._explosion_alias)
+    , _shape(prototype._shape)
+{
+}
+
+std::shared_ptr<ABonus> CBombBonus::New(IBonusDataSource* source) const
+{
+    return std::make_shared<CBombBonus>(*this, source);
+}
+
+bool CBombBonus::DoActivate(std::uint32_t cell)
+{
+    _target = cell;
+    return true;
+}
+
+void CBombBonus::PredictHittedCells(std::uint32_t cell, std::vector<std::uint32_t>& cells)
+{
+    cells.clear();
+    if (!CanActivate(cell))
+        return;
+    for (const ShapeCell& shape : _shape) {
+        const std::uint32_t target = ShapeTarget(cell, shape);
+        if (IsRuleA(target))
+            cells.push_back(target);
+    }
+}
+
+void CBombBonus::Update(float)
+{
+    if (!IsActive())
+        return;
+    for (const ShapeCell& shape : _shape) {
+        const std::uint32_t target = ShapeTarget(_target, shape);
+        if (IsRuleA(target))
+            Source()->HitCell(target, static_cast<std::uint32_t>(std::max(0, shape.power)));
+    }
+    AddExplosion(_target, _explosion_alias);
+    Finish();
+}
