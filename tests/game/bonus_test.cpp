@@ -3,7 +3,11 @@
 #include "scenes/game/bonuses/abonus.h"
 #include "scenes/game/bonuses/bonus_depot.h"
 #include "scenes/game/bonuses/bonus_manager.h"
+#include "scenes/game/bonuses/last_chance_bonus.h"
+#include "scenes/game/bonuses/mixer_bonus.h"
+#include "scenes/game/bonuses/time_bonus.h"
 #include "scenes/game/depots/game_data.h"
+#include "scenes/game/depots/game_data_level.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -153,6 +157,107 @@ TEST_F(Bonuses, ScriptedActivationsHitTheirCellsAndTheBoardSettles)
             EXPECT_NE(_rig.Picture(), before);
         }
     }
+}
+
+struct EndingCase {
+    const char* name;
+    const char* xml;
+    std::uint32_t index;
+};
+
+// Bonuses built from their own elements end, also where nothing would move them on.
+TEST_F(Bonuses, EveryKindEndsWhereItsSettingsLeaveItNothingToWaitFor)
+{
+    const EndingCase cases[] = {
+        { "a last chance without a splash runs its strikes at once",
+            "<LastChance total_kills=\"3\"><Shape><Cell/></Shape></LastChance>", 8 },
+        { "a last chance with a splash waits for it",
+            "<LastChance total_kills=\"3\"><Splash emitter=\"splash\"/>"
+            "<Shape><Cell/></Shape></LastChance>",
+            8 },
+        { "a mixer whose kinds are all one changes each chip once", "<Mixer stage_delay=\"0.1\"/>", 6 },
+        { "a time bonus without a picture pours at once", "<Time bonus_time=\"5\"/>", 3 },
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_rig.Load(k_board5));
+        if (c.index == 6) {
+            // The kinds in play listed twice over, all of one type.
+            std::vector<ChipDesc>& kinds = data::game::level->used_chip_types;
+            kinds.assign(2, kinds.front());
+        }
+        const CXmlFile document(c.xml, CXmlFile::xml_text);
+        const CXmlNode node = document.SelectFirstNode(c.index == 8 ? "LastChance"
+                : c.index == 6                                      ? "Mixer"
+                                                                    : "Time");
+        std::shared_ptr<ABonus> prototype;
+        if (c.index == 8)
+            prototype = std::make_shared<CLastChanceBonus>(node, 18);
+        else if (c.index == 6)
+            prototype = std::make_shared<CMixerBonus>(node, 16);
+        else
+            prototype = std::make_shared<CTimeBonus>(node, 13);
+        EXPECT_FALSE(prototype->CanActivate(ABonus::k_no_cell)) << "a prototype never activates";
+        std::shared_ptr<ABonus> bonus = prototype->New(_field.get());
+        _field->hits.clear();
+        ASSERT_TRUE(bonus->Activate(ABonus::k_no_cell));
+        EXPECT_FALSE(bonus->Activate(ABonus::k_no_cell)) << "once only";
+        int frames = 0;
+        for (; frames < 500 && bonus->IsActive(); ++frames) {
+            _rig.Advance(20);
+            bonus->Update(0.02f);
+        }
+        EXPECT_FALSE(bonus->IsActive());
+        EXPECT_LT(frames, 100);
+    }
+}
+
+TEST_F(Bonuses, TheTimeIsAddedOnceWhateverEndsTheBonus)
+{
+    ASSERT_TRUE(_rig.Load(k_board5));
+    const CXmlFile document("<Time bonus_time=\"5\"><Pour add_time_delay=\"1\"/></Time>", CXmlFile::xml_text);
+    const CTimeBonus prototype(document.SelectFirstNode("Time"), 13);
+    for (const char* ending : { "update", "pause", "instant finish" }) {
+        SCOPED_TRACE(ending);
+        _rig.scene.added_time = 0.0f;
+        std::shared_ptr<ABonus> bonus = prototype.New(_field.get());
+        ASSERT_TRUE(bonus->Activate(ABonus::k_no_cell));
+        bonus->Update(0.02f);
+        if (std::string(ending) == "pause")
+            bonus->Pause();
+        else if (std::string(ending) == "instant finish")
+            bonus->InstantFinish();
+        for (int i = 0; i < 200 && bonus->IsActive(); ++i) {
+            _rig.Advance(20);
+            bonus->Update(0.02f);
+        }
+        bonus->InstantFinish();
+        bonus->Pause();
+        EXPECT_FALSE(bonus->IsActive());
+        EXPECT_FLOAT_EQ(_rig.scene.added_time, 5.0f);
+    }
+}
+
+TEST_F(Bonuses, TheManagerRefusesWhatItCannotSelect)
+{
+    ASSERT_TRUE(_rig.Load(k_board5));
+    const CBonusManager& bonuses = _field->Bonuses();
+    std::vector<std::uint32_t> cells { 99 };
+    bonuses.PredictHittedCellsForSelectedBonus(12, cells);
+    EXPECT_EQ(cells, std::vector<std::uint32_t> { 99 }) << "untouched without a selection";
+    EXPECT_FALSE(bonuses.CanActivateBonus(12));
+    EXPECT_FALSE(_field->SelectBonus(9, {}));
+    EXPECT_FALSE(_field->SelectBonus(100, {}));
+    ASSERT_TRUE(_field->SelectBonus(1, {}));
+    EXPECT_FALSE(_field->SelectBonus(0, {})) << "one selection at a time";
+    EXPECT_EQ(bonuses.GetSelectedIndex(), 1u);
+    bonuses.PredictHittedCellsForSelectedBonus(0, cells);
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(cells, (std::vector<std::uint32_t> { 0, 1, 5, 6 })) << "the bomb's square cut by the corner";
+    EXPECT_FALSE(bonuses.CanActivateBonus(ABonus::k_no_cell));
+    _field->UnSelectBonus(false);
+    EXPECT_FALSE(bonuses.HasSelectedBonus());
+    EXPECT_EQ(bonuses.GetSelectedIndex(), CBonusManager::k_none);
 }
 
 } // namespace
