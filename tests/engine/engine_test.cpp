@@ -1,3 +1,4 @@
+#include "engine_rig.h"
 #include "keep_gl_driver.h"
 #include "quarn/engine/engine.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -16,6 +17,7 @@
 #include "quarn/resources/locale_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/observer.h"
+#include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
@@ -31,70 +33,10 @@
 
 namespace {
 
+using Engine = quarn::test::EngineTest;
+using quarn::test::GameIni;
 using quarn::test::ScopedEnv;
 using quarn::test::TempDir;
-
-quarn::engine::ini GameIni()
-{
-    quarn::engine::ini e;
-    e.kernel.title = "Velmora test";
-    e.kernel.store_location = quarn::store_removable_or_work;
-    e.kernel.store_work_folder = "Vesk/Velmora1";
-    e.kernel.use_pak = true;
-    e.kernel.pak_file = "resources.pak";
-    e.kernel.folder_mode = 0;
-    e.rm.render_state_script = "settings/render_states.xml";
-    e.rm.texture_source = "settings/tex_precache.bin";
-    e.rm.use_precache_file = true;
-    e.rm.sample_script = "settings/samples.xml";
-    e.rm.music_script = "settings/musics.xml";
-    e.rm.sprite_script = "settings/graphics.xml";
-    e.rm.font_script = "settings/fonts.xml";
-    e.rm.locale_script = "settings/locale.xml";
-    e.rm.gui_script = "settings/controls.xml";
-    e.loop_fps = 0.0f;
-    e.loop_show_status = true;
-    e.loop_status_style = "fps";
-    return e;
-}
-
-class Engine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        _cwd = buffer;
-    }
-    void TearDown() override
-    {
-        quarn::engine::Destroy();
-        EXPECT_EQ(chdir(_cwd.c_str()), 0);
-    }
-
-    // Critical entries, errors and warnings logged so far.
-    static unsigned Problems()
-    {
-        quarn::ILog* log = quarn::kernel::log.get();
-        return log->GetCount(1) + log->GetCount(2) + log->GetCount(3);
-    }
-
-    static std::set<std::string> Slots(bool available)
-    {
-        std::set<std::string> names;
-        quarn::registry::for_each_slot([&](const char* name, bool is_available, const void*) {
-            if (is_available == available)
-                names.insert(name);
-        });
-        return names;
-    }
-
-    TempDir _work;
-    ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
-    ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
-    ScopedEnv _language { "LANGUAGE", "en" };
-    std::string _cwd;
-};
 
 TEST_F(Engine, FillsEverySlotItHasAServiceForAndEmptiesThemAgain)
 {
@@ -202,6 +144,8 @@ TEST_F(Engine, EveryShippedDialogLoadsWithoutAnError)
 {
     quarn::engine::ini e = GameIni();
     quarn::engine::Create(e);
+    // The named values the shipped dialogs show, as the scenes make them.
+    quarn::engine::values->Create("demo_coins", quarn::core::param(0));
     const std::filesystem::path content(QUARN_TEST_CONTENT_SOURCE);
     std::vector<std::string> dialogs;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(content / "settings")) {
@@ -234,13 +178,14 @@ TEST_F(Engine, TheControlKindsAndTheirLooksComeFromTheShippedScript)
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->texture_handle);
     }
+    quarn::engine::values->Create("demo_coins", quarn::core::param(0));
     quarn::CXmlFile file("settings/scenes/demo/demo_dialog.xml", quarn::CXmlFile::file_name);
     quarn::CGuiDialogEx dialog(file.SelectFirstNode("Dialog"), nullptr, quarn::view_closed);
     EXPECT_TRUE(dialog.IsReversible());
     const std::shared_ptr<quarn::CGuiPanel> panel = dialog.GetWidget<quarn::CGuiPanel>("ID_PANEL");
     ASSERT_TRUE(panel);
-    // A 416 x 256 panel: the glass, eleven pieces of each long strip, one of each side, four corners.
-    EXPECT_EQ(panel->GetPieces().size(), 1u + 11u + 11u + 1u + 1u + 4u);
+    // A 736 x 448 panel: the glass, 21 pieces of each long strip, two of each side, four corners.
+    EXPECT_EQ(panel->GetPieces().size(), 1u + 21u + 21u + 2u + 2u + 4u);
 }
 
 } // namespace

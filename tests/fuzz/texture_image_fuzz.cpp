@@ -1,8 +1,10 @@
 // Image bytes (PNG, JPEG, JPEG 2000 or PVR) loaded by the graphics system's
 // texture loader on real GL (Mesa under SDL's offscreen driver): decoded, laid
-// into the texture's storage, uploaded, with a transparency map, then grayed.
+// into the texture's storage, uploaded, with a transparency map, then grayed;
+// and decoded into pixels as the particle atlases take them.
 #include "gl_rig.h"
 #include "memory_only_file_system.h"
+#include "quarn/kernel/image_pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         texture->IsTransparent(0, 0);
         texture->IsTransparent(texture->GetImgWidth() - 1, texture->GetImgHeight() - 1);
         graphics.GrayTexture(texture, "fuzz_gray");
+    }
+    ImagePixels pixels;
+    if (DecodeImagePixels(data, static_cast<std::uint32_t>(size), pixels)) {
+        // Every word of the picture is there to be copied.
+        volatile std::uint32_t last = pixels.argb[static_cast<std::size_t>(pixels.width) * pixels.height - 1];
+        (void)last;
     }
     rig.gl.log.Clear();
     return 0;

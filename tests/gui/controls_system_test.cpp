@@ -59,7 +59,8 @@ TEST_F(ControlsSystem, CreatesAControlByItsTypeName)
     std::vector<std::string> names;
     for (int i = run.first; i < run.second; ++i)
         names.push_back(system->GetTypes()[static_cast<std::size_t>(i)].name);
-    EXPECT_EQ(names, (std::vector<std::string> { "TIMEWINDER", "TRACKBAR", "TROPHY" }));
+    // The game's TRACKBAR, registered after the engine's, comes first.
+    EXPECT_EQ(names, (std::vector<std::string> { "TIMEWINDER", "TRACKBAR", "TRACKBAR", "TROPHY" }));
 }
 
 TEST_F(ControlsSystem, ANameRegisteredAgainIsFoundFirst)

@@ -13,6 +13,14 @@ namespace {
 using quarn::os_impl::EditScreenKeyboardText;
 using quarn::test::OsServicesTest;
 
+// What reached the OS services' event sink, as "event:first".
+std::vector<std::string> g_heard;
+
+void HearEvent(int event, const quarn::core::param& first)
+{
+    g_heard.push_back(std::to_string(event) + ":" + first.as_string());
+}
+
 class IOSServicesKeyboard : public OsServicesTest {
 protected:
     void SetUp() override
@@ -153,6 +161,57 @@ TEST_F(IOSServicesKeyboard, EditsStayBelowTheLimitInUtf16Units)
     EXPECT_FALSE(EditScreenKeyboardText("a")) << "services gone";
 }
 
+std::vector<bool> g_keyboard_moves;
+
+void HearKeyboard(bool up)
+{
+    g_keyboard_moves.push_back(up);
+}
+
+TEST_F(IOSServicesKeyboard, TypingErasingAndReturnWhileUp)
+{
+    g_heard.clear();
+    g_keyboard_moves.clear();
+    quarn::os_impl::SetEventSink(&HearEvent);
+    quarn::os_impl::SetScreenKeyboardListener(&HearKeyboard);
+    EXPECT_FALSE(quarn::os_impl::TypeOnScreenKeyboard("a")) << "down";
+    EXPECT_FALSE(quarn::os_impl::PressScreenKeyboardReturn());
+    Device().ShowScreenKeyboard("ab", 6);
+    EXPECT_TRUE(quarn::os_impl::TypeOnScreenKeyboard("c\xC3\xA9"));
+    EXPECT_EQ(Read(), "abc\xC3\xA9");
+    EXPECT_TRUE(quarn::os_impl::EraseOnScreenKeyboard());
+    EXPECT_EQ(Read(), "abc") << "the last character goes whole";
+    EXPECT_FALSE(quarn::os_impl::TypeOnScreenKeyboard("def")) << "six would reach the limit";
+    EXPECT_TRUE(quarn::os_impl::PressScreenKeyboardReturn());
+    Device().HideScreenKeyboard();
+    EXPECT_EQ(g_heard, (std::vector<std::string> { "10:13" }));
+    EXPECT_EQ(g_keyboard_moves, (std::vector<bool> { true, false }));
+    quarn::os_impl::SetScreenKeyboardListener(nullptr);
+    quarn::os_impl::SetEventSink(nullptr);
+}
+
+TEST_F(IOSServicesKeyboard, ALatinOnlyFieldRefusesEditsInsertingCharactersAbove127)
+{
+    quarn::os_impl::SetScreenKeyboardLatinOnly(true);
+    Device().ShowScreenKeyboard("\xC3\xA9t\xC3\xA9", 20);
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        { "\xC3\xA9t\xC3\xA9s", true }, // appends ASCII after kept accents
+        { "\xC3\xA9t\xC3\xA9s\xC3\xA0", false },
+        { "\xC3\xA9\xC3\xA8t\xC3\xA9s", false }, // inserted in the middle
+        { "t\xC3\xA9s", true }, // removing one is no insertion
+        { "t\xC3\xA8s", false }, // replacing one with another is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EditScreenKeyboardText(c.text), c.accepted);
+    }
+    quarn::os_impl::SetScreenKeyboardLatinOnly(false);
+    EXPECT_TRUE(EditScreenKeyboardText("t\xC3\xA8s"));
+}
+
 using IOSServicesDevice = OsServicesTest;
 
 TEST_F(IOSServicesDevice, VideoKeysAreHeldUntilStopped)
@@ -176,14 +235,6 @@ TEST_F(IOSServicesDevice, VideoKeysAreHeldUntilStopped)
     EXPECT_TRUE(Device().IsVideoPlaying("ID_OTHER"));
 }
 
-// What reached the OS services' event sink, as "event:first".
-std::vector<std::string> g_heard;
-
-void HearEvent(int event, const quarn::core::param& first)
-{
-    g_heard.push_back(std::to_string(event) + ":" + first.as_string());
-}
-
 TEST_F(IOSServicesDevice, StoppingAVideoIsBroadcastEvenWhenNonePlayed)
 {
     g_heard.clear();
@@ -197,6 +248,36 @@ TEST_F(IOSServicesDevice, StoppingAVideoIsBroadcastEvenWhenNonePlayed)
     Device().StopVideo("never played");
     quarn::os_impl::SetEventSink(nullptr);
     EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_VIDEO", "11:never played" }));
+}
+
+float HalfASecondForShortClips(const char* file)
+{
+    return std::string(file) == "short.m4v" ? 0.5f : 2.0f;
+}
+
+TEST_F(IOSServicesDevice, AClipEndsByItselfAfterItsLengthBetweenFrames)
+{
+    g_heard.clear();
+    quarn::os_impl::SetEventSink(&HearEvent);
+    quarn::os_impl::SetVideoLengthProbe(&HalfASecondForShortClips);
+    quarn::os::Create();
+    Device().PlayVideo("ID_SHORT", "short.m4v", 0, 0, 1, 1);
+    Device().PlayVideo("ID_LONG", "long.m4v", 0, 0, 1, 1);
+    EXPECT_TRUE(g_heard.empty()) << "never from inside Play";
+    quarn::os_impl::AdvanceVideos(0.4f);
+    EXPECT_TRUE(Device().IsVideoPlaying("ID_SHORT"));
+    quarn::os_impl::AdvanceVideos(0.1f);
+    EXPECT_FALSE(Device().IsVideoPlaying("ID_SHORT"));
+    EXPECT_TRUE(Device().IsVideoPlaying("ID_LONG"));
+    quarn::os_impl::AdvanceVideos(1.5f);
+    EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_SHORT", "11:ID_LONG" }));
+    quarn::os_impl::SetVideoLengthProbe(nullptr);
+    Device().PlayVideo("ID_DEFAULT", "any.m4v", 0, 0, 1, 1);
+    quarn::os_impl::AdvanceVideos(2.9f);
+    EXPECT_TRUE(Device().IsVideoPlaying("ID_DEFAULT")) << "three seconds without a probe";
+    quarn::os_impl::AdvanceVideos(0.2f);
+    EXPECT_FALSE(Device().IsVideoPlaying("ID_DEFAULT"));
+    quarn::os_impl::SetEventSink(nullptr);
 }
 
 TEST_F(IOSServicesDevice, OsVersionComparesNumericallyPartByPart)

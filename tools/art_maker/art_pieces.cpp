@@ -3,6 +3,7 @@
 #include "art_canvas.h"
 #include "backdrop_painter.h"
 #include "ball_painter.h"
+#include "control_painter.h"
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
@@ -116,6 +117,7 @@ const std::vector<Piece>& Pieces()
                 gui.Button(0, 112, 192, 56, CGuiPainter::ButtonState::pressed);
             } },
         { "panel", 256, 256, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Panel(32); } },
+        { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },

@@ -6,6 +6,18 @@ namespace sound_maker {
 
 namespace {
 
+// The pointer coming over a control: a soft rising blip, quieter than a click.
+Buffer Hover()
+{
+    Buffer b = Silence(0.06);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double hz = 900.0 + 2500.0 * t;
+        b[i] = static_cast<float>(0.35 * Sine(hz * t) * Pluck(t, 0.004, 0.012));
+    }
+    return b;
+}
+
 // A button click: a tick of filtered noise over a short high blip.
 Buffer Click()
 {
@@ -161,6 +173,7 @@ std::vector<Effect> MakeEffects()
 {
     std::vector<Effect> effects = {
         { "click.wav", Click() },
+        { "hover.wav", Hover() },
         { "chime.wav", Chime() },
         { "swap.wav", Whoosh(500.0, 3000.0, 0.25) },
         { "swap_back.wav", Whoosh(2500.0, 500.0, 0.3) },

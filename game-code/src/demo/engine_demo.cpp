@@ -64,7 +64,7 @@ bool CEngineDemo::DoInit()
     ILocaleCache* locale = engine::rm::locale_cache.get();
     _title = std::make_shared<CLabel>(
         "game_title", locale->GetStyle("title"), 0.0f, 60.0f, 1024.0f, 60.0f, 0.0f);
-    _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 470.0f, 500.0f, 90.0f, 0.0f);
+    _info = std::make_shared<CLabel>("", locale->GetStyle("caption"), 262.0f, 650.0f, 500.0f, 90.0f, 0.0f);
     _info->SetFormat("Clicks so far: %d|Click anywhere to ring a chime and leave a sparkle behind.");
     _info->SetParam(_clicks);
 
@@ -87,6 +87,7 @@ bool CEngineDemo::DoInit()
     }
     _trail = MakeEmitter("glow_trail", 512.0f, 300.0f, true);
 
+    CDemoDialog::CreateValues();
     CXmlFile file(k_dialog_file, CXmlFile::file_name);
     _dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
     AttachWidget(_dialog);

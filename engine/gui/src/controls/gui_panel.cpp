@@ -191,13 +191,7 @@ std::shared_ptr<CGuiPanel> CGuiPanel::Clone() const
 
 std::string CGuiPanel::DesignModeGetDesc(const CXmlNode* node) const
 {
-    std::string desc = "panel";
-    if (node) {
-        const std::string kind = node->GetAttrAsString("kind", "");
-        if (!kind.empty())
-            desc += " kind=\"" + kind + "\"";
-    }
-    return desc;
+    return DescribeAttr("panel", node, "kind");
 }
 
 bool CGuiPanel::DoMove(float& x, float& y)

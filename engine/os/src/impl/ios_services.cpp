@@ -24,6 +24,14 @@ constexpr int k_video_stopped_event = 11;
 
 popup_presenter g_popup_presenter = nullptr;
 event_sink g_event_sink = nullptr;
+// The screen keyboard's Return: event 10 with the key code 13.
+constexpr int k_screen_keyboard_return_event = 10;
+constexpr int k_return_code = 13;
+bool g_keyboard_latin_only = false;
+screen_keyboard_listener g_keyboard_listener = nullptr;
+// A clip's length when nobody says how long it is.
+constexpr float k_default_clip_seconds = 3.0f;
+video_length_probe g_video_length = nullptr;
 
 FILE* Stream(sys::file_handle file)
 {
@@ -336,23 +344,35 @@ core::ustring CIOSServices::GetSharedDocumentsFolder()
     return {};
 }
 
-void CIOSServices::PlayVideo(const char* key, const char*, float, float, float, float)
+void CIOSServices::PlayVideo(const char* key, const char* file, float, float, float, float)
 {
-    // No playback on the desktop yet: the key is held until StopVideo, as a movie
-    // that never ends by itself.
-    if (key)
-        _videos.insert(key);
+    // Nothing is decoded or shown: the clip is kept for its length and ends by
+    // itself at a later frame (AdvanceVideos), never within this call.
+    if (!key)
+        return;
+    const std::string name = file ? file : "";
+    _videos.Play(key, name, g_video_length ? g_video_length(name.c_str()) : k_default_clip_seconds);
 }
 
 bool CIOSServices::IsVideoPlaying(const char* key)
 {
-    return key && _videos.count(key) != 0;
+    return key && _videos.IsPlaying(key);
+}
+
+void CIOSServices::AdvanceVideos(float dt)
+{
+    // A copy: stopping broadcasts, and an observer may play or stop clips.
+    const std::vector<std::string> ended = _videos.Advance(dt);
+    for (const std::string& key : ended) {
+        if (_videos.IsPlaying(key))
+            StopVideo(key.c_str());
+    }
 }
 
 void CIOSServices::StopVideo(const char* key)
 {
     if (key)
-        _videos.erase(key);
+        _videos.Stop(key);
     // Whoever waits for the video hears that it ended, even when none played.
     if (g_event_sink)
         g_event_sink(k_video_stopped_event, core::param(key ? key : ""));
@@ -376,6 +396,62 @@ void SetEventSink(event_sink sink)
 bool EditScreenKeyboardText(const char* text)
 {
     return CIOSServices::exists() && CIOSServices::instance()->ScreenKeyboard().Edit(text);
+}
+
+bool IsScreenKeyboardUp()
+{
+    return CIOSServices::exists() && CIOSServices::instance()->ScreenKeyboard().IsVisible();
+}
+
+bool TypeOnScreenKeyboard(const char* text)
+{
+    return CIOSServices::exists() && CIOSServices::instance()->ScreenKeyboard().Type(text);
+}
+
+bool EraseOnScreenKeyboard()
+{
+    return CIOSServices::exists() && CIOSServices::instance()->ScreenKeyboard().Erase();
+}
+
+bool PressScreenKeyboardReturn()
+{
+    if (!IsScreenKeyboardUp())
+        return false;
+    if (g_event_sink)
+        g_event_sink(k_screen_keyboard_return_event, core::param(k_return_code));
+    return true;
+}
+
+void SetScreenKeyboardLatinOnly(bool latin_only)
+{
+    g_keyboard_latin_only = latin_only;
+}
+
+bool IsScreenKeyboardLatinOnly()
+{
+    return g_keyboard_latin_only;
+}
+
+void SetScreenKeyboardListener(screen_keyboard_listener listener)
+{
+    g_keyboard_listener = listener;
+}
+
+void NotifyScreenKeyboard(bool up)
+{
+    if (g_keyboard_listener)
+        g_keyboard_listener(up);
+}
+
+void SetVideoLengthProbe(video_length_probe probe)
+{
+    g_video_length = probe;
+}
+
+void AdvanceVideos(float dt)
+{
+    if (CIOSServices::exists())
+        CIOSServices::instance()->AdvanceVideos(dt);
 }
 
 } // namespace quarn::os_impl

@@ -10,6 +10,7 @@
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
 #include "screen_keyboard.h"
+#include "video_stand_in.h"
 
 #include <set>
 #include <string>
@@ -39,6 +40,8 @@ public:
 
     // The screen keyboard's field, for the shell's edits.
     CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
+    // Ends the clips whose time ran out (see AdvanceVideos).
+    void AdvanceVideos(float dt);
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -167,7 +170,7 @@ private:
     std::unordered_set<sys::file_handle> _files;
     std::string _exec_folder;
     std::string _work_folder;
-    std::set<std::string> _videos;
+    CVideoStandIn _videos;
     CScreenKeyboard _keyboard;
 };
 

@@ -1,5 +1,7 @@
 #include "screen_keyboard.h"
 
+#include "quarn/os/impl/os_services_provider.h"
+
 #include <cstring>
 
 namespace quarn::os_impl {
@@ -24,6 +26,27 @@ std::size_t Utf16Length(const char* text)
     return units;
 }
 
+// Whether the edit from before to after inserts a byte above 127: the part of
+// after between what the two texts share at their start and at their end.
+bool InsertsNonAscii(const std::string& before, const std::string& after)
+{
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    // Back to the start of the character the common part may end inside.
+    while (head > 0 && head < after.size() && IsContinuationByte(static_cast<unsigned char>(after[head])))
+        --head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head
+        && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    for (std::size_t i = head; i < after.size() - tail; ++i) {
+        if (static_cast<unsigned char>(after[i]) > 127)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CScreenKeyboard::Show(const char* text, unsigned max_length)
@@ -34,6 +57,7 @@ void CScreenKeyboard::Show(const char* text, unsigned max_length)
     if (text)
         _text = text;
     _visible = true;
+    NotifyScreenKeyboard(true);
 }
 
 bool CScreenKeyboard::Hide()
@@ -41,6 +65,7 @@ bool CScreenKeyboard::Hide()
     if (!_visible)
         return false;
     _visible = false;
+    NotifyScreenKeyboard(false);
     return true;
 }
 
@@ -68,8 +93,27 @@ bool CScreenKeyboard::Edit(const char* text)
 {
     if (!_visible || !text || Utf16Length(text) >= _max_length)
         return false;
+    if (IsScreenKeyboardLatinOnly() && InsertsNonAscii(_text, text))
+        return false;
     _text = text;
     return true;
+}
+
+bool CScreenKeyboard::Type(const char* text)
+{
+    if (!text)
+        return false;
+    return Edit((_text + text).c_str());
+}
+
+bool CScreenKeyboard::Erase()
+{
+    if (_text.empty())
+        return false;
+    std::size_t end = _text.size() - 1;
+    while (end > 0 && IsContinuationByte(static_cast<unsigned char>(_text[end])))
+        --end;
+    return Edit(_text.substr(0, end).c_str());
 }
 
 } // namespace quarn::os_impl

@@ -20,9 +20,13 @@ public:
     // cutting a character, adds the NUL and answers true. Otherwise false with the
     // buffer untouched.
     bool GetText(char* buffer, unsigned size) const;
-    // A user's edit: the field's whole new text. Refused while down, or when the
-    // text would be max_length UTF-16 units long or longer.
+    // A user's edit: the field's whole new text. Refused while down, when the
+    // text would be max_length UTF-16 units long or longer, and, while the field
+    // is Latin-only, when it inserts a character above 127.
     bool Edit(const char* text);
+    // Typing: the text appended; Erase takes the last character away.
+    bool Type(const char* text);
+    bool Erase();
 
 private:
     std::string _text;

@@ -4,6 +4,7 @@
 #include "quarn/gui/widget.h"
 
 #include <cstdint>
+#include <string>
 
 namespace quarn {
 
@@ -36,6 +37,17 @@ protected:
     void DoHoldMouse() override;
 
     void SetMouseTransparency(std::int32_t threshold) { _mouse_transparency = threshold; }
+    // Whether the pointer is over the control now.
+    bool IsPointerOver() const;
+    // The receiver calls of a pointer press and release: down; up, then a click
+    // when the pointer is still over the control; the same with the other button.
+    void ReportDown();
+    void ReportUpAndClick();
+    void ReportDownAux();
+    void ReportUpAndClickAux();
+    // A design-mode description: the word, then the node's attribute as
+    // name="value" when it is not empty.
+    static std::string DescribeAttr(const char* word, const CXmlNode* node, const char* attr);
 
 private:
     IGuiEventReceiver* _receiver;

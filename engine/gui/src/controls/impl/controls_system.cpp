@@ -1,6 +1,20 @@
 #include "controls_system.h"
 
+#include "quarn/gui/gui_button.h"
+#include "quarn/gui/gui_button_group.h"
+#include "quarn/gui/gui_check_box.h"
+#include "quarn/gui/gui_emitter.h"
+#include "quarn/gui/gui_glyph.h"
+#include "quarn/gui/gui_image.h"
+#include "quarn/gui/gui_indicator.h"
+#include "quarn/gui/gui_label.h"
+#include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_panel.h"
+#include "quarn/gui/gui_progress_bar.h"
+#include "quarn/gui/gui_text_edit.h"
+#include "quarn/gui/gui_track_bar.h"
+#include "quarn/gui/gui_video.h"
+#include "quarn/gui/gui_winder.h"
 #include "quarn/kernel/log.h"
 #include "quarn/xml/xml_node.h"
 
@@ -18,7 +32,29 @@ CControlsSystem::CControlsSystem()
     if (kernel::log.available())
         kernel::log->Debug("Controls system creating...");
     RebuildIndex();
-    Register("PANEL", &CGuiPanel::CreateControl);
+    // The engine's kinds, in the order of its registration table.
+    const struct {
+        const char* type;
+        GuiControlCreatorFunction creator;
+    } kinds[] = {
+        { "PANEL", &CGuiPanel::CreateControl },
+        { "IMAGE", &CGuiImage::CreateControl },
+        { "VIDEO", &CGuiVideo::CreateControl },
+        { "EMITTER", &CGuiEmitter::CreateControl },
+        { "LABEL", &CGuiLabel::CreateControl },
+        { "WINDER", &CGuiWinder::CreateControl },
+        { "GLYPH", &CGuiGlyph::CreateControl },
+        { "BUTTON", &CGuiButton::CreateControl },
+        { "TRACKBAR", &CGuiTrackBar::CreateControl },
+        { "PROGRESSBAR", &CGuiProgressBar::CreateControl },
+        { "EDIT", &CGuiTextEdit::CreateControl },
+        { "CHECKBOX", &CGuiCheckBox::CreateControl },
+        { "PAGECONTROL", &CGuiPageControl::CreateControl },
+        { "INDICATOR", &CGuiIndicator::CreateControl },
+        { "BUTTONGROUP", &CGuiButtonGroup::CreateControl },
+    };
+    for (const auto& kind : kinds)
+        Register(kind.type, kind.creator);
 }
 
 CControlsSystem::~CControlsSystem()

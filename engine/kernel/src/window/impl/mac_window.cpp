@@ -3,6 +3,9 @@
 #include "quarn/core/assert.h"
 #include "quarn/core/unicode.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/os.h"
 #include "quarn/sys/platform.h"
 #include "window/impl/sdl_keymap.h"
 
@@ -69,12 +72,14 @@ CMacWindow::CMacWindow(const core::static_interface<ILog>& log, const Ini& ini)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         QUARN_FAIL(core::assert_crash, "Can't create window");
     }
+    os_impl::SetScreenKeyboardListener(&CMacWindow::OnScreenKeyboard);
 }
 
 CMacWindow::~CMacWindow()
 {
     if (_log.available())
         _log->Debug("Window system (Windows common) destroying...");
+    os_impl::SetScreenKeyboardListener(nullptr);
     if (_gl_context) {
         SDL_GL_MakeCurrent(_handle, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_gl_context));
@@ -297,6 +302,11 @@ void CMacWindow::HandleEvent(const SDL_Event& event)
     case SDL_KEYUP:
         HandleKey(event);
         break;
+    case SDL_TEXTINPUT:
+        // Text without a key before it (an input method): the field takes it.
+        if (os_impl::IsScreenKeyboardUp())
+            os_impl::TypeOnScreenKeyboard(event.text.text);
+        break;
     default:
         break;
     }
@@ -323,6 +333,48 @@ void CMacWindow::HandleMouseButton(const SDL_Event& event)
     OnMouseEvent({ type, at.x, at.y, 0 });
 }
 
+void CMacWindow::OnScreenKeyboard(bool up)
+{
+    // Typed text reaches the keyboard's field only while it is up.
+    if (up)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+bool CMacWindow::TypeOnScreenKeyboard(const SDL_Event& event, int key)
+{
+    if (!os_impl::IsScreenKeyboardUp())
+        return false;
+    switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+        os_impl::EraseOnScreenKeyboard();
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        os_impl::PressScreenKeyboardReturn();
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        // The device's keyboard has no Escape: here it dismisses the keyboard, and
+        // the engine's text entry hears it as a character.
+        if (os::ios.available())
+            os::ios->HideScreenKeyboard();
+        OnKeyboardEvent({ 0, key, k_escape_char });
+        return true;
+    default: {
+        SDL_Event next;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+            && next.type == SDL_TEXTINPUT) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            os_impl::TypeOnScreenKeyboard(next.text.text);
+        }
+        break;
+    }
+    }
+    OnKeyboardEvent({ 0, key, 0 });
+    return true;
+}
+
 void CMacWindow::HandleKey(const SDL_Event& event)
 {
     const int key = MapScancodeToKey(event.key.keysym.scancode);
@@ -332,6 +384,8 @@ void CMacWindow::HandleKey(const SDL_Event& event)
         OnKeyboardEvent({ 1, key, 0 });
         return;
     }
+    if (TypeOnScreenKeyboard(event, key))
+        return;
     // The text a key produces arrives as the very next event; take it along.
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1

@@ -78,6 +78,12 @@ private:
     void HandleEvent(const SDL_Event& event);
     void HandleMouseButton(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
+    // While the screen keyboard is up, a key down edits its field (text, Backspace,
+    // Return) instead of giving the engine a character; true when it did.
+    bool TypeOnScreenKeyboard(const SDL_Event& event, int key);
+    // Starts SDL's text input while the screen keyboard is up, stops it after.
+    static void OnScreenKeyboard(bool up);
+    static constexpr unsigned k_escape_char = 27;
     core::vector2f ClientToWorld(int x, int y) const;
 
     bool _usable_windowed = true;

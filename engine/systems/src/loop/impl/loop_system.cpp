@@ -6,6 +6,7 @@
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/window.h"
+#include "quarn/os/impl/os_services_provider.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/sys/platform.h"
 #include "quarn/systems/cursor_internal.h"
@@ -253,6 +254,8 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         }
         if (engine::media_internal.available())
             engine::media_internal->Update();
+        // Clips that ran out end here, on the main thread, between frames.
+        os_impl::AdvanceVideos(_delta);
         if (engine::cursor_internal.available())
             engine::cursor_internal->Update(_delta);
     }

@@ -12,8 +12,8 @@ core::static_interface<IParticlesProvider> CreateParticlesSystem(const IParticle
     return CParticlesSystem::Create(ini);
 }
 
-CParticlesSystem::CParticlesSystem(const Ini& ini)
-    : _unused(ini.unused)
+// The record holds nothing the system uses yet.
+CParticlesSystem::CParticlesSystem(const Ini&)
 {
     if (kernel::log.available())
         kernel::log->Debug("Particles system creating...");

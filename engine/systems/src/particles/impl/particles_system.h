@@ -27,8 +27,6 @@ public:
         return CreateEmitter(name.c_str(), x, y, start);
     }
 
-private:
-    int _unused;
 };
 
 } // namespace quarn::engine_impl

@@ -60,5 +60,30 @@ void SetOsVersionOverride(const char* version);
 // or the text would be as long as the limit ShowScreenKeyboard set, or longer,
 // counted in UTF-16 units.
 bool EditScreenKeyboardText(const char* text);
+// Whether the screen keyboard is up.
+bool IsScreenKeyboardUp();
+// Typing on the keyboard: the field's text with the UTF-8 text appended, and with
+// its last character removed; refused as an edit is.
+bool TypeOnScreenKeyboard(const char* text);
+bool EraseOnScreenKeyboard();
+// The keyboard's Return: while it is up, broadcasts observer event 10 with 13 and
+// answers true.
+bool PressScreenKeyboardReturn();
+// When set, the field refuses every edit that inserts a character above 127.
+void SetScreenKeyboardLatinOnly(bool latin_only);
+bool IsScreenKeyboardLatinOnly();
+// Told when the keyboard goes up (true) and down (false); the window starts and
+// stops its text input so. Null removes it.
+using screen_keyboard_listener = void (*)(bool up);
+void SetScreenKeyboardListener(screen_keyboard_listener listener);
+void NotifyScreenKeyboard(bool up);
+
+// The length in seconds of a clip the video stand-in plays; without a probe every
+// clip lasts 3 seconds. Null removes it.
+using video_length_probe = float (*)(const char* file);
+void SetVideoLengthProbe(video_length_probe probe);
+// Moves the kept clips on by dt seconds and stops those that ran out (broadcasting
+// event 11 for each). The frame loop calls it once a frame, on the main thread.
+void AdvanceVideos(float dt);
 
 } // namespace quarn::os_impl

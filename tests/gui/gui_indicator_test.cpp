@@ -1,0 +1,140 @@
+#include "controls_rig.h"
+#include "quarn/gui/gui_indicator.h"
+#include "quarn/gui/gui_progress_bar.h"
+#include "quarn/gui/gui_winder.h"
+#include "quarn/systems/game_value.h"
+#include "quarn/systems/values.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace quarn::test {
+namespace {
+
+// One value, "coins", that a test changes between frames.
+class OneValue : public IValues {
+public:
+    CGameValue coins { "coins", nullptr, core::param(0), core::param(0), core::param(50) };
+
+    bool Create(const std::string&, CGameValue::updater, const core::param&, const core::param&,
+        const core::param&) override
+    {
+        return false;
+    }
+    bool Create(const std::string&, const core::param&) override { return false; }
+    CGameValue* Get(const std::string& name) override { return Find(name); }
+    CGameValue* Find(const std::string& name) override { return name == "coins" ? &coins : nullptr; }
+};
+
+// State 0: the count as a label, hidden at zero; state 1: a bar; state 2: a winder.
+const char k_indicator[] = R"(<Control type='INDICATOR' id='I' value='coins' left='10' top='20'>
+    <State index='0' visible_when_zero='false'><Text string='count'/></State>
+    <State index='1'><ProgressBar kind='bar' width='100' height='10'/></State>
+    <State index='2'><Text string='count' wind_speed='10'/></State>
+</Control>)";
+
+class Indicator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.locale.AddString("count", "%d");
+        kinds.progress_bars["bar"].discretes.push_back({ "fill", 100, 10, {} });
+    }
+    // The next loop frame with the value changed as the mask says.
+    void Frame(CGuiIndicator& indicator, int mask)
+    {
+        ++rig.loop.frame;
+        values.coins._changed = mask;
+        values.coins._frame = rig.loop.frame;
+        indicator.Update(0.5f);
+    }
+    ControlsRig rig;
+    OneValue values;
+    FakeGuiCache kinds;
+    ScopedSlot<engine::layer, IValues> _values_slot { engine::values, &values };
+    ScopedSlot<engine::rm::layer, IGuiCache> _kinds_slot { engine::rm::gui_cache, &kinds };
+};
+
+TEST_F(Indicator, TheShownStateFollowsTheValueAndCatchesUpOnWhatItMissed)
+{
+    CGuiIndicator indicator(Xml(k_indicator, "Control"), nullptr);
+    ASSERT_EQ(indicator.GetStates().size(), 3u);
+    const auto& zero = *indicator.GetStates()[0];
+    EXPECT_EQ(indicator.GetCurrentState(), indicator.GetStates()[0]);
+    EXPECT_TRUE(zero.IsHiddenByZero()) << "the integer 0, not visible when zero";
+
+    values.coins._value = core::param(5);
+    Frame(indicator, CGameValue::changed_value);
+    EXPECT_FALSE(zero.IsHiddenByZero());
+    EXPECT_EQ(Shown(*zero.GetLabel()), "5");
+
+    values.coins._state = 1;
+    Frame(indicator, CGameValue::changed_state);
+    ASSERT_EQ(indicator.GetCurrentState(), indicator.GetStates()[1]);
+    const auto& bar = *indicator.GetStates()[1]->GetProgressBar();
+    EXPECT_EQ(bar.GetMax(), 50.0f) << "the range from the value's extra numbers";
+
+    values.coins._value = core::param(7);
+    Frame(indicator, CGameValue::changed_value);
+    values.coins._state = 0;
+    Frame(indicator, CGameValue::changed_state);
+    EXPECT_EQ(Shown(*zero.GetLabel()), "7") << "the change made while hidden";
+}
+
+TEST_F(Indicator, ASkippedFrameRedrawsEverything)
+{
+    CGuiIndicator indicator(Xml(k_indicator, "Control"), nullptr);
+    values.coins._value = core::param(9);
+    ++rig.loop.frame; // skipped: nothing reported for it
+    Frame(indicator, 0);
+    EXPECT_EQ(Shown(*indicator.GetStates()[0]->GetLabel()), "9");
+}
+
+TEST_F(Indicator, AWinderCountsAndFinishWindingJumps)
+{
+    values.coins._state = 2;
+    CGuiIndicator indicator(Xml(k_indicator, "Control"), nullptr);
+    ASSERT_EQ(indicator.GetCurrentState(), indicator.GetStates()[2]);
+    values.coins._value = core::param(10);
+    Frame(indicator, CGameValue::changed_value);
+    const CGuiWinder& winder = *indicator.GetStates()[2]->GetWinder();
+    EXPECT_EQ(winder.GetValue(), 5.0f);
+    indicator.GetStates()[2]->FinishWinding();
+    EXPECT_EQ(winder.GetValue(), 10.0f);
+}
+
+TEST_F(Indicator, BadContentIsLoggedAndShowsNothing)
+{
+    const struct {
+        const char* node;
+        const char* message;
+        std::size_t states;
+    } cases[] = {
+        { "<Control type='INDICATOR' id='A' value='gold'><State><Text string='count'/></State></Control>",
+            "Indicator 'A': no game value 'gold'. Control ignored.", 0 },
+        { "<Control type='INDICATOR' id='B' value='coins'><State index='-1'/><State index='99999'/>"
+          "<State index='1'><Text string='count'/></State></Control>",
+            "state index 99999 is out of 0..255; skipped.", 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CGuiIndicator indicator(Xml(c.node, "Control"), nullptr);
+        EXPECT_TRUE(rig.log.Contains(c.message));
+        EXPECT_EQ(indicator.GetStates().size(), c.states);
+        indicator.Update(0.1f);
+    }
+}
+
+TEST_F(Indicator, ACopySharesTheValueAndOwnsItsParts)
+{
+    values.coins._value = core::param(3);
+    CGuiIndicator indicator(Xml(k_indicator, "Control"), nullptr);
+    const auto copy = std::dynamic_pointer_cast<CGuiIndicator>(indicator.Clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetGameValue(), indicator.GetGameValue());
+    EXPECT_NE(copy->GetStates()[0]->GetLabel(), indicator.GetStates()[0]->GetLabel());
+}
+
+} // namespace
+} // namespace quarn::test

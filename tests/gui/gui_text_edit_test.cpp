@@ -1,0 +1,202 @@
+#include "controls_rig.h"
+#include "quarn/gui/gui_text_edit.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
+#include "quarn/os/os_ios.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+namespace {
+
+class TextEdit : public ::testing::Test {
+protected:
+    std::unique_ptr<Driven<CGuiTextEdit>> Make(const std::string& attributes)
+    {
+        auto edit = std::make_unique<Driven<CGuiTextEdit>>(
+            Xml("<Control type='EDIT' id='E' width='200' height='30' " + attributes + "/>", "Control"),
+            &rig.heard);
+        edit->GainFocus();
+        return edit;
+    }
+    static void Type(Driven<CGuiTextEdit>& edit, const std::vector<unsigned>& codes)
+    {
+        for (const unsigned code : codes)
+            edit.DoPressChar(code);
+    }
+    ControlsRig rig;
+};
+
+TEST_F(TextEdit, FiltersTypedCharactersByClassAndFont)
+{
+    const struct {
+        const char* attributes;
+        unsigned code;
+        bool accepted;
+    } cases[] = {
+        { "", 'a', true },
+        { "", '5', true },
+        { "", '!', true },
+        { "", ' ', true },
+        { "", '|', false },
+        { "digits='false'", '5', false },
+        { "letters='false'", 'a', false },
+        { "punctuation='false'", ' ', false },
+        { "", 0xE9, false }, // the box font has no é
+        { "latin_only='true'", 0xE9, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attributes) + " " + std::to_string(c.code));
+        rig.heard.Clear();
+        auto edit = Make(c.attributes);
+        Type(*edit, { c.code });
+        EXPECT_EQ(rig.heard.calls, std::vector<std::string> { c.accepted ? "Change E" : "Invalid E" });
+        EXPECT_EQ(edit->GetText().size(), c.accepted ? 1u : 0u);
+    }
+}
+
+TEST_F(TextEdit, NeverGrowsPastItsLengthOrWidthLimit)
+{
+    auto edit = Make("max_length='3'");
+    Type(*edit, { 'a', 'b', 'c', 'd' });
+    EXPECT_EQ(edit->GetText().str(), "abc");
+    EXPECT_EQ(rig.heard.calls.size(), 3u) << "the fourth is dropped without a call";
+
+    // A text stops growing once wider than the width limit less half a letter:
+    // at three and a half letters, the fourth letter is the last.
+    auto probe = Make("");
+    Type(*probe, { 'x' });
+    probe->Update(0.0f);
+    const float letter = probe->GetLabel().GetWidth();
+    ASSERT_GT(letter, 0.0f);
+    auto narrow = Make("max_width='" + std::to_string(static_cast<int>(letter * 3.5f)) + "'");
+    for (int i = 0; i < 10; ++i) {
+        Type(*narrow, { 'x' });
+        narrow->Update(0.0f);
+    }
+    EXPECT_EQ(narrow->GetText().str(), "xxxx");
+}
+
+TEST_F(TextEdit, BackspaceEscapeAndReturn)
+{
+    auto edit = Make("");
+    edit->SetText("ab");
+    Type(*edit, { 8 });
+    EXPECT_EQ(edit->GetText().str(), "a");
+    Type(*edit, { 'x', 'y', 27 });
+    EXPECT_EQ(edit->GetText().str(), "ab") << "Escape brings back the confirmed text";
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_EQ(rig.heard.calls.back(), "Complete E");
+
+    edit->GainFocus();
+    rig.heard.Clear();
+    Type(*edit, { 'c', 13 });
+    EXPECT_EQ(rig.heard.calls, (std::vector<std::string> { "Change E", "Complete E" }));
+    EXPECT_FALSE(edit->IsFocused());
+    edit->SetCurText("zz");
+    Type(*edit, { 27 });
+    EXPECT_EQ(edit->GetText().str(), "abc");
+
+    edit->SetText("");
+    rig.heard.Clear();
+    Type(*edit, { 8, 5 });
+    EXPECT_TRUE(rig.heard.calls.empty()) << "nothing to erase; control codes are ignored";
+}
+
+TEST_F(TextEdit, AMultiByteCharacterIsErasedWhole)
+{
+    rig.locale.fonts[0].SetLetter(0x20AC, rig.locale.fonts[0].GetLetter('a'));
+    auto edit = Make("");
+    Type(*edit, { 'a', 0x20AC });
+    EXPECT_EQ(edit->GetText().str(), "a\xE2\x82\xAC");
+    Type(*edit, { 8 });
+    EXPECT_EQ(edit->GetText().str(), "a");
+}
+
+TEST_F(TextEdit, ShowsAPasswordAsStarsAndBarsLiterally)
+{
+    const struct {
+        const char* attributes;
+        const char* text;
+        const char* shown;
+    } cases[] = { { "password='true'", "abc", "***" }, { "", "a|b", "a||b" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto edit = Make(c.attributes);
+        edit->SetText(c.text);
+        edit->Update(0.0f);
+        EXPECT_EQ(edit->GetDisplay().str(), c.shown);
+    }
+}
+
+TEST_F(TextEdit, TheCursorBlinksOnlyWhileFocused)
+{
+    auto edit = Make("");
+    const struct {
+        float dt;
+        bool visible;
+    } steps[] = { { 0.2f, false }, { 0.2f, true }, { 0.19f, true }, { 0.05f, false } };
+    for (const auto& step : steps) {
+        edit->Update(step.dt);
+        EXPECT_EQ(edit->IsCursorVisible(), step.visible);
+    }
+    edit->LoseFocus();
+    edit->Update(0.35f);
+    EXPECT_FALSE(edit->IsCursorVisible());
+}
+
+TEST_F(TextEdit, TheScreenKeyboardsReturnConfirmsAFocusedOpenEdit)
+{
+    auto edit = Make("");
+    Type(*edit, { 'q' });
+    rig.observers.Broadcast(CGuiTextEdit::screen_keyboard_event, core::param(12));
+    EXPECT_TRUE(edit->IsFocused());
+    rig.observers.Broadcast(CGuiTextEdit::screen_keyboard_event, core::param(13));
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_EQ(rig.heard.calls.back(), "Complete E");
+    edit.reset();
+    EXPECT_TRUE(rig.observers.attached.empty()) << "the edit leaves the observers when it goes";
+}
+
+// The OS layer's screen keyboard under the edit.
+class TextEditKeyboard : public TextEdit {
+protected:
+    void SetUp() override { os::Create(); }
+    void TearDown() override { os::Destroy(); }
+};
+
+TEST_F(TextEditKeyboard, TheFocusRaisesTheKeyboardWhoseTextIsFilteredAndLimited)
+{
+    auto edit = Make("max_length='4' digits='false'");
+    edit->Update(0.0f);
+    ASSERT_TRUE(os::ios->IsScreenKeyboardVisible());
+    // What the user typed there: a digit and more than the limit, pasted at once.
+    os::ios->SetScreenKeyboardText("ab1cdef");
+    edit->Update(0.0f);
+    EXPECT_EQ(edit->GetText().str(), "abcd");
+    EXPECT_EQ(rig.heard.calls, (std::vector<std::string> { "Change E", "Invalid E" }));
+    char shown[16] = {};
+    ASSERT_TRUE(os::ios->GetScreenKeyboardText(shown, sizeof shown));
+    EXPECT_STREQ(shown, "abcd") << "the keyboard gets the kept text back";
+
+    // Return on the keyboard confirms and lowers it.
+    edit->OnEvent(CGuiTextEdit::screen_keyboard_event, core::param(13), core::param());
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_FALSE(os::ios->IsScreenKeyboardVisible());
+}
+
+TEST_F(TextEditKeyboard, AMultiByteTextIsCutAtAWholeCharacter)
+{
+    rig.locale.fonts[0].SetLetter(0xE9, rig.locale.fonts[0].GetLetter('a'));
+    auto edit = Make("max_length='2'");
+    edit->Update(0.0f);
+    os::ios->SetScreenKeyboardText("\xC3\xA9\xC3\xA9\xC3\xA9");
+    edit->Update(0.0f);
+    EXPECT_EQ(edit->GetText().str(), "\xC3\xA9\xC3\xA9");
+}
+
+} // namespace
+} // namespace quarn::test
