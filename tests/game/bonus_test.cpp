@@ -43,6 +43,13 @@ const std::vector<std::string> k_board5 {
     "d e a b c",
     "e a b c d",
 };
+const std::vector<std::string> k_board5_ice {
+    "a b c d e",
+    "b c d e a^",
+    "c d e a^ b",
+    "d e a b c",
+    "e a b c d",
+};
 const std::vector<std::string> k_board7 {
     "a b c d e f a",
     "b c d e f a b",
@@ -114,13 +121,17 @@ TEST_F(Bonuses, ScriptedActivationsHitTheirCellsAndTheBoardSettles)
             { { 12, 1 }, { 11, 1 }, { 10, 1 }, { 13, 1 }, { 14, 1 } }, 0, 0.0f },
         { "a fireball at the row's start sends no ball onto the row above", 0, &k_board5, 2, 10,
             { { 10, 1 }, { 11, 1 }, { 12, 1 }, { 13, 1 }, { 14, 1 } }, 0, 0.0f },
+        { "a frozen cell stops the fireball", 0, &k_board5_ice, 2, 12, { { 12, 1 }, { 11, 1 }, { 10, 1 } }, 0,
+            0.0f },
         { "the super bomb blasts, throws to the corners and blasts there", 0, &k_board7, 5, 17,
             { { 17, 2 }, { 16, 1 }, { 18, 1 }, { 10, 1 }, { 24, 1 }, { 0, 1 }, { 1, 1 }, { 7, 1 }, { 6, 1 },
                 { 5, 1 }, { 13, 1 }, { 28, 1 }, { 29, 1 }, { 21, 1 }, { 34, 1 }, { 33, 1 }, { 27, 1 } },
             0, 0.0f },
-        { "the plus breaks its chip", 1, &k_board5, 5, 12, { { 12, 1 } }, 0, 0.0f },
+        { "the plus breaks its chip", 1, &k_board5, 5, 13, { { 13, 1 } }, 0, 0.0f },
         { "the star hits every chip of the kind", 0, &k_board5, 7, 0,
             { { 0, 1 }, { 9, 1 }, { 13, 1 }, { 17, 1 }, { 21, 1 } }, 0, 0.0f },
+        { "the star leaves frozen chips of its kind alone", 0, &k_board5_ice, 7, 0,
+            { { 0, 1 }, { 17, 1 }, { 21, 1 } }, 0, 0.0f },
         { "the lightning strikes its number of cells", 0, &k_board5, 4, ABonus::k_no_cell, {}, 8, 0.0f },
         { "the time bonus adds its time once", 0, &k_board5, 3, ABonus::k_no_cell, {}, 0, 30.0f },
         { "the time bonus adds its time once under the other rules", 1, &k_board5, 3, ABonus::k_no_cell, {},
@@ -157,6 +168,24 @@ TEST_F(Bonuses, ScriptedActivationsHitTheirCellsAndTheBoardSettles)
             EXPECT_NE(_rig.Picture(), before);
         }
     }
+}
+
+// The plus credits its amount of the chip's resource once, on top of what the
+// broken chip itself brings (a hammer on the same chip shows that).
+TEST_F(Bonuses, ThePlusCreditsItsAmountOnceOnTopOfTheChip)
+{
+    UseRules(1);
+    int gains[2] = {};
+    const std::uint32_t kinds[2] = { 0, 5 };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(_rig.Load(k_board5));
+        const int money = data::user->GetResource(RT_MONEY);
+        ASSERT_TRUE(Use(kinds[i], 13)) << "an 'a' chip, which brings money";
+        ASSERT_GE(RunBonuses(), 0);
+        ASSERT_TRUE(_rig.RunUntilStable(600));
+        gains[i] = data::user->GetResource(RT_MONEY) - money;
+    }
+    EXPECT_EQ(gains[1] - gains[0], 5);
 }
 
 struct EndingCase {
