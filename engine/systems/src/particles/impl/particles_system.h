@@ -26,7 +26,6 @@ public:
     {
         return CreateEmitter(name.c_str(), x, y, start);
     }
-
 };
 
 } // namespace quarn::engine_impl
