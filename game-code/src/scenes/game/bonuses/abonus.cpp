@@ -13,6 +13,8 @@
 #include "scenes/game/gamefield/bonus_data_source.h"
 #include "scenes/game/gamefield/explosion_container_interface.h"
 
+#include <algorithm>
+
 ABonus::ABonus(const quarn::CXmlNode& node, ResourceType type)
     : _sound(node.GetAttrAsString("sound", ""))
     , _cursor(node.GetAttrAsString("cursor", ""))
@@ -80,6 +82,25 @@ std::uint32_t ABonus::ShapeTarget(std::uint32_t center, const ShapeCell& shape)
     if (!data::game::level.avail() || !data::game::level->CellToPos(center, column, row))
         return k_no_cell;
     return data::game::level->PosToCell(column + shape.dx, row + shape.dy);
+}
+
+void ABonus::HitShape(std::uint32_t center, const std::vector<ShapeCell>& shape, bool rule_b) const
+{
+    for (const ShapeCell& cell : shape) {
+        const std::uint32_t target = ShapeTarget(center, cell);
+        if (rule_b ? IsRuleB(target) : IsRuleA(target))
+            _source->HitCell(target, static_cast<std::uint32_t>(std::max(0, cell.power)));
+    }
+}
+
+void ABonus::AddShapeTargets(
+    std::uint32_t center, const std::vector<ShapeCell>& shape, std::vector<std::uint32_t>& cells) const
+{
+    for (const ShapeCell& cell : shape) {
+        const std::uint32_t target = ShapeTarget(center, cell);
+        if (IsRuleA(target))
+            cells.push_back(target);
+    }
 }
 
 std::uint32_t ABonus::CellCount()

@@ -56,6 +56,12 @@ protected:
     IBonusDataSource* Source() const { return _source; }
     // The cell at the shape cell's offset from the centre; -1 off the field.
     static std::uint32_t ShapeTarget(std::uint32_t center, const ShapeCell& shape);
+    // Hits each cell of the shape around the centre that passes rule A (rule B with
+    // rule_b) with its power.
+    void HitShape(std::uint32_t center, const std::vector<ShapeCell>& shape, bool rule_b) const;
+    // Appends each cell of the shape around the centre that passes rule A.
+    void AddShapeTargets(
+        std::uint32_t center, const std::vector<ShapeCell>& shape, std::vector<std::uint32_t>& cells) const;
     // The cells of the field, 0 without a level.
     static std::uint32_t CellCount();
     static void AddExplosion(std::uint32_t cell, const std::string& alias);

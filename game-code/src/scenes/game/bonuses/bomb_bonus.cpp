@@ -33,24 +33,15 @@ bool CBombBonus::DoActivate(std::uint32_t cell)
 void CBombBonus::PredictHittedCells(std::uint32_t cell, std::vector<std::uint32_t>& cells)
 {
     cells.clear();
-    if (!CanActivate(cell))
-        return;
-    for (const ShapeCell& shape : _shape) {
-        const std::uint32_t target = ShapeTarget(cell, shape);
-        if (IsRuleA(target))
-            cells.push_back(target);
-    }
+    if (CanActivate(cell))
+        AddShapeTargets(cell, _shape, cells);
 }
 
 void CBombBonus::Update(float)
 {
     if (!IsActive())
         return;
-    for (const ShapeCell& shape : _shape) {
-        const std::uint32_t target = ShapeTarget(_target, shape);
-        if (IsRuleA(target))
-            Source()->HitCell(target, static_cast<std::uint32_t>(std::max(0, shape.power)));
-    }
+    HitShape(_target, _shape, false);
     AddExplosion(_target, _explosion_alias);
     Finish();
 }

@@ -63,9 +63,5 @@ void CLastChanceBonus::Render()
 
 void CLastChanceBonus::Blast(std::uint32_t cell)
 {
-    for (const ShapeCell& shape : _shape) {
-        const std::uint32_t target = ShapeTarget(cell, shape);
-        if (IsRuleB(target))
-            Source()->HitCell(target, static_cast<std::uint32_t>(std::max(0, shape.power)));
-    }
+    HitShape(cell, _shape, true);
 }

@@ -65,13 +65,8 @@ std::shared_ptr<ABonus> CSuperBombBonus::New(IBonusDataSource* source) const
 void CSuperBombBonus::AddShapeCells(
     std::vector<std::uint32_t>& cells, const std::vector<ShapeCell>& shape, std::uint32_t center) const
 {
-    if (!IsRuleA(center))
-        return;
-    for (const ShapeCell& cell : shape) {
-        const std::uint32_t target = ShapeTarget(center, cell);
-        if (IsRuleA(target))
-            cells.push_back(target);
-    }
+    if (IsRuleA(center))
+        AddShapeTargets(center, shape, cells);
 }
 
 void CSuperBombBonus::PredictHittedCells(std::uint32_t cell, std::vector<std::uint32_t>& cells)
@@ -87,11 +82,7 @@ void CSuperBombBonus::PredictHittedCells(std::uint32_t cell, std::vector<std::ui
 bool CSuperBombBonus::DoActivate(std::uint32_t cell)
 {
     _target = cell;
-    for (const ShapeCell& shape : _primary) {
-        const std::uint32_t target = ShapeTarget(cell, shape);
-        if (IsRuleA(target))
-            Source()->HitCell(target, Power(shape));
-    }
+    HitShape(cell, _primary, false);
     _main_emitter = CreateEmitter(_explosion_alias, CellCenter(cell));
     _launch_timer.restart();
     _landing_wait = 0.0f;
