@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
-  clang-format-14 libboost-dev
+  clang-format-14 libboost-dev libboost-serialization-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -14,7 +14,10 @@
 #include "scenes/game/gamefield/tiles_field.h"
 #include "user/user.h"
 #include "user/user_data.h"
+#include "user/user_event_depot.h"
 
+#include <algorithm>
+#include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -256,6 +259,80 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
     EXPECT_GE(named_emitters.size(), 30u);
     for (const std::string& emitter : named_emitters)
         EXPECT_EQ(emitters.count(emitter), 1u) << "emitter " << emitter;
+}
+
+TEST_F(GameContent, TheRulesAndTheHiscoreSeedNameWhatTheGameHas)
+{
+    const std::set<std::string> strings
+        = Names("locales/en/settings/locale.xml", "//ResourceScript/Locale/Strings/String", "alias");
+    const auto has_string = [&strings](const std::string& alias) { return strings.count(alias) == 1; };
+
+    // Every rule and every action of the file is understood.
+    data::CreateUserEvents();
+    CUserEventDepot& rules = *data::user_events;
+    const CXmlFile file("settings/user_events.xml", CXmlFile::file_name);
+    const CXmlNodeList nodes = file.SelectNodes("//UserEvents/UserEvent");
+    ASSERT_GT(rules.GetEvents().size(), 10u);
+    ASSERT_EQ(rules.GetEvents().size(), nodes.GetLength()) << "no rule is dropped";
+
+    const char* const hint_texts[] = { "", "hint_info_", "hint_city_", "hint_game_mode_", "hint_arrow_" };
+    const std::set<std::string> scenes { "Game", "Menu", "Shop" };
+    std::set<std::string> trophies;
+    for (std::size_t i = 0; i < nodes.GetLength(); ++i) {
+        const UserEventData& rule = rules.GetEvents()[i];
+        SCOPED_TRACE(rule.id);
+        EXPECT_EQ(rules.FindEvent(rule.id), &rule) << "ids are unique";
+        EXPECT_EQ(nodes[i].SelectNodes("Then").GetLength(),
+            static_cast<std::size_t>(std::count_if(std::begin(rule.then_data), std::end(rule.then_data),
+                [](const UserEventThenData& action) { return action.type != THEN_UNKNOWN; })));
+        for (const UserEventThenData& action : rule.then_data) {
+            switch (action.type) {
+            case THEN_SHOW_HINT:
+            case THEN_SHOW_TUTORIAL:
+                ASSERT_GT(action.int_id, HINT_UNKNOWN);
+                EXPECT_TRUE(has_string(hint_texts[action.int_id] + std::to_string(action.page)))
+                    << hint_texts[action.int_id] << action.page;
+                EXPECT_EQ(scenes.count(action.scene), 1u) << action.scene;
+                break;
+            case THEN_PLAYER_ADD_TROPHY:
+                trophies.insert(action.str_id);
+                EXPECT_TRUE(has_string("trophy_" + action.str_id));
+                EXPECT_TRUE(has_string("trophy_" + action.str_id + "_desc"));
+                break;
+            case THEN_USER_EVENT_AVAILABLE: {
+                std::string ids = action.str_id;
+                std::replace(ids.begin(), ids.end(), ',', ' ');
+                std::istringstream words(ids);
+                for (std::string id; words >> id;)
+                    EXPECT_NE(rules.FindEvent(id), nullptr) << id;
+                break;
+            }
+            case THEN_GAME_MODE_AVAILABLE:
+                EXPECT_TRUE(action.str_id == "tourney" || action.str_id == "blitz") << action.str_id;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (const auto& [id, post] : data::game::common->_facebook_trophies)
+        EXPECT_EQ(trophies.count(id), 1u) << "no rule grants the posted trophy " << id;
+
+    // The seed's rivals are locale keys with valid, distinct uuids.
+    const CXmlFile seed("settings/hiscores.xml", CXmlFile::file_name);
+    const CXmlNodeList entries = seed.SelectNodes("//Hiscores/*/*[@uuid] | //Hiscores/*/*/User");
+    ASSERT_GT(entries.GetLength(), 10u);
+    std::map<std::string, std::string> uuids; // name -> uuid
+    for (std::size_t i = 0; i < entries.GetLength(); ++i) {
+        const std::string name = entries[i].GetAttrAsString("name", "");
+        const std::string uuid = entries[i].GetAttrAsString("uuid", "");
+        SCOPED_TRACE(name + " " + uuid);
+        EXPECT_TRUE(has_string(name));
+        EXPECT_NO_THROW(EXPECT_FALSE(boost::uuids::string_generator()(uuid).is_nil()));
+        EXPECT_EQ(uuids.emplace(name, uuid).first->second, uuid) << "one uuid per rival";
+    }
+    EXPECT_LE(seed.SelectNodes("//Hiscores/Adventure/Level").GetLength(),
+        static_cast<std::size_t>(data::game::common->_total_levels));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/game_data_stages.h"
+#include "app/game_profile_stage.h"
 #include "game_rig.h"
+#include "save_rig.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_adventure.h"
 #include "scenes/game/depots/game_data_blitz.h"
@@ -7,8 +9,11 @@
 #include "scenes/game/depots/game_data_common.h"
 #include "scenes/game/depots/game_data_tourney.h"
 #include "scenes/game/depots/game_data_views.h"
+#include "user/hiscores.h"
 #include "user/user.h"
 #include "user/user_data.h"
+#include "user/user_event_depot.h"
+#include "user/user_profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,58 @@ TEST(GameDataStages, SettingsReachTheirTables)
     EXPECT_EQ(max, 40);
     EXPECT_EQ(engine::values->Find("GV_LEVEL")->_param2.as_int(), 40);
     DestroyGameDataStages();
+}
+
+TEST(GameDataStages, SavedDataStagesScrambleAsTheSwitchesSayAndTheNextRunReadsThem)
+{
+    const struct {
+        const char* name;
+        int encrypt;
+        int decrypt;
+        bool scrambled;
+    } cases[] = {
+        { "neither", 0, 0, false },
+        { "both", 1, 1, true },
+        { "encrypt alone is refused", 1, 0, false },
+        { "decrypt alone is refused", 0, 1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveRig rig;
+        rig.rig.SetValue("encrypt_save_data", c.encrypt);
+        rig.rig.SetValue("decrypt_load_data", c.decrypt);
+        InitProfilesStage();
+        InitCurrentProfileStage(rig.game);
+        ASSERT_TRUE(data::profiles.avail());
+        ASSERT_TRUE(data::hiscores.avail());
+        ASSERT_TRUE(data::user_events.avail());
+        ASSERT_TRUE(data::profiles->AddUser("Ann", false));
+        ASSERT_TRUE(data::profiles->SetCurUser("Ann"));
+        data::user->_adv_level = 6;
+        data::hiscores->SetAdventureRecord(3, 50.0f);
+        SaveGameData();
+
+        const std::string profiles = rig.dir.read("profiles.xml");
+        const std::string hiscores = rig.dir.read("hiscores.xml");
+        ASSERT_FALSE(profiles.empty());
+        ASSERT_FALSE(hiscores.empty());
+        EXPECT_EQ(profiles.find("serialization::archive") == std::string::npos, c.scrambled);
+        EXPECT_EQ(hiscores.find("<Hiscores") == std::string::npos, c.scrambled);
+
+        // The next run.
+        DestroyGameDataStages();
+        EXPECT_FALSE(data::profiles.avail() || data::hiscores.avail() || data::user_events.avail());
+        InitGameSettingsStage();
+        InitProfilesStage();
+        InitPlayerStage();
+        InitChipsStage();
+        InitUserEventsStage();
+        InitCurrentProfileStage(rig.game);
+        EXPECT_EQ(data::profiles->GetCurUser(), "Ann");
+        EXPECT_EQ(data::user->_adv_level, 6u);
+        EXPECT_EQ(data::hiscores->GetAdventureRecord(3).user_id.name, "Ann");
+        EXPECT_TRUE(data::hiscores->GetAdventureRecord(3).user_id.IsMine());
+    }
 }
 
 } // namespace

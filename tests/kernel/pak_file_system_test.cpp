@@ -1,4 +1,5 @@
 #include "allocation_watch.h"
+#include "fake_store.h"
 #include "file_system_fixture.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/kernel/store.h"
@@ -489,19 +490,6 @@ TEST_F(PakFileSystem, WritesAndResetsUseTheNameReadsUse)
     EXPECT_FALSE(fs.ResetFile("no/such/folder.txt"));
     EXPECT_TRUE(_log.Contains("File system: fail reset file no/such/folder.txt in disk.", 2));
 }
-
-class FakeStore : public IStore {
-public:
-    explicit FakeStore(std::string folder)
-        : _folder(std::move(folder))
-    {
-    }
-    const char* GetFolder(StoreFolderLocation) override { return _folder.c_str(); }
-    const char* GetFolder() override { return _folder.c_str(); }
-
-private:
-    std::string _folder;
-};
 
 TEST_F(PakFileSystem, NamesMayNotLeaveTheContentAndSaveFolders)
 {

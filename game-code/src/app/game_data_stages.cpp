@@ -1,14 +1,25 @@
 #include "app/game_data_stages.h"
 
+#include "quarn/registry/engine.h"
+#include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/gamefield/game_field.h"
 #include "scenes/shop/epochs_data.h"
+#include "user/hiscores.h"
+#include "user/save_file.h"
 #include "user/user_data.h"
+#include "user/user_profiles.h"
 
 namespace {
 
 const char* const k_game_settings = "settings/scenes/game/game_settings.xml";
+const char* const k_profiles_file = "profiles.xml";
+
+bool IsSwitchOn(const char* name)
+{
+    return quarn::engine::values.available() && quarn::engine::values->FindVal<int>(name, 0) != 0;
+}
 
 } // namespace
 
@@ -28,6 +39,20 @@ void InitGameSettingsStage()
     CGameField::LoadSettings(settings.SelectFirstNode("Common"));
 }
 
+void SaveDataHooks(SaveDataHook& encode, SaveDataHook& decode)
+{
+    encode = IsSwitchOn("encrypt_save_data") ? &CryptXor : nullptr;
+    decode = IsSwitchOn("decrypt_load_data") ? &CryptXor : nullptr;
+}
+
+void InitProfilesStage()
+{
+    SaveDataHook encode = nullptr;
+    SaveDataHook decode = nullptr;
+    SaveDataHooks(encode, decode);
+    data::CreateProfiles(SaveFolderFile(k_profiles_file), encode, decode);
+}
+
 void InitPlayerStage()
 {
     data::CreateUser();
@@ -39,8 +64,32 @@ void InitChipsStage()
     data::game::CreateBonusData("settings/scenes/game/bonuses.xml");
 }
 
+void InitUserEventsStage()
+{
+    data::CreateUserEvents();
+}
+
+void InitHiscoresStage()
+{
+    SaveDataHook encode = nullptr;
+    SaveDataHook decode = nullptr;
+    SaveDataHooks(encode, decode);
+    data::CreateHighscores(encode, decode);
+}
+
+void SaveGameData()
+{
+    if (data::profiles.avail())
+        data::profiles->SaveCurUser();
+    if (data::hiscores.avail())
+        data::hiscores->Save();
+}
+
 void DestroyGameDataStages()
 {
+    data::DestroyUserEvents();
+    data::DestroyHighscores();
+    data::DestroyProfiles();
     data::DestroyUser();
     data::shop::DestroyEpochsData();
     data::game::DestroyBonusData();

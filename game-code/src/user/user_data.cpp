@@ -4,12 +4,14 @@
 #include "user/hiscores.h"
 #include "user/user.h"
 #include "user/user_event_depot.h"
+#include "user/user_profiles.h"
 
 namespace {
 
 depot_provider<CUser> g_user;
 depot_provider<CUserEventDepot> g_user_events;
 depot_provider<CHiscores> g_hiscores;
+depot_provider<CUserProfiles> g_profiles;
 
 } // namespace
 
@@ -18,6 +20,7 @@ namespace data {
 const quarn::depot_interface<CUser> user { &g_user.instance };
 const quarn::depot_interface<CUserEventDepot> user_events { &g_user_events.instance };
 const quarn::depot_interface<CHiscores> hiscores { &g_hiscores.instance };
+const quarn::depot_interface<CUserProfiles> profiles { &g_profiles.instance };
 
 void CreateUser()
 {
@@ -27,6 +30,36 @@ void CreateUser()
 void DestroyUser()
 {
     g_user.Destroy();
+}
+
+void CreateUserEvents()
+{
+    g_user_events.Create();
+}
+
+void DestroyUserEvents()
+{
+    g_user_events.Destroy();
+}
+
+void CreateHighscores(SaveDataHook encode, SaveDataHook decode)
+{
+    g_hiscores.Create(encode, decode);
+}
+
+void DestroyHighscores()
+{
+    g_hiscores.Destroy();
+}
+
+void CreateProfiles(const std::string& path, SaveDataHook encode, SaveDataHook decode)
+{
+    g_profiles.Create(CUserProfiles::at_binary, path.c_str(), encode, decode);
+}
+
+void DestroyProfiles()
+{
+    g_profiles.Destroy();
 }
 
 } // namespace data

@@ -32,9 +32,9 @@ std::size_t error_offset(const XmlDocument& doc)
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(doc.result.offset, 0));
 }
 
-// Raises the level-0 assert for a parse error. data holds the bytes as they were
-// before parsing; the excerpt runs from excerpt_start to the end of them.
-[[noreturn]] void fail_parse(const XmlDocument& doc, const std::string& data, std::size_t excerpt_start)
+// The message of a parse error. data holds the bytes as they were before
+// parsing; the excerpt runs from excerpt_start to the end of them.
+std::string parse_message(const XmlDocument& doc, const std::string& data, std::size_t excerpt_start)
 {
     const std::size_t offset = error_offset(doc);
     int line = 1;
@@ -45,7 +45,13 @@ std::size_t error_offset(const XmlDocument& doc)
     char head[512];
     std::snprintf(head, sizeof head, "xml file '%s' - parse error '%s' \nError line: %d (error at [...",
         doc.name.c_str(), doc.result.description(), line);
-    QUARN_FAIL(core::assert_crash, std::string(head) + excerpt + "]\n");
+    return std::string(head) + excerpt + "]\n";
+}
+
+// Raises the level-0 assert for a parse error.
+[[noreturn]] void fail_parse(const XmlDocument& doc, const std::string& data, std::size_t excerpt_start)
+{
+    QUARN_FAIL(core::assert_crash, parse_message(doc, data, excerpt_start));
     // A level-0 assert always throws; this keeps the promise if it ever returns.
     throw std::logic_error("xml parse error");
 }
@@ -132,6 +138,16 @@ bool CXmlFile::SetText(const char* text)
 
 bool CXmlFile::SetData(const read_data_handle& data)
 {
+    return Parse(data, true);
+}
+
+bool CXmlFile::TrySetData(const read_data_handle& data)
+{
+    return Parse(data, false);
+}
+
+bool CXmlFile::Parse(const read_data_handle& data, bool fatal)
+{
     XmlDocument& doc = *_impl->document;
     const std::uint32_t size = data ? data->GetSize() : 0;
     if (size == 0) {
@@ -163,7 +179,13 @@ bool CXmlFile::SetData(const read_data_handle& data)
     data->Seek(static_cast<std::int32_t>(start), sys::seek_set);
     original.resize(data->Read(original.data(), delivered));
     const std::size_t offset = error_offset(doc);
-    fail_parse(doc, original, offset > k_stream_excerpt_lead ? offset - k_stream_excerpt_lead : offset);
+    const std::size_t excerpt_start
+        = offset > k_stream_excerpt_lead ? offset - k_stream_excerpt_lead : offset;
+    if (fatal)
+        fail_parse(doc, original, excerpt_start);
+    if (kernel::log.available())
+        kernel::log->Error("%s", parse_message(doc, original, excerpt_start).c_str());
+    return false;
 }
 
 bool CXmlFile::Save(const char* path)

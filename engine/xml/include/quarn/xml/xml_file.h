@@ -50,6 +50,10 @@ public:
     // Replaces the document by the stream's content from its current position.
     // False (logged) for a null or empty stream, which leaves the document as it was.
     bool SetData(const read_data_handle& data);
+    // As SetData, but malformed XML is logged as an error and answered with
+    // false, the document left empty: for files the program saved itself, which
+    // a crash or a hand may have damaged and which must not stop the program.
+    bool TrySetData(const read_data_handle& data);
     // Writes the document into the stream, one tab per level, UTF-8. False only for
     // a null stream.
     bool GetData(const write_data_handle& data);
@@ -64,6 +68,8 @@ public:
 
 private:
     bool SetText(const char* text);
+    // SetData; fatal chooses the level-0 assert over a logged error for malformed XML.
+    bool Parse(const read_data_handle& data, bool fatal);
 
     std::unique_ptr<CXmlFile_Impl> _impl;
 };

@@ -1,12 +1,12 @@
 #include "scenes/game/depots/game_data_common.h"
 
+#include "app/rules_variant.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/random.h"
 #include "quarn/core/strings.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
-#include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
 #include "scenes/game/depots/game_data.h"
@@ -72,9 +72,7 @@ CGameCommonDepot::CGameCommonDepot(const quarn::CXmlNode& node)
     _start_lives = node.GetAttrAsInt("start_lives", 3);
     _min_line_for_match = node.GetAttrAsInt("min_line_for_match", 3);
 
-    const bool full_game
-        = !quarn::engine::values.available() || quarn::engine::values->FindVal<int>("vlm1", 0) == 0;
-    if (full_game)
+    if (!IsVlm1())
         LoadFacebook(k_facebook_file);
 }
 

@@ -1,0 +1,360 @@
+#include "save_rig.h"
+#include "scenes/game/depots/game_data_chips.h"
+#include "user/crypt_xor.h"
+#include "user/user.h"
+#include "user/user_profiles.h"
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <list>
+#include <sstream>
+
+namespace quarn::test {
+
+// The bytes boost writes for a profile of the store (name, image, kept images).
+struct StoredProfile {
+    std::string name;
+    std::vector<char> data;
+    std::vector<std::vector<char>> kept;
+    template <class Archive> void serialize(Archive& archive, const unsigned int)
+    {
+        archive& name;
+        archive& data;
+        archive& kept;
+    }
+};
+
+} // namespace quarn::test
+
+BOOST_CLASS_VERSION(quarn::test::StoredProfile, 1)
+
+namespace quarn::test {
+namespace {
+
+std::vector<char> Bytes(const std::string& text)
+{
+    return std::vector<char>(text.begin(), text.end());
+}
+
+// A binary profiles file as the store writes it.
+std::string BinaryFile(const std::string& cur, const std::list<StoredProfile>& profiles)
+{
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << cur;
+        archive << profiles;
+    }
+    return out.str();
+}
+
+class Profiles : public ::testing::Test {
+protected:
+    CUser& user() { return *data::user; }
+    const CUserProfiles::Profile& Profile(std::uint32_t index)
+    {
+        return *std::next(rig.profiles().GetProfiles().begin(), index);
+    }
+
+    SaveRig rig;
+};
+
+TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
+{
+    const struct {
+        const char* name;
+        bool exists;
+        std::string bytes;
+        std::vector<std::string> users;
+        std::string current;
+    } cases[] = {
+        { "missing", false, "", {}, "" },
+        { "empty", true, "", {}, "" },
+        { "no current name", true, BinaryFile("", { { "Ann", {}, {} }, { "Bob", {}, {} } }), { "Ann", "Bob" },
+            "Ann" },
+        { "current name", true, BinaryFile("Bob", { { "Ann", {}, {} }, { "Bob", {}, {} } }), { "Ann", "Bob" },
+            "Bob" },
+        { "unknown current name", true, BinaryFile("Zed", { { "Ann", {}, {} } }), { "Ann" }, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(rig.ProfilesPath().c_str());
+        if (c.exists)
+            rig.dir.write("profiles.xml", c.bytes);
+        rig.log.Clear();
+        rig.MakeProfiles();
+        std::vector<std::string> users;
+        rig.profiles().GetUsers(users);
+        EXPECT_EQ(users, c.users);
+        EXPECT_EQ(rig.profiles().GetCurUser(), c.current);
+        EXPECT_EQ(rig.profiles().GetUser(static_cast<std::uint32_t>(c.users.size())), "");
+        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u) << "nothing to report";
+        EXPECT_TRUE(std::ifstream(rig.ProfilesPath()).good()) << "the file exists afterwards";
+        rig.Bind();
+    }
+    rig.MakeProfiles();
+    EXPECT_FALSE(rig.profiles().LoadCurUser()) << "no serializer yet";
+}
+
+TEST_F(Profiles, PlayersAreAddedSwitchedSavedReloadedAndRemoved)
+{
+    rig.MakeProfiles();
+    rig.Bind();
+    EXPECT_FALSE(rig.profiles().SaveCurUser()) << "no current profile";
+
+    // The first player: nothing is written until the first save.
+    ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
+    EXPECT_FALSE(rig.profiles().AddUser("Ann", false));
+    EXPECT_FALSE(rig.profiles().AddUser("", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Ann"));
+    EXPECT_TRUE(ReadDiskFile(rig.ProfilesPath()).empty());
+    const boost::uuids::uuid ann = user()._uuid;
+    EXPECT_FALSE(ann.is_nil()) << "a new player draws a uuid";
+    user()._adv_level = 7;
+    user()._trophies_send_login = "ann@example.org";
+    rig.game.menu_scene._cross_promo_hidden = true;
+    data::game::chips->_last_used_bonus = 21;
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+
+    // A second player starts fresh; switching saves the one left.
+    ASSERT_TRUE(rig.profiles().AddUser("Bob", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Bob"));
+    EXPECT_EQ(user()._adv_level, 1u);
+    EXPECT_FALSE(rig.game.menu_scene._cross_promo_hidden);
+    EXPECT_EQ(data::game::chips->_last_used_bonus, k_none);
+    EXPECT_NE(user()._uuid, ann);
+    EXPECT_EQ(rig.game.prev_state, 0);
+    user()._adv_level = 3;
+    ASSERT_TRUE(rig.profiles().SetCurUser("Ann"));
+    EXPECT_EQ(user()._uuid, ann);
+    EXPECT_EQ(user()._adv_level, 7u);
+    EXPECT_TRUE(rig.game.menu_scene._cross_promo_hidden);
+
+    // The game saves the current player when it ends; the next run finds both, with Ann current.
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    rig.MakeProfiles();
+    rig.Bind();
+    std::vector<std::string> users;
+    rig.profiles().GetUsers(users);
+    EXPECT_EQ(users, (std::vector<std::string> { "Ann", "Bob" }));
+    EXPECT_EQ(rig.profiles().GetUsersCount(), 2u);
+    EXPECT_EQ(rig.profiles().GetCurUser(), "Ann");
+    EXPECT_EQ(user()._adv_level, 7u);
+    EXPECT_EQ(user()._trophies_send_login, "ann@example.org");
+    EXPECT_EQ(data::game::chips->_last_used_bonus, 21u);
+    ASSERT_TRUE(rig.profiles().SetCurUser("Bob"));
+    EXPECT_EQ(user()._adv_level, 3u);
+
+    // Removing the current player leaves none current; nothing more is saved for it.
+    EXPECT_FALSE(rig.profiles().RemoveUser("Zed", true));
+    ASSERT_TRUE(rig.profiles().RemoveUser("Bob", true));
+    EXPECT_EQ(rig.profiles().GetCurUser(), "");
+    EXPECT_FALSE(rig.profiles().SaveCurUser());
+    EXPECT_FALSE(rig.profiles().SetCurUser("Bob"));
+    EXPECT_TRUE(rig.log.Contains("CUserProfiles::SetCurUser failed - no user \"Bob\" found", 2));
+    rig.MakeProfiles();
+    rig.profiles().GetUsers(users);
+    EXPECT_EQ(users, (std::vector<std::string> { "Ann" }));
+    EXPECT_EQ(rig.profiles().GetCurUser(), "Ann") << "an empty stored name makes the first current";
+}
+
+TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string kept_as;
+    } cases[] = {
+        { "not an archive", "this is no archive of profiles", "profiles.xml.damaged" },
+        { "cut short", BinaryFile("Ann", { { "Ann", Bytes("image"), {} } }).substr(0, 30),
+            "profiles.xml.damaged-2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.dir.write("profiles.xml", c.bytes);
+        rig.log.Clear();
+        rig.MakeProfiles();
+        EXPECT_TRUE(rig.log.Contains("CUserProfiles: user profiles file corrupted - ", 2));
+        EXPECT_TRUE(rig.log.Contains("kept as " + rig.dir.file(c.kept_as), 2));
+        EXPECT_EQ(rig.profiles().GetUsersCount(), 0u);
+        EXPECT_EQ(rig.dir.read(c.kept_as), c.bytes);
+        rig.Bind();
+        ASSERT_TRUE(rig.profiles().AddUser("Cid", true));
+        EXPECT_EQ(rig.dir.read(c.kept_as), c.bytes) << "the next save leaves the copy";
+    }
+    rig.MakeProfiles();
+    EXPECT_EQ(rig.profiles().GetUser(0), "Cid");
+}
+
+TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
+{
+    rig.MakeProfiles();
+    rig.Bind();
+    ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
+    ASSERT_TRUE(rig.profiles().AddUser("Bob", true));
+    const std::vector<char> ann = Profile(0).data;
+    const std::string whole = ReadDiskFile(rig.ProfilesPath());
+    // Cut inside Bob's image: Ann reads whole, Bob is reported.
+    const std::string cut = whole.substr(0, whole.size() - 40);
+    rig.dir.write("profiles.xml", cut);
+    rig.log.Clear();
+    rig.MakeProfiles();
+    EXPECT_TRUE(rig.log.Contains("Profile: serialization failure - ", 1));
+    ASSERT_EQ(rig.profiles().GetUsersCount(), 2u);
+    EXPECT_EQ(Profile(0).name, "Ann");
+    EXPECT_EQ(Profile(0).data, ann);
+    EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
+}
+
+TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
+{
+    rig.MakeProfiles();
+    rig.Bind();
+    ASSERT_TRUE(rig.profiles().AddUser("Fresh", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Fresh"));
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    const std::vector<char> fresh = Profile(0).data;
+    // Ann's image is cut short, as a damaged disk or an older program might leave it.
+    const std::vector<char> damaged(fresh.begin(), fresh.begin() + static_cast<long>(fresh.size() / 2));
+    rig.dir.write("profiles.xml", BinaryFile("Ann", { { "Ann", damaged, {} } }));
+    rig.MakeProfiles();
+    rig.log.Clear();
+    rig.Bind();
+    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile load failure - ", 1));
+    EXPECT_TRUE(rig.log.Contains("the unreadable image of \"Ann\" is kept", 2));
+    EXPECT_EQ(user()._adv_level, 1u) << "the player starts afresh";
+    ASSERT_EQ(Profile(0).kept_images.size(), 1u);
+    EXPECT_EQ(Profile(0).kept_images[0], damaged);
+
+    // The new progress is saved beside the damaged image, which stays run after run.
+    user()._adv_level = 4;
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    rig.MakeProfiles();
+    rig.Bind();
+    EXPECT_EQ(user()._adv_level, 4u);
+    ASSERT_EQ(Profile(0).kept_images.size(), 1u);
+    EXPECT_EQ(Profile(0).kept_images[0], damaged);
+    // Until the player is removed.
+    ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
+    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath()).find(std::string(damaged.begin(), damaged.end())),
+        std::string::npos);
+}
+
+TEST_F(Profiles, FilesAreScrambledWithBothHooksAndNeverWithOne)
+{
+    const struct {
+        const char* name;
+        SaveDataHook encode;
+        SaveDataHook decode;
+        bool scrambled;
+    } cases[] = {
+        { "both", &CryptXor, &CryptXor, true },
+        { "encode only", &CryptXor, nullptr, false },
+        { "decode only", nullptr, &CryptXor, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(rig.ProfilesPath().c_str());
+        rig.log.Clear();
+        rig.MakeProfiles(c.encode, c.decode);
+        EXPECT_EQ(rig.log.Contains("only one of the save-data scramble hooks is set", 2), !c.scrambled);
+        ASSERT_TRUE(rig.profiles().AddUser("Ann", true));
+        const std::string bytes = ReadDiskFile(rig.ProfilesPath());
+        EXPECT_EQ(bytes.find("serialization::archive") == std::string::npos, c.scrambled);
+        rig.MakeProfiles(c.encode, c.decode);
+        EXPECT_EQ(rig.profiles().GetUser(0), "Ann") << "what was written reads back";
+    }
+}
+
+TEST_F(Profiles, CryptXorUndoesItselfAtAnyLength)
+{
+    for (const std::size_t size : { 0u, 1u, 7u, 4096u }) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<unsigned char>(i * 31);
+        const std::vector<unsigned char> plain = bytes;
+        CryptXor(bytes.data(), bytes.size());
+        if (size > 1) {
+            EXPECT_NE(bytes, plain);
+        }
+        CryptXor(bytes.data(), bytes.size());
+        EXPECT_EQ(bytes, plain);
+    }
+}
+
+TEST_F(Profiles, TheXmlFormHoldsTheImagesAsTheyStand)
+{
+    const std::string path = rig.dir.file("profiles_xml.xml");
+    {
+        CUserProfiles store(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);
+        store.Init(rig.game);
+        ASSERT_TRUE(store.AddUser("Ann", false));
+        ASSERT_TRUE(store.SetCurUser("Ann"));
+        data::user->_adv_level = 9;
+        ASSERT_TRUE(store.SaveCurUser());
+        ASSERT_TRUE(store.AddUser("Bob & Co", true));
+    }
+    const std::string text = ReadDiskFile(path);
+    EXPECT_NE(text.find("<CurUserName>Ann</CurUserName>"), std::string::npos);
+    EXPECT_NE(text.find("<UserName>Bob &amp; Co</UserName>"), std::string::npos);
+
+    const struct {
+        const char* name;
+        std::string text;
+        std::string current;
+    } cases[] = {
+        { "as written", text, "Ann" },
+        { "without the current name",
+            text.substr(0, text.find("<CurUserName>")) + text.substr(text.find("</CurUserName>") + 14),
+            "Ann" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.dir.write("profiles_xml.xml", c.text);
+        data::user->_adv_level = 1;
+        CUserProfiles store(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);
+        store.Init(rig.game);
+        EXPECT_EQ(store.GetUsersCount(), 2u);
+        EXPECT_EQ(store.GetCurUser(), c.current);
+        EXPECT_EQ(store.GetUser(1), "Bob & Co");
+        ASSERT_TRUE(store.LoadCurUser());
+        EXPECT_EQ(data::user->_adv_level, 9u);
+    }
+}
+
+TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheXmlFile)
+{
+    const std::string path = rig.dir.file("profiles_xml.xml");
+    {
+        CUserProfiles store(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);
+        store.Init(rig.game);
+        ASSERT_TRUE(store.AddUser("Ann", false));
+        ASSERT_TRUE(store.SetCurUser("Ann"));
+        ASSERT_TRUE(store.SaveCurUser());
+    }
+    // The player's class is newer than this program's.
+    std::string text = ReadDiskFile(path);
+    const std::size_t user = text.find("<UserData ");
+    ASSERT_NE(user, std::string::npos);
+    const std::size_t version = text.find("version=\"101\"", user);
+    text.replace(version, 13, "version=\"102\"");
+    rig.dir.write("profiles_xml.xml", text);
+
+    CUserProfiles store(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);
+    store.Init(rig.game);
+    EXPECT_TRUE(store.LoadCurUser());
+    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile load failure - ", 1));
+    ASSERT_EQ(store.GetProfiles().front().kept_images.size(), 1u);
+    ASSERT_TRUE(store.SaveCurUser());
+    CUserProfiles again(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);
+    ASSERT_EQ(again.GetProfiles().front().kept_images.size(), 1u);
+    EXPECT_EQ(again.GetProfiles().front().kept_images[0], store.GetProfiles().front().kept_images[0]);
+}
+
+} // namespace
+} // namespace quarn::test
