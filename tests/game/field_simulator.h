@@ -1,6 +1,10 @@
 #pragma once
 
 #include "field_rig.h"
+#include "quarn/core/random.h"
+#include "scenes/game/bonuses/bonus_depot.h"
+#include "scenes/game/bonuses/bonus_manager.h"
+#include "scenes/game/depots/game_data.h"
 #include "user/user.h"
 
 #include <cstdint>
@@ -29,6 +33,11 @@ public:
         _busy_frames = 0;
     }
 
+    // From now on, one idle board in every that many uses a bonus picked at random
+    // (on a random cell it accepts) instead of a move; 0 plays moves only.
+    void UseBonuses(int every) { _bonus_every = every; }
+    std::uint32_t BonusesUsed() const { return _bonuses_used; }
+
     // Plays until the level publishes its result, moves have been made, or
     // frames have run; the number of moves made.
     std::uint32_t Play(std::uint32_t moves, std::uint32_t frames, float dt)
@@ -39,7 +48,9 @@ public:
                 = _field.IsFieldStable() && _field.AreMovesEnabled() && !_field.IsNoMovesTimerRunning();
             std::uint32_t a = 0;
             std::uint32_t b = 0;
-            if (idle && _field.GetFirstAvailableMove(a, b)) {
+            if (idle && _bonus_every > 0 && core::random_int(0, _bonus_every - 1) == 0 && UseRandomBonus()) {
+                ++made;
+            } else if (idle && _field.GetFirstAvailableMove(a, b)) {
                 _rig.Swap(a, b);
                 ++made;
             }
@@ -77,6 +88,12 @@ public:
         if (data::user->GetResource(RT_SCORE) - _score_at_start != level_score)
             Fail("the player's score does not follow the level's");
 
+        const CBonusManager& bonuses = _field.Bonuses();
+        if (bonuses.HasSelectedBonus())
+            Fail("a bonus stayed selected");
+        _bonus_frames = bonuses.HasActiveBonuses() ? _bonus_frames + 1 : 0;
+        if (_bonus_frames == 1000)
+            Fail("a bonus never ends");
         // The board settles: a busy stretch never outlasts a minute of play.
         _busy_frames = was_idle ? 0 : _busy_frames + 1;
         if (_busy_frames == 3000)
@@ -86,6 +103,36 @@ public:
     const std::vector<std::string>& errors() const { return _errors; }
 
 private:
+    // Selects a random bonus; one that needs a cell is used on a random cell that
+    // takes it, or cancelled when none does.
+    bool UseRandomBonus()
+    {
+        const auto index = static_cast<std::uint32_t>(core::random_int(0, 8));
+        if (!_field.SelectBonus(index, { 40.0f, 100.0f }))
+            return false;
+        const CBonusManager& bonuses = _field.Bonuses();
+        if (bonuses.HasSelectedBonus()) {
+            std::vector<std::uint32_t> cells;
+            for (std::uint32_t cell = 0; cell < _field.Chips().GetCellCount(); ++cell)
+                if (bonuses.CanActivateBonus(cell))
+                    cells.push_back(cell);
+            if (cells.empty()) {
+                _field.InstantUnselectBonus();
+                return false;
+            }
+            const std::uint32_t cell
+                = cells[static_cast<std::size_t>(core::random_int(0, static_cast<int>(cells.size()) - 1))];
+            const core::vector2f offset = data::game::bonuses->selected_bonus_offset;
+            const core::point2<float> at = _rig.Center(cell);
+            _field.PressMainButton({ at.x - offset.x, at.y - offset.y });
+            _field.ReleaseMainButton({ at.x - offset.x, at.y - offset.y });
+            if (bonuses.HasSelectedBonus())
+                Fail("a bonus refused a cell it said it takes: " + std::to_string(cell));
+        }
+        ++_bonuses_used;
+        return true;
+    }
+
     void Fail(const std::string& what)
     {
         if (_errors.size() < 20)
@@ -98,6 +145,9 @@ private:
     std::uint32_t _moves_seen = 0;
     int _reported_score = 0;
     std::uint32_t _busy_frames = 0;
+    int _bonus_every = 0;
+    std::uint32_t _bonuses_used = 0;
+    std::uint32_t _bonus_frames = 0;
     std::vector<std::string> _errors;
 };
 

@@ -1,3 +1,4 @@
+#include "fake_particles.h"
 #include "field_simulator.h"
 #include "quarn/core/random.h"
 #include "scenes/game/depots/game_data_common.h"
@@ -52,6 +53,29 @@ TEST_F(FieldSimulation, EveryShippedLevelPlaysWithoutBreakingTheBoardsRules)
     }
     EXPECT_GE(total_moves, 2000u);
     std::printf("simulated %u moves; %u levels completed\n", total_moves, completed);
+}
+
+TEST_F(FieldSimulation, EveryShippedLevelPlaysWithBonusesAtRandom)
+{
+    FakeParticles particles;
+    const CGameCommonDepot& common = *data::game::common;
+    FieldSimulator simulator(_rig);
+    simulator.UseBonuses(3);
+    for (int mode = GM_ADVENTURE; mode < k_game_mode_count; ++mode) {
+        for (auto level = static_cast<std::uint32_t>(common._start_level[mode]);
+             level <= static_cast<std::uint32_t>(common._finish_level[mode]); ++level) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+            core::random_seed(static_cast<int>(level) + 1000);
+            ASSERT_TRUE(LoadShipped(mode, level));
+            simulator.Begin();
+            simulator.Play(12, 6000, 0.04f);
+            for (const std::string& error : simulator.errors())
+                ADD_FAILURE() << error;
+            if (!simulator.errors().empty())
+                return;
+        }
+    }
+    EXPECT_GT(simulator.BonusesUsed(), 50u);
 }
 
 TEST_F(FieldSimulation, TheEmptyLevelLoadsAsAFieldOfHoles)

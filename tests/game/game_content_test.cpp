@@ -202,6 +202,27 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
         { &common._post_link, &common._post_action_link, &common._post_action_name })
         named_strings.insert(*text);
 
+    // The bonuses' sounds, sprites, cursors and effects.
+    const char* const k_bonuses = "settings/scenes/game/bonuses.xml";
+    for (const char* key :
+        { "sound", "move_sound", "stage_sound", "pour_sound", "finish_sound", "bonus_unselect_sound" }) {
+        const std::set<std::string> named = Names(k_bonuses, (std::string("//*[@") + key + "]").c_str(), key);
+        named_sounds.insert(named.begin(), named.end());
+    }
+    const std::set<std::string> bonus_sprites = Names(k_bonuses, "//*[@sprite]", "sprite");
+    named_sprites.insert(bonus_sprites.begin(), bonus_sprites.end());
+    const std::set<std::string> cursors = Names("settings/cursors.xml", "//ResourceScript/Cursor", "alias");
+    for (const std::string& cursor : Names(k_bonuses, "//*[@cursor]", "cursor"))
+        EXPECT_EQ(cursors.count(cursor), 1u) << "cursor " << cursor;
+    for (const std::string& cursor_sprite :
+        Names("settings/cursors.xml", "//ResourceScript/Cursor", "sprite"))
+        named_sprites.insert(cursor_sprite);
+    for (const char* key : { "expl_alias", "secondary_expl_alias", "emitter", "finish_emitter", "finish",
+             "left_tail", "left_ball", "right_tail", "right_ball" }) {
+        const std::set<std::string> named = Names(k_bonuses, (std::string("//*[@") + key + "]").c_str(), key);
+        named_emitters.insert(named.begin(), named.end());
+    }
+
     EXPECT_GT(named_sprites.size(), 30u);
     for (const std::string& sprite : named_sprites)
         EXPECT_EQ(sprites.count(sprite), 1u) << "sprite " << sprite;

@@ -1,6 +1,7 @@
 #include "board_demo.h"
 
 #include "app/game_data_stages.h"
+#include "bonus_bar.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/rm.h"
@@ -69,7 +70,9 @@ bool CBoardDemo::DoInit()
 
     _field = std::make_shared<CGameField>(this);
     _flights = std::make_shared<CFlyingChipsWidget>(20);
+    _bonus_bar = std::make_shared<CBonusBar>(_field, *this, 10);
     AttachWidget(_field);
+    AttachWidget(_bonus_bar);
     AttachWidget(_flights);
     LoadLevel(_level);
     return true;
@@ -78,6 +81,7 @@ bool CBoardDemo::DoInit()
 void CBoardDemo::DoDestroy()
 {
     DetachAllWidgets();
+    _bonus_bar.reset();
     _flights.reset();
     _field.reset();
     CLevelTime::set(0);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class CBonusBar;
 class CFlyingChipsWidget;
 class CGameField;
 
@@ -16,7 +17,7 @@ class CGameField;
 // data tables and the player are made, an adventure level is loaded into a game
 // field played with the mouse, and the next level follows once one is won (or
 // the same one again once it is lost). The score and the puzzle layers left
-// are shown above the board.
+// are shown above the board, and a bar on the left offers every bonus.
 class CBoardDemo : public quarn::AScene, public IGameFieldScene {
 public:
     // The scene as the shell runs one, initialised and opened on the level.
@@ -58,6 +59,7 @@ private:
     std::string _goal_text;
     std::shared_ptr<CGameField> _field;
     std::shared_ptr<CFlyingChipsWidget> _flights;
+    std::shared_ptr<CBonusBar> _bonus_bar;
     std::uint32_t _particle_files = 0;
     std::uint32_t _particle_files_loaded = 0;
     float _result_wait = 0.0f;

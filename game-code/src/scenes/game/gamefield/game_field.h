@@ -153,6 +153,7 @@ public:
     LevelPlayStatistics& Statistics() { return _statistics; }
     const LevelPlayStatistics& Statistics() const { return _statistics; }
     const CChipsField& Chips() const { return _chips; }
+    const CBonusManager& Bonuses() const { return _bonus_manager; }
     const CTilesField& Tiles() const { return _tiles; }
     const CAvailableMoveHint& Hint() const { return _hint; }
     const CExplosionContainer& Explosions() const { return _explosions; }
