@@ -25,18 +25,6 @@ CGamePlaceholderScene::~CGamePlaceholderScene()
     Destroy();
 }
 
-bool CGamePlaceholderScene::DoInit()
-{
-    if (!CPlaceholderScene::DoInit())
-        return false;
-    // The start-up's data stages come first; without them the buttons still lead on.
-    if (data::user.avail() && data::game::common.avail())
-        _board = std::make_unique<CBoardHost>(*this, false);
-    else if (quarn::kernel::log.available())
-        quarn::kernel::log->Error("Error: the game scene has no game data; no board is shown.");
-    return true;
-}
-
 void CGamePlaceholderScene::DoDestroy()
 {
     CPlaceholderScene::DoDestroy();
@@ -46,6 +34,12 @@ void CGamePlaceholderScene::DoDestroy()
 void CGamePlaceholderScene::DoPreRun()
 {
     CPlaceholderScene::DoPreRun();
+    // The board is made when the player first comes to play, after the start-up's
+    // data stages; without the data the buttons still lead on.
+    if (!_board && data::user.avail() && data::game::common.avail())
+        _board = std::make_unique<CBoardHost>(*this, false);
+    else if (!_board && quarn::kernel::log.available())
+        quarn::kernel::log->Error("Error: the game scene has no game data; no board is shown.");
     if (_board)
         _board->StartCurrentLevel();
 }

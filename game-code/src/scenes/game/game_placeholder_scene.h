@@ -19,11 +19,10 @@ public:
     explicit CGamePlaceholderScene(const std::shared_ptr<CCommonDialogs>& dialogs);
     ~CGamePlaceholderScene() override;
 
-    // Null until the game's data stand.
+    // Null until the scene is first entered with the game's data standing.
     CBoardHost* GetBoard() const { return _board.get(); }
 
 protected:
-    bool DoInit() override;
     void DoDestroy() override;
     void DoPreRun() override;
     bool DoUpdate(float dt) override;
