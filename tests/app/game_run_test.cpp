@@ -19,6 +19,14 @@
 #include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "scenes/game/board_host.h"
+#include "scenes/game/bonus_bar.h"
+#include "scenes/game/bonuses/bonus_manager.h"
+#include "scenes/game/depots/game_data.h"
+#include "scenes/game/depots/game_data_level.h"
+#include "scenes/game/game_placeholder_scene.h"
+#include "scenes/game/gamefield/game_field.h"
+#include "user/user.h"
 #include "user/user_data.h"
 
 #include <GLES/gl.h>
@@ -208,6 +216,70 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
+{
+    ASSERT_TRUE(StartToMenu());
+    const std::uint32_t level = data::user->GetLevel(GM_ADVENTURE, BD_NONE);
+    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(game->GetState(), CGame::state_game);
+    const auto scene = std::dynamic_pointer_cast<CGamePlaceholderScene>(game->GetCurrentScene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetBoard(), nullptr);
+    CBoardHost& board = *scene->GetBoard();
+    CGameField& field = *board.GetField();
+    EXPECT_EQ(board.GetLevel(), std::max(level, 1u));
+    ASSERT_TRUE(field.HasLevel());
+    std::uint32_t chips = 0;
+    for (std::uint32_t cell = 0; cell < field.Chips().GetCellCount(); ++cell)
+        chips += field.Chips().HasChip(cell) ? 1u : 0u;
+    EXPECT_GT(chips, 0u);
+
+    // Once the board has opened, a swap of the first available move is played.
+    const auto idle
+        = [&] { return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning(); };
+    for (int i = 0; i < 600 && !idle(); ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(idle());
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    ASSERT_TRUE(field.GetFirstAvailableMove(a, b));
+    const std::uint32_t moves = field.GetMovesReported();
+    for (const std::uint32_t cell : { a, b }) {
+        const auto at = data::game::level->CellToScrCenter(cell);
+        field.PressMainButton(at);
+        field.ReleaseMainButton(at);
+    }
+    for (int i = 0; i < 600 && field.GetMovesReported() == moves; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_GT(field.GetMovesReported(), moves);
+
+    // The bar beside the board selects a bonus and a second click cancels it.
+    for (int i = 0; i < 600 && !idle(); ++i)
+        ASSERT_TRUE(Frame());
+    const auto button = board.GetBonusIndicatorCenter(0);
+    CBonusBar& bar = board.GetBonusBar();
+    ASSERT_EQ(bar.ButtonAt(button.x, button.y), 0u);
+    bar.Press(0);
+    EXPECT_TRUE(field.Bonuses().HasSelectedBonus());
+    bar.Press(0);
+    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
+
+    // A visit to the city keeps the level on the board; the menu button leads to the menu.
+    Current()->PressButton("ID_CITY");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(game->GetState(), CGame::state_city);
+    Current()->PressButton("ID_BACK");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(game->GetState(), CGame::state_game);
+    EXPECT_EQ(scene->GetBoard()->GetField()->GetMovesReported(), field.GetMovesReported());
+    EXPECT_GT(field.GetMovesReported(), moves);
+    Current()->PressButton("ID_MENU");
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(game->GetState(), CGame::state_menu);
+    EXPECT_EQ(Problems(), _engine_problems) << ErrorLines(Log());
 }
 
 TEST_F(GameRun, WithoutCheatsInputBroadcastsNoDebugKeys)

@@ -360,6 +360,12 @@ void CGame::Done()
 {
     SaveGameData();
     game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    // A scene still running (the run ended without PostRun) lets go of the game
+    // data it holds before the data go.
+    if (_cur_scene) {
+        _cur_scene->PostRun();
+        _cur_scene.reset();
+    }
     _game_scene.reset();
     _shop_scene.reset();
     _city_scene.reset();

@@ -1,4 +1,4 @@
-#include "bonus_bar.h"
+#include "scenes/game/bonus_bar.h"
 
 #include "quarn/kernel/mouse.h"
 #include "quarn/objects/sprite.h"

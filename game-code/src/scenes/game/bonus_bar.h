@@ -12,7 +12,7 @@ class CSprite;
 class CGameField;
 class IGameFieldScene;
 
-// A stand-in bonus panel for the board demonstration: a button for each of the
+// A stand-in bonus panel for the hosted board: a button for each of the
 // nine bonuses at its indicator; a click selects the bonus (a bonus that needs no
 // cell is used at once), a click on the selected bonus's button cancels it.
 class CBonusBar : public quarn::AWidget {
