@@ -178,7 +178,8 @@ TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
         rig.dir.write("profiles.xml", c.bytes);
         rig.log.Clear();
         rig.MakeProfiles();
-        EXPECT_TRUE(rig.log.Contains("CUserProfiles: user profiles file corrupted - ", 2));
+        EXPECT_TRUE(
+            rig.log.Contains("CUserProfiles: user profiles file " + rig.ProfilesPath() + " corrupted - ", 2));
         EXPECT_TRUE(rig.log.Contains("kept as " + rig.dir.file(c.kept_as), 2));
         EXPECT_EQ(rig.profiles().GetUsersCount(), 0u);
         EXPECT_EQ(rig.dir.read(c.kept_as), c.bytes);
@@ -203,14 +204,14 @@ TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
     rig.dir.write("profiles.xml", cut);
     rig.log.Clear();
     rig.MakeProfiles();
-    EXPECT_TRUE(rig.log.Contains("Profile: serialization failure - ", 1));
-    ASSERT_EQ(rig.profiles().GetUsersCount(), 2u);
+    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile 2 of 2 cannot be read", 2));
+    ASSERT_EQ(rig.profiles().GetUsersCount(), 1u) << "what is left of Bob is no profile";
     EXPECT_EQ(Profile(0).name, "Ann");
     EXPECT_EQ(Profile(0).data, ann);
     EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
 }
 
-TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
+TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheSideFile)
 {
     rig.MakeProfiles();
     rig.Bind();
@@ -230,9 +231,13 @@ TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
     ASSERT_EQ(Profile(0).kept_images.size(), 1u);
     EXPECT_EQ(Profile(0).kept_images[0], damaged);
 
-    // The new progress is saved beside the damaged image, which stays run after run.
+    // The new progress is saved; the damaged image stays run after run in the
+    // side file, and the profiles file keeps its shape: name, then image.
     user()._adv_level = 4;
     ASSERT_TRUE(rig.profiles().SaveCurUser());
+    const std::string image(damaged.begin(), damaged.end());
+    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath()).find(image), std::string::npos);
+    EXPECT_NE(ReadDiskFile(rig.ProfilesPath() + ".kept").find(image), std::string::npos);
     rig.MakeProfiles();
     rig.Bind();
     EXPECT_EQ(user()._adv_level, 4u);
@@ -240,8 +245,7 @@ TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
     EXPECT_EQ(Profile(0).kept_images[0], damaged);
     // Until the player is removed.
     ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
-    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath()).find(std::string(damaged.begin(), damaged.end())),
-        std::string::npos);
+    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath() + ".kept").find(image), std::string::npos);
 }
 
 TEST_F(Profiles, FilesAreScrambledWithBothHooksAndNeverWithOne)
@@ -327,7 +331,7 @@ TEST_F(Profiles, TheXmlFormHoldsTheImagesAsTheyStand)
     }
 }
 
-TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheXmlFile)
+TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheSideFile)
 {
     const std::string path = rig.dir.file("profiles_xml.xml");
     {
