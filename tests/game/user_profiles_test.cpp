@@ -1,6 +1,7 @@
 #include "save_rig.h"
 #include "scenes/game/depots/game_data_chips.h"
 #include "user/crypt_xor.h"
+#include "user/trophy_passwords.h"
 #include "user/user.h"
 #include "user/user_profiles.h"
 
@@ -160,6 +161,24 @@ TEST_F(Profiles, PlayersAreAddedSwitchedSavedReloadedAndRemoved)
     rig.profiles().GetUsers(users);
     EXPECT_EQ(users, (std::vector<std::string> { "Ann" }));
     EXPECT_EQ(rig.profiles().GetCurUser(), "Ann") << "an empty stored name makes the first current";
+}
+
+// A removed player's trophy password goes with the player; the others' stay.
+TEST_F(Profiles, RemovingAPlayerDropsItsTrophyPassword)
+{
+    rig.MakeProfiles();
+    rig.Bind();
+    for (const char* name : { "Ann", "Bob" }) {
+        ASSERT_TRUE(rig.profiles().AddUser(name, false));
+        ASSERT_TRUE(rig.profiles().SetCurUser(name));
+        user()._trophies_send_password = std::string(name) + "-pw";
+        ASSERT_TRUE(rig.profiles().SaveCurUser());
+    }
+    const std::string file = rig.dir.file(CTrophyPasswords::_s_file_name);
+    ASSERT_NE(ReadDiskFile(file).find("Ann-pw"), std::string::npos);
+    ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
+    EXPECT_EQ(ReadDiskFile(file).find("Ann-pw"), std::string::npos);
+    EXPECT_NE(ReadDiskFile(file).find("Bob-pw"), std::string::npos);
 }
 
 TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
