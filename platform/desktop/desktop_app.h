@@ -28,7 +28,9 @@ struct Options {
     // Headless: each frame lasts at least this many milliseconds, so a run of
     // frames covers a known stretch of game time; 0 runs them as fast as it can.
     std::uint32_t frame_ms = 0;
-    // Plays this adventure level on the board's stand-in host instead of the game; 0 none.
+    // Plays this level (any mode's, by its number) on the board's stand-in host
+    // instead of the game.
+    bool play_level = false;
     std::uint32_t level = 0;
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
@@ -37,7 +39,8 @@ struct Options {
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
 // --level N and --engine-demo. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
-// the save folder unless told otherwise. False for an unknown argument.
+// the save folder unless told otherwise. False for an unknown argument or a
+// level that is not a number.
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
@@ -83,7 +86,7 @@ private:
     int _init_result = 0;
     std::unique_ptr<CSaveFolderLock> _save_lock;
     // Another copy of the program has the save folder: this one runs nothing.
-    bool _refused = false;
+    bool _folder_busy = false;
     std::unique_ptr<CGame> _game;
     // A demonstration run instead of the game, when the options ask for one.
     std::shared_ptr<IRunnable> _demo;
@@ -93,6 +96,8 @@ private:
     // The loop's answer to the last frame; 0 while the run goes on.
     int _state = 0;
     bool _ended = false;
+    // The command line asked for a level there is none of: nothing runs.
+    bool _refused = false;
 };
 
 } // namespace quarn::desktop
