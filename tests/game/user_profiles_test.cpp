@@ -163,6 +163,42 @@ TEST_F(Profiles, PlayersAreAddedSwitchedSavedReloadedAndRemoved)
     EXPECT_EQ(rig.profiles().GetCurUser(), "Ann") << "an empty stored name makes the first current";
 }
 
+// Levels and counters read back from an image are brought into their ranges,
+// each with a logged line, and saved so.
+TEST_F(Profiles, ValuesReadFromAnImageAreKeptInTheirRanges)
+{
+    const struct {
+        const char* name;
+        std::uint32_t CUser::*field;
+        std::uint32_t saved;
+        std::uint32_t loaded; // the adventure has levels 1 to 10
+    } cases[] = {
+        { "an adventure level past every level", &CUser::_adv_level, 4294967295u, 11 },
+        { "adventure level 0", &CUser::_adv_level, 0, 1 },
+        { "the adventure finished", &CUser::_adv_level, 11, 11 },
+        { "more levels completed than there are", &CUser::_adv_n_completed_levels, 50, 10 },
+    };
+    rig.MakeProfiles();
+    rig.Bind();
+    ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Ann"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user().*c.field = c.saved;
+        ASSERT_TRUE(rig.profiles().SaveCurUser());
+        rig.log.Clear();
+        rig.MakeProfiles();
+        rig.Bind();
+        EXPECT_EQ(user().*c.field, c.loaded);
+        EXPECT_EQ(rig.log.Contains("is out of", 2), c.saved != c.loaded);
+    }
+    user()._blz_difficulty = 9;
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    rig.MakeProfiles();
+    rig.Bind();
+    EXPECT_EQ(user()._blz_difficulty, BD_HARD);
+}
+
 // A removed player's trophy password goes with the player; the others' stay.
 TEST_F(Profiles, RemovingAPlayerDropsItsTrophyPassword)
 {
