@@ -156,6 +156,15 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "profiles: Bob's name length past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 0, 0, true); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+        // The profiles after a count cut short are still read.
+        { "profiles: a count of one", "profiles.xml",
+            [](const std::string& bytes) {
+                const std::size_t count
+                    = bytes.rfind(std::string("\x02", 1) + std::string(7, '\0'), NameAt(bytes, "Ann"));
+                return count == std::string::npos ? bytes : PatchCount(bytes, count, -1);
+            },
+            "profiles.xml.damaged", 0644, "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },

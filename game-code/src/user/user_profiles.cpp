@@ -140,9 +140,14 @@ struct ProfileListArchive {
             ReadTail(archive, from);
             return;
         }
-        // Bytes after the last profile are damage too (the file is kept aside).
-        if (in->tellg() != size)
+        // Bytes after the last profile are damage too (the file is kept aside);
+        // a count cut short leaves profiles there.
+        const std::streamoff end = in->tellg();
+        if (end != size) {
             damaged = true;
+            if (end >= 0)
+                ReadTail(archive, end);
+        }
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 
