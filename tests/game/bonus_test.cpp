@@ -1,5 +1,6 @@
 #include "fake_particles.h"
 #include "field_rig.h"
+#include "quarn/systems/impl/cursor_provider.h"
 #include "scenes/game/bonuses/abonus.h"
 #include "scenes/game/bonuses/bonus_depot.h"
 #include "scenes/game/bonuses/bonus_manager.h"
@@ -8,6 +9,7 @@
 #include "scenes/game/bonuses/time_bonus.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_level.h"
+#include "scoped_slot.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -186,6 +188,23 @@ TEST_F(Bonuses, ThePlusCreditsItsAmountOnceOnTopOfTheChip)
         gains[i] = data::user->GetResource(RT_MONEY) - money;
     }
     EXPECT_EQ(gains[1] - gains[0], 5);
+}
+
+// The plus leaves the cursor's hides and shows balanced.
+TEST_F(Bonuses, ThePlusLeavesTheCursorsHidesAndShowsBalanced)
+{
+    UseRules(1);
+    auto provider = engine_impl::CreateCursorSystem({ "default", false });
+    ScopedSlot<engine::layer, ICursor> slot { engine::cursor, provider->GetCursorSystem().get() };
+    ASSERT_TRUE(_rig.Load(k_board5));
+    ASSERT_TRUE(Use(5, 13));
+    ASSERT_GE(RunBonuses(), 0);
+    ICursor& cursor = *engine::cursor.get();
+    EXPECT_TRUE(cursor.IsVisible());
+    cursor.Hide();
+    EXPECT_FALSE(cursor.IsVisible()) << "a later hide still hides";
+    cursor.Show();
+    provider->Destroy();
 }
 
 struct EndingCase {

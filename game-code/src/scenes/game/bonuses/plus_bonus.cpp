@@ -2,7 +2,6 @@
 
 #include "quarn/objects/emitter.h"
 #include "quarn/registry/engine.h"
-#include "quarn/systems/cursor.h"
 #include "quarn/systems/transform_effect.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_chips.h"
@@ -123,8 +122,6 @@ void CPlusBonus::DoFinish()
     if (_phase == 0)
         Credit();
     _emitter.reset();
-    if (quarn::engine::cursor.available())
-        quarn::engine::cursor->Show();
 }
 
 void CPlusBonus::Render()
