@@ -86,6 +86,7 @@ public:
     // Offers this frame's keys and typed characters to the hooks; in design mode
     // the arrow keys move the focused widget by one unit.
     virtual bool ProcessKeyboard();
+    // Refused for a widget inside a closed container.
     virtual void GainFocus();
     virtual void LoseFocus();
     // Turns this frame's pointer edges into the button, scroll and move hooks; in
