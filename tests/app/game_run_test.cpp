@@ -268,6 +268,7 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     // click cancels it, and a use spends the charge.
     for (int i = 0; i < 600 && !idle(); ++i)
         ASSERT_TRUE(Frame());
+    ASSERT_TRUE(idle());
     const auto button = board.GetBonusIndicatorCenter(0);
     CBonusBar& bar = board.GetBonusBar();
     ASSERT_EQ(bar.ButtonAt(button.x, button.y), 0u);
@@ -285,7 +286,12 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
     bar.Press(0);
     ASSERT_TRUE(field.Bonuses().HasSelectedBonus());
-    const auto chip = data::game::level->CellToScrCenter(a);
+    // The move's cascade may have left the first move's cell to a hole's edge; aim at a cell holding a chip.
+    std::uint32_t target = a;
+    while (target < field.Chips().GetCellCount() && !field.Chips().HasChip(target))
+        ++target;
+    ASSERT_LT(target, field.Chips().GetCellCount());
+    const auto chip = data::game::level->CellToScrCenter(target);
     field.PressMainButton(chip);
     field.ReleaseMainButton(chip);
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
