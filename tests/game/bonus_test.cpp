@@ -1,13 +1,13 @@
 #include "fake_particles.h"
 #include "field_rig.h"
-#include "scenes/game/bonuses/abonus.h"
-#include "scenes/game/bonuses/bonus_depot.h"
-#include "scenes/game/bonuses/bonus_manager.h"
-#include "scenes/game/bonuses/last_chance_bonus.h"
-#include "scenes/game/bonuses/mixer_bonus.h"
-#include "scenes/game/bonuses/time_bonus.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_level.h"
+#include "velmora/board/bonuses/abonus.h"
+#include "velmora/board/bonuses/bonus_depot.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/bonuses/last_chance_bonus.h"
+#include "velmora/board/bonuses/mixer_bonus.h"
+#include "velmora/board/bonuses/time_bonus.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

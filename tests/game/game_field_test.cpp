@@ -1,6 +1,6 @@
 #include "field_rig.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/depots/game_data_common.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
