@@ -1,6 +1,7 @@
 #include "fake_particles.h"
 #include "field_rig.h"
 #include "velmora/board/bonuses/abonus.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/bonuses/last_chance_bonus.h"

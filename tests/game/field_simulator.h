@@ -2,6 +2,7 @@
 
 #include "field_rig.h"
 #include "quarn/core/random.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/model/depots/game_data.h"

@@ -3,6 +3,7 @@
 #include "quarn/registry/engine.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/game_data.h"

@@ -11,6 +11,7 @@
 #include "quarn/systems/media.h"
 #include "quarn/systems/transform_effect.h"
 #include "velmora/board/bonuses/abonus.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/board/gamefield/bonus_data_source.h"
 #include "velmora/board/gamefield/flying_chip.h"

@@ -3,6 +3,7 @@
 #include "quarn/core/strings.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/systems/transform_effect.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/board/gamefield/chips_field.h"
 #include "velmora/board/gamefield/flying_chip.h"

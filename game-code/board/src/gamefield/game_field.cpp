@@ -9,6 +9,7 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/systems/media.h"
 #include "quarn/xml/xml_node_list.h"
+#include "velmora/board/bonuses/bonus_data.h"
 #include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/board/gamefield/bounce_effect.h"
 #include "velmora/board/gamefield/flying_chip.h"

@@ -2,7 +2,6 @@
 
 #include "quarn/core/depot_provider.h"
 #include "quarn/xml/xml_file.h"
-#include "velmora/board/bonuses/bonus_depot.h"
 #include "velmora/model/depots/game_data_adventure.h"
 #include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_chips.h"
@@ -23,7 +22,6 @@ depot_provider<CGameAdventureDepot> g_adventure;
 depot_provider<CGameBlitzDepot> g_blitz;
 depot_provider<CGameTourneyDepot> g_tourney;
 depot_provider<CLevelDepot> g_level;
-depot_provider<CBonusDepot> g_bonuses;
 
 // A view table from the first element of its node name in the file.
 void CreateView(depot_provider<CFieldObjectsDepot>& provider, const std::string& path, const char* node,
@@ -47,7 +45,6 @@ const quarn::depot_interface<CGameAdventureDepot> adventure { &g_adventure.insta
 const quarn::depot_interface<CGameBlitzDepot> blitz { &g_blitz.instance };
 const quarn::depot_interface<CGameTourneyDepot> tourney { &g_tourney.instance };
 const quarn::depot_interface<CLevelDepot> level { &g_level.instance };
-const quarn::depot_interface<CBonusDepot> bonuses { &g_bonuses.instance };
 
 void CreateChipsViewData(const std::string& path)
 {
@@ -100,11 +97,6 @@ void CreateLevelData(const quarn::CXmlNode& node)
     g_level.Create(node);
 }
 
-void CreateBonusData(const std::string& path)
-{
-    g_bonuses.Create(path);
-}
-
 void DestroyChipsViewData()
 {
     g_chips_view.Destroy();
@@ -153,11 +145,6 @@ void DestroyTourneyData()
 void DestroyLevelData()
 {
     g_level.Destroy();
-}
-
-void DestroyBonusData()
-{
-    g_bonuses.Destroy();
 }
 
 } // namespace data::game

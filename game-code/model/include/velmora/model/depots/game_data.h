@@ -12,7 +12,6 @@ class CGameAdventureDepot;
 class CGameBlitzDepot;
 class CGameTourneyDepot;
 class CLevelDepot;
-class CBonusDepot;
 
 // The game's data tables, each behind its handle, and the functions that make
 // and drop them. The handles exist from static initialisation on; a table
@@ -29,7 +28,6 @@ extern const quarn::depot_interface<CGameAdventureDepot> adventure;
 extern const quarn::depot_interface<CGameBlitzDepot> blitz;
 extern const quarn::depot_interface<CGameTourneyDepot> tourney;
 extern const quarn::depot_interface<CLevelDepot> level;
-extern const quarn::depot_interface<CBonusDepot> bonuses;
 
 // The view tables and the chips table from their files (the document lives only for the call).
 void CreateChipsViewData(const std::string& path);
@@ -44,8 +42,6 @@ void CreateBlitzData(const quarn::CXmlNode& node);
 void CreateTourneyData(const quarn::CXmlNode& node);
 // The table of the level being played, from the level file's Level element.
 void CreateLevelData(const quarn::CXmlNode& node);
-// The bonus settings from their file.
-void CreateBonusData(const std::string& path);
 
 void DestroyChipsViewData();
 void DestroyTilesViewData();
@@ -57,6 +53,5 @@ void DestroyAdventureData();
 void DestroyBlitzData();
 void DestroyTourneyData();
 void DestroyLevelData();
-void DestroyBonusData();
 
 } // namespace data::game
