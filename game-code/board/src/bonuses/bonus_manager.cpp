@@ -16,6 +16,7 @@
 #include "velmora/board/gamefield/bonus_data_source.h"
 #include "velmora/board/gamefield/flying_chip.h"
 #include "velmora/model/depots/game_data.h"
+#include "velmora/widgets/analytics_utils.h"
 #include "velmora/widgets/effects/offset_effect.h"
 
 #include <algorithm>
@@ -82,6 +83,10 @@ bool CBonusManager::ActivateBonus(std::uint32_t cell)
 {
     if (!_selected || !_selected->Activate(cell))
         return false;
+    const std::string level = analytics_utils::CurrentLevel();
+    const std::string bonus = analytics_utils::BonusToString(_selected_index);
+    analytics_utils::LogEvent(
+        "Actvate bonus", { { "level", level }, { "bonus", bonus }, { "Level-Bonus", level + bonus } });
     _active.push_back(std::move(_selected));
     _active_seconds.push_back(0.0f);
     _selected.reset();
