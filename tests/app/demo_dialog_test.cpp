@@ -1,10 +1,10 @@
 #include "app_engine.h"
-#include "demo/demo_dialog.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/particles.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/demo/demo_dialog.h"
 
 #include <gtest/gtest.h>
 #include <memory>
