@@ -1,13 +1,13 @@
 // Saved files damaged as a disk, a crash or a hand may leave them, then the game
 // started again: what is kept aside and how, what the log says, what loads, and
 // that the next start neither copies again nor loses what the end of the run saved.
-#include "app/game_data_stages.h"
 #include "child_process.h"
 #include "read_only_folder.h"
 #include "save_rig.h"
-#include "user/hiscores.h"
-#include "user/trophy_passwords.h"
-#include "user/user.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/trophy_passwords.h"
+#include "velmora/model/user/user.h"
 
 #include <cstring>
 #include <functional>

@@ -2,10 +2,10 @@
 // written: they load with their progress, and the next save writes them in
 // today's shape. Each time the saved record gains a section, the files of the
 // version before join these.
-#include "app/game_data_stages.h"
 #include "save_rig.h"
-#include "user/hiscores.h"
-#include "user/user.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
 
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "app/game.h"
 #include "child_process.h"
 #include "fake_audio.h"
 #include "fake_cursor.h"
@@ -11,10 +10,11 @@
 #include "quarn/xml/xml_file.h"
 #include "save_rig.h"
 #include "scoped_slot.h"
-#include "user/hiscores.h"
-#include "user/user.h"
-#include "user/user_data.h"
-#include "user/user_profiles.h"
+#include "velmora/app/game.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <chrono>
 #include <csignal>

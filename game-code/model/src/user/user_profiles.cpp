@@ -1,0 +1,655 @@
+#include "velmora/model/user/user_profiles.h"
+
+#include "quarn/core/assert.h"
+#include "quarn/core/strings.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/kernel/log.h"
+#include "quarn/registry/kernel.h"
+#include "velmora/model/archives/bounded_binary_iarchive.h"
+#include "velmora/model/archives/class_version.h"
+#include "velmora/model/archives/skip_xml_iarchive.h"
+#include "velmora/model/user/name_data_xml_serializer.h"
+#include "velmora/model/user/save_file.h"
+#include "velmora/model/user/trophy_passwords.h"
+
+#include <algorithm>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+
+BOOST_CLASS_VERSION(CUserProfiles::Profile, 0)
+
+namespace boost::serialization {
+
+// Name, then image. The previous program wrote a version 1 that also held the
+// images kept because they could not be read; those move to the side file.
+template <class Archive>
+void serialize(Archive& archive, CUserProfiles::Profile& profile, const unsigned int version)
+{
+    if (Archive::is_loading::value && version > 1)
+        throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
+    archive& make_nvp("name", profile.name);
+    archive& make_nvp("data", profile.data);
+    if (version == 1)
+        archive& make_nvp("kept_images", profile.kept_images);
+}
+
+} // namespace boost::serialization
+
+namespace {
+
+void LogError(const std::string& text)
+{
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Error("%s", text.c_str());
+}
+
+void LogCritical(const std::string& text)
+{
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Critical("%s", text.c_str());
+}
+
+[[noreturn]] void UnknownArchiveType(unsigned type)
+{
+    QUARN_FAIL(quarn::core::assert_crash, "CUserProfiles: unknown archive type: " + std::to_string(type));
+    throw std::logic_error("unknown archive type");
+}
+
+std::string Bytes(const std::vector<char>& data)
+{
+    return std::string(data.begin(), data.end());
+}
+
+// Names are short texts; a length past this is no name.
+constexpr std::uint64_t k_longest_name = 4096;
+
+// Could a profile record start at offset? Its name's length and text are
+// checked before anything is read through the archive.
+bool MayStartRecord(const std::string& bytes, std::size_t offset)
+{
+    std::uint64_t length = 0;
+    if (offset + sizeof(length) > bytes.size())
+        return false;
+    std::memcpy(&length, bytes.data() + offset, sizeof(length));
+    if (length == 0 || length > k_longest_name || length > bytes.size() - offset - sizeof(length))
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data() + offset + sizeof(length));
+    return std::all_of(text, text + length, [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
+}
+
+// The profile list of the binary file, in the bytes boost writes for a
+// std::list, read one profile at a time. A profile that cannot be read is
+// reported and dropped, and reading goes on where the next profiles can be
+// read to the end of the file, so that damage inside one profile costs no other.
+struct ProfileListArchive {
+    std::list<CUserProfiles::Profile>* profiles;
+    std::istream* in; // reading only
+    const std::string* bytes; // reading only: the whole input of in
+    bool damaged = false;
+
+    template <class Archive> void save(Archive& archive, const unsigned int) const
+    {
+        using namespace boost::serialization;
+        const collection_size_type count(profiles->size());
+        const item_version_type item_version(version<CUserProfiles::Profile>::value);
+        archive << make_nvp("count", count);
+        archive << make_nvp("item_version", item_version);
+        for (const CUserProfiles::Profile& profile : *profiles)
+            archive << make_nvp("item", profile);
+    }
+
+    template <class Archive> void load(Archive& archive, const unsigned int)
+    {
+        using namespace boost::serialization;
+        collection_size_type count;
+        archive >> make_nvp("count", count);
+        item_version_type item_version(0);
+        if (library_version_type(3) < archive.get_library_version())
+            archive >> make_nvp("item_version", item_version);
+        const auto size = static_cast<std::streamoff>(bytes->size());
+        std::streamoff last_start = -1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::streamoff start = in->tellg();
+            CUserProfiles::Profile profile;
+            if (start >= 0 && TryRead(archive, profile, true)) {
+                profiles->push_back(std::move(profile));
+                last_start = start;
+                continue;
+            }
+            damaged = true;
+            LogError(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read", i + 1, static_cast<std::size_t>(count)));
+            if (start < 0)
+                return;
+            // The profile before may have run long over the next ones: the
+            // search for the profiles after the damage starts inside it.
+            const std::streamoff from = (last_start >= 0 ? last_start : start) + 1;
+            ReadTail(archive, from);
+            return;
+        }
+        // Bytes after the last profile are damage too (the file is kept aside);
+        // a count cut short leaves profiles there.
+        const std::streamoff end = in->tellg();
+        if (end != size) {
+            damaged = true;
+            if (end >= 0)
+                ReadTail(archive, end);
+        }
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+    template <class Archive>
+    static bool TryRead(Archive& archive, CUserProfiles::Profile& profile, bool report)
+    {
+        try {
+            archive >> boost::serialization::make_nvp("item", profile);
+            return true;
+        } catch (const std::exception& e) {
+            if (report)
+                LogError(
+                    quarn::core::make_str("CUserProfiles: profile serialization failure - %s", e.what()));
+        } catch (...) {
+            if (report)
+                LogError("CUserProfiles: profile serialization unknown failure");
+        }
+        return false;
+    }
+
+    // Reads the profiles that follow one another from the earliest offset past
+    // from to the end of the file: the part after the damage.
+    template <class Archive> void ReadTail(Archive& archive, std::streamoff from)
+    {
+        const std::size_t size = bytes->size();
+        // Where a profile read at an offset ends, for the offsets where one can be read.
+        std::map<std::size_t, std::size_t> ends;
+        for (auto at = static_cast<std::size_t>(from); at < size; ++at) {
+            if (!MayStartRecord(*bytes, at))
+                continue;
+            in->clear();
+            in->seekg(static_cast<std::streamoff>(at));
+            // Every saved profile holds an image: a text of the image read as a
+            // name, with an empty collection after it, is no profile.
+            CUserProfiles::Profile profile;
+            if (TryRead(archive, profile, false) && !profile.data.empty()
+                && in->tellg() > static_cast<std::streamoff>(at))
+                ends[at] = static_cast<std::size_t>(in->tellg());
+        }
+        // The earliest offset from which profiles follow one another to the end of the file.
+        std::set<std::size_t> reaching { size };
+        std::size_t tail = size;
+        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+            if (reaching.count(it->second) != 0) {
+                reaching.insert(it->first);
+                tail = it->first;
+            }
+        }
+        for (std::size_t at = tail; at < size; at = ends[at]) {
+            in->clear();
+            in->seekg(static_cast<std::streamoff>(at));
+            CUserProfiles::Profile profile;
+            if (!TryRead(archive, profile, true))
+                return;
+            profiles->push_back(std::move(profile));
+        }
+    }
+};
+
+// The side file: the kept images by profile name.
+using KeptImages = std::map<std::string, std::vector<std::vector<char>>>;
+
+std::vector<unsigned char> ReadWhole(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!quarn::kernel::fs.available())
+        return bytes;
+    const quarn::read_data_handle file = quarn::kernel::fs->ReadFile(path.c_str());
+    const std::uint32_t size = file ? file->GetSize() : 0;
+    bytes.resize(size);
+    if (size != 0)
+        bytes.resize(file->Read(bytes.data(), size));
+    return bytes;
+}
+
+} // namespace
+
+const char* const CUserProfiles::_s_user_profile_header = "UserProfile";
+const char* const CUserProfiles::_s_user_profile_data = "ProfileData";
+const char* const CUserProfiles::_s_cur_user_name = "CurUserName";
+const char* const CUserProfiles::_s_kept_suffix = ".kept";
+const std::string CUserProfiles::_s_empty_user_name;
+
+CUserProfiles::CUserProfiles(ArchiveType type, const char* path, SaveDataHook encode, SaveDataHook decode)
+    : _archive_type(type)
+    , _encode(encode)
+    , _decode(decode)
+    , _cur(_profiles.end())
+{
+    AcceptSaveDataHooks("CUserProfiles", _encode, _decode);
+    LoadProfiles(path);
+}
+
+CUserProfiles::~CUserProfiles() = default;
+
+void CUserProfiles::ReportImageFailure(bool saving, const char* text)
+{
+    if (saving) {
+        if (text)
+            LogCritical(quarn::core::make_str("CUserProfiles: profile save failure - %s", text));
+        else
+            LogCritical("CUserProfiles: profile save unknown failure");
+    } else {
+        if (text)
+            LogCritical(quarn::core::make_str("CUserProfiles: profile load failure - %s", text));
+        else
+            LogCritical("CUserProfiles: profile load unknown failure");
+    }
+}
+
+void CUserProfiles::LoadProfiles(const char* path)
+{
+    _path = path ? path : "";
+    _profiles.clear();
+    _cur = _profiles.end();
+    quarn::IFileSystem* files = quarn::kernel::fs.available() ? quarn::kernel::fs.get() : nullptr;
+    if (!files) {
+        QUARN_FAIL(quarn::core::assert_crash, "CUserProfiles: can not open user profiles file: " + _path);
+        return;
+    }
+    // Where the file cannot be made the game still plays; its saves fail with their reason.
+    if (!files->IsExistFile(_path.c_str()) && !files->ResetFile(_path.c_str())) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: the user profiles file %s cannot be created; the players start afresh",
+            _path.c_str()));
+        return;
+    }
+    const quarn::read_data_handle file = files->ReadFile(_path.c_str());
+    if (!file) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: the user profiles file %s cannot be opened; it is not saved over in this run",
+            _path.c_str()));
+        _file_locked = true;
+        return;
+    }
+    const std::uint32_t size = file->GetSize();
+    std::vector<unsigned char> bytes(size);
+    if (size != 0)
+        bytes.resize(file->Read(bytes.data(), size));
+    std::vector<unsigned char> plain = bytes;
+    if (_decode)
+        _decode(plain.data(), plain.size());
+
+    std::string cur_name;
+    _read_damage = false;
+    if (!plain.empty()) {
+        std::istringstream in(std::string(plain.begin(), plain.end()));
+        try {
+            switch (_archive_type) {
+            case at_binary:
+                DoLoadDataBin(in, cur_name);
+                break;
+            case at_xml:
+                DoLoadDataXml(in, cur_name);
+                break;
+            default:
+                UnknownArchiveType(_archive_type);
+            }
+        } catch (const std::exception& e) {
+            LogError(quarn::core::make_str(
+                "CUserProfiles: user profiles file %s corrupted - %s", _path.c_str(), e.what()));
+            _read_damage = true;
+        } catch (...) {
+            LogError(quarn::core::make_str(
+                "CUserProfiles: user profiles file %s corrupted - unknown error", _path.c_str()));
+            _read_damage = true;
+        }
+    }
+    DropInvalidProfiles();
+    if (_read_damage)
+        KeepDamagedFile(_path, bytes, false);
+    LoadKeptImages();
+    // The stored current player stays current whenever it was read.
+    _cur = Find(cur_name);
+    if (_cur == _profiles.end() && (cur_name.empty() || _read_damage))
+        _cur = _profiles.begin();
+    // What could be read replaces the damaged file at once, which is kept aside
+    // whole: the next start finds a whole file and keeps nothing again.
+    if (_read_damage && !_file_locked)
+        SaveProfiles();
+}
+
+void CUserProfiles::LoadKeptImages()
+{
+    for (const Profile& profile : _profiles)
+        _kept_file_used = _kept_file_used || !profile.kept_images.empty();
+    const std::string path = _path + _s_kept_suffix;
+    if (!quarn::kernel::fs.available() || !quarn::kernel::fs->IsExistFile(path.c_str()))
+        return;
+    _kept_file_used = true;
+    const std::vector<unsigned char> bytes = ReadWhole(path);
+    if (bytes.empty())
+        return;
+    std::vector<unsigned char> plain = bytes;
+    if (_decode)
+        _decode(plain.data(), plain.size());
+    KeptImages kept;
+    try {
+        std::istringstream in(std::string(plain.begin(), plain.end()));
+        boost::archive::bounded_binary_iarchive archive(in);
+        archive >> kept;
+    } catch (const std::exception& e) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: kept images file %s corrupted - %s", path.c_str(), e.what()));
+        KeepDamagedFile(path, bytes, true);
+        return;
+    }
+    for (Profile& profile : _profiles) {
+        const auto found = kept.find(profile.name);
+        if (found == kept.end())
+            continue;
+        for (const std::vector<char>& image : found->second) {
+            if (std::find(profile.kept_images.begin(), profile.kept_images.end(), image)
+                == profile.kept_images.end())
+                profile.kept_images.push_back(image);
+        }
+    }
+}
+
+bool CUserProfiles::SaveKeptImages()
+{
+    KeptImages kept;
+    for (const Profile& profile : _profiles) {
+        if (!profile.kept_images.empty())
+            kept[profile.name] = profile.kept_images;
+    }
+    if (kept.empty() && !_kept_file_used)
+        return true;
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << kept;
+    }
+    std::string bytes = out.str();
+    if (_encode)
+        _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    const std::string path = _path + _s_kept_suffix;
+    std::string reason;
+    if (!WriteSaveFile(path, bytes.data(), bytes.size(), false, &reason)) {
+        LogError(quarn::core::make_str("CUserProfiles: kept images file write failure - %s", reason.c_str()));
+        return false;
+    }
+    _kept_file_used = !kept.empty();
+    return true;
+}
+
+void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
+{
+    boost::archive::bounded_binary_iarchive archive(in);
+    archive >> cur_name;
+    const std::string bytes = static_cast<std::istringstream&>(in).str();
+    ProfileListArchive list { &_profiles, &in, &bytes };
+    archive >> list;
+    _read_damage = _read_damage || list.damaged;
+}
+
+void CUserProfiles::DoLoadDataXml(std::istream& in, std::string& cur_name)
+{
+    using boost::serialization::make_nvp;
+    boost::archive::skip_xml_iarchive archive(in, boost::archive::no_xml_tag_checking);
+    const std::streampos start = in.tellg();
+    try {
+        archive >> make_nvp(_s_cur_user_name, cur_name);
+    } catch (const boost::archive::archive_exception&) {
+        in.clear();
+        in.seekg(start);
+        cur_name.clear();
+    } catch (...) {
+        LogError("CUserProfiles: unknown load failure");
+        _read_damage = true;
+        return;
+    }
+    for (;;) {
+        _profiles.emplace_back();
+        CNameDataXmlSerializer serializer(&in, nullptr, &_profiles.back());
+        try {
+            archive >> make_nvp(_s_user_profile_header, serializer);
+        } catch (const boost::archive::archive_exception&) {
+            _profiles.pop_back();
+            break;
+        } catch (...) {
+            LogError("CUserProfiles: unknown load failure");
+            _profiles.pop_back();
+            _read_damage = true;
+            break;
+        }
+    }
+}
+
+void CUserProfiles::DropInvalidProfiles()
+{
+    std::set<std::string> seen;
+    for (auto it = _profiles.begin(); it != _profiles.end();) {
+        if (!it->name.empty() && seen.insert(it->name).second) {
+            ++it;
+            continue;
+        }
+        LogError(quarn::core::make_str(
+            "CUserProfiles: a profile without a name or with the name \"%s\" met before is dropped",
+            it->name.c_str()));
+        _read_damage = true;
+        it = _profiles.erase(it);
+    }
+}
+
+void CUserProfiles::KeepDamagedFile(
+    const std::string& path, const std::vector<unsigned char>& bytes, bool move)
+{
+    std::string reason;
+    const std::string kept = ::KeepDamagedFile(path, bytes.data(), bytes.size(), move, &reason);
+    if (!kept.empty()) {
+        LogError(
+            quarn::core::make_str("CUserProfiles: the file %s could not be read in full and is kept as %s",
+                path.c_str(), kept.c_str()));
+        return;
+    }
+    LogError(quarn::core::make_str("CUserProfiles: the file %s could not be read in full nor kept aside "
+                                   "(%s); it is not saved over in this run",
+        path.c_str(), reason.c_str()));
+    _file_locked = true;
+}
+
+void CUserProfiles::DoSaveDataBin(std::ostream& out, const std::string& cur_name) const
+{
+    boost::archive::binary_oarchive archive(out);
+    archive << cur_name;
+    const ProfileListArchive list { const_cast<std::list<Profile>*>(&_profiles), nullptr, nullptr };
+    archive << list;
+}
+
+void CUserProfiles::DoSaveDataXml(std::ostream& out, const std::string& cur_name) const
+{
+    using boost::serialization::make_nvp;
+    boost::archive::xml_oarchive archive(out);
+    out << '\n';
+    archive << make_nvp(_s_cur_user_name, cur_name);
+    for (const Profile& profile : _profiles) {
+        out << '\n';
+        const CNameDataXmlSerializer serializer(nullptr, &out, const_cast<Profile*>(&profile));
+        archive << make_nvp(_s_user_profile_header, serializer);
+    }
+}
+
+bool CUserProfiles::SaveProfiles()
+{
+    if (_file_locked) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: user profiles file write failure - the unreadable file %s is kept in place",
+            _path.c_str()));
+        return false;
+    }
+    // The kept images go first: the profiles file no longer holds them.
+    if (!SaveKeptImages())
+        return false;
+    std::ostringstream out;
+    try {
+        switch (_archive_type) {
+        case at_binary:
+            DoSaveDataBin(out, GetCurUser());
+            break;
+        case at_xml:
+            DoSaveDataXml(out, GetCurUser());
+            break;
+        default:
+            UnknownArchiveType(_archive_type);
+        }
+    } catch (const std::exception& e) {
+        LogError(quarn::core::make_str("CUserProfiles: user profiles file write failure - %s", e.what()));
+        return false;
+    } catch (...) {
+        LogError("CUserProfiles: user profiles file write failure");
+        return false;
+    }
+    std::string bytes = out.str();
+    if (_encode)
+        _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    std::string reason;
+    if (!WriteSaveFile(_path, bytes.data(), bytes.size(), false, &reason)) {
+        LogError(
+            quarn::core::make_str("CUserProfiles: user profiles file write failure - %s", reason.c_str()));
+        return false;
+    }
+    return true;
+}
+
+void CUserProfiles::InstallSerializer(std::unique_ptr<ISerializable> serializer)
+{
+    _profile_serializer = std::move(serializer);
+    CreateEmptyProfile();
+}
+
+void CUserProfiles::CreateEmptyProfile()
+{
+    if (!_profile_serializer)
+        return;
+    std::ostringstream out;
+    if (!_profile_serializer->Save(out)) {
+        QUARN_FAIL(quarn::core::assert_crash, "CUserProfiles: create empty profile failure.");
+        return;
+    }
+    const std::string image = out.str();
+    _empty_profile.assign(image.begin(), image.end());
+}
+
+bool CUserProfiles::SaveCurUser()
+{
+    if (!_profile_serializer || !HasCurrent())
+        return false;
+    std::ostringstream out;
+    if (!_profile_serializer->Save(out))
+        return false;
+    const std::string image = out.str();
+    _cur->data.assign(image.begin(), image.end());
+    return SaveProfiles();
+}
+
+bool CUserProfiles::LoadCurUser()
+{
+    if (!_profile_serializer || !HasCurrent())
+        return false;
+    std::istringstream image(Bytes(_cur->data));
+    if (_profile_serializer->Load(image))
+        return true;
+    // The player starts afresh; the image stays with the profile, so a later
+    // program that can read it finds it.
+    Profile& profile = *_cur;
+    const bool known = profile.data.empty() || profile.data == _empty_profile
+        || std::find(profile.kept_images.begin(), profile.kept_images.end(), profile.data)
+            != profile.kept_images.end();
+    if (!known) {
+        profile.kept_images.push_back(profile.data);
+        LogError(quarn::core::make_str("CUserProfiles: the unreadable image of \"%s\" is kept with the "
+                                       "profile; the player starts afresh",
+            profile.name.c_str()));
+    }
+    profile.data = _empty_profile;
+    std::istringstream empty(Bytes(_empty_profile));
+    return _profile_serializer->Load(empty);
+}
+
+bool CUserProfiles::SetCurUser(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    const ProfileList::iterator found = Find(name);
+    if (found == _profiles.end()) {
+        LogError(
+            quarn::core::make_str("CUserProfiles::SetCurUser failed - no user \"%s\" found", name.c_str()));
+        return false;
+    }
+    SaveCurUser();
+    _cur = found;
+    return LoadCurUser();
+}
+
+const std::string& CUserProfiles::GetCurUser() const
+{
+    return HasCurrent() ? _cur->name : _s_empty_user_name;
+}
+
+const std::string& CUserProfiles::GetUser(std::uint32_t index) const
+{
+    if (index >= _profiles.size())
+        return _s_empty_user_name;
+    return std::next(_profiles.begin(), static_cast<std::ptrdiff_t>(index))->name;
+}
+
+void CUserProfiles::GetUsers(std::vector<std::string>& names) const
+{
+    names.clear();
+    for (const Profile& profile : _profiles)
+        names.push_back(profile.name);
+}
+
+std::uint32_t CUserProfiles::GetUsersCount() const
+{
+    return static_cast<std::uint32_t>(_profiles.size());
+}
+
+bool CUserProfiles::AddUser(const std::string& name, bool save)
+{
+    // A profile without a name could never be chosen, and is dropped when the file is read.
+    if (name.empty() || Find(name) != _profiles.end())
+        return false;
+    _profiles.push_back({ name, _empty_profile, {} });
+    return save ? SaveProfiles() : true;
+}
+
+bool CUserProfiles::RemoveUser(const std::string& name, bool save)
+{
+    const ProfileList::iterator found = Find(name);
+    if (found == _profiles.end())
+        return false;
+    if (found == _cur)
+        _cur = _profiles.end();
+    _profiles.erase(found);
+    CTrophyPasswords::DropProfile(name);
+    return save ? SaveProfiles() : true;
+}
+
+CUserProfiles::ProfileList::iterator CUserProfiles::Find(const std::string& name)
+{
+    return std::find_if(
+        _profiles.begin(), _profiles.end(), [&name](const Profile& profile) { return profile.name == name; });
+}
