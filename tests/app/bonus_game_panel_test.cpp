@@ -47,7 +47,7 @@ std::string Sequence(const std::string& bonuses)
     return "<Settings><BonusSequence>" + bonuses + "</BonusSequence></Settings>";
 }
 
-class Owner : public IBonusPanelOwner {
+class Owner final : public IBonusPanelOwner {
 public:
     CGameField* GetGameField() override { return field.get(); }
     const CFlyingChipsWidget* GetFlyingChips() const override { return &flights; }

@@ -1,0 +1,133 @@
+// The shipped layouts of the panels beside the board: every node builds with
+// each widget its class looks up, and nothing is logged as missing.
+#include "panel_engine.h"
+#include "quarn/gui/gui_button.h"
+#include "quarn/gui/gui_emitter.h"
+#include "quarn/gui/gui_image.h"
+#include "quarn/gui/gui_indicator.h"
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/gui/gui_progress_bar.h"
+#include "quarn/kernel/log.h"
+#include "quarn/objects/label.h"
+#include "quarn/particles/magic.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/particles.h"
+#include "scenes/game/panels/adventure_top_panel.h"
+#include "scenes/game/panels/bonus_game_panel.h"
+#include "scenes/game/panels/bonus_panel_owner.h"
+#include "scenes/game/panels/time_game_panel.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+class NoBoard final : public IBonusPanelOwner {
+public:
+    CGameField* GetGameField() override { return nullptr; }
+    const CFlyingChipsWidget* GetFlyingChips() const override { return nullptr; }
+};
+
+class GamePanelsContent : public quarn::test::PanelEngine {
+protected:
+    void SetUp() override
+    {
+        PanelEngine::SetUp();
+        quarn::engine::particles::magic->UseScript("settings/particles_game.xml");
+        _errors = Errors();
+    }
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+    // The node under the file's root "Dialogs" (through "Game" for the game's file).
+    static quarn::CXmlNode Dialog(const quarn::CXmlFile& file, const char* root, const char* name)
+    {
+        quarn::CXmlNode node = file.SelectFirstNode(root);
+        if (std::string(root) == "Game")
+            node = node.SelectFirstNode("Dialogs");
+        return node.SelectFirstNode(name);
+    }
+    template <class T> static void Has(const quarn::CGuiDialog& dialog, const std::string& id)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_NE(dialog.GetWidget<T>(id), nullptr);
+    }
+
+    unsigned _errors = 0;
+};
+
+TEST_F(GamePanelsContent, TheBonusAndTimePanelsBuildFromTheGameFile)
+{
+    const quarn::CXmlFile file("settings/scenes/game/game.xml", quarn::CXmlFile::file_name);
+    ASSERT_TRUE(file.SelectFirstNode("Game").IsValid());
+    NoBoard owner;
+    const auto bonus_panel
+        = std::make_shared<CBonusGamePanel>(Dialog(file, "Game", "BonusPanel"), &owner, nullptr);
+    for (std::uint32_t s = 1; s <= BgpBonusesCount; ++s) {
+        const std::string n = (s < 10 ? "0" : "") + std::to_string(s);
+        Has<quarn::AWidget>(*bonus_panel, "ID_BACK_" + n);
+        Has<quarn::CGuiIndicator>(*bonus_panel, "ID_PROGRESS_" + n);
+        Has<quarn::CGuiButton>(*bonus_panel, "ID_BTN_" + n);
+        Has<quarn::CGuiImage>(*bonus_panel, "ID_HIGHLIGHT_" + n);
+        Has<quarn::CGuiEmitter>(*bonus_panel, "ID_RING_" + n);
+        const auto indicator = bonus_panel->GetWidget<quarn::CGuiIndicator>("ID_PROGRESS_" + n);
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_NE(indicator->GetGameValue(), nullptr) << "bound to the bonus's charge";
+    }
+    // The shipped order is the bonuses' own.
+    for (std::uint32_t b = 0; b < BgpBonusesCount; ++b)
+        EXPECT_EQ(bonus_panel->GetSlotOfBonus(b), b);
+    bonus_panel->InstantOpen();
+    bonus_panel->Update(0.016f);
+
+    const auto time_panel = std::make_shared<CTimeGamePanel>(Dialog(file, "Game", "TimePanel"), nullptr);
+    const auto pages = time_panel->GetWidget<quarn::CGuiPageControl>("ID_PAGES");
+    ASSERT_NE(pages, nullptr);
+    for (const char* page_id : { "ADV_AND_TRN", "BLITZ" }) {
+        SCOPED_TRACE(page_id);
+        const auto page = pages->GetPage(pages->GetPageIndex(page_id));
+        ASSERT_NE(page, nullptr);
+        Has<quarn::CGuiProgressBar>(*page, "ID_TIME_LEFT");
+        Has<quarn::CGuiProgressBar>(*page, "ID_TIME_LEFT_1");
+        Has<quarn::CGuiEmitter>(*page, "ID_BNS_TIME_WATER");
+        for (const char* id : { "ID_HELP", "ID_MENU" }) {
+            const auto button = page->GetWidget<quarn::CGuiButton>(id);
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(button->GetCaption(), nullptr);
+            EXPECT_EQ(button->GetCaption()->GetFormattedText().str().find("???"), std::string::npos) << id;
+        }
+    }
+    time_panel->InstantOpen();
+    time_panel->SetTimeRate(0.5f, false);
+    time_panel->StartTimeWaterFall();
+    EXPECT_TRUE(time_panel->IsTimeWaterFallAlive()) << "the waterfall's emitter exists";
+    EXPECT_EQ(Errors(), _errors);
+}
+
+TEST_F(GamePanelsContent, TheAdventureTopPanelBuildsFromTheCommonFile)
+{
+    const quarn::CXmlFile file("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode node = Dialog(file, "Dialogs", "GameTopPanel");
+    ASSERT_TRUE(node.IsValid());
+    const auto panel = std::make_shared<CAdventureTopPanel>(node, nullptr);
+    for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type) {
+        const std::string n = std::to_string(type);
+        Has<quarn::CGuiIndicator>(*panel, "ID_RESOURCE_" + n);
+        EXPECT_NE(panel->GetWidget<quarn::CGuiIndicator>("ID_RESOURCE_" + n)->GetGameValue(), nullptr);
+        const auto at = panel->GetResourceIndicatorPos(type);
+        EXPECT_GT(at.x, 0.0f) << "chips of resource " << n << " have a target";
+    }
+    Has<quarn::CGuiImage>(*panel, "ID_LIFE_DANGER");
+    Has<quarn::CGuiEmitter>(*panel, "ID_ADD_LIFE");
+    Has<quarn::CGuiEmitter>(*panel, "ID_TROPHY_ROOM_GLARE");
+    for (const char* id : { "ID_TROPHY_ROOM", "ID_TROPHY_ROOM_NA", "ID_MENU", "ID_SHOW_CITY",
+             "ID_BACK_IMG_GAME", "ID_BACK_IMG_SHOP" })
+        Has<quarn::AWidget>(*panel, id);
+    panel->TuneForGame();
+    panel->InstantOpen();
+    panel->StartDanger(1.0f);
+    EXPECT_TRUE(panel->GetWidget<quarn::CGuiImage>("ID_LIFE_DANGER")->IsAnyPlaying()) << "the heart beats";
+    panel->Update(0.016f);
+    EXPECT_EQ(Errors(), _errors);
+}
+
+} // namespace
