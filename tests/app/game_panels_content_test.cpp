@@ -7,6 +7,7 @@
 #include "quarn/gui/gui_indicator.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/label.h"
 #include "quarn/particles/magic.h"
@@ -17,6 +18,7 @@
 #include "scenes/game/panels/bonus_panel_owner.h"
 #include "scenes/game/panels/time_game_panel.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -127,6 +129,55 @@ TEST_F(GamePanelsContent, TheAdventureTopPanelBuildsFromTheCommonFile)
     panel->StartDanger(1.0f);
     EXPECT_TRUE(panel->GetWidget<quarn::CGuiImage>("ID_LIFE_DANGER")->IsAnyPlaying()) << "the heart beats";
     panel->Update(0.016f);
+    EXPECT_EQ(Errors(), _errors);
+}
+
+TEST_F(GamePanelsContent, ThePanelsDrawTheirBarsSlotsAndCounters)
+{
+    const quarn::CXmlFile game("settings/scenes/game/game.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
+    NoBoard owner;
+    const auto bonus_panel
+        = std::make_shared<CBonusGamePanel>(Dialog(game, "Game", "BonusPanel"), &owner, nullptr);
+    const auto time_panel = std::make_shared<CTimeGamePanel>(Dialog(game, "Game", "TimePanel"), nullptr);
+    const auto top_panel
+        = std::make_shared<CAdventureTopPanel>(Dialog(common, "Dialogs", "GameTopPanel"), nullptr);
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
+    top_panel->TuneForGame();
+    for (quarn::CGuiDialog* panel : { static_cast<quarn::CGuiDialog*>(bonus_panel.get()),
+             static_cast<quarn::CGuiDialog*>(time_panel.get()),
+             static_cast<quarn::CGuiDialog*>(top_panel.get()) })
+        panel->InstantOpen();
+    time_panel->SetTimeRate(0.5f, false);
+    quarn::kernel::graphics->BeginScene({});
+    quarn::kernel::graphics->Clear(0xFF000000u, 3);
+    for (quarn::CGuiDialog* panel : { static_cast<quarn::CGuiDialog*>(bonus_panel.get()),
+             static_cast<quarn::CGuiDialog*>(time_panel.get()),
+             static_cast<quarn::CGuiDialog*>(top_panel.get()) }) {
+        panel->Update(0.5f);
+        panel->Render();
+    }
+    quarn::kernel::graphics->EndScene();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto pixel = [&](int x, int y) {
+        std::uint8_t p[4] = {};
+        glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return std::vector<int> { p[0], p[1], p[2] };
+    };
+    // Half the time left: the warm fill on the left half of the bar, the dark groove on the right.
+    const auto filled = pixel(208 + 60, 732);
+    const auto empty = pixel(208 + 260, 732);
+    EXPECT_GT(filled[0], 150) << "red";
+    EXPECT_LT(empty[0], 80);
+    // The first slot holds a ready bonus; a slot of a bonus not available stays black.
+    const auto ready = pixel(44, 88 + 36);
+    EXPECT_GT(ready[0] + ready[1] + ready[2], 120);
+    EXPECT_EQ(pixel(44, 88 + 80 * 7 + 36), (std::vector<int> { 0, 0, 0 }));
+    // The top strip is drawn across the screen.
+    const auto strip = pixel(620, 40);
+    EXPECT_GT(strip[0] + strip[1] + strip[2], 30);
     EXPECT_EQ(Errors(), _errors);
 }
 
