@@ -1,5 +1,6 @@
 // The shipped layouts of the panels beside the board: every node builds with
 // each widget its class looks up, and nothing is logged as missing.
+#include "allocation_watch.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_emitter.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,50 @@ TEST_F(GamePanelsContent, ThePanelsDrawTheirBarsSlotsAndCounters)
     const auto strip = pixel(620, 40);
     EXPECT_GT(strip[0] + strip[1] + strip[2], 30);
     EXPECT_EQ(Errors(), _errors);
+}
+
+TEST_F(GamePanelsContent, RunningPanelsAllocateNothingFrameByFrame)
+{
+    if (!quarn::test::AllocationWatch::supported())
+        GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const quarn::CXmlFile game("settings/scenes/game/game.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
+    NoBoard owner;
+    const auto bonus_panel
+        = std::make_shared<CBonusGamePanel>(Dialog(game, "Game", "BonusPanel"), &owner, nullptr);
+    const auto time_panel = std::make_shared<CTimeGamePanel>(Dialog(game, "Game", "TimePanel"), nullptr);
+    const auto top_panel
+        = std::make_shared<CAdventureTopPanel>(Dialog(common, "Dialogs", "GameTopPanel"), nullptr);
+    for (ResourceType type : { RT_BONUS_FIRST, RT_BONUS_FIRST + 3u })
+        data::user->SetResourceAvailable(type);
+    data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
+    const std::vector<quarn::CGuiDialog*> panels = { bonus_panel.get(), time_panel.get(), top_panel.get() };
+    for (quarn::CGuiDialog* panel : panels)
+        panel->InstantOpen();
+    // Frames of play with the danger pulsing: the first ones may load what the panels
+    // draw. (A counter's change of look lays its text out anew; that is no frame's work.)
+    std::uint32_t clock = 0;
+    quarn::CGameValue* time_left = quarn::engine::values->Find("GV_LEVEL_TIME_LEFT");
+    ASSERT_NE(time_left, nullptr);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock += 16;
+            SetClocks(clock);
+            const float left = 20.0f - static_cast<float>(clock) / 1000.0f;
+            time_left->_value = quarn::core::param(left);
+            top_panel->UpdateDanger(left);
+            time_panel->SetTimeRate(left / 60.0f, true);
+            for (quarn::CGuiDialog* panel : panels)
+                panel->Update(0.016f);
+        }
+    };
+    frames(30);
+    _media.played.reserve(64); // the test's own record of the warnings
+    quarn::test::AllocationWatch watch;
+    frames(150); // over two danger pulses
+    EXPECT_EQ(watch.largest(), 0u);
+    EXPECT_TRUE(top_panel->IsDangerOn());
+    EXPECT_FALSE(_media.played.empty()) << "the warnings sounded";
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int k_debug_key_event = 1001;
+// Read at the end of each pulse; made once, not per reading.
+const std::string k_time_left_value = "GV_LEVEL_TIME_LEFT";
 constexpr int k_debug_buttons_closed = 20; // "ID_CHEAT_0".."ID_CHEAT_19"
 
 // Truncated to whole milliseconds; negative or not-a-number is 0.
@@ -154,7 +156,7 @@ bool AGameTopPanel::DoUpdate(float)
         return true;
     if (_pulse_timer.elapsed()) {
         const float time_left = quarn::engine::values.available()
-            ? quarn::engine::values->FindVal<float>("GV_LEVEL_TIME_LEFT", 0.0f)
+            ? quarn::engine::values->FindVal<float>(k_time_left_value, 0.0f)
             : 0.0f;
         if (time_left >= Threshold())
             StopDanger();
