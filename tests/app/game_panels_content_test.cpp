@@ -33,6 +33,30 @@ public:
     const CFlyingChipsWidget* GetFlyingChips() const override { return nullptr; }
 };
 
+// The three panels built from the shipped files, as the scene and the holder build them.
+struct ShippedPanels {
+    ShippedPanels()
+        : game("settings/scenes/game/game.xml", quarn::CXmlFile::file_name)
+        , common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name)
+        , bonus(std::make_shared<CBonusGamePanel>(
+              game.SelectFirstNode("Game").SelectFirstNode("Dialogs").SelectFirstNode("BonusPanel"), &owner,
+              nullptr))
+        , time(std::make_shared<CTimeGamePanel>(
+              game.SelectFirstNode("Game").SelectFirstNode("Dialogs").SelectFirstNode("TimePanel"), nullptr))
+        , top(std::make_shared<CAdventureTopPanel>(
+              common.SelectFirstNode("Dialogs").SelectFirstNode("GameTopPanel"), nullptr))
+    {
+    }
+    std::vector<quarn::CGuiDialog*> All() const { return { bonus.get(), time.get(), top.get() }; }
+
+    quarn::CXmlFile game;
+    quarn::CXmlFile common;
+    NoBoard owner;
+    std::shared_ptr<CBonusGamePanel> bonus;
+    std::shared_ptr<CTimeGamePanel> time;
+    std::shared_ptr<CAdventureTopPanel> top;
+};
+
 class GamePanelsContent : public quarn::test::PanelEngine {
 protected:
     void SetUp() override
@@ -136,27 +160,18 @@ TEST_F(GamePanelsContent, TheAdventureTopPanelBuildsFromTheCommonFile)
 
 TEST_F(GamePanelsContent, ThePanelsDrawTheirBarsSlotsAndCounters)
 {
-    const quarn::CXmlFile game("settings/scenes/game/game.xml", quarn::CXmlFile::file_name);
-    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
-    NoBoard owner;
-    const auto bonus_panel
-        = std::make_shared<CBonusGamePanel>(Dialog(game, "Game", "BonusPanel"), &owner, nullptr);
-    const auto time_panel = std::make_shared<CTimeGamePanel>(Dialog(game, "Game", "TimePanel"), nullptr);
-    const auto top_panel
-        = std::make_shared<CAdventureTopPanel>(Dialog(common, "Dialogs", "GameTopPanel"), nullptr);
+    const ShippedPanels shipped;
+    const auto& time_panel = shipped.time;
+    const auto& top_panel = shipped.top;
     data::user->SetResourceAvailable(RT_BONUS_FIRST);
     data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
     top_panel->TuneForGame();
-    for (quarn::CGuiDialog* panel : { static_cast<quarn::CGuiDialog*>(bonus_panel.get()),
-             static_cast<quarn::CGuiDialog*>(time_panel.get()),
-             static_cast<quarn::CGuiDialog*>(top_panel.get()) })
+    for (quarn::CGuiDialog* panel : shipped.All())
         panel->InstantOpen();
     time_panel->SetTimeRate(0.5f, false);
     quarn::kernel::graphics->BeginScene({});
     quarn::kernel::graphics->Clear(0xFF000000u, 3);
-    for (quarn::CGuiDialog* panel : { static_cast<quarn::CGuiDialog*>(bonus_panel.get()),
-             static_cast<quarn::CGuiDialog*>(time_panel.get()),
-             static_cast<quarn::CGuiDialog*>(top_panel.get()) }) {
+    for (quarn::CGuiDialog* panel : shipped.All()) {
         panel->Update(0.5f);
         panel->Render();
     }
@@ -187,18 +202,13 @@ TEST_F(GamePanelsContent, RunningPanelsAllocateNothingFrameByFrame)
 {
     if (!quarn::test::AllocationWatch::supported())
         GTEST_SKIP() << "needs the sanitizer's allocation hooks";
-    const quarn::CXmlFile game("settings/scenes/game/game.xml", quarn::CXmlFile::file_name);
-    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
-    NoBoard owner;
-    const auto bonus_panel
-        = std::make_shared<CBonusGamePanel>(Dialog(game, "Game", "BonusPanel"), &owner, nullptr);
-    const auto time_panel = std::make_shared<CTimeGamePanel>(Dialog(game, "Game", "TimePanel"), nullptr);
-    const auto top_panel
-        = std::make_shared<CAdventureTopPanel>(Dialog(common, "Dialogs", "GameTopPanel"), nullptr);
+    const ShippedPanels shipped;
+    const auto& time_panel = shipped.time;
+    const auto& top_panel = shipped.top;
     for (ResourceType type : { RT_BONUS_FIRST, RT_BONUS_FIRST + 3u })
         data::user->SetResourceAvailable(type);
     data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
-    const std::vector<quarn::CGuiDialog*> panels = { bonus_panel.get(), time_panel.get(), top_panel.get() };
+    const std::vector<quarn::CGuiDialog*> panels = shipped.All();
     for (quarn::CGuiDialog* panel : panels)
         panel->InstantOpen();
     // Frames of play with the danger pulsing: the first ones may load what the panels
