@@ -5,9 +5,9 @@
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/systems/observers.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_adventure.h"
-#include "scenes/game/panels/adventure_top_panel.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_adventure.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
 
 #include <gtest/gtest.h>
 #include <memory>

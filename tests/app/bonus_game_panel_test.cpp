@@ -6,13 +6,13 @@
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/game/gamefield/flying_chip.h"
-#include "scenes/game/gamefield/flying_chips_widget.h"
-#include "scenes/game/gamefield/game_field.h"
-#include "scenes/game/panels/bonus_game_panel.h"
-#include "scenes/game/panels/bonus_panel_owner.h"
+#include "velmora/board/gamefield/flying_chip.h"
+#include "velmora/board/gamefield/flying_chips_widget.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/bonus_panel_owner.h"
 
 #include <functional>
 #include <gtest/gtest.h>

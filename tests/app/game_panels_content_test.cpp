@@ -14,10 +14,10 @@
 #include "quarn/particles/magic.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/particles.h"
-#include "scenes/game/panels/adventure_top_panel.h"
-#include "scenes/game/panels/bonus_game_panel.h"
-#include "scenes/game/panels/bonus_panel_owner.h"
-#include "scenes/game/panels/time_game_panel.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/bonus_panel_owner.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "panel_engine.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/systems/observer.h"
-#include "scenes/game/panels/game_top_panel.h"
+#include "velmora/scenes/common/panels/game_top_panel.h"
 
 #include <gtest/gtest.h>
 #include <memory>

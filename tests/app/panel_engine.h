@@ -4,7 +4,6 @@
 // media system that records the samples played, and the level and application
 // clocks at 0, moved only by the test; the demonstration's particle script
 // makes the emitters. For the panels beside the board.
-#include "app/game_data_stages.h"
 #include "app_engine.h"
 #include "null_media.h"
 #include "quarn/core/app_time.h"
@@ -15,10 +14,11 @@
 #include "quarn/systems/game_value.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
-#include "scenes/game/level_time.h"
-#include "user/game_types.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/board/level_time.h"
+#include "velmora/model/user/game_types.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 
 #include <memory>
 #include <string>

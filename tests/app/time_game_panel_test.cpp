@@ -5,7 +5,7 @@
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
-#include "scenes/game/panels/time_game_panel.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -134,10 +134,11 @@ TEST_F(TimeGamePanel, TheRateReachesBothBarsOfBothPages)
                 ASSERT_NE(bar, nullptr);
                 EXPECT_FLOAT_EQ(bar->GetTarget(), c.target);
                 // Without smoothing the bar jumps; smoothly, one with a fill speed moves there.
-                if (!c.smooth)
+                if (!c.smooth) {
                     EXPECT_FLOAT_EQ(bar->GetValue(), c.target);
-                else if (std::string(id) == "ID_TIME_LEFT")
+                } else if (std::string(id) == "ID_TIME_LEFT") {
                     EXPECT_LT(bar->GetValue(), c.target);
+                }
             }
         }
     }

@@ -19,10 +19,10 @@
 #include "quarn/systems/impl/values_provider.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_node_list.h"
-#include "scenes/game/level_time.h"
-#include "scenes/game/panels/adventure_top_panel.h"
-#include "scenes/game/panels/bonus_game_panel.h"
-#include "scenes/game/panels/time_game_panel.h"
+#include "velmora/board/level_time.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The pulser's value over time, from its start to its turns at the bounds.
-#include "scenes/game/panels/alpha_pulser.h"
+#include "velmora/scenes/common/panels/alpha_pulser.h"
 
 #include <gtest/gtest.h>
 #include <limits>

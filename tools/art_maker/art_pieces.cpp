@@ -106,6 +106,8 @@ void PaintGamePanels(const CArtCanvas& canvas)
     panels.Groove(0, 128, 320, 32);
     panels.Fill(0, 160, 304, 20, Rgba::Hex(0xE63946), Rgba::Hex(0xFFD166));
     panels.Fill(0, 184, 304, 20, Rgba::Hex(0x3A86FF), Rgba::Hex(0x8EECF5));
+    panels.Band(0, 256, 512, 64, Rgba::Hex(0x2B3A67, 0.92), Rgba::Hex(0x141B33, 0.95));
+    panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
 }
 
 const std::vector<Piece>& Pieces()
@@ -143,7 +145,7 @@ const std::vector<Piece>& Pieces()
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
-        { "game_panels", 512, 256, PaintGamePanels },
+        { "game_panels", 512, 384, PaintGamePanels },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

@@ -191,4 +191,20 @@ void CPanelPainter::Fill(double x, double y, double w, double h, const Rgba& fro
     cairo_restore(cr);
 }
 
+void CPanelPainter::Band(double x, double y, double w, double h, const Rgba& top, const Rgba& bottom) const
+{
+    cairo_t* cr = _canvas.cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    Gradient(cr, y, y + h, top, bottom);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y + h - 5, w, 3);
+    Gradient(cr, y + h - 5, y + h - 2, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, y + h - 2, w, 2);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 } // namespace quarn::tools

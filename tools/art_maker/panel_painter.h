@@ -7,7 +7,7 @@ namespace quarn::tools {
 // Paints the pieces of the panels beside the board: a bonus slot and its
 // highlight, the frames of the beating heart of the low-time danger, the
 // trophy-room cup (gold, or grey while the room is closed), the stuff and food
-// icons, and the time bar's groove and fills.
+// icons, the time bar's groove and fills, and the top strip's two looks.
 class CPanelPainter {
 public:
     explicit CPanelPainter(const CArtCanvas& canvas);
@@ -26,6 +26,9 @@ public:
     // The bar's rounded groove, and a fill from one colour to another.
     void Groove(double x, double y, double w, double h) const;
     void Fill(double x, double y, double w, double h, const Rgba& from, const Rgba& to) const;
+    // A band from top to bottom colour with a golden line along its foot; square
+    // ends, so that it may be stretched along.
+    void Band(double x, double y, double w, double h, const Rgba& top, const Rgba& bottom) const;
 
 private:
     const CArtCanvas& _canvas;
