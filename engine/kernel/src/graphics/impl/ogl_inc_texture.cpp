@@ -28,9 +28,11 @@ void COglIncTexture::Unlock()
 {
     if (_is_target_texture || !_locked)
         return;
-    if (!_lock_read_only && _ogl_name && _pixels && _lock_rect.bottom > _lock_rect.top)
+    if (!_lock_read_only && _ogl_name && _pixels && _lock_rect.bottom > _lock_rect.top) {
         COglTextureLoader::UploadRows(
             _ogl_name, _pixels.get(), _tex_size.width, _lock_rect.top, _lock_rect.bottom);
+        _opaque = false;
+    }
     _locked = false;
 }
 
@@ -77,6 +79,8 @@ void COglIncTexture::ReleaseOglTexture()
             glBindTexture(_ogl_target, 0);
         glDeleteTextures(1, &_ogl_name);
         _ogl_name = 0;
+        _opaque = false;
+        ++COglUtils::_s_texture_changes;
         glFlush();
     }
     if (!_locked)
@@ -98,8 +102,20 @@ void COglIncTexture::SetOglTexture(GLuint name)
     if (_ogl_name && _ogl_name != name)
         glDeleteTextures(1, &_ogl_name);
     _ogl_name = name;
+    // A new GL texture starts with linear sampling.
+    _filter = GL_LINEAR;
+    ++COglUtils::_s_texture_changes;
     if (!_locked)
         _pixels.reset();
+}
+
+void COglIncTexture::UseFilter(GLenum filter)
+{
+    if (filter == _filter)
+        return;
+    glTexParameteri(_ogl_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(_ogl_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    _filter = filter;
 }
 
 void COglIncTexture::SetSizes(const core::size2<int>& storage, const core::size2<int>& picture)

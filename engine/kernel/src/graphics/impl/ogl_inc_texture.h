@@ -56,6 +56,12 @@ public:
     bool HasPixels() const { return _pixels != nullptr; }
     std::uint32_t* Pixels() { return _pixels.get(); }
     bool IsTargetTexture() const { return _is_target_texture; }
+    // Every texel of the picture (not the storage's padding) is opaque; known for
+    // textures loaded whole, false after a partial update.
+    bool IsOpaque() const { return _opaque; }
+    void SetOpaque(bool opaque) { _opaque = opaque; }
+    // Samples the bound texture with the filter (GL_NEAREST or GL_LINEAR).
+    void UseFilter(GLenum filter);
 
 protected:
     explicit COglIncTexture(bool is_target_texture)
@@ -77,6 +83,8 @@ protected:
     bool _lock_read_only = false;
     transparency_map _transparency;
     std::shared_ptr<const ITextureReader> _reader;
+    bool _opaque = false;
+    GLenum _filter = GL_LINEAR;
 };
 
 } // namespace quarn::kernel_impl

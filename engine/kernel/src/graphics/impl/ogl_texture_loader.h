@@ -20,6 +20,7 @@ struct LoadedTextureDesc {
     int tex_width = 0;
     int tex_height = 0;
     transparency_map map;
+    bool opaque = false; // every texel of the picture has alpha 255
 };
 
 // Turns image bytes or memory copies into GL textures, and GL textures back into
@@ -41,6 +42,8 @@ public:
     // storage-size block.
     static std::unique_ptr<std::uint32_t[]> PrepareTextureArgbData(
         const DecodedImage& image, int tex_width, int tex_height);
+    // Every word of the width x height picture in rows of `stride` words has alpha 255.
+    static bool IsOpaque(const std::uint32_t* block, int width, int height, int stride);
     // The map of a width x height RGBA picture: ceil(width x height / 8) bytes.
     static transparency_map MakeTransparencyMap(const std::uint8_t* rgba, int width, int height, int limit);
     // Sends rows top .. bottom - 1 of a memory copy of the given width to the texture.
