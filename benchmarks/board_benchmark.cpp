@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,7 +60,8 @@ struct Board {
         engine::Create(ini);
         kernel_impl::OnActivating(true);
         core::random_seed(12345);
-        scene = CBoardDemo::Create(k_level);
+        std::string refusal;
+        scene = CBoardDemo::Create(k_level, refusal);
         scene->PreRun();
         background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
     }
