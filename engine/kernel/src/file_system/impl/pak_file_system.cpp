@@ -207,22 +207,21 @@ read_data_handle CPakFileSystem::ReadFileFromPak(const FileTable::value_type& en
         return {};
     }
     pak::CryptInfo crypt;
-    if (!ReadCryptInfo(name.c_str(), true, crypt)) {
-        SafeOutError("File system: error read file " + name + " from pak.");
-        return {};
-    }
     std::unique_ptr<std::uint8_t[]> data;
     if (info.packed) {
         const std::uint32_t packed_size = info.stored_size - pak::salt_size;
-        // The scratch only grows, so reading a file never clears bytes it will overwrite.
-        if (_scratch.size() < packed_size)
-            _scratch.resize(packed_size);
-        if (os::io->ReadFile(_scratch.data(), 1, packed_size, _pack) != packed_size) {
+        // The salt and the packed bytes in one read, straight into the scratch. The
+        // scratch only grows, so reading a file never clears bytes it will overwrite.
+        if (_scratch.size() < info.stored_size)
+            _scratch.resize(info.stored_size);
+        if (os::io->ReadFile(_scratch.data(), 1, info.stored_size, _pack) != info.stored_size
+            || !pak::MakeCryptInfo(_key, name.c_str(), _scratch.data(), crypt)) {
             SafeOutError("File system: error read file " + name + " from pak.");
             return {};
         }
-        pak::Decrypt(_scratch.data(), packed_size, crypt);
-        switch (_inflater.Inflate(_scratch.data(), packed_size, info.unpacked_size, data)) {
+        std::uint8_t* packed = _scratch.data() + pak::salt_size;
+        pak::Decrypt(packed, packed_size, crypt);
+        switch (_inflater.Inflate(packed, packed_size, info.unpacked_size, data)) {
         case CInflater::Result::whole:
             break;
         case CInflater::Result::broken:
@@ -233,6 +232,10 @@ read_data_handle CPakFileSystem::ReadFileFromPak(const FileTable::value_type& en
             return {};
         }
     } else {
+        if (!ReadCryptInfo(name.c_str(), true, crypt)) {
+            SafeOutError("File system: error read file " + name + " from pak.");
+            return {};
+        }
         // The stored bytes were checked to lie inside the pak, so this size is backed by data.
         data.reset(new (std::nothrow) std::uint8_t[info.unpacked_size]);
         if (!data) {
