@@ -1020,7 +1020,7 @@ void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
 {
     auto* ogl = dynamic_cast<COglIncTexture*>(texture.get());
     bool one_to_one = ogl && ogl->GetWidth() > 0 && ogl->GetHeight() > 0 && MapsWorldToPixels();
-    bool opaque = one_to_one && ogl->IsOpaque() && DrawsOpaque();
+    bool opaque = one_to_one && DrawsOpaque();
     if (one_to_one) {
         const auto width = static_cast<float>(ogl->GetWidth());
         const auto height = static_cast<float>(ogl->GetHeight());
@@ -1039,6 +1039,9 @@ void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
                 && v[2].y - v[0].y == bottom - top && right > left && bottom > top && left == std::floor(left)
                 && top == std::floor(top) && left >= 0.0f && top >= 0.0f && right <= img_width
                 && bottom <= img_height;
+            opaque = opaque && one_to_one
+                && ogl->IsOpaque(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom));
             for (int corner = 0; corner < 4 && opaque; ++corner)
                 opaque = (v[corner].color >> 24) == 0xFFu;
         }

@@ -31,7 +31,7 @@ void COglIncTexture::Unlock()
     if (!_lock_read_only && _ogl_name && _pixels && _lock_rect.bottom > _lock_rect.top) {
         COglTextureLoader::UploadRows(
             _ogl_name, _pixels.get(), _tex_size.width, _lock_rect.top, _lock_rect.bottom);
-        _opaque = false;
+        _opaque_blocks.clear();
     }
     _locked = false;
 }
@@ -79,7 +79,7 @@ void COglIncTexture::ReleaseOglTexture()
             glBindTexture(_ogl_target, 0);
         glDeleteTextures(1, &_ogl_name);
         _ogl_name = 0;
-        _opaque = false;
+        _opaque_blocks.clear();
         ++COglUtils::_s_texture_changes;
         glFlush();
     }
@@ -107,6 +107,24 @@ void COglIncTexture::SetOglTexture(GLuint name)
     ++COglUtils::_s_texture_changes;
     if (!_locked)
         _pixels.reset();
+}
+
+bool COglIncTexture::IsOpaque(int left, int top, int right, int bottom) const
+{
+    const int columns = (_img_size.width + k_opaque_block - 1) / k_opaque_block;
+    const int rows = (_img_size.height + k_opaque_block - 1) / k_opaque_block;
+    if (left < 0 || top < 0 || right > _img_size.width || bottom > _img_size.height || left >= right
+        || top >= bottom
+        || _opaque_blocks.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))
+        return false;
+    for (int y = top / k_opaque_block; y <= (bottom - 1) / k_opaque_block; ++y) {
+        for (int x = left / k_opaque_block; x <= (right - 1) / k_opaque_block; ++x) {
+            if (!_opaque_blocks[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns)
+                    + static_cast<std::size_t>(x)])
+                return false;
+        }
+    }
+    return true;
 }
 
 void COglIncTexture::UseFilter(GLenum filter)

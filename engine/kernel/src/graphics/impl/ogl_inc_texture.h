@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quarn::kernel_impl {
 
@@ -56,10 +57,11 @@ public:
     bool HasPixels() const { return _pixels != nullptr; }
     std::uint32_t* Pixels() { return _pixels.get(); }
     bool IsTargetTexture() const { return _is_target_texture; }
-    // Every texel of the picture (not the storage's padding) is opaque; known for
-    // textures loaded whole, false after a partial update.
-    bool IsOpaque() const { return _opaque; }
-    void SetOpaque(bool opaque) { _opaque = opaque; }
+    // Every texel of the picture's rectangle [left, right) x [top, bottom) is opaque;
+    // known for textures loaded whole, never after a partial update.
+    bool IsOpaque(int left, int top, int right, int bottom) const;
+    // The picture's opaque blocks as the loader found them (LoadedTextureDesc).
+    void SetOpaqueBlocks(std::vector<bool> blocks) { _opaque_blocks = std::move(blocks); }
     // Samples the bound texture with the filter (GL_NEAREST or GL_LINEAR).
     void UseFilter(GLenum filter);
 
@@ -83,7 +85,7 @@ protected:
     bool _lock_read_only = false;
     transparency_map _transparency;
     std::shared_ptr<const ITextureReader> _reader;
-    bool _opaque = false;
+    std::vector<bool> _opaque_blocks;
     GLenum _filter = GL_LINEAR;
 };
 

@@ -85,7 +85,7 @@ texture_handle COglTextureFactory::LoadTexture(
     }
     texture->SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });
     texture->SetOglTexture(desc.name);
-    texture->SetOpaque(desc.opaque);
+    texture->SetOpaqueBlocks(std::move(desc.opaque_blocks));
     texture->SetName(name ? name : "");
     texture->SetTransparency(desc.map);
     texture_handle handle(texture);
@@ -123,7 +123,7 @@ void COglTextureFactory::LoadNow(COglIncTexture& texture)
     if (texture.GetImgWidth() == 0 && texture.GetImgHeight() == 0)
         texture.SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });
     texture.SetOglTexture(desc.name);
-    texture.SetOpaque(desc.opaque);
+    texture.SetOpaqueBlocks(std::move(desc.opaque_blocks));
 }
 
 bool COglTextureFactory::Gray(COglIncTexture& texture)
