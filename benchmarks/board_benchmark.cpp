@@ -14,9 +14,7 @@
 // read beside the program), in a Release build. With BOARD_SHOT=FILE.ppm and
 // --benchmark_filter=board_frame, the frame after 150 steps of play from the seed
 // is written first, the same picture in every run: builds compare it byte for byte.
-#include "app/app_init.h"
 #include "collecting_reporter.h"
-#include "demo/board_demo.h"
 #include "frame_clock.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/random.h"
@@ -26,9 +24,11 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sprite_cache.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_level.h"
-#include "scenes/game/gamefield/game_field.h"
+#include "velmora/app/app_init.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/demo/board_demo.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
