@@ -64,6 +64,9 @@ public:
     void SetOpaqueBlocks(std::vector<bool> blocks) { _opaque_blocks = std::move(blocks); }
     // Samples the bound texture with the filter (GL_NEAREST or GL_LINEAR).
     void UseFilter(GLenum filter);
+    // Loading failed (logged once); it is not tried again.
+    bool LoadFailed() const { return _load_failed; }
+    void SetLoadFailed() { _load_failed = true; }
 
 protected:
     explicit COglIncTexture(bool is_target_texture)
@@ -83,6 +86,7 @@ protected:
     core::rect2<int> _lock_rect;
     bool _locked = false;
     bool _lock_read_only = false;
+    bool _load_failed = false;
     transparency_map _transparency;
     std::shared_ptr<const ITextureReader> _reader;
     std::vector<bool> _opaque_blocks;
