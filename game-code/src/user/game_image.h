@@ -1,10 +1,10 @@
 #pragma once
 
+#include "scenes/common/trophy_room_dialog.h"
 #include "scenes/game/depots/chips_serialize.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/menu/menu_scene.h"
-#include "scenes/menu/trophy_room_dialog.h"
 #include "user/archives/class_version.h"
 #include "user/user_data.h"
 #include "user/user_event_serialize.h"

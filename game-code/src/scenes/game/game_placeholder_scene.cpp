@@ -2,6 +2,8 @@
 
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
+#include "scenes/common/common_dialogs.h"
+#include "scenes/common/pause_dialog.h"
 #include "scenes/game/board_host.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_common.h"
@@ -34,6 +36,11 @@ void CGamePlaceholderScene::DoDestroy()
 void CGamePlaceholderScene::DoPreRun()
 {
     CPlaceholderScene::DoPreRun();
+    if (_common_dialogs) {
+        _common_dialogs->AttachToScene(this);
+        if (_common_dialogs->_pause_dialog && data::user.avail())
+            _common_dialogs->_pause_dialog->TuneFor(static_cast<GameMode>(data::user->GetGameMode()));
+    }
     // The board is made when the player first comes to play, after the start-up's
     // data stages; without the data the buttons still lead on.
     if (!_board && data::user.avail() && data::game::common.avail())
