@@ -19,6 +19,9 @@
 #include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "scenes/common/arrow_hint_dialog.h"
+#include "scenes/common/common_dialogs.h"
+#include "scenes/common/pause_dialog.h"
 #include "scenes/game/board_host.h"
 #include "scenes/game/bonus_bar.h"
 #include "scenes/game/bonuses/bonus_manager.h"
@@ -216,6 +219,52 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
+{
+    ASSERT_TRUE(StartToMenu());
+    const auto& dialogs = game->GetCommonDialogs();
+    ASSERT_NE(dialogs, nullptr);
+    ASSERT_NE(dialogs->_pause_dialog, nullptr);
+    ASSERT_NE(dialogs->_arrow_hint, nullptr);
+    const struct {
+        const char* button;
+        CGame::StateType next;
+        CGame::StateType holder; // whose scene holds the dialogs
+    } steps[] = {
+        { nullptr, CGame::state_menu, CGame::state_menu },
+        { "ID_CITY", CGame::state_city, CGame::state_menu }, // the city does not take them
+        { "ID_BACK", CGame::state_menu, CGame::state_menu },
+        { "ID_SHOP", CGame::state_shop, CGame::state_shop },
+        { "ID_PLAY", CGame::state_game, CGame::state_game },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button ? step.button : "start");
+        if (step.button) {
+            Current()->PressButton(step.button);
+            ASSERT_TRUE(Frame());
+        }
+        ASSERT_EQ(game->GetState(), step.next);
+        const auto holder = game->GetRegisteredScene(step.holder);
+        EXPECT_EQ(dialogs->_scene, holder.get());
+        EXPECT_EQ(dialogs->_pause_dialog->GetContainer(), holder.get());
+        EXPECT_EQ(dialogs->_arrow_hint->GetContainer(), holder.get());
+    }
+    // The game tunes the pause for the player's mode.
+    EXPECT_FALSE(dialogs->_pause_dialog->FindWidget("ID_MENU")->IsClosed());
+    EXPECT_TRUE(dialogs->_pause_dialog->FindWidget("ID_TOURNEY")->IsClosed());
+
+    // Opened over the board, the pause draws its panel (at once: this run has no loop
+    // to time its transformation).
+    ASSERT_TRUE(Frame());
+    const std::vector<int> before = Pixel(512, 200);
+    dialogs->_pause_dialog->InstantOpen();
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_TRUE(dialogs->_pause_dialog->IsOpen());
+    EXPECT_NE(Pixel(512, 200), before);
+    EXPECT_EQ(ErrorLines(Log()), "");
 }
 
 TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
