@@ -11,6 +11,8 @@
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/window.h"
@@ -29,12 +31,14 @@
 #include "scenes/game/depots/game_data_level.h"
 #include "scenes/game/game_placeholder_scene.h"
 #include "scenes/game/gamefield/game_field.h"
+#include "sdl_events.h"
 #include "user/user.h"
 #include "user/user_data.h"
 
 #include <GLES/gl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +77,17 @@ protected:
         quarn::kernel::graphics->EndScene();
         if (on_frame)
             on_frame();
+        return running;
+    }
+    // One frame after the events the platform delivered, through the real input.
+    bool FrameWith(std::initializer_list<SDL_Event> events)
+    {
+        for (SDL_Event event : events)
+            SDL_PushEvent(&event);
+        quarn::kernel_impl::PumpEvents();
+        quarn::kernel::input_internal->Update();
+        const bool running = Frame();
+        quarn::kernel::input_internal->Clear();
         return running;
     }
     // Frames until the state is reached; false when the run ends or takes too long.
@@ -264,6 +279,17 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
         ASSERT_TRUE(Frame());
     EXPECT_TRUE(dialogs->_pause_dialog->IsOpen());
     EXPECT_NE(Pixel(512, 200), before);
+
+    // Escape and a click on "Resume" each ask to resume.
+    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE) }));
+    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE) }));
+    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
+    dialogs->_pause_dialog->ClearResult();
+    using quarn::test::Button;
+    ASSERT_TRUE(FrameWith({ quarn::test::Motion(512, 528) }));
+    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 512, 528) }));
+    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 512, 528) }));
+    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
     EXPECT_EQ(ErrorLines(Log()), "");
 }
 
