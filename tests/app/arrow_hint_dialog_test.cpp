@@ -3,7 +3,7 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/registry/kernel.h"
-#include "scenes/common/arrow_hint_dialog.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

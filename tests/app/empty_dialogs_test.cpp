@@ -1,10 +1,10 @@
 // The shared dialogs built from content that lacks their widgets: every
 // operation logs what is missing and goes on, none stops the program.
-#include "scenes/common/arrow_hint_dialog.h"
-#include "scenes/common/facebook_reward_dialog.h"
-#include "scenes/common/help_dialog.h"
-#include "scenes/common/info_hint_dialog.h"
-#include "scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
+#include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/pause_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <functional>

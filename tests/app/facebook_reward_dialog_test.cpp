@@ -1,7 +1,7 @@
 // The social reward dialog's page, amount and icon by the reward, and its OK.
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
-#include "scenes/common/facebook_reward_dialog.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

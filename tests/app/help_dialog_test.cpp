@@ -1,6 +1,6 @@
 // The help dialog's pages and page buttons.
 #include "quarn/gui/gui_page_control.h"
-#include "scenes/common/help_dialog.h"
+#include "velmora/scenes/common/help_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The paged hints: the page shown, the social part of a trophy's page, the codes.
 #include "quarn/gui/gui_page_control.h"
-#include "scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "quarn/gui/gui_track_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/registry/kernel.h"
-#include "scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/pause_dialog.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // A hint's trophy posted to the social network: which states confirm it, how
 // long it is waited for, the reward credited once, and when code 4 is no post.
-#include "app/game_data_stages.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/values.h"
-#include "scenes/common/social_post.h"
-#include "scenes/common/social_wall.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/social_post.h"
+#include "velmora/scenes/common/social_wall.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>

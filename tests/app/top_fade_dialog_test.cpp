@@ -1,6 +1,6 @@
 // The dialog that opens and closes through a full-screen fade.
-#include "app/screen_fader.h"
-#include "scenes/common/top_fade_dialog.h"
+#include "velmora/scenes/common/top_fade_dialog.h"
+#include "velmora/widgets/screen_fader.h"
 #include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>
