@@ -1,7 +1,8 @@
-// The common dialogs holder over the shipped content: its two stages, the
+// The common dialogs holder over the shipped content and the game data: its two stages, the
 // order it gives the dialogs in a scene, the hint dialogs it turns and places,
 // and the intro it reloads; and that the content offers every widget and hint
 // page the dialogs and the rules look up.
+#include "panel_engine.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_page_control.h"
@@ -17,9 +18,9 @@
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/common/intro_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
-#include "xml_dialog_rig.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -50,15 +51,10 @@ protected:
     void DoDestroy() override { DetachAllWidgets(); }
 };
 
-class CommonDialogs : public quarn::test::XmlDialogRig {
+// The game's data and player exist, as they do when the game builds the holder.
+class CommonDialogs : public quarn::test::PanelEngine {
 protected:
-    static void SetVlm1(int value)
-    {
-        if (quarn::CGameValue* found = quarn::engine::values->Find("vlm1"))
-            found->_value = quarn::core::param(value);
-        else
-            quarn::engine::values->Create("vlm1", quarn::core::param(value));
-    }
+    static void SetVlm1(int value) { SetValue("vlm1", value); }
     // Which slots hold a dialog, as "top pause help epoch | reward info city mode arrow room".
     static std::string Filled(const CCommonDialogs& d)
     {

@@ -20,10 +20,9 @@
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/common/intro_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
-
-#include <utility>
 
 namespace {
 
@@ -48,10 +47,7 @@ template <class T> void Attach(const std::shared_ptr<T>& widget, quarn::AScene* 
 
 } // namespace
 
-CCommonDialogs::CCommonDialogs(TopPanelMaker top_panel_maker)
-    : _top_panel_maker(std::move(top_panel_maker))
-{
-}
+CCommonDialogs::CCommonDialogs() = default;
 
 CCommonDialogs::~CCommonDialogs()
 {
@@ -63,10 +59,7 @@ void CCommonDialogs::Init(std::uint32_t stage)
     const quarn::CXmlFile file(k_dialogs_file, quarn::CXmlFile::file_name);
     const quarn::CXmlNode dialogs = file.SelectFirstNode("Dialogs");
     if (stage == 1 || stage == k_stage_all) {
-        const quarn::CXmlNode top_panel = dialogs.SelectFirstNode("GameTopPanel");
-        _top_panel = _top_panel_maker
-            ? _top_panel_maker(top_panel)
-            : std::make_shared<quarn::CGuiDialogEx>(top_panel, nullptr, quarn::view_closed);
+        _top_panel = std::make_shared<CAdventureTopPanel>(dialogs.SelectFirstNode("GameTopPanel"), nullptr);
         _pause_dialog = std::make_shared<CPauseDialog>(dialogs.SelectFirstNode("PauseDialog"), nullptr);
         _help_dialog = std::make_shared<CHelpDialog>(dialogs.SelectFirstNode("HelpDialog"), nullptr);
         _epoch_selector

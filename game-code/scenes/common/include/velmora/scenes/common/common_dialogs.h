@@ -4,9 +4,9 @@
 #include "velmora/model/user/user_event_types.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
+class CAdventureTopPanel;
 class CArrowHintDialog;
 class CEpochSelectorDialog;
 class CFacebookRewardDialog;
@@ -28,14 +28,9 @@ class CXmlNode;
 // takes them; the scenes open them, read their codes and close them.
 class CCommonDialogs {
 public:
-    // The adventure top panel belongs to the game scene's panels, which stand
-    // above this holder: its owner says how to make it. Without a maker it is a
-    // plain dialog of the node.
-    using TopPanelMaker = std::function<std::shared_ptr<quarn::CGuiDialogEx>(const quarn::CXmlNode&)>;
-
     static constexpr std::uint32_t k_stage_all = 0xFFFFFFFFu;
 
-    explicit CCommonDialogs(TopPanelMaker top_panel_maker = {});
+    CCommonDialogs();
     virtual ~CCommonDialogs();
 
     // 1 builds the top panel, pause, help and epoch selector; 2 the social
@@ -61,7 +56,7 @@ public:
     // Releases every slot without detaching.
     void Destroy();
 
-    std::shared_ptr<quarn::CGuiDialogEx> _top_panel;
+    std::shared_ptr<CAdventureTopPanel> _top_panel;
     std::shared_ptr<CPauseDialog> _pause_dialog;
     std::shared_ptr<CTrophyRoomDialog> _trophy_room;
     std::shared_ptr<CHelpDialog> _help_dialog;
@@ -74,9 +69,6 @@ public:
     std::shared_ptr<CInfoHintDialog> _game_mode_hint;
     std::shared_ptr<CArrowHintDialog> _arrow_hint;
     quarn::AWidgetContainer* _scene = nullptr; // not owned; null before the first attach
-
-private:
-    TopPanelMaker _top_panel_maker;
 };
 
 // Before a crossing shows a screen: optionally drops every texture, lets the
