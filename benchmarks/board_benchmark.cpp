@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,7 +54,8 @@ struct Board {
         engine::Create(ini);
         kernel_impl::OnActivating(true);
         core::random_seed(12345);
-        scene = CBoardDemo::Create(k_level);
+        std::string refusal;
+        scene = CBoardDemo::Create(k_level, refusal);
         scene->PreRun();
         background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
     }

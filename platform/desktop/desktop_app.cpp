@@ -22,7 +22,9 @@
 #include "user/user_data.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,17 @@ int WatchWindow(void*, SDL_Event* event)
     return 0;
 }
 
+bool IsNumber(const char* text)
+{
+    if (!*text)
+        return false;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9')
+            return false;
+    }
+    return true;
+}
+
 bool HasDisplay()
 {
     const char* x11 = std::getenv("DISPLAY");
@@ -92,8 +105,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (arg == "--design-mode") {
             options.design_mode = true;
-        } else if (arg == "--level" && i + 1 < argc) {
-            options.level = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--level" && i + 1 < argc && IsNumber(argv[i + 1])) {
+            const unsigned long level = std::strtoul(argv[++i], nullptr, 10);
+            options.play_level = true;
+            // Past every level anyway; the board refuses it with the range.
+            options.level = static_cast<std::uint32_t>(std::min<unsigned long>(level, UINT32_MAX));
         } else if (arg == "--engine-demo") {
             options.engine_demo = true;
         } else {
@@ -120,9 +136,14 @@ CDesktopApp::CDesktopApp(const Options& options)
         // The offscreen driver sends no focus events; the application starts active.
         kernel_impl::OnActivating(true);
         SDL_AddEventWatch(&WatchWindow, nullptr);
-        if (_options.level > 0)
-            _demo = CBoardDemo::Create(_options.level);
-        else if (_options.engine_demo)
+        if (_options.play_level) {
+            std::string refusal;
+            _demo = CBoardDemo::Create(_options.level, refusal);
+            if (!_demo) {
+                std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
+                _refused = true;
+            }
+        } else if (_options.engine_demo)
             _demo = CEngineDemo::Create();
     }
     _game = std::make_unique<CGame>();
@@ -193,7 +214,7 @@ int CDesktopApp::Run()
 
 bool CDesktopApp::RunFrame()
 {
-    if (_ended || _init_result != 0)
+    if (_ended || _init_result != 0 || _refused)
         return false;
     if (!kernel_impl::PumpEvents()) {
         _ended = true;
@@ -215,6 +236,8 @@ int CDesktopApp::Finish()
 {
     if (_init_result != 0)
         return 1; // no engine: nothing ran
+    if (_refused)
+        return 2; // asked for what cannot be played: nothing ran
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
 
     std::string shot = _options.screenshot;

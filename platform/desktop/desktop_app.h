@@ -27,7 +27,9 @@ struct Options {
     // Headless: each frame lasts at least this many milliseconds, so a run of
     // frames covers a known stretch of game time; 0 runs them as fast as it can.
     std::uint32_t frame_ms = 0;
-    // Plays this adventure level on the board's stand-in host instead of the game; 0 none.
+    // Plays this level (any mode's, by its number) on the board's stand-in host
+    // instead of the game.
+    bool play_level = false;
     std::uint32_t level = 0;
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
@@ -36,7 +38,8 @@ struct Options {
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
 // --level N and --engine-demo. Without a display the
 // shell is headless, stops after 180 frames and writes "screenshot.png" into
-// the save folder unless told otherwise. False for an unknown argument.
+// the save folder unless told otherwise. False for an unknown argument or a
+// level that is not a number.
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
@@ -85,6 +88,8 @@ private:
     // The loop's answer to the last frame; 0 while the run goes on.
     int _state = 0;
     bool _ended = false;
+    // The command line asked for a level there is none of: nothing runs.
+    bool _refused = false;
 };
 
 } // namespace quarn::desktop

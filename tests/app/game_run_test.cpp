@@ -237,6 +237,14 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
         chips += field.Chips().HasChip(cell) ? 1u : 0u;
     EXPECT_GT(chips, 0u);
 
+    // The level clock stands while the board opens, and runs once it is open.
+    for (int i = 0; i < 600 && !field.IsOpen(); ++i) {
+        ASSERT_EQ(field.Statistics().time, 0.0f) << "frame " << i;
+        ASSERT_TRUE(Frame());
+    }
+    ASSERT_TRUE(Frame());
+    EXPECT_GT(field.Statistics().time, 0.0f);
+
     // Once the board has opened, a swap of the first available move is played.
     const auto idle
         = [&] { return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning(); };
@@ -256,16 +264,36 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
         ASSERT_TRUE(Frame());
     EXPECT_GT(field.GetMovesReported(), moves);
 
-    // The bar beside the board selects a bonus and a second click cancels it.
+    // The bar beside the board selects a bonus the player has charged, a second
+    // click cancels it, and a use spends the charge.
     for (int i = 0; i < 600 && !idle(); ++i)
         ASSERT_TRUE(Frame());
     const auto button = board.GetBonusIndicatorCenter(0);
     CBonusBar& bar = board.GetBonusBar();
     ASSERT_EQ(bar.ButtonAt(button.x, button.y), 0u);
+    ASSERT_FALSE(data::user->IsResourceAvailable(RT_BONUS_FIRST)) << "a fresh player has no hammer";
+    bar.Press(0);
+    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
+    int low = 0;
+    int full = 0;
+    data::user->GetResourceRange(RT_BONUS_FIRST, low, full);
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    data::user->IncreaseResource(RT_BONUS_FIRST, full);
     bar.Press(0);
     EXPECT_TRUE(field.Bonuses().HasSelectedBonus());
     bar.Press(0);
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
+    bar.Press(0);
+    ASSERT_TRUE(field.Bonuses().HasSelectedBonus());
+    const auto chip = data::game::level->CellToScrCenter(a);
+    field.PressMainButton(chip);
+    field.ReleaseMainButton(chip);
+    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
+    EXPECT_FALSE(data::user->IsBonusReady(0)) << "the hammer's charge is spent";
+    bar.Press(0);
+    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
+    for (int i = 0; i < 600 && !idle(); ++i)
+        ASSERT_TRUE(Frame());
 
     // A visit to the city keeps the level on the board; the menu button leads to the menu.
     Current()->PressButton("ID_CITY");
@@ -280,6 +308,39 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     ASSERT_TRUE(Frame());
     EXPECT_EQ(game->GetState(), CGame::state_menu);
     EXPECT_EQ(Problems(), _engine_problems) << ErrorLines(Log());
+}
+
+// A scene that notes, when it goes, which of the game's data are still there.
+class WitnessScene : public quarn::AScene {
+public:
+    explicit WitnessScene(std::vector<std::string>& seen)
+        : AScene("witness")
+        , _seen(seen)
+    {
+    }
+    ~WitnessScene() override
+    {
+        _seen.push_back(std::string("rules ") + (data::user_events.avail() ? "kept" : "gone"));
+        _seen.push_back(std::string("player ") + (data::user.avail() ? "kept" : "gone"));
+        Destroy();
+    }
+
+protected:
+    bool DoInit() override { return true; }
+    void DoDestroy() override { }
+
+private:
+    std::vector<std::string>& _seen;
+};
+
+TEST_F(GameRun, TheEndOfTheRunDropsTheRulesBeforeTheScenesAndThePlayerAfterThem)
+{
+    ASSERT_TRUE(StartToMenu());
+    std::vector<std::string> seen;
+    game->RegisterState(CGame::state_shop, std::make_shared<WitnessScene>(seen));
+    ASSERT_TRUE(data::user_events.avail());
+    game->PostRun();
+    EXPECT_EQ(seen, (std::vector<std::string> { "rules gone", "player kept" }));
 }
 
 TEST_F(GameRun, WithoutCheatsInputBroadcastsNoDebugKeys)

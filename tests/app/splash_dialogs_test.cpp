@@ -4,6 +4,7 @@
 #include "app/screen_fader.h"
 #include "app/splash_dialog.h"
 #include "app_engine.h"
+#include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/xml/xml_file.h"
 
@@ -87,22 +88,34 @@ TEST_F(SplashDialogs, AnEntryFadesInStaysForItsDurationAndFadesOut)
     EXPECT_LE(frames, 3 * 60 + 2 * 15 + 4);
 }
 
-TEST_F(SplashDialogs, AClickSkipsAnEntryOnlyAfterItsThreshold)
+// The dialog as its container drives it.
+class PressedSplashDialog : public CSplashDialog {
+public:
+    using CSplashDialog::CSplashDialog;
+    using CSplashDialog::DoPressMainButton;
+};
+
+TEST_F(SplashDialogs, AClickOnAControlSkipsAnEntryOnlyAfterItsThreshold)
 {
-    auto dialog = std::make_shared<CSplashDialog>(
+    auto dialog = std::make_shared<PressedSplashDialog>(
         Node("<SplashDialog fade_time=\"0\" skippable_after_time=\"1\" "
              "script=\"settings/scenes/splash/splashes.xml\">"
              "<Control type=\"IMAGE\" id=\"ID_IMAGE\" width=\"1024\" height=\"768\"/></SplashDialog>",
             "SplashDialog"),
         nullptr);
+    const auto image = dialog->GetWidget<quarn::CGuiImage>("ID_IMAGE");
+    ASSERT_NE(image, nullptr);
     dialog->Open(0);
     dialog->Update(0.0f);
     EXPECT_TRUE(dialog->IsOpen()) << "no fade: shown in the next frame";
     dialog->Update(0.5f);
-    dialog->ProcessClick();
+    dialog->OnControlClick(image.get());
     EXPECT_TRUE(dialog->IsOpen());
     dialog->Update(0.6f);
-    dialog->ProcessClick();
+    dialog->DoPressMainButton();
+    dialog->Update(0.0f);
+    EXPECT_TRUE(dialog->IsOpen()) << "a press on the dialog itself, on no control";
+    dialog->OnControlClick(image.get());
     dialog->Update(0.0f);
     EXPECT_TRUE(dialog->IsClosed()) << "no fade: gone in the next frame";
 }

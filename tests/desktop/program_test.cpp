@@ -127,13 +127,36 @@ TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
     }
 }
 
-// The board on an adventure level, until the game scene hosts it.
-TEST(HeadlessProgram, TheBoardPlaysALevelAndExitsCleanly)
+// The board on any level, in the mode its number belongs to, until the game
+// scene hosts it; a number no mode has is refused.
+TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
 {
-    TempDir dir;
-    const ProgramRun run = RunProgram(dir, 60, { "--level", "3" });
-    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
-    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+    const struct {
+        const char* level;
+        int status;
+        const char* said; // in the log when played, in the output when refused
+    } cases[] = {
+        { "3", 0, "Board: playing level Adventure-3." },
+        { "45", 0, "Board: playing level Tourney-45." },
+        { "60", 0, "Board: playing level Blitz-60." },
+        { "80", 0, "Board: playing level Extras-80." },
+        { "81", 2, "velmora: there is no level 81; the levels run from 1 to 80." },
+        { "0", 2, "velmora: there is no level 0; the levels run from 1 to 80." },
+        { "x", 2, "usage: velmora" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        TempDir dir;
+        const ProgramRun run = RunProgram(dir, 30, { "--level", c.level });
+        ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << Tail(run.output);
+        if (c.status == 0) {
+            EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find(c.said), std::string::npos);
+            EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+        } else {
+            EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        }
+    }
 }
 
 // Every presented frame is finished: the driver's queued work and its memory do

@@ -1,3 +1,4 @@
+#include "app/analytics_utils.h"
 #include "fake_particles.h"
 #include "field_rig.h"
 #include "scenes/game/bonuses/abonus.h"
@@ -287,6 +288,78 @@ TEST_F(Bonuses, TheManagerRefusesWhatItCannotSelect)
     _field->UnSelectBonus(false);
     EXPECT_FALSE(bonuses.HasSelectedBonus());
     EXPECT_EQ(bonuses.GetSelectedIndex(), CBonusManager::k_none);
+}
+
+TEST_F(Bonuses, ASelectedBonusHitsTheChipUnderThePointer)
+{
+    const struct {
+        const char* name;
+        std::uint32_t cell;
+        float dx; // from the cell's centre, in cells
+        float dy;
+    } cases[] = {
+        { "the centre of a middle chip", 12, 0.0f, 0.0f },
+        { "the centre of a top chip", 2, 0.0f, 0.0f },
+        { "the lower edge of a bottom chip", 22, 0.0f, 0.45f },
+        { "the outer corner of a corner chip", 20, -0.45f, 0.45f },
+        { "the upper edge of a top chip", 1, 0.2f, -0.45f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_rig.Load(k_board5));
+        _field->hits.clear();
+        ASSERT_TRUE(_field->SelectBonus(0, { 40.0f, 100.0f }));
+        const core::point2<float> centre = _rig.Center(c.cell);
+        const core::point2<float> at { centre.x + c.dx * data::game::level->_cell_width,
+            centre.y + c.dy * data::game::level->_cell_height };
+        _field->PressMainButton(at);
+        EXPECT_FALSE(_field->Bonuses().HasSelectedBonus());
+        EXPECT_GE(RunBonuses(), 0);
+        EXPECT_EQ(_field->hits, (std::vector<Hit> { { c.cell, 1 } }));
+        if (_field->Bonuses().HasSelectedBonus())
+            _field->UnSelectBonus(false);
+    }
+}
+
+TEST_F(Bonuses, EachActivationIsReportedToTheAnalyticsOnce)
+{
+    const struct {
+        const char* name;
+        std::uint32_t index;
+        std::uint32_t cell;
+        const char* bonus; // empty: refused, nothing reported
+    } cases[] = {
+        { "the hammer on a chip", 0, 12, "HAMMER" },
+        { "the lightning at once", 4, ABonus::k_no_cell, "LIGHTNING" },
+        { "the hammer off the board", 0, 99, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_rig.Load(k_board5));
+        _rig.pak.Log().Clear();
+        if (c.cell == 99) {
+            ASSERT_TRUE(_field->SelectBonus(c.index, { 40.0f, 100.0f }));
+            _field->PressMainButton({ -500.0f, -500.0f });
+        } else {
+            ASSERT_TRUE(Use(c.index, c.cell));
+        }
+        std::vector<std::string> reported;
+        for (const RecordingLog::Entry& entry : _rig.pak.Log().entries()) {
+            if (entry.text.find("Analytics:") != std::string::npos)
+                reported.push_back(entry.text);
+        }
+        if (*c.bonus == '\0') {
+            EXPECT_TRUE(reported.empty());
+            _field->UnSelectBonus(false);
+            continue;
+        }
+        const std::string level = analytics_utils::CurrentLevel();
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0],
+            "Analytics: Actvate bonus {Level-Bonus=" + level + c.bonus + ", bonus=" + c.bonus
+                + ", level=" + level + "}");
+        EXPECT_GE(RunBonuses(), 0);
+    }
 }
 
 } // namespace

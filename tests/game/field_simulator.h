@@ -37,6 +37,7 @@ public:
     {
         _score_at_start = data::user->GetResource(RT_SCORE);
         _moves_seen = _field.GetMovesReported();
+        _score_seen = _field.GetScoreReported();
         _reported_score = 0;
         _busy_frames = 0;
     }
@@ -126,11 +127,12 @@ public:
             Fail("the result was published on a moving board");
 
         // Every move's score reaches the level and the player, and nothing else does.
+        // A swap's result and a cascade may both be reported in one frame.
         const std::uint32_t reported = _field.GetMovesReported();
-        if (reported > _moves_seen + 1)
-            Fail("two moves reported in one frame");
-        if (reported != _moves_seen)
-            _reported_score += _field.GetLastMoveStatistics().resources[RT_SCORE];
+        if (reported > _moves_seen + 2)
+            Fail("more than two moves reported in one frame");
+        _reported_score += _field.GetScoreReported() - _score_seen;
+        _score_seen = _field.GetScoreReported();
         _moves_seen = reported;
         const int level_score = _field.Statistics().resources[RT_SCORE];
         if (level_score != _reported_score)
@@ -196,6 +198,7 @@ private:
     int _score_at_start = 0;
     std::uint32_t _moves_seen = 0;
     int _reported_score = 0;
+    int _score_seen = 0;
     std::uint32_t _busy_frames = 0;
     int _bonus_every = 0;
     std::uint32_t _bonuses_used = 0;

@@ -1,6 +1,7 @@
 #include "field_rig.h"
 #include "scenes/game/depots/game_data_chips.h"
 #include "scenes/game/depots/game_data_common.h"
+#include "scenes/game/gamefield/field_appearance.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -57,9 +58,81 @@ TEST_F(GameField, AHitBreaksIceThenLocksThenTheChipAndItsPuzzleLayers)
         EXPECT_EQ(chips.GetLocks(c.cell), c.locks_left);
         EXPECT_EQ(chips.GetChipState(c.cell) == FOS_DEAD, c.killed);
         EXPECT_EQ(_field.Tiles().GetPuzzlesLeft(c.cell), c.puzzles_left);
+        // Ice broken by a hit counts as broken ice, as ice broken by a falling chip does.
+        const LevelPlayStatistics& statistics = _field.Statistics();
+        EXPECT_EQ(statistics.n_freezes_broke, statistics.n_freezes - c.freezes_left);
     }
     EXPECT_FALSE(_field.HitCell(100, 1));
     EXPECT_FALSE(_field.HitCell(0, 0));
+}
+
+TEST_F(GameField, TheFrameTilesTakeTheirLooksFromViewsMadeAfterTheTuning)
+{
+    ASSERT_TRUE(_rig.Load({ "a b c", "b c a", "c a b" }));
+    for (const CTileFieldObject& border : CFieldAppearance::_s_appear_borders)
+        EXPECT_TRUE(border.HasSprites());
+}
+
+TEST_F(GameField, TakesPressesOverEveryCellsWholeArea)
+{
+    ASSERT_TRUE(_rig.Load({ "a b c", "b c a", "c a b" }));
+    const float w = data::game::level->_cell_width;
+    const float h = data::game::level->_cell_height;
+    const struct {
+        std::uint32_t cell;
+        float dx; // from the cell's centre, in cells
+        float dy;
+        bool taken;
+    } cases[] = {
+        { 4, 0.0f, 0.0f, true },
+        { 0, -0.45f, -0.45f, true },
+        { 2, 0.45f, -0.45f, true },
+        { 6, -0.45f, 0.45f, true },
+        { 8, 0.45f, 0.45f, true },
+        { 7, 0.0f, 0.49f, true },
+        { 3, -0.49f, 0.0f, true },
+        { 0, -0.55f, 0.0f, false },
+        { 8, 0.0f, 0.55f, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cell) + " at " + std::to_string(c.dx) + ", " + std::to_string(c.dy));
+        const core::point2<float> centre = _rig.Center(c.cell);
+        const core::point2<float> at { centre.x + c.dx * w, centre.y + c.dy * h };
+        EXPECT_EQ(_field.TestMouseOver(at), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(_field.ScrToCell(at), c.cell);
+        }
+    }
+}
+
+TEST_F(GameField, ItsBoxTakesTheFrameBesideTheRowsBetweenTheOuterOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        float left; // in cells from the first cell's centre
+        float right;
+        float top;
+        float bottom;
+    } cases[] = {
+        { "a cross: the middle row's frame sticks out", { "# a #", "a a a", "# a #" }, -1.5f, 3.5f, -0.5f,
+            2.5f },
+        { "a waist: the outer rows are widest", { "a a a", "# a #", "a a a" }, -0.5f, 2.5f, -0.5f, 2.5f },
+        { "a slope", { "# a a", "# a a", "# # a" }, -0.5f, 3.5f, -0.5f, 2.5f },
+        { "a hole above", { "# # #", "a a a", "a a a", "a a a" }, -1.5f, 3.5f, 0.5f, 3.5f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(_rig.Load(c.rows));
+        const core::point2<float> origin = _rig.Center(0);
+        const float w = data::game::level->_cell_width;
+        const float h = data::game::level->_cell_height;
+        const core::rect2<float> box = _field.DesignModeGetRect();
+        EXPECT_FLOAT_EQ((box.left - origin.x) / w, c.left);
+        EXPECT_FLOAT_EQ((box.right - origin.x) / w, c.right);
+        EXPECT_FLOAT_EQ((box.top - origin.y) / h, c.top);
+        EXPECT_FLOAT_EQ((box.bottom - origin.y) / h, c.bottom);
+    }
 }
 
 TEST_F(GameField, BombsAndMultiChipsSetEachOtherOff)

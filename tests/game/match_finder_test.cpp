@@ -139,6 +139,7 @@ TEST_F(MatchFinder, PutsBombChipsOnTheSwapCellOfALongMatch)
         { "a line of four gives none", { "a a a a b", "b c d e f" }, 0, 5, 0 },
         { "a line of five gives one, on the swap cell", { "a a a a a", "b c d e f" }, 2, 7, 1 },
         { "a line of seven gives two", { "a a a a a a a", "b c d e f b c" }, 3, 10, 2 },
+        { "a line through both swap cells gives one", { "a a * a a", "b c b c b", "c b c b c" }, 1, 2, 1 },
         { "no bomb without a swap", { "a a a a a", "b c d e f" }, k_none, k_none, 0 },
     };
     for (const BombCase& c : cases) {

@@ -48,7 +48,9 @@ TEST(TweenEffects, WaitTheDelayThenMoveTheirChannelToTheEnd)
     };
     const TweenCase cases[] = {
         { "a fade after a delay", false, 0.5f, 1.0f,
-            { { 0.25f, -1.0f, true }, { 0.5f, 0.25f, true }, { 0.5f, 0.75f, true }, { 0.5f, 1.0f, false } } },
+            { { 0.25f, -1.0f, true }, { 0.5f, 0.5f, true }, { 0.25f, 0.75f, true }, { 0.5f, 1.0f, false } } },
+        { "a grow starting in the frame its delay ends", true, 0.3f, 1.0f,
+            { { 0.5f, 0.5f, true }, { 0.5f, 1.0f, false } } },
         { "a shrink without delay", true, 0.0f, 2.0f, { { 1.0f, 0.5f, true }, { 1.5f, 1.0f, false } } },
         { "no length is at its end at once", false, 0.0f, 0.0f, { { 0.01f, 1.0f, false } } },
     };

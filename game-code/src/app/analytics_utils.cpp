@@ -1,5 +1,9 @@
 #include "app/analytics_utils.h"
 
+#include "quarn/kernel/log.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
 #include "user/game_types.h"
 #include "user/user.h"
 #include "user/user_data.h"
@@ -41,6 +45,18 @@ std::map<std::string, std::string> GetStdLogEventParams()
 {
     const std::uint32_t users = data::profiles.avail() ? data::profiles->GetUsersCount() : 0;
     return { { "users count", std::to_string(users) }, { "level", CurrentLevel() } };
+}
+
+void LogEvent(const char* name, const std::map<std::string, std::string>& parameters)
+{
+    if (quarn::kernel::log.available()) {
+        std::string text;
+        for (const auto& [key, value] : parameters)
+            text += (text.empty() ? "" : ", ") + key + "=" + value;
+        quarn::kernel::log->Info("Analytics: %s {%s}", name, text.c_str());
+    }
+    if (quarn::os::ios.available())
+        quarn::os::ios->AnalyticsLogEvent(name, parameters);
 }
 
 } // namespace analytics_utils

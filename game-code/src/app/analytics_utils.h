@@ -16,5 +16,8 @@ std::string CurrentLevel();
 std::string BonusToString(std::uint32_t index);
 // What many events carry: "users count" (the profiles) and "level" (CurrentLevel).
 std::map<std::string, std::string> GetStdLogEventParams();
+// Sends the event to the OS services' analytics; the desktop has no analytics
+// service, so the log keeps what would have been sent.
+void LogEvent(const char* name, const std::map<std::string, std::string>& parameters);
 
 } // namespace analytics_utils

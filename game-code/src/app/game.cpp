@@ -39,19 +39,6 @@ const char* const k_particles_script = "Settings/particles.xml";
 // The debug key event the menu and shop scenes answer.
 constexpr int k_debug_key_event = 1001;
 
-// The desktop has no analytics service: the log keeps what would have been sent.
-void LogAnalyticsEvent(const char* name, const std::map<std::string, std::string>& parameters)
-{
-    if (quarn::kernel::log.available()) {
-        std::string text;
-        for (const auto& [key, value] : parameters)
-            text += (text.empty() ? "" : ", ") + key + "=" + value;
-        quarn::kernel::log->Info("Analytics: %s {%s}", name, text.c_str());
-    }
-    if (quarn::os::ios.available())
-        quarn::os::ios->AnalyticsLogEvent(name, parameters);
-}
-
 const char* WindowTitle()
 {
     return quarn::kernel::window.available() ? quarn::kernel::window->GetTitle() : "";
@@ -110,7 +97,7 @@ bool CGame::RunsUserEvents(StateType state)
 
 void CGame::OnRateEvent(bool rated)
 {
-    LogAnalyticsEvent(
+    analytics_utils::LogEvent(
         rated ? "Rater Rated" : "Rater Declined", { { "level", analytics_utils::CurrentLevel() } });
 }
 
@@ -194,7 +181,8 @@ void CGame::Init(std::uint32_t stage)
         quarn::kernel::log->InfoBold("Running %s %s...", WindowTitle(), version.c_str());
         const std::string os_version = quarn::os::sys.available() ? quarn::os::sys->GetOsVersion() : "";
         const std::string app_version = quarn::os::ios.available() ? quarn::os::ios->GetAppVersion() : "";
-        LogAnalyticsEvent("StartGame", { { "OsVersion", os_version }, { "GameVersion", app_version } });
+        analytics_utils::LogEvent(
+            "StartGame", { { "OsVersion", os_version }, { "GameVersion", app_version } });
         break;
     }
     default:
@@ -360,6 +348,7 @@ void CGame::Done()
 {
     SaveGameData();
     game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    data::DestroyUserEvents();
     // A scene still running (the run ended without PostRun) lets go of the game
     // data it holds before the data go.
     if (_cur_scene) {

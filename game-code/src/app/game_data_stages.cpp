@@ -31,12 +31,12 @@ void InitGameSettingsStage()
     data::game::CreateAdventureData(settings.SelectFirstNode("Adventure"));
     data::game::CreateBlitzData(settings.SelectFirstNode("Blitz"));
     data::game::CreateTourneyData(settings.SelectFirstNode("Tourney"));
+    // The frame tiles of the board's tuning take their looks from the views when a level loads.
+    CGameField::LoadSettings(settings.SelectFirstNode("Common"));
     data::game::CreateChipsViewData("settings/scenes/game/field_balls.xml");
     data::game::CreateTilesViewData("settings/scenes/game/field_tiles.xml");
     data::game::CreateLocksViewData("settings/scenes/game/field_locks.xml");
     data::game::CreateFreezesViewData("settings/scenes/game/field_freezes.xml");
-    // The board's tuning, after the views its frame tiles take their looks from.
-    CGameField::LoadSettings(settings.SelectFirstNode("Common"));
 }
 
 void SaveDataHooks(SaveDataHook& encode, SaveDataHook& decode)
@@ -92,11 +92,11 @@ void DestroyGameDataStages()
     data::DestroyProfiles();
     data::DestroyUser();
     data::shop::DestroyEpochsData();
-    data::game::DestroyBonusData();
     data::game::DestroyChipsData();
     data::game::DestroyLocksViewData();
     data::game::DestroyFreezesViewData();
     data::game::DestroyTilesViewData();
+    data::game::DestroyBonusData();
     data::game::DestroyChipsViewData();
     data::game::DestroyCommonData();
     data::game::DestroyAdventureData();

@@ -128,11 +128,6 @@ void CSplashDialog::ProcessClick()
         Close();
 }
 
-void CSplashDialog::DoPressMainButton()
-{
-    ProcessClick();
-}
-
 bool CSplashDialog::IsShowingImage() const
 {
     const auto image = FindWidget("ID_IMAGE");

@@ -26,9 +26,9 @@ public:
     // Shows entry index; an entry with nothing to show leaves the dialog closed.
     void Open(std::uint32_t index);
 
-    // Any click closes the entry once its skip threshold has passed.
+    // A click on a control of the entry (its picture or video) closes it once
+    // its skip threshold has passed.
     void OnControlClick(quarn::CGuiControl* control) override;
-    // A click anywhere on the entry counts as a click on it.
     void ProcessClick();
 
     const std::shared_ptr<CScreenFader>& GetFader() const { return _fader; }
@@ -45,7 +45,6 @@ protected:
     bool DoClosing() override { return true; }
     void DoClose() override;
     bool DoUpdateAfterWidgets(float dt) override;
-    void DoPressMainButton() override;
 
 private:
     // The entry's picture in "ID_IMAGE", its video in "ID_VIDEO"; false when

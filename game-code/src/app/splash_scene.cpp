@@ -42,7 +42,7 @@ bool CSplashScene::DoInit()
     _music_fade_time = music.GetAttrAsFloat("fade_time", 0.0f);
 
     _splash_dialog = std::make_shared<CSplashDialog>(splash.SelectFirstNode("SplashDialog"), nullptr);
-    // A click anywhere on an entry may skip it.
+    // Over the whole screen, so that a click reaches the entry's picture wherever it lies.
     _splash_dialog->SetPos(0.0f, 0.0f);
     _splash_dialog->SetSize(GetWidth(), GetHeight());
     AttachWidget(_splash_dialog);

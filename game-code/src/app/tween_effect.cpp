@@ -28,8 +28,7 @@ void ATweenEffect::DoUpdate(float dt, int, quarn::EffectTargetSummator& sums)
         _delay -= dt;
         if (_delay > 0.0f)
             return;
-        // The part of the step past the delay counts.
-        dt = -_delay;
+        // The frame the delay runs out in counts whole.
         _delay = 0.0f;
     }
     _elapsed += dt;

@@ -7,10 +7,14 @@
 
 using namespace quarn;
 
-std::shared_ptr<CBoardDemo> CBoardDemo::Create(std::uint32_t level)
+std::shared_ptr<CBoardDemo> CBoardDemo::Create(std::uint32_t level, std::string& refusal)
 {
     auto scene = std::make_shared<CBoardDemo>(level);
     scene->Init();
+    if (!scene->_refusal.empty()) {
+        refusal = scene->_refusal;
+        return nullptr;
+    }
     scene->Open();
     return scene;
 }
@@ -35,7 +39,8 @@ bool CBoardDemo::DoInit()
 {
     _background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
     _host = std::make_unique<CBoardHost>(*this, true);
-    _host->StartLevel(_level);
+    if (!_host->StartLevel(_level))
+        _refusal = CBoardHost::NoLevelText(_level);
     return true;
 }
 

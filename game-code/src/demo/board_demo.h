@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace quarn {
 class CSprite;
@@ -12,11 +13,13 @@ class CBoardHost;
 class CGameField;
 
 // The board on its own (velmora --level N): the game's data tables and the
-// player are made for it, and the hosted board plays adventure levels from N on.
+// player are made for it, and the hosted board plays level N in the mode its
+// number belongs to, and the mode's next levels after it.
 class CBoardDemo : public quarn::AScene {
 public:
-    // The scene as the shell runs one, initialised and opened on the level.
-    static std::shared_ptr<CBoardDemo> Create(std::uint32_t level);
+    // The scene as the shell runs one, initialised and opened on the level; none,
+    // with the reason, for a number no mode's levels include.
+    static std::shared_ptr<CBoardDemo> Create(std::uint32_t level, std::string& refusal);
 
     explicit CBoardDemo(std::uint32_t level);
     ~CBoardDemo() override;
@@ -31,6 +34,7 @@ protected:
 
 private:
     std::uint32_t _level;
+    std::string _refusal;
     std::shared_ptr<quarn::CSprite> _background;
     std::unique_ptr<CBoardHost> _host;
 };

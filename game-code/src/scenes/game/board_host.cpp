@@ -1,5 +1,6 @@
 #include "scenes/game/board_host.h"
 
+#include "app/analytics_utils.h"
 #include "app/game_data_stages.h"
 #include "quarn/gui/scene.h"
 #include "quarn/kernel/log.h"
@@ -12,6 +13,7 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "scenes/game/bonus_bar.h"
+#include "scenes/game/bonuses/bonus_manager.h"
 #include "scenes/game/depots/game_data.h"
 #include "scenes/game/depots/game_data_common.h"
 #include "scenes/game/depots/game_data_level.h"
@@ -70,36 +72,85 @@ CBoardHost::~CBoardHost()
         DestroyGameDataStages();
 }
 
-std::uint32_t CBoardHost::LastLevel() const
+int CBoardHost::ModeOfLevel(std::uint32_t level)
 {
-    return static_cast<std::uint32_t>(std::max(1, data::game::common->_finish_level[GM_ADVENTURE]));
+    if (!data::game::common.avail())
+        return GM_NONE;
+    const CGameCommonDepot& common = *data::game::common;
+    if (level < 1 || level > static_cast<std::uint32_t>(common._total_levels))
+        return GM_NONE;
+    for (int mode = GM_ADVENTURE; mode < k_game_mode_count; ++mode) {
+        if (static_cast<int>(level) >= common._start_level[mode]
+            && static_cast<int>(level) <= common._finish_level[mode])
+            return mode;
+    }
+    return GM_NONE;
+}
+
+std::string CBoardHost::NoLevelText(std::uint32_t level)
+{
+    const int total = data::game::common.avail() ? data::game::common->_total_levels : 0;
+    return "there is no level " + std::to_string(level) + "; the levels run from 1 to "
+        + std::to_string(total) + ".";
 }
 
 void CBoardHost::StartCurrentLevel()
 {
     if (HasLevel() || !data::user.avail())
         return;
-    StartLevel(data::user->GetLevel(GM_ADVENTURE, BD_NONE));
+    // A profile's level out of the shipped range starts the adventure over.
+    std::uint32_t level = data::user->GetLevel(GM_ADVENTURE, BD_NONE);
+    if (ModeOfLevel(level) != GM_ADVENTURE)
+        level = static_cast<std::uint32_t>(data::game::common->_start_level[GM_ADVENTURE]);
+    StartLevel(level);
 }
 
-void CBoardHost::StartLevel(std::uint32_t level)
+bool CBoardHost::StartLevel(std::uint32_t level)
 {
-    // A profile's level out of the shipped range starts the adventure over.
-    if (level < 1 || level > LastLevel())
-        level = 1;
+    const int mode = ModeOfLevel(level);
+    if (mode == GM_NONE) {
+        if (kernel::log.available())
+            kernel::log->Error("Error: %s", NoLevelText(level).c_str());
+        return false;
+    }
     _level = level;
+    _mode = mode;
+    if (kernel::log.available())
+        kernel::log->Info("Board: playing level %s.", analytics_utils::LevelToString(mode, level).c_str());
     _result_wait = 0.0f;
-    data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
-    data::user->SetLevel(level, GM_ADVENTURE, BD_NONE);
-    const std::string name = data::game::common->GetLevelFileName(level, GM_ADVENTURE);
+    data::user->SetGameMode(mode, mode == GM_BLITZ ? BD_EASY : BD_NONE);
+    if (mode == GM_ADVENTURE)
+        data::user->SetLevel(level, GM_ADVENTURE, BD_NONE);
+    if (_owns_game_data)
+        ChargeEveryBonus();
+    const std::string name = data::game::common->GetLevelFileName(level, mode);
     const CXmlFile document(name.c_str(), CXmlFile::file_name);
-    _field->LoadLevel(
-        document.SelectFirstNode("Level"), nullptr, GM_ADVENTURE * 1000 + static_cast<int>(level));
+    _field->LoadLevel(document.SelectFirstNode("Level"), nullptr, mode * 1000 + static_cast<int>(level));
     LevelPlayStatistics& statistics = _field->Statistics();
     statistics.time_max = data::game::level.avail() ? data::game::level->_play_time : 0.0f;
     statistics.time_left = statistics.time_max;
     CLevelTime::set(0);
     _field->OpenEx();
+    return true;
+}
+
+void CBoardHost::ChargeEveryBonus() const
+{
+    CUser& user = *data::user;
+    for (std::uint32_t bonus = 0; bonus < k_bonus_count; ++bonus) {
+        const ResourceType type = RT_BONUS_FIRST + bonus;
+        int min = 0;
+        int max = 0;
+        user.GetResourceRange(type, min, max);
+        user.SetResourceAvailable(type);
+        user.IncreaseResource(type, max - user.GetResource(type));
+    }
+}
+
+bool CBoardHost::IsClockRunning() const
+{
+    return _field->IsOpen() && _field->GetResult() == 0 && _field->GetFinishCode() == CGameField::LFT_NONE
+        && !_field->Bonuses().HasActiveBonuses();
 }
 
 void CBoardHost::Update(float dt)
@@ -110,13 +161,15 @@ void CBoardHost::Update(float dt)
         engine::particles::magic->UseScriptContinue(++_particle_files_loaded);
 
     LevelPlayStatistics& statistics = _field->Statistics();
-    if (_field->GetResult() == 0) {
+    if (IsClockRunning()) {
         statistics.time += dt;
         statistics.time_left = std::max(0.0f, statistics.time_left - dt);
         CLevelTime::set(static_cast<std::uint32_t>(statistics.time * 1000.0f));
-    } else if ((_result_wait += dt) >= k_result_pause) {
+    } else if (_field->GetResult() != 0 && (_result_wait += dt) >= k_result_pause) {
         const bool won = _field->GetResult() == CGameField::k_result_completed;
-        StartLevel(won ? _level % LastLevel() + 1 : _level);
+        const CGameCommonDepot& common = *data::game::common;
+        const auto start = static_cast<std::uint32_t>(common._start_level[_mode]);
+        StartLevel(won ? start + (_level - start + 1) % common.GetLevelsCount(_mode) : _level);
     }
 
     const int seconds = static_cast<int>(statistics.time_left);

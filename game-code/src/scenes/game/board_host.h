@@ -14,12 +14,14 @@ class CBonusBar;
 class CFlyingChipsWidget;
 class CGameField;
 
-// The board as a scene hosts it until the game scene takes it over: an adventure
-// level in a game field played with the mouse, the bonus bar on the left, the
-// flying chips, and the level, score, time and goal above the board. A won level
-// moves the player on to the next (after the last, the first again); a lost one
-// is played again. The host makes and drops the game data itself when asked to
-// (the board demonstration), or uses the data the game's start-up made.
+// The board as a scene hosts it until the game scene takes it over: a level in a
+// game field played with the mouse, the bonus bar on the left, the flying chips,
+// and the level, score, time and goal above the board. A won level moves on to the
+// next of its mode (after the last, the mode's first again); a lost one is played
+// again. The level clock runs while the board is open and nothing else plays:
+// no bonus at work, no finish pending. The host makes and drops the game data
+// itself when asked to (the board demonstration, whose player has every bonus
+// charged at each level's start), or uses the data the game's start-up made.
 class CBoardHost : public IGameFieldScene {
 public:
     // Attaches the field, the bar and the flights to the scene, which must detach
@@ -29,8 +31,14 @@ public:
     CBoardHost(const CBoardHost&) = delete;
     CBoardHost& operator=(const CBoardHost&) = delete;
 
-    // Loads and opens the level, which becomes the player's adventure level.
-    void StartLevel(std::uint32_t level);
+    // Loads and opens a level by its number, in the mode whose range holds it (an
+    // adventure level becomes the player's adventure level). A number outside every
+    // mode's range is refused with a logged error: false.
+    bool StartLevel(std::uint32_t level);
+    // The mode whose levels include the number; GM_NONE for none.
+    static int ModeOfLevel(std::uint32_t level);
+    // Why a number no mode includes cannot be played, with the levels there are.
+    static std::string NoLevelText(std::uint32_t level);
     // Opens the player's adventure level when no level is on the board.
     void StartCurrentLevel();
     void Update(float dt);
@@ -56,11 +64,13 @@ public:
     bool HasFlyingChips() override;
 
 private:
-    std::uint32_t LastLevel() const;
+    bool IsClockRunning() const;
+    void ChargeEveryBonus() const;
     static void ShowText(quarn::CLabel& label, std::string& shown, const std::string& text);
 
     bool _owns_game_data;
     std::uint32_t _level = 0; // 0 before the first level
+    int _mode = 0;
     std::shared_ptr<quarn::CLabel> _score;
     std::shared_ptr<quarn::CLabel> _goal;
     std::string _score_text;

@@ -8,8 +8,12 @@
 #include "scenes/game/bonuses/bonus_manager.h"
 #include "scenes/game/gamefield/game_field.h"
 #include "scenes/game/gamefield/game_field_scene.h"
+#include "user/user.h"
+#include "user/user_data.h"
 
 namespace {
+
+constexpr float k_charging_transparency = 0.75f;
 
 // The bonus chips' pictures stand for the bonuses; the plus and the last chance
 // borrow the multi chip's and the star's.
@@ -55,6 +59,12 @@ std::uint32_t CBonusBar::ButtonAt(float x, float y) const
     return CBonusManager::k_none;
 }
 
+bool CBonusBar::IsReady(std::uint32_t index)
+{
+    return index < k_buttons && data::user.avail() && data::user->IsResourceAvailable(RT_BONUS_FIRST + index)
+        && data::user->IsBonusReady(index);
+}
+
 void CBonusBar::Press(std::uint32_t index)
 {
     if (index >= k_buttons)
@@ -63,7 +73,7 @@ void CBonusBar::Press(std::uint32_t index)
     const bool again = bonuses.GetSelectedIndex() == index;
     if (bonuses.HasSelectedBonus())
         _field->UnSelectBonus(true);
-    if (again)
+    if (again || !IsReady(index))
         return;
     const quarn::core::point2<float> at = _scene.GetBonusIndicatorCenter(index);
     _field->SelectBonus(index, { at.x - k_size / 2.0f, at.y - k_size / 2.0f });
@@ -105,6 +115,8 @@ void CBonusBar::DoRender()
             }
             continue;
         }
+        // A bonus still charging shows faintly and cannot be pressed.
+        _icons[i]->Transparent(IsReady(i) ? 0.0f : k_charging_transparency);
         _icons[i]->Render();
     }
 }

@@ -13,8 +13,9 @@ class CGameField;
 class IGameFieldScene;
 
 // A stand-in bonus panel for the hosted board: a button for each of the
-// nine bonuses at its indicator; a click selects the bonus (a bonus that needs no
-// cell is used at once), a click on the selected bonus's button cancels it.
+// nine bonuses at its indicator; a click on a bonus the player has charged
+// selects it (a bonus that needs no cell is used at once), a click on the
+// selected bonus's button cancels it. Using a bonus spends its charge.
 class CBonusBar : public quarn::AWidget {
 public:
     static constexpr std::uint32_t k_buttons = 9;
@@ -27,6 +28,8 @@ public:
     std::uint32_t ButtonAt(float x, float y) const;
     // What a click on the button does.
     void Press(std::uint32_t index);
+    // The player has the bonus available and its charge full.
+    static bool IsReady(std::uint32_t index);
 
 protected:
     bool DoContains(float x, float y) const override;

@@ -1,5 +1,6 @@
 #include "scenes/game/bonuses/bonus_manager.h"
 
+#include "app/analytics_utils.h"
 #include "app/offset_effect.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/strings.h"
@@ -81,6 +82,10 @@ bool CBonusManager::ActivateBonus(std::uint32_t cell)
 {
     if (!_selected || !_selected->Activate(cell))
         return false;
+    const std::string level = analytics_utils::CurrentLevel();
+    const std::string bonus = analytics_utils::BonusToString(_selected_index);
+    analytics_utils::LogEvent(
+        "Actvate bonus", { { "level", level }, { "bonus", bonus }, { "Level-Bonus", level + bonus } });
     _active.push_back(std::move(_selected));
     _active_seconds.push_back(0.0f);
     _selected.reset();

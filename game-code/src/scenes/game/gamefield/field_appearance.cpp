@@ -78,18 +78,36 @@ void CFieldAppearance::GetBoundingRows(int& first, int& last) const
     }
 }
 
-void CFieldAppearance::GetBoundingColumns(int& left, int& right) const
+void CFieldAppearance::GetBoundingColumns(
+    int first, int last, std::vector<ColumnRange>& rows, int& left, int& right) const
 {
     const CTilesField& tiles = _field._tiles;
-    const int width = _field._chips.GetWidth();
-    left = std::max(width - 1, 0);
+    const CChipsField& chips = _field._chips;
+    const int width = std::max(chips.GetWidth(), 1);
+    left = width - 1;
     right = 0;
-    for (std::uint32_t cell = 0; cell < tiles.GetCellCount(); ++cell) {
-        if (!tiles.HasView(cell))
-            continue;
-        const int column = static_cast<int>(cell) % width;
-        left = std::min(left, column);
-        right = std::max(right, column);
+    rows.clear();
+    for (int row = first; row <= last; ++row) {
+        // The first and last rows span their tiles; the rows between reach one
+        // column past their active places on either side, where the frame stands.
+        const bool outer = row == first || row == last;
+        ColumnRange range { width, -1 };
+        for (int column = 0; column < width; ++column) {
+            const auto cell = static_cast<std::uint32_t>(row * width + column);
+            if (outer ? !tiles.HasView(cell) : !chips.IsActive(cell))
+                continue;
+            range.first = std::min(range.first, column);
+            range.second = std::max(range.second, column);
+        }
+        if (!outer && range.first <= range.second) {
+            --range.first;
+            ++range.second;
+        }
+        rows.push_back(range);
+        if (range.first <= range.second) {
+            left = std::min(left, range.first);
+            right = std::max(right, range.second);
+        }
     }
 }
 
@@ -313,7 +331,8 @@ quarn::core::rect2<float> CFieldAppearance::DesignModeGetRect() const
     int left = 0;
     int right = 0;
     GetBoundingRows(first, last);
-    GetBoundingColumns(left, right);
+    std::vector<ColumnRange> rows;
+    GetBoundingColumns(first, last, rows, left, right);
     const float w = level._cell_width;
     const float h = level._cell_height;
     const quarn::core::point2<float> p = _field.GetPos();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CGameField;
@@ -62,8 +63,12 @@ public:
 
     // The rows of the first and last tiles with a look; 0 and 0 for none.
     void GetBoundingRows(int& first, int& last) const;
-    // The columns of the tiles with a look: smallest left, largest right.
-    void GetBoundingColumns(int& left, int& right) const;
+    // Each row's first and last column from the first row to the last (the
+    // first column above the last for a row with none), and the smallest first
+    // and largest last: the outer rows span their tiles with a look, the rows
+    // between their active places and one column more on either side.
+    using ColumnRange = std::pair<int, int>;
+    void GetBoundingColumns(int first, int last, std::vector<ColumnRange>& rows, int& left, int& right) const;
     quarn::core::rect2<float> DesignModeGetRect() const;
     Phase GetPhase() const { return _phase; }
     std::size_t GetAnimatedSpriteCount() const { return _animated_sprites.size(); }

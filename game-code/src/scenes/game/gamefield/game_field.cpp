@@ -193,6 +193,7 @@ bool CGameField::LoadLevel(const quarn::CXmlNode& level, const LevelPlayStatisti
     _cascade_counter = 0;
     _last_move = {};
     _moves_reported = 0;
+    _score_reported = 0;
     _moves_enabled = true;
     _hint_enabled = true;
     _settled = true;
@@ -795,6 +796,7 @@ void CGameField::ReportMove(const GameMoveStatistics& statistics)
 {
     _last_move = statistics;
     ++_moves_reported;
+    _score_reported += statistics.resources[RT_SCORE];
     if (data::user_events.avail())
         data::user_events->MakeMove(statistics);
 }
@@ -1122,6 +1124,18 @@ bool CGameField::DoMove(float& x, float& y)
     if (data::game::level.avail())
         data::game::level->MoveBy(offset);
     return true;
+}
+
+bool CGameField::DoContains(float x, float y) const
+{
+    if (!data::game::level.avail())
+        return AWidget::DoContains(x, y);
+    // The widget spans the cells' centres; a press on the outer half of an edge
+    // cell is still on the board.
+    const float w = data::game::level->_cell_width / 2.0f;
+    const float h = data::game::level->_cell_height / 2.0f;
+    return GetLeft() - w <= x && x <= GetLeft() + GetWidth() + w && GetTop() - h <= y
+        && y <= GetTop() + GetHeight() + h;
 }
 
 quarn::core::rect2<float> CGameField::DesignModeGetRect() const

@@ -167,6 +167,8 @@ public:
     const GameMoveStatistics& GetLastMoveStatistics() const { return _last_move; }
     // Moves and cascades reported to the rules since the level was loaded.
     std::uint32_t GetMovesReported() const { return _moves_reported; }
+    // The score of those moves together.
+    int GetScoreReported() const { return _score_reported; }
     // The no-moves timer runs (the board has no move and waits to remove chips).
     bool IsNoMovesTimerRunning() const { return _no_moves_timer.is_running(); }
     // Moves the field's next swap can make: the chips layer's count.
@@ -181,6 +183,7 @@ public:
 
 protected:
     bool DoMove(float& x, float& y) override;
+    bool DoContains(float x, float y) const override;
     bool DoOpening() override;
     bool DoClosing() override;
     void DoPressMainButton() override;
@@ -246,6 +249,7 @@ private:
     bool _full_time_award = false;
     GameMoveStatistics _last_move;
     std::uint32_t _moves_reported = 0;
+    int _score_reported = 0;
     // The match search's results, kept to spare allocations.
     std::vector<MatchedCellDesc> _records;
     std::vector<std::uint32_t> _matched_cells;

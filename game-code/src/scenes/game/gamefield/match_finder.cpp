@@ -300,9 +300,11 @@ void CMatchFinder::SelectCellsForBombChips(std::uint32_t first, std::uint32_t se
             if (match >= matches.size() || matches[match].cells.size() <= min_line
                 || bombs_of(matches[match]) <= 0)
                 continue;
+            // A match the other swap cell already listed makes no second bomb.
+            if (std::find(listed.begin(), listed.end(), match) != listed.end())
+                continue;
+            listed.push_back(match);
             contributed = true;
-            if (std::find(listed.begin(), listed.end(), match) == listed.end())
-                listed.push_back(match);
         }
         return contributed;
     };
