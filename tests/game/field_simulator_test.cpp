@@ -130,11 +130,20 @@ TEST_F(FieldSimulation, EveryShippedLevelStartsWithAChipOnEveryCellThatPlays)
         core::random_seed(static_cast<int>(level));
         ASSERT_TRUE(LoadShipped(mode, level));
         const CChipsField& chips = _field.Chips();
-        for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
-            const CChipPlace& place = chips.GetPlace(cell);
-            // Iced places hold a frozen chip; a disabled place waits for the ice above it.
-            if (place.IsActive() && (place.IsEnabled() || place.GetFreezes() > 0)) {
-                EXPECT_TRUE(place.HasChip()) << "an empty cell at the start: " << cell;
+        // At once, and once the untouched board has stood a while.
+        for (const int frames : { 0, 200 }) {
+            for (int frame = 0; frame < frames; ++frame)
+                _rig.Frame();
+            EXPECT_EQ(_field.Statistics().resources[RT_SCORE], 0) << "a line stood ready at the start\n"
+                                                                  << ::testing::PrintToString(_rig.Picture());
+            for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
+                const CChipPlace& place = chips.GetPlace(cell);
+                // Iced places hold a frozen chip; a disabled place waits for the ice above it.
+                if (place.IsActive() && (place.IsEnabled() || place.GetFreezes() > 0)) {
+                    EXPECT_TRUE(place.HasChip())
+                        << "an empty cell after " << frames << " frames: " << cell << "\n"
+                        << ::testing::PrintToString(_rig.Picture());
+                }
             }
         }
     });

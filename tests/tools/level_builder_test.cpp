@@ -103,7 +103,7 @@ TEST(LevelBuilder, ScatteredPiecesFollowTheLevelNumberOnly)
     level_file::LevelData again;
     level_file::LevelData other;
     std::string error;
-    ASSERT_TRUE(CLevelBuilder::Build(design, 7, a, error));
+    ASSERT_TRUE(CLevelBuilder::Build(design, 7, a, error)) << error;
     ASSERT_TRUE(CLevelBuilder::Build(design, 7, again, error));
     ASSERT_TRUE(CLevelBuilder::Build(design, 8, other, error));
     EXPECT_EQ(level_file::WriteLevel(a), level_file::WriteLevel(again));
@@ -122,7 +122,12 @@ TEST(LevelBuilder, ScatteredPiecesFollowTheLevelNumberOnly)
         return nullptr;
     };
     for (const level_file::LevelData::Cell& cell : a.cells) {
-        multi += cell.ball.type == 31 ? 1 : 0;
+        if (cell.ball.type == 31) {
+            ++multi;
+            // On the bottom at a row's end, where no line can stand ready beside it.
+            EXPECT_EQ(at(cell.x, cell.y + 1), nullptr);
+            EXPECT_TRUE(at(cell.x - 1, cell.y) == nullptr || at(cell.x + 1, cell.y) == nullptr);
+        }
         bombs += cell.ball.type == 32 ? 1 : 0;
         if (cell.ball.disable) {
             ++disabled;

@@ -196,10 +196,14 @@ bool CLevelBuilder::Build(
     // each where the board's rules still let the level be played to its end.
     Scatter scatter(level);
     std::vector<std::size_t> free;
-    for (std::size_t k = 0; k < out.cells.size(); ++k) {
-        if (!out.cells[k].ball.generator)
-            free.push_back(k);
-    }
+    auto free_all = [&free, &out]() {
+        free.clear();
+        for (std::size_t k = 0; k < out.cells.size(); ++k) {
+            if (!out.cells[k].ball.generator)
+                free.push_back(k);
+        }
+    };
+    free_all();
     std::string fault;
     // Tries the free cells in scattered order; the first one the piece fits on is taken.
     auto place = [&](const char* what, const std::function<bool(std::size_t)>& put,
@@ -229,6 +233,28 @@ bool CLevelBuilder::Build(
         return nullptr;
     };
 
+    // A multi chip matches any kind, beside chips the start's fill draws at random.
+    // It stays where the file puts it only with nothing below it (a chip of the file
+    // falls with the fill), and no line through it stands ready at the start only
+    // at the end of its row: the fill never draws two neighbours alike.
+    auto resting = [&cell_at](const level_file::LevelData::Cell& cell) {
+        return !cell_at(cell.x - 1, cell.y + 1) && !cell_at(cell.x, cell.y + 1)
+            && !cell_at(cell.x + 1, cell.y + 1);
+    };
+    auto row_end = [&cell_at](const level_file::LevelData::Cell& cell) {
+        return !cell_at(cell.x - 1, cell.y) || !cell_at(cell.x + 1, cell.y);
+    };
+    // Two multi chips in one line of three would make it with any chip beside them.
+    auto apart = [&out](const level_file::LevelData::Cell& cell) {
+        for (const level_file::LevelData::Cell& other : out.cells) {
+            if (other.ball.type == k_multi_chip
+                && ((other.y == cell.y && std::abs(other.x - cell.x) <= 2)
+                    || (other.x == cell.x && std::abs(other.y - cell.y) <= 2)))
+                return false;
+        }
+        return true;
+    };
+
     const int n_scatter = design.goal == "scatter" ? static_cast<int>(out.cells.size()) / 3 : 0;
     for (int n = 0; n < n_scatter; ++n) {
         const bool ok = place(
@@ -244,6 +270,39 @@ bool CLevelBuilder::Build(
         if (!ok)
             return false;
     }
+    // Goals lie on the floor: the pieces may land on them.
+    free_all();
+    struct Chips {
+        const char* what;
+        int count;
+        int type; // -1: the file's chip of the cell
+        int locks;
+    };
+    auto place_chips = [&](const Chips& kind) {
+        for (int n = 0; n < kind.count; ++n) {
+            const bool ok = place(
+                kind.what,
+                [&](std::size_t k) {
+                    level_file::LevelData::Cell& cell = out.cells[k];
+                    if (cell.ball.disable
+                        || (kind.type == k_multi_chip && !(resting(cell) && row_end(cell) && apart(cell))))
+                        return false;
+                    cell.ball.type = kind.type >= 0 ? kind.type : chip_of(cell);
+                    cell.ball.lock = kind.locks;
+                    return true;
+                },
+                [&](std::size_t k) {
+                    out.cells[k].ball.type = -1;
+                    out.cells[k].ball.lock = 0;
+                });
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    // Multi chips first: few cells take them.
+    if (!place_chips({ "a multi chip", design.multi, k_multi_chip, 0 }))
+        return false;
     // Ice holds a chip; the first ones of the design put a disabled cell under theirs.
     auto is_free = [&free](std::size_t k) { return std::find(free.begin(), free.end(), k) != free.end(); };
     for (int n = 0; n < design.ice; ++n) {
@@ -275,33 +334,9 @@ bool CLevelBuilder::Build(
         if (below)
             free.erase(std::find(free.begin(), free.end(), under));
     }
-    const struct {
-        const char* what;
-        int count;
-        int type; // -1: the file's chip of the cell
-        int locks;
-    } chips[] = { { "a lock", design.locks, -1, design.lock_depth },
-        { "a multi chip", design.multi, k_multi_chip, 0 }, { "a bomb chip", design.bombs, k_bomb_chip, 0 } };
-    for (const auto& kind : chips) {
-        for (int n = 0; n < kind.count; ++n) {
-            const bool ok = place(
-                kind.what,
-                [&](std::size_t k) {
-                    level_file::LevelData::Cell& cell = out.cells[k];
-                    if (cell.ball.disable)
-                        return false;
-                    cell.ball.type = kind.type >= 0 ? kind.type : chip_of(cell);
-                    cell.ball.lock = kind.locks;
-                    return true;
-                },
-                [&](std::size_t k) {
-                    out.cells[k].ball.type = -1;
-                    out.cells[k].ball.lock = 0;
-                });
-            if (!ok)
-                return false;
-        }
-    }
+    if (!place_chips({ "a lock", design.locks, -1, design.lock_depth })
+        || !place_chips({ "a bomb chip", design.bombs, k_bomb_chip, 0 }))
+        return false;
     bool any_goal = false;
     for (const level_file::LevelData::Cell& cell : out.cells)
         any_goal |= cell.tile.puzzle_count > 0;
