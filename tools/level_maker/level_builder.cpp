@@ -233,10 +233,11 @@ bool CLevelBuilder::Build(
         return nullptr;
     };
 
-    // A multi chip matches any kind, beside chips the start's fill draws at random.
-    // It stays where the file puts it only with nothing below it (a chip of the file
-    // falls with the fill), and no line through it stands ready at the start only
-    // at the end of its row: the fill never draws two neighbours alike.
+    // A chip of the file that is neither locked nor frozen falls with the start's
+    // fill, and its picture stays behind: it goes where nothing lies below. A multi
+    // chip matches any kind, beside chips the fill draws at random; no line through
+    // it stands ready at the start only at the end of its row, as the fill never
+    // draws two neighbours alike.
     auto resting = [&cell_at](const level_file::LevelData::Cell& cell) {
         return !cell_at(cell.x - 1, cell.y + 1) && !cell_at(cell.x, cell.y + 1)
             && !cell_at(cell.x + 1, cell.y + 1);
@@ -284,8 +285,10 @@ bool CLevelBuilder::Build(
                 kind.what,
                 [&](std::size_t k) {
                     level_file::LevelData::Cell& cell = out.cells[k];
-                    if (cell.ball.disable
-                        || (kind.type == k_multi_chip && !(resting(cell) && row_end(cell) && apart(cell))))
+                    // A free chip of the file rests where the file puts it; a multi
+                    // chip also stands at a row's end, apart from the others.
+                    if (cell.ball.disable || (kind.type >= 0 && !resting(cell))
+                        || (kind.type == k_multi_chip && !(row_end(cell) && apart(cell))))
                         return false;
                     cell.ball.type = kind.type >= 0 ? kind.type : chip_of(cell);
                     cell.ball.lock = kind.locks;
