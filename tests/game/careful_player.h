@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quarn/core/random.h"
-#include "scenes/game/gamefield/game_field.h"
+#include "velmora/board/gamefield/game_field.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "fake_particles.h"
 #include "field_simulator.h"
 #include "quarn/core/random.h"
-#include "scenes/game/depots/game_data_blitz.h"
-#include "scenes/game/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_blitz.h"
+#include "velmora/model/depots/game_data_common.h"
 
 #include <algorithm>
 #include <cstdio>
