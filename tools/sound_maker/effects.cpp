@@ -167,6 +167,19 @@ Buffer PuzzleBreak()
     return b;
 }
 
+// A refused key: two short low buzzes.
+Buffer InvalidSymbol()
+{
+    Buffer b = Silence(0.24);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double start = t < 0.12 ? 0.0 : 0.12;
+        const double tone = Sine(170.0 * t) + 0.5 * Sine(340.0 * t) + 0.25 * Sine(510.0 * t);
+        b[i] = static_cast<float>(0.4 * tone * Pluck(t - start, 0.004, 0.03));
+    }
+    return b;
+}
+
 } // namespace
 
 std::vector<Effect> MakeEffects()
@@ -187,6 +200,7 @@ std::vector<Effect> MakeEffects()
         { "ice_break.wav", IceBreak() },
         { "lock_break.wav", LockBreak() },
         { "puzzle_break.wav", PuzzleBreak() },
+        { "invalid_symbol.wav", InvalidSymbol() },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);
