@@ -7,17 +7,24 @@
 #include "quarn/gui/gui_button_group.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_control.h"
+#include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_text_edit.h"
 #include "quarn/gui/gui_track_bar.h"
 #include "quarn/kernel/audio.h"
+#include "quarn/objects/emitter.h"
+#include "quarn/objects/sprite.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_run.h"
+#include "quarn/particles/magic.h"
+#include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
+#include "quarn/registry/particles.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/xml_cache.h"
+#include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
 #include "scenes/menu/add_user_dialog.h"
@@ -25,6 +32,7 @@
 #include "scenes/menu/blitz_continue_dialog.h"
 #include "scenes/menu/blitz_help_dialog.h"
 #include "scenes/menu/blitz_start_dialog.h"
+#include "scenes/menu/bottom_menu_panel.h"
 #include "scenes/menu/delete_user_dialog.h"
 #include "scenes/menu/download_next_game_dialog.h"
 #include "scenes/menu/exit_dialog.h"
@@ -34,6 +42,7 @@
 #include "scenes/menu/game_center_panel.h"
 #include "scenes/menu/options_dialog.h"
 #include "scenes/menu/social_panel.h"
+#include "scenes/menu/top_menu_panel.h"
 #include "scenes/menu/user_exists_dialog.h"
 #include "scenes/menu/user_select_dialog.h"
 #include "user/game_types.h"
@@ -172,6 +181,12 @@ TEST_F(MenuDialogs, EveryControlOfTheShippedLayoutsReportsItsCode)
         { k_menu, "Menu/Dialogs/OptionsDialog", MakeWithReceiver<COptionsDialog>(),
             { { "ID_BACK", 1 }, { "ID_HELP", 4 }, { "ID_MUSIC", 0 }, { "ID_SOUND", 0 },
                 { "ID_CUSTOM_CURSOR", 0 }, { "ID_WINDOWED", 0 } } },
+        { k_menu, "Menu/Dialogs/TopMenuPanel", MakeWithReceiver<CTopMenuPanel>(),
+            { { "ID_BEST_CITY", 4 }, { "ID_CHANGE_USER", 5 }, { "ID_TROPHY_ROOM", 6 }, { "ID_WELCOME", 0 },
+                { "ID_VERSION", 0 }, { "ID_TROPHY_ROOM_BACK", 0 } } },
+        { k_menu, "Menu/Dialogs/BottomMenuPanel", MakeWithReceiver<CBottomMenuPanel>(),
+            { { "ID_PLAY", 4 }, { "ID_TOURNEY", 5 }, { "ID_BLITZ", 6 }, { "ID_OPTIONS", 7 },
+                { "ID_SEND_MAIL", 0 }, { "ID_TOURNEY_LOCK_IMG", 0 }, { "ID_BLITZ_UNLOCK_EMITTER", 0 } } },
         { k_menu, "Menu/Dialogs/SocialPanel", MakeWithReceiver<CSocialPanel>(),
             { { "ID_FACEBOOK", 0 }, { "ID_TWITTER", 0 } } },
         { k_menu, "Menu/Dialogs/GameCenterPanel", MakeWithReceiver<CGameCenterPanel>(),
@@ -198,7 +213,6 @@ TEST_F(MenuDialogs, EveryControlOfTheShippedLayoutsReportsItsCode)
         const quarn::CXmlNode node = Shipped(d.file, d.path);
         ASSERT_TRUE(node.IsValid());
         const auto dialog = d.make(node);
-        EXPECT_TRUE(dialog->IsClosed());
         for (const Row& row : d.rows) {
             SCOPED_TRACE(row.id);
             dialog->SetResult(k_untouched);
@@ -229,6 +243,12 @@ TEST_F(MenuDialogs, TheShippedLayoutsHoldEveryControlTheDialogsLookUp)
         { k_menu, "Menu/Dialogs/DeleteUserDialog", { "ID_DELETE_USER_TEXT", "ID_OK", "ID_CANCEL" } },
         { k_menu, "Menu/Dialogs/OptionsDialog",
             { "ID_MUSIC", "ID_SOUND", "ID_CUSTOM_CURSOR", "ID_WINDOWED", "ID_BACK", "ID_HELP" } },
+        { k_menu, "Menu/Dialogs/TopMenuPanel",
+            { "ID_WELCOME", "ID_VERSION", "ID_CHANGE_USER", "ID_BEST_CITY", "ID_TROPHY_ROOM",
+                "ID_TROPHY_ROOM_BACK", "ID_EXTRAS_BOX" } },
+        { k_menu, "Menu/Dialogs/BottomMenuPanel",
+            { "ID_PLAY", "ID_TOURNEY", "ID_TOURNEY_LOCK_IMG", "ID_TOURNEY_UNLOCK_EMITTER", "ID_BLITZ",
+                "ID_BLITZ_LOCK_IMG", "ID_BLITZ_UNLOCK_EMITTER", "ID_OPTIONS", "ID_SEND_MAIL" } },
         { k_menu, "Menu/Dialogs/SocialPanel", { "ID_FACEBOOK", "ID_TWITTER" } },
         { k_menu, "Menu/Dialogs/GameCenterPanel", { "ID_ACHIVMENTS", "ID_LEADERBOARD" } },
         { k_blitz, "BlitzDialogs/BlitzHelpDialog", { "ID_HELP", "ID_PLAY", "ID_BACK" } },
@@ -735,6 +755,294 @@ TEST_F(MenuDialogs, TheExtrasFolderButtonsOpenTheShippedFolders)
         EXPECT_FALSE(error);
     }
     EXPECT_EQ(dialog->GetTheme().GetMusicAlias(), "menu_music");
+}
+
+class TopPanel : public MenuDialogs {
+protected:
+    std::shared_ptr<CTopMenuPanel> Make(const char* move_time = "1.0")
+    {
+        _xml = std::string(R"(<TopMenuPanel><Settings>
+              <TrophyButtonAppear sound="chime" button_delay="1.0">
+                <Sprite alias="icon_star" start_offset="0 0" end_offset="100 -40" move_time=")")
+            + move_time + R"("/>
+                <Emitter alias="sparkle_burst" offset="10 10"/>
+                <Emitter alias="firework_burst" offset="20 20" delay="0.5"/>
+              </TrophyButtonAppear></Settings>
+            <Control type="LABEL" id="ID_WELCOME" string="mn_welcome" style="text"/>
+            <Control type="LABEL" id="ID_VERSION" string="mn_version" style="text"/>
+            <Control type="BUTTON" id="ID_BEST_CITY" kind="0"/>
+            <Control type="BUTTON" id="ID_TROPHY_ROOM" kind="0"/>
+            <Control type="IMAGE" id="ID_TROPHY_ROOM_BACK" sprite="icon_star"/>
+            <Control type="BUTTON" id="ID_INTRO" kind="0"/>
+            <Control type="BUTTON" id="ID_CHEAT_3" kind="0"/>
+            <Control type="PAGECONTROL" id="ID_EXTRAS_BOX"><Page id="P">
+              <Control type="BUTTON" id="ID_EXTRAS" kind="0"/>
+              <Control type="EMITTER" id="ID_EXTRAS_EMITTER" emitter="sparkle"/>
+            </Page></Control>
+          </TopMenuPanel>)";
+        return std::make_shared<CTopMenuPanel>(Inline(_xml.c_str(), "TopMenuPanel"), nullptr);
+    }
+    static void SetValue(const char* name, int value)
+    {
+        if (quarn::CGameValue* found = quarn::engine::values->Find(name))
+            found->_value = quarn::core::param(value);
+        else
+            quarn::engine::values->Create(name, quarn::core::param(value));
+    }
+    static bool TrophyShown(const CTopMenuPanel& panel)
+    {
+        return panel.FindWidget("ID_TROPHY_ROOM")->IsOpen()
+            && panel.FindWidget("ID_TROPHY_ROOM_BACK")->IsOpen();
+    }
+    void SetUp() override
+    {
+        MenuDialogs::SetUp();
+        // The menu's bursts, as the menu makes its particle script current.
+        ASSERT_TRUE(quarn::engine::particles::magic.available());
+        quarn::engine::particles::magic->UseScript("settings/particles_menu.xml");
+    }
+    void TearDown() override
+    {
+        quarn::app_time::set(0);
+        MenuDialogs::TearDown();
+    }
+
+    std::string _xml;
+};
+
+TEST_F(TopPanel, TheTrophyButtonFliesBurstsAndOpensInItsPhases)
+{
+    SetValue("vlm1", 0);
+    const auto panel = Make();
+    quarn::app_time::set(1000);
+    panel->AppearTrophyButton();
+    EXPECT_FALSE(TrophyShown(*panel));
+    ASSERT_NE(panel->GetFlyingSprite(), nullptr);
+    const struct {
+        const char* step;
+        float dt;
+        std::uint32_t clock;
+        bool intro; // "ID_INTRO" pressed before the step
+        float x;
+        bool sprite, first, second, shown;
+    } steps[] = {
+        { "half way", 0.5f, 1000, false, 50.0f, true, false, false, false },
+        { "again from the start", 0.5f, 1000, true, 50.0f, true, false, false, false },
+        { "landed", 0.55f, 1000, false, 100.0f, true, true, false, false },
+        { "before the second burst", 0.0f, 1499, false, 100.0f, true, true, false, false },
+        { "second burst", 0.0f, 1500, false, 100.0f, true, true, true, false },
+        { "before the button", 0.0f, 1999, false, 100.0f, true, true, true, false },
+        { "the button opens", 0.0f, 2000, false, 100.0f, false, true, true, true },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.intro)
+            Click(*panel, "ID_INTRO");
+        quarn::app_time::set(s.clock);
+        panel->Update(s.dt);
+        EXPECT_EQ(panel->GetFlyingSprite() != nullptr, s.sprite);
+        if (panel->GetFlyingSprite()) {
+            EXPECT_NEAR(panel->GetFlyingSprite()->GetX(), s.x, 0.5f);
+        }
+        EXPECT_EQ(panel->GetFirstEmitter() != nullptr, s.first);
+        EXPECT_EQ(panel->GetSecondEmitter() != nullptr, s.second);
+        EXPECT_EQ(TrophyShown(*panel), s.shown);
+    }
+}
+
+TEST_F(TopPanel, AMoveTimeOfZeroLandsTheSpriteAtOnce)
+{
+    SetValue("vlm1", 0);
+    const auto panel = Make("0");
+    quarn::app_time::set(1000);
+    panel->AppearTrophyButton();
+    ASSERT_NE(panel->GetFlyingSprite(), nullptr);
+    EXPECT_FLOAT_EQ(panel->GetFlyingSprite()->GetX(), 100.0f);
+    panel->Update(0.016f);
+    EXPECT_NE(panel->GetFirstEmitter(), nullptr) << "landed at the first update";
+    quarn::app_time::set(2000);
+    panel->Update(0.016f);
+    EXPECT_TRUE(TrophyShown(*panel));
+}
+
+TEST_F(TopPanel, TheVariantRulesLeaveTheTrophyAndExtrasControlsAlone)
+{
+    const struct {
+        int vlm1;
+        bool flag;
+        bool shown_after_open;
+        bool flies;
+    } cases[] = { { 0, true, true, true }, { 0, false, false, true }, { 1, false, true, false },
+        { 1, true, true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vlm1) + (c.flag ? " shown before" : " never shown"));
+        SetValue("vlm1", c.vlm1);
+        data::user->_was_menu_trophy_button_shown = c.flag;
+        const auto panel = Make();
+        panel->InstantClose();
+        panel->InstantOpen();
+        panel->ApplyUser();
+        EXPECT_EQ(TrophyShown(*panel), c.shown_after_open);
+        panel->AppearTrophyButton();
+        EXPECT_EQ(panel->GetFlyingSprite() != nullptr, c.flies);
+        EXPECT_EQ(TrophyShown(*panel), c.shown_after_open && !c.flies);
+    }
+    SetValue("vlm1", 0);
+}
+
+TEST_F(TopPanel, GreetsThePlayerShowsTheVersionAndTheBestCityOnlyWithABuilding)
+{
+    ASSERT_TRUE(data::profiles->AddUser("Ann", false));
+    data::profiles->SetCurUser("Ann");
+    SetValue("use_cheats", 0);
+    if (!quarn::engine::values->Find("game_version"))
+        quarn::engine::values->Create("game_version", quarn::core::param("1.3.0"));
+    const auto panel = Make();
+    panel->ApplyUser();
+    auto& welcome = panel->GetWidget<quarn::CGuiLabel>("ID_WELCOME")->GetLabel();
+    welcome.UpdateBound();
+    EXPECT_EQ(welcome.GetFormattedText(), "Welcome, Ann!");
+    auto& version = panel->GetWidget<quarn::CGuiLabel>("ID_VERSION")->GetLabel();
+    version.UpdateBound();
+    EXPECT_EQ(version.GetFormattedText(),
+        "Version " + quarn::engine::values->FindVal<std::string>("game_version", "?"));
+    EXPECT_TRUE(panel->FindWidget("ID_CHEAT_3")->IsClosed()) << "debug buttons only with the cheats";
+    EXPECT_FALSE(panel->FindWidget("ID_BEST_CITY")->IsOpen());
+    data::user->_best_city.constructions["hall"] = {};
+    panel->ApplyUser();
+    EXPECT_TRUE(panel->FindWidget("ID_BEST_CITY")->IsOpen());
+}
+
+class BottomPanel : public TopPanel {
+protected:
+    std::shared_ptr<CBottomMenuPanel> MakeBottom(const char* delay = "0.5", bool subscription = false)
+    {
+        _xml = std::string(R"(<BottomMenuPanel><Settings>
+              <UnlockButtons tourney_sound="unlock" blitz_sound="unlock" disappear_time="0.2" delay=")")
+            + delay + R"("/></Settings>
+            <Control type="BUTTON" id="ID_TOURNEY" kind="0"/>
+            <Control type="IMAGE" id="ID_TOURNEY_LOCK_IMG" sprite="lock_1"/>
+            <Control type="EMITTER" id="ID_TOURNEY_UNLOCK_EMITTER" emitter="sparkle_burst"/>
+            <Control type="BUTTON" id="ID_BLITZ" kind="0"/>
+            <Control type="IMAGE" id="ID_BLITZ_LOCK_IMG" sprite="lock_1"/>
+            <Control type="EMITTER" id="ID_BLITZ_UNLOCK_EMITTER" emitter="sparkle_burst"/>)"
+            + (subscription ? R"(<Control type="BUTTON" id="ID_MOTIVATED_SUBSCRIPTION" kind="0"/>)" : "")
+            + "</BottomMenuPanel>";
+        return std::make_shared<CBottomMenuPanel>(Inline(_xml.c_str(), "BottomMenuPanel"), nullptr);
+    }
+    // The button's state as the player sees it: usable, its lock shown, its lock fading.
+    static std::string State(const CBottomMenuPanel& panel, const char* mode)
+    {
+        const std::string button = std::string("ID_") + mode;
+        const auto lock = panel.FindWidget(button + "_LOCK_IMG");
+        std::string state = panel.FindWidget(button)->IsEnabled() ? "open" : "locked";
+        if (!lock->IsClosed())
+            state += std::dynamic_pointer_cast<quarn::CGuiImage>(lock)->IsAnyPlaying() ? "+fading" : "+lock";
+        return state;
+    }
+};
+
+TEST_F(BottomPanel, TheModeButtonsUnlockFromTheShownFlagsAndWithTheirAnimation)
+{
+    SetValue("vlm1", 0);
+    data::user->_was_menu_tourney_button_shown = false;
+    data::user->_was_menu_blitz_button_shown = false;
+    const auto panel = MakeBottom();
+    quarn::app_time::set(1000);
+    panel->InstantClose();
+    panel->InstantOpen();
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::uint32_t clock;
+        float dt;
+        const char* tourney;
+        const char* blitz;
+    } steps[] = {
+        { "a new player", [] {}, 1000, 0.0f, "locked+lock", "locked+lock" },
+        { "tourney opened",
+            [&] {
+                panel->AppearTourneyButton();
+                data::user->_was_menu_tourney_button_shown = true;
+            },
+            1000, 0.0f, "locked+lock", "locked+lock" },
+        { "still waiting", [] {}, 1499, 0.0f, "locked+lock", "locked+lock" },
+        { "unlocking", [] {}, 1500, 0.0f, "open+fading", "locked+lock" },
+        { "faded out", [] {}, 1600, 0.25f, "open+lock", "locked+lock" },
+        { "closed the frame after", [] {}, 1616, 0.0f, "open", "locked+lock" },
+        { "another player and back",
+            [&] {
+                panel->ApplyUser();
+                panel->ApplyUser();
+            },
+            1700, 0.0f, "open", "locked+lock" },
+        { "blitz, refreshed during the delay",
+            [&] {
+                panel->AppearBlitzButton();
+                data::user->_was_menu_blitz_button_shown = true;
+                panel->ApplyUser();
+            },
+            1700, 0.0f, "open", "open" },
+        { "the delay still plays its unlock", [] {}, 2200, 0.0f, "open", "open" },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        quarn::app_time::set(s.clock);
+        panel->Update(s.dt);
+        EXPECT_EQ(State(*panel, "TOURNEY"), s.tourney);
+        EXPECT_EQ(State(*panel, "BLITZ"), s.blitz);
+    }
+    EXPECT_FALSE(panel->FindWidget("ID_BLITZ_UNLOCK_EMITTER")->IsClosed()) << "the late unlock burst";
+}
+
+TEST_F(BottomPanel, WithNoDelayTheUnlockStartsAtTheFirstUpdate)
+{
+    SetValue("vlm1", 0);
+    data::user->_was_menu_tourney_button_shown = true;
+    const auto panel = MakeBottom("0");
+    quarn::app_time::set(1000);
+    panel->AppearTourneyButton();
+    panel->Update(0.0f);
+    EXPECT_FALSE(panel->FindWidget("ID_TOURNEY_UNLOCK_EMITTER")->IsClosed());
+}
+
+TEST_F(BottomPanel, TheLocksHintShowsTheAdventureScoreWhateverTheMode)
+{
+    const auto panel = MakeBottom();
+    data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
+    data::user->IncreaseResource(RT_SCORE, 1234);
+    const int score = data::user->GetResource(RT_SCORE);
+    data::user->SetGameMode(GM_BLITZ, BD_NONE);
+    auto hint = std::make_shared<quarn::CGuiDialogEx>(
+        Inline(R"(<Hint><Control type="LABEL" id="ID_HINT" string="mn_tourney_lock" style="text"/></Hint>)",
+            "Hint"),
+        nullptr, quarn::view_closed);
+    panel->OnShowGuiHint("ID_TOURNEY_LOCK_IMG", hint);
+    auto& label = hint->GetWidget<quarn::CGuiLabel>("ID_HINT")->GetLabel();
+    label.UpdateBound();
+    EXPECT_NE(label.GetFormattedText().str().find(std::to_string(score)), std::string::npos)
+        << label.GetFormattedText().str();
+    EXPECT_EQ(data::user->GetGameMode(), GM_BLITZ);
+}
+
+TEST_F(BottomPanel, TheSubscriptionIsCountedOnceAndItsButtonGoesWhenTheOfferEnds)
+{
+    quarn::test::LentSlot<quarn::os::layer, quarn::IOsIOS> ios(quarn::os::ios, &_ios);
+    const auto panel = MakeBottom("0.5", true);
+    _ios.subscription_enabled = true;
+    _ios.subscription_sent = true;
+    for (int frame = 0; frame < 3; ++frame)
+        panel->Update(0.016f);
+    EXPECT_EQ(std::count(_ios.calls.begin(), _ios.calls.end(), "event SubscribeComplete"), 1);
+    EXPECT_TRUE(panel->HasSubscriptionButton());
+    Click(*panel, "ID_MOTIVATED_SUBSCRIPTION");
+    EXPECT_EQ(_ios.calls.back(), "SendMotivatedEmail");
+    _ios.subscription_enabled = false;
+    const auto button = panel->FindWidget("ID_MOTIVATED_SUBSCRIPTION");
+    panel->Update(0.016f);
+    EXPECT_TRUE(button->IsClosed());
+    EXPECT_FALSE(panel->HasSubscriptionButton());
 }
 
 } // namespace

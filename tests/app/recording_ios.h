@@ -33,6 +33,8 @@ public:
     bool game_center = true;
     bool logged_in = false;
     bool os_supported = true;
+    bool subscription_enabled = false;
+    bool subscription_sent = false;
 
     core::ustring GetSharedDocumentsFolder() override { return {}; }
     void PlayVideo(const char*, const char*, float, float, float, float) override { }
@@ -62,9 +64,9 @@ public:
     bool IsOtherGamesActive() override { return false; }
     void SendTellAFriendsEmail() override { calls.push_back("SendTellAFriendsEmail"); }
     void SendMotivatedEmail() override { calls.push_back("SendMotivatedEmail"); }
-    bool isSubscriptionEnabled() override { return false; }
-    bool isSubscriptionEmailSend() override { return false; }
-    void setSubscriptionEmailSend(bool) override { }
+    bool isSubscriptionEnabled() override { return subscription_enabled; }
+    bool isSubscriptionEmailSend() override { return subscription_sent; }
+    void setSubscriptionEmailSend(bool sent) override { subscription_sent = sent; }
     void ReportScore(std::uint32_t score, const char* leaderboard) override
     {
         calls.push_back("ReportScore " + std::to_string(score) + " " + leaderboard);

@@ -201,6 +201,7 @@ std::vector<Effect> MakeEffects()
         { "lock_break.wav", LockBreak() },
         { "puzzle_break.wav", PuzzleBreak() },
         { "invalid_symbol.wav", InvalidSymbol() },
+        { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

@@ -32,6 +32,16 @@ void Refresh()
 {
 }
 
+bool IsDisabled()
+{
+    return true;
+}
+
+int GetActionStatus()
+{
+    return 0;
+}
+
 } // namespace MoreGames
 
 void SetRateCallback(RateCallback callback)

@@ -13,6 +13,10 @@ void Destroy();
 namespace MoreGames {
 void Init();
 void Refresh();
+// The desktop has no other-games page: always disabled.
+bool IsDisabled();
+// The ribbon of the other-games button: 0 none, 1 new, 2 update, 3 sale; 0 while disabled.
+int GetActionStatus();
 } // namespace MoreGames
 
 using RateCallback = void (*)(bool rated);

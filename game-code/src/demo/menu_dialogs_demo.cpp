@@ -3,10 +3,10 @@
 #include "app/game_data_stages.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_dialog.h"
-#include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
+#include "quarn/particles/magic.h"
+#include "quarn/registry/particles.h"
 #include "quarn/registry/rm.h"
-#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/resources/xml_cache.h"
 #include "quarn/xml/xml_file.h"
@@ -15,6 +15,7 @@
 #include "scenes/menu/blitz_continue_dialog.h"
 #include "scenes/menu/blitz_help_dialog.h"
 #include "scenes/menu/blitz_start_dialog.h"
+#include "scenes/menu/bottom_menu_panel.h"
 #include "scenes/menu/delete_user_dialog.h"
 #include "scenes/menu/download_next_game_dialog.h"
 #include "scenes/menu/exit_dialog.h"
@@ -23,8 +24,10 @@
 #include "scenes/menu/extras_play_denied_dialog.h"
 #include "scenes/menu/options_dialog.h"
 #include "scenes/menu/social_panel.h"
+#include "scenes/menu/top_menu_panel.h"
 #include "scenes/menu/user_exists_dialog.h"
 #include "scenes/menu/user_select_dialog.h"
+#include "user/user.h"
 #include "user/user_data.h"
 #include "user/user_profiles.h"
 
@@ -89,8 +92,8 @@ bool CMenuDialogsDemo::DoInit()
     InitProfilesStage();
     InitPlayerStage();
     _background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
-    _player = std::make_shared<CLabel>(
-        "md_player", engine::rm::locale_cache->GetStyle("title"), 0.0f, 24.0f, 1024.0f, 50.0f, 0.0f);
+    if (engine::particles::magic.available())
+        engine::particles::magic->UseScript("settings/particles_menu.xml");
 
     const xml_file_handle demo = engine::rm::xml_cache->Get(k_demo_file);
     _launcher = std::make_shared<CGuiDialog>(Child(demo, "MenuDialogsDemo", "Dialog"), this, view_open);
@@ -98,6 +101,8 @@ bool CMenuDialogsDemo::DoInit()
 
     const xml_file_handle menu = engine::rm::xml_cache->Get(k_menu_file);
     const CXmlNode dialogs = menu ? menu->SelectFirstNode("Menu").SelectFirstNode("Dialogs") : CXmlNode();
+    _top = Build<CTopMenuPanel>(dialogs.SelectFirstNode("TopMenuPanel"));
+    _bottom = Build<CBottomMenuPanel>(dialogs.SelectFirstNode("BottomMenuPanel"));
     _social = Build<CSocialPanel>(dialogs.SelectFirstNode("SocialPanel"));
     _options = Build<COptionsDialog>(dialogs.SelectFirstNode("OptionsDialog"));
     _restart_fail = Build<CAdventureRestartDialog>(dialogs.SelectFirstNode("AdventureRestartFailDialog"));
@@ -134,7 +139,6 @@ void CMenuDialogsDemo::DoDestroy()
 {
     DetachAllWidgets();
     _launcher.reset();
-    _player.reset();
     _background.reset();
     DestroyGameDataStages();
 }
@@ -144,18 +148,20 @@ void CMenuDialogsDemo::OnControlClick(CGuiControl* control)
     if (!control)
         return;
     const std::string& id = control->GetId();
-    if (id == "ID_PLAYERS")
-        OpenPlayers();
-    else if (id == "ID_OPTIONS")
-        _options->Open();
-    else if (id == "ID_EXTRAS")
-        _extras->Open();
-    else if (id == "ID_BLITZ")
-        _blitz_help->Open();
-    else if (id == "ID_ADVENTURE")
-        _restart_fail->Open();
-    else if (id == "ID_EXIT")
+    if (id == "ID_UNLOCK" && data::user.avail()) {
+        // As the menu does on entry once the player's progress opens the modes.
+        if (!data::user->_was_menu_tourney_button_shown)
+            _bottom->AppearTourneyButton();
+        if (!data::user->_was_menu_blitz_button_shown)
+            _bottom->AppearBlitzButton();
+        data::user->_was_menu_tourney_button_shown = true;
+        data::user->_was_menu_blitz_button_shown = true;
+    } else if (id == "ID_TROPHY" && data::user.avail()) {
+        _top->AppearTrophyButton();
+        data::user->_was_menu_trophy_button_shown = true;
+    } else if (id == "ID_EXIT") {
         _exit->Open();
+    }
 }
 
 void CMenuDialogsDemo::OpenPlayers()
@@ -200,13 +206,24 @@ void CMenuDialogsDemo::AddPlayer(CAddUserDialog& dialog)
 
 void CMenuDialogsDemo::ShowCurrentPlayer()
 {
-    _player->SetParam(data::profiles.avail() ? data::profiles->GetCurUser() : std::string());
+    _top->ApplyUser();
+    _bottom->ApplyUser();
 }
 
 void CMenuDialogsDemo::TakePlayerCodes()
 {
     if (!data::profiles.avail())
         return;
+    switch (Take(*_top)) {
+    case 5:
+        OpenPlayers();
+        break;
+    case 7:
+        _extras->Open();
+        break;
+    default:
+        break;
+    }
     switch (Take(*_select)) {
     case 2:
         ChoosePlayer();
@@ -252,6 +269,19 @@ void CMenuDialogsDemo::TakePlayerCodes()
 
 void CMenuDialogsDemo::TakeOtherCodes()
 {
+    switch (Take(*_bottom)) {
+    case 4:
+        _restart_fail->Open();
+        break;
+    case 6:
+        _blitz_help->Open();
+        break;
+    case 7:
+        _options->Open();
+        break;
+    default:
+        break;
+    }
     if (const std::int32_t code = Take(*_options); code == 1 || code == 4)
         _options->Close();
     switch (Take(*_exit)) {
@@ -334,5 +364,4 @@ bool CMenuDialogsDemo::DoUpdateAfterWidgets(float dt)
 void CMenuDialogsDemo::DoRender()
 {
     _background->Render();
-    _player->Render();
 }

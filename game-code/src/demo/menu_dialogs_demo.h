@@ -7,7 +7,6 @@
 
 namespace quarn {
 class CGuiDialog;
-class CLabel;
 class CSprite;
 } // namespace quarn
 class CAddUserDialog;
@@ -15,6 +14,7 @@ class CAdventureRestartDialog;
 class CBlitzContinueDialog;
 class CBlitzHelpDialog;
 class CBlitzStartDialog;
+class CBottomMenuPanel;
 class CDeleteUserDialog;
 class CDownloadNextGameDialog;
 class CExitDialog;
@@ -23,13 +23,15 @@ class CExtrasPagesDialog;
 class CExtrasPlayDeniedDialog;
 class COptionsDialog;
 class CSocialPanel;
+class CTopMenuPanel;
 class CUserExistsDialog;
 class CUserSelectDialog;
 
 // The menu's dialogs hosted on their own until the menu scene stands (velmora
-// --menu-dialogs): a column of buttons opens the players, the options, the
-// extras page, the blitz questions, the adventure questions and the exit
-// question, and each dialog's code does here what the menu will do with it.
+// --menu-dialogs): the top and bottom panels lead to the players, the options,
+// the extras page and the blitz and adventure questions, a column of buttons
+// plays the modes' unlock, the trophy button's flight and the exit question,
+// and each dialog's code does here what the menu will do with it.
 // Players are added, chosen and deleted in memory only: the profiles file on
 // disk is read, never written.
 class CMenuDialogsDemo : public quarn::AScene, public quarn::IGuiEventReceiver {
@@ -58,8 +60,9 @@ private:
     void TakeOtherCodes();
 
     std::shared_ptr<quarn::CSprite> _background;
-    std::shared_ptr<quarn::CLabel> _player;
     std::shared_ptr<quarn::CGuiDialog> _launcher;
+    std::shared_ptr<CTopMenuPanel> _top;
+    std::shared_ptr<CBottomMenuPanel> _bottom;
     std::shared_ptr<CSocialPanel> _social;
     std::shared_ptr<CUserSelectDialog> _select;
     std::shared_ptr<CAddUserDialog> _add;

@@ -11,6 +11,7 @@
 #include "quarn/resources/locale_cache.h"
 #include "quarn/systems/media.h"
 #include "scenes/menu/dialog_container.h"
+#include "scenes/menu/menu_times.h"
 #include "user/user_data.h"
 #include "user/user_profiles.h"
 
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::uint32_t Milliseconds(float seconds)
-{
-    // A negative or broken setting is no warning rather than a huge one.
-    if (!(seconds > 0.0f))
-        return 0;
-    return static_cast<std::uint32_t>(std::min(seconds * 1000.0f, 4.0e9f));
-}
 
 bool IsTakenName(const std::string& name)
 {
@@ -41,7 +34,7 @@ bool IsTakenName(const std::string& name)
 CAddUserDialog::CAddUserDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
     : CGuiDialogEx(node, receiver, quarn::view_closed)
     , _invalid_sound(node.GetAttrAsString("press_invalid_symbol_sound", ""))
-    , _warning_time(Milliseconds(node.GetAttrAsFloat("press_invalid_symbol_warning_duration", 0.5f)))
+    , _warning_time(SecondsToMilliseconds(node.GetAttrAsFloat("press_invalid_symbol_warning_duration", 0.5f)))
     , _container(PlayerDialogContainer(*this))
 {
     const std::string alias = node.GetAttrAsString("default_player_name_id", "");
