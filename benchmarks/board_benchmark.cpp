@@ -11,9 +11,7 @@
 //                the frame stays within 25% of a 16.7 ms frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder (the pak is
 // read beside the program), in a Release build.
-#include "app/app_init.h"
 #include "collecting_reporter.h"
-#include "demo/board_demo.h"
 #include "frame_clock.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/random.h"
@@ -23,9 +21,11 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sprite_cache.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_level.h"
-#include "scenes/game/gamefield/game_field.h"
+#include "velmora/app/app_init.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/demo/board_demo.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

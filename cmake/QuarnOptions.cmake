@@ -32,8 +32,9 @@ if(QUARN_FUZZ)
 endif()
 
 # quarn_add_layer(name [DEPS public...] [PRIVATE_DEPS private...])
-# One engine layer from the folder of the calling CMakeLists.txt: its public
-# headers under include/ (include/quarn/<layer>/...), its sources and private
+# One layer of the engine or the game from the folder of the calling
+# CMakeLists.txt: its public headers under include/ (include/quarn/<layer>/...
+# or include/velmora/<layer>/...), its sources and private
 # headers under src/. Dependents see only the include roots of the layers the
 # target links, so a header of a higher layer cannot be found. Sources are every
 # .cpp under src/, so new classes need no list edits.

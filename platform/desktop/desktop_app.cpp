@@ -1,12 +1,5 @@
 #include "desktop_app.h"
 
-#include "app/app_init.h"
-#include "app/game.h"
-#include "app/game_data_stages.h"
-#include "app/game_options.h"
-#include "demo/board_demo.h"
-#include "demo/engine_demo.h"
-#include "demo/menu_dialogs_demo.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
@@ -18,9 +11,16 @@
 #include "quarn/systems/loop.h"
 #include "quarn/systems/values.h"
 #include "screenshot.h"
-#include "user/game_types.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/app/app_init.h"
+#include "velmora/app/game.h"
+#include "velmora/app/game_options.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/demo/board_demo.h"
+#include "velmora/demo/engine_demo.h"
+#include "velmora/demo/menu_dialogs_demo.h"
+#include "velmora/model/user/game_types.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -2,12 +2,12 @@
 
 // The real engine started over the built pak through the game's start-up entry,
 // headless, in a fresh save folder; taken down again after each test.
-#include "app/app_init.h"
 #include "keep_gl_driver.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "velmora/app/app_init.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // The game's start-up record and what a failed start-up reports.
-#include "app/app_init.h"
 #include "quarn/core/crush_exception.h"
+#include "velmora/app/app_init.h"
 
 #include <gtest/gtest.h>
 #include <new>

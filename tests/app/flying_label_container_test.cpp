@@ -1,7 +1,7 @@
 // Flying labels live while their effects play.
-#include "app/flying_label_container.h"
-#include "app/transparency_effect.h"
 #include "quarn/objects/sprite.h"
+#include "velmora/widgets/effects/transparency_effect.h"
+#include "velmora/widgets/flying_label_container.h"
 
 #include <gtest/gtest.h>
 #include <memory>

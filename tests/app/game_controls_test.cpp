@@ -1,10 +1,5 @@
 // The game's own control kinds: registered by type name, built from XML, and
 // what they do and report.
-#include "app/controls/gui_area.h"
-#include "app/controls/gui_beam.h"
-#include "app/controls/gui_progress_emitter.h"
-#include "app/controls/gui_time_winder.h"
-#include "app/controls/gui_trophy.h"
 #include "app_engine.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/controls.h"
@@ -14,6 +9,11 @@
 #include "quarn/objects/sprite.h"
 #include "quarn/particles/magic.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/widgets/controls/gui_area.h"
+#include "velmora/widgets/controls/gui_beam.h"
+#include "velmora/widgets/controls/gui_progress_emitter.h"
+#include "velmora/widgets/controls/gui_time_winder.h"
+#include "velmora/widgets/controls/gui_trophy.h"
 
 #include <gtest/gtest.h>
 #include <memory>

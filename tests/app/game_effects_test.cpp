@@ -1,8 +1,8 @@
 // The game's transparency effects on a real graphics object (the delay's own
 // cases are with the tween effects).
-#include "app/mouse_in_out_effect.h"
-#include "app/transparency_effect.h"
 #include "quarn/objects/sprite.h"
+#include "velmora/widgets/effects/mouse_in_out_effect.h"
+#include "velmora/widgets/effects/transparency_effect.h"
 
 #include <gtest/gtest.h>
 #include <memory>

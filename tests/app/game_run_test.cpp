@@ -1,12 +1,6 @@
 // The game on the real engine over the built pak, headless: start-up through the
 // splash and its stages into the menu, the stand-in scenes' way through the
 // switch table, the settings and the player's options.
-#include "app/game.h"
-#include "app/game_options.h"
-#include "app/init_dialog.h"
-#include "app/placeholder_scene.h"
-#include "app/splash_dialog.h"
-#include "app/splash_scene.h"
 #include "app_engine.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
@@ -19,15 +13,21 @@
 #include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
-#include "scenes/game/board_host.h"
-#include "scenes/game/bonus_bar.h"
-#include "scenes/game/bonuses/bonus_manager.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_level.h"
-#include "scenes/game/game_placeholder_scene.h"
-#include "scenes/game/gamefield/game_field.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/app/game.h"
+#include "velmora/app/game_options.h"
+#include "velmora/board/board_host.h"
+#include "velmora/board/bonus_bar.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/scenes/game/game_placeholder_scene.h"
+#include "velmora/scenes/splash/init_dialog.h"
+#include "velmora/scenes/splash/splash_dialog.h"
+#include "velmora/scenes/splash/splash_scene.h"
+#include "velmora/widgets/placeholder_scene.h"
 
 #include <GLES/gl.h>
 #include <functional>
@@ -268,6 +268,7 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     // click cancels it, and a use spends the charge.
     for (int i = 0; i < 600 && !idle(); ++i)
         ASSERT_TRUE(Frame());
+    ASSERT_TRUE(idle());
     const auto button = board.GetBonusIndicatorCenter(0);
     CBonusBar& bar = board.GetBonusBar();
     ASSERT_EQ(bar.ButtonAt(button.x, button.y), 0u);
@@ -285,7 +286,12 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
     bar.Press(0);
     ASSERT_TRUE(field.Bonuses().HasSelectedBonus());
-    const auto chip = data::game::level->CellToScrCenter(a);
+    // The move's cascade may have left the first move's cell to a hole's edge; aim at a cell holding a chip.
+    std::uint32_t target = a;
+    while (target < field.Chips().GetCellCount() && !field.Chips().HasChip(target))
+        ++target;
+    ASSERT_LT(target, field.Chips().GetCellCount());
+    const auto chip = data::game::level->CellToScrCenter(target);
     field.PressMainButton(chip);
     field.ReleaseMainButton(chip);
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());

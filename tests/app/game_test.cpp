@@ -1,8 +1,8 @@
 // The game object's scene registry, its switch table and the user-event timing.
-#include "app/game.h"
-#include "app/user_event_timer.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/scene.h"
+#include "velmora/app/game.h"
+#include "velmora/app/user_event_timer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

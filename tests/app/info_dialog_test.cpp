@@ -1,9 +1,9 @@
 // The information pop-up's pages, place and closing, on the real engine.
-#include "app/info_dialog.h"
-#include "app/screen_fader.h"
 #include "app_engine.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/widgets/info_dialog.h"
+#include "velmora/widgets/screen_fader.h"
 
 #include <gtest/gtest.h>
 #include <memory>

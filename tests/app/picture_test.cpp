@@ -1,11 +1,11 @@
 // Pictures composed from XML on the real engine's caches.
-#include "app/picture.h"
 #include "app_engine.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/gfx_object_container.h"
 #include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/widgets/picture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

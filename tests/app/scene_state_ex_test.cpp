@@ -1,5 +1,5 @@
 // The scene state record: crossings requested, stepped, chained and ended.
-#include "app/scene_state_ex.h"
+#include "velmora/widgets/scene_state_ex.h"
 
 #include <gtest/gtest.h>
 #include <string>

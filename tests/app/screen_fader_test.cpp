@@ -1,5 +1,5 @@
 // The screen fader's alpha over time, frame by frame.
-#include "app/screen_fader.h"
+#include "velmora/widgets/screen_fader.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,11 +1,11 @@
 // Sound themes: the random ranges, the environment sounds' schedule and the
 // theme's music, over a media system that writes down what it is asked.
-#include "app/param_range.h"
-#include "app/sound_theme.h"
 #include "null_media.h"
 #include "quarn/core/random.h"
 #include "quarn/xml/xml_file.h"
 #include "scoped_slot.h"
+#include "velmora/widgets/param_range.h"
+#include "velmora/widgets/sound_theme.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The splash entries and the loading dialog on the real engine, frame by frame.
-#include "app/game_init.h"
-#include "app/init_dialog.h"
-#include "app/screen_fader.h"
-#include "app/splash_dialog.h"
 #include "app_engine.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/scenes/splash/game_init.h"
+#include "velmora/scenes/splash/init_dialog.h"
+#include "velmora/scenes/splash/splash_dialog.h"
+#include "velmora/widgets/screen_fader.h"
 
 #include <gtest/gtest.h>
 #include <memory>

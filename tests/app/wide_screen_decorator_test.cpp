@@ -1,8 +1,8 @@
 // Where the wide-screen strips go for several window shapes.
-#include "app/wide_screen_decorator.h"
 #include "fake_window.h"
 #include "null_graphics.h"
 #include "scoped_slot.h"
+#include "velmora/widgets/wide_screen_decorator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The time winder's text for a number of seconds.
-#include "app/controls/winder_time_text.h"
+#include "velmora/widgets/controls/winder_time_text.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -310,5 +310,107 @@ TEST_F(Content, ScriptsNameOnlyWhatTheContentHas)
     EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u);
 }
 
+// The rectangle "left top width height" of a piece of a panel kind.
+struct Piece {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+Piece PieceOf(const CXmlNode& kind, const char* path)
+{
+    const CXmlNodeList nodes = kind.SelectNodes(path);
+    const CXmlNode node = nodes.GetLength() > 0 ? nodes[0] : CXmlNode();
+    const core::rect2<float> r = node.GetAttrAsRectLtwhFloat("tex_rect", core::rect2<float>());
+    return { static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+        static_cast<int>(r.bottom - r.top) };
+}
+
+// Pixels of the piece that differ from its first row (along x: first column).
+int Streaks(const tools::CImage& picture, const Piece& piece, bool along_x)
+{
+    int differing = 0;
+    for (int y = 0; y < piece.h; ++y) {
+        for (int x = 0; x < piece.w; ++x) {
+            const std::uint8_t* here = picture.at(std::uint32_t(piece.x + x), std::uint32_t(piece.y + y));
+            const std::uint8_t* first = along_x
+                ? picture.at(std::uint32_t(piece.x), std::uint32_t(piece.y + y))
+                : picture.at(std::uint32_t(piece.x + x), std::uint32_t(piece.y));
+            differing += std::memcmp(here, first, 4) != 0 ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// Every shipped panel shows no seam and no gap: whole pieces fill each border
+// strip, and a strip that repeats its piece has one that is the same all along.
+TEST_F(Content, EveryShippedPanelIsCoveredByWholeSeamlessPieces)
+{
+    const std::unique_ptr<CXmlFile> kinds = Load("settings/controls.xml");
+    const CXmlNodeList panel_kinds = kinds->SelectNodes("//ResourceScript/Panels/Panel");
+    ASSERT_GT(panel_kinds.GetLength(), 0u);
+    std::map<std::string, CXmlNode> by_kind;
+    for (std::size_t i = 0; i < panel_kinds.GetLength(); ++i)
+        by_kind.emplace(panel_kinds[i].GetAttrAsString("kind", ""), panel_kinds[i]);
+
+    // The strips some panel repeats, by kind.
+    std::map<std::string, std::set<std::string>> repeated;
+    int panels = 0;
+    for (const std::string& name : StagedFiles()) {
+        if (!EndsWith(name, ".xml"))
+            continue;
+        const std::unique_ptr<CXmlFile> document = Load(name);
+        const CXmlNodeList controls = document->SelectNodes("//Control[@type='PANEL']");
+        for (std::size_t i = 0; i < controls.GetLength(); ++i) {
+            const CXmlNode panel = controls[i];
+            SCOPED_TRACE(name + " " + panel.GetAttrAsString("id", ""));
+            const std::string kind_name = panel.GetAttrAsString("kind", "0");
+            const auto found = by_kind.find(kind_name);
+            ASSERT_NE(found, by_kind.end());
+            const CXmlNode& kind = found->second;
+            const int width = panel.GetAttrAsInt("width", 0);
+            const int height = panel.GetAttrAsInt("height", 0);
+            const Piece top_left = PieceOf(kind, "Corners/TopLeft");
+            const Piece top_right = PieceOf(kind, "Corners/TopRight");
+            const Piece bottom_left = PieceOf(kind, "Corners/BottomLeft");
+            const Piece bottom_right = PieceOf(kind, "Corners/BottomRight");
+            const struct {
+                const char* strip;
+                int span;
+                int piece;
+            } strips[] = {
+                { "Borders/Top", width - top_left.w - top_right.w, PieceOf(kind, "Borders/Top").w },
+                { "Borders/Bottom", width - bottom_left.w - bottom_right.w,
+                    PieceOf(kind, "Borders/Bottom").w },
+                { "Borders/Left", height - top_left.h - bottom_left.h, PieceOf(kind, "Borders/Left").h },
+                { "Borders/Right", height - top_right.h - bottom_right.h, PieceOf(kind, "Borders/Right").h },
+            };
+            for (const auto& strip : strips) {
+                ASSERT_GT(strip.piece, 0) << strip.strip;
+                EXPECT_EQ(strip.span % strip.piece, 0)
+                    << strip.strip << ": a gap of " << strip.span % strip.piece;
+                if (strip.span > strip.piece)
+                    repeated[kind_name].insert(strip.strip);
+            }
+            ++panels;
+        }
+    }
+    EXPECT_GT(panels, 0);
+
+    const std::map<std::string, Texture> textures = Precache();
+    for (const auto& [kind_name, strips] : repeated) {
+        SCOPED_TRACE("panel kind " + kind_name);
+        const CXmlNode& kind = by_kind.at(kind_name);
+        const std::string texture = kind.GetAttrAsString("texture", "");
+        ASSERT_EQ(textures.count(texture), 1u) << texture;
+        tools::CImage picture;
+        std::string error;
+        ASSERT_TRUE(tools::CPngFile::Read(k_stage + textures.at(texture).file, picture, error)) << error;
+        for (const std::string& strip : strips) {
+            const bool along_x = strip == "Borders/Top" || strip == "Borders/Bottom";
+            EXPECT_EQ(Streaks(picture, PieceOf(kind, strip.c_str()), along_x), 0)
+                << strip << " changes along its length: a seam at every piece";
+        }
+    }
+}
+
 } // namespace
 } // namespace quarn::test

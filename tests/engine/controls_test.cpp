@@ -96,10 +96,6 @@ TEST_F(Controls, EachTypeNameMakesItsControlAndAnIndependentClone)
         EXPECT_EQ(Problems(), errors);
 
         const std::shared_ptr<AWidget> clone = control->Clone();
-        if (Is<CGuiButtonGroup>(control.get())) {
-            EXPECT_FALSE(clone) << "a group is not cloned";
-            continue;
-        }
         ASSERT_TRUE(clone);
         EXPECT_TRUE(c.is(dynamic_cast<CGuiControl*>(clone.get())));
         const core::rect2<float> before = control->DesignModeGetRect();
@@ -272,6 +268,37 @@ TEST_F(EveryKind, TheDialogHearsClicksDragsAndTypingThroughTheWindow)
     EXPECT_EQ(edit->GetText().str(), "H\xC3\xAF");
     EXPECT_FALSE(edit->IsFocused());
     EXPECT_FALSE(os::ios->IsScreenKeyboardVisible());
+}
+
+// The demonstration's dialog, closed by its OK button.
+class ClosingDialog : public CGuiDialogEx {
+public:
+    using CGuiDialogEx::CGuiDialogEx;
+    void OnControlClick(CGuiControl* control) override
+    {
+        if (control->GetId() == "ID_OK")
+            CloseEx();
+    }
+};
+
+TEST_F(EveryKind, ADialogClosedByItsButtonComesBackWithoutTheButtonsHighlight)
+{
+    CXmlFile file("settings/scenes/demo/demo_dialog.xml", CXmlFile::file_name);
+    const auto closing = std::make_shared<ClosingDialog>(file.SelectFirstNode("Dialog"), nullptr, view_open);
+    const std::shared_ptr<CGuiButton> ok = closing->GetWidget<CGuiButton>("ID_OK");
+    DialogScene scene(closing);
+    ASSERT_TRUE(scene.Init());
+    scene.Open();
+    Frame(scene);
+    Frame(scene, { Motion(440, 480), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 440, 480) });
+    Frame(scene, { Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 440, 480) });
+    ASSERT_FALSE(closing->IsOpen()) << "OK closes the dialog";
+    closing->InstantClose();
+    // The pointer goes elsewhere while the dialog is away, then it comes back.
+    Frame(scene, { Motion(60, 60) });
+    closing->InstantOpen();
+    Frame(scene);
+    EXPECT_EQ(ok->GetBtnState(), button_normal);
 }
 
 } // namespace

@@ -184,8 +184,8 @@ TEST_F(Engine, TheControlKindsAndTheirLooksComeFromTheShippedScript)
     EXPECT_TRUE(dialog.IsReversible());
     const std::shared_ptr<quarn::CGuiPanel> panel = dialog.GetWidget<quarn::CGuiPanel>("ID_PANEL");
     ASSERT_TRUE(panel);
-    // A 736 x 448 panel: the glass, 21 pieces of each long strip, two of each side, four corners.
-    EXPECT_EQ(panel->GetPieces().size(), 1u + 21u + 21u + 2u + 2u + 4u);
+    // A 736 x 448 panel: the glass, 21 pieces of each long strip, 12 of each side, four corners.
+    EXPECT_EQ(panel->GetPieces().size(), 1u + 21u + 21u + 12u + 12u + 4u);
 }
 
 } // namespace

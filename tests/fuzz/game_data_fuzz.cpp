@@ -4,10 +4,10 @@
 // given is missing. Then the tables are dropped as at the end of the run.
 // Malformed XML is a level-0 assert (crush_exception), which is what the
 // program does.
-#include "app/game_data_stages.h"
 #include "game_rig.h"
 #include "memory_only_file_system.h"
 #include "quarn/core/crush_exception.h"
+#include "velmora/board/game_data_stages.h"
 
 #include <cstddef>
 #include <cstdint>

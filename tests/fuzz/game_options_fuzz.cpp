@@ -2,9 +2,9 @@
 // may edit) read as start-up reads them: the input holds the two files, separated
 // by a zero byte. The settings become named values; the options are read with
 // the settings' defaults.
-#include "app/game_options.h"
 #include "game_rig.h"
 #include "memory_only_file_system.h"
+#include "velmora/app/game_options.h"
 
 #include <cstddef>
 #include <cstdint>

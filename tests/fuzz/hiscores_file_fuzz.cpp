@@ -4,9 +4,9 @@
 // made and the charts are written back. Nothing of the file may crash or hang
 // the program.
 #include "save_rig.h"
-#include "user/hiscores.h"
-#include "user/user_data.h"
-#include "user/user_profiles.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // its image is read, and the file is written back, as a player switching
 // profiles does. Nothing of the file may crash or hang the program.
 #include "save_rig.h"
-#include "user/user_profiles.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/analytics_utils.h"
 #include "save_rig.h"
-#include "user/user.h"
+#include "velmora/model/user/user.h"
+#include "velmora/widgets/analytics_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "game_rig.h"
 #include "pak_content.h"
 #include "quarn/core/app_time.h"
-#include "scenes/game/depots/game_data_level.h"
-#include "scenes/game/gamefield/chips_field.h"
-#include "scenes/game/level_time.h"
-#include "user/user.h"
+#include "velmora/board/gamefield/chips_field.h"
+#include "velmora/board/level_time.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user.h"
 
 #include <memory>
 #include <string>

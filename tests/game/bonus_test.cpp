@@ -1,14 +1,17 @@
-#include "app/analytics_utils.h"
 #include "fake_particles.h"
 #include "field_rig.h"
-#include "scenes/game/bonuses/abonus.h"
-#include "scenes/game/bonuses/bonus_depot.h"
-#include "scenes/game/bonuses/bonus_manager.h"
-#include "scenes/game/bonuses/last_chance_bonus.h"
-#include "scenes/game/bonuses/mixer_bonus.h"
-#include "scenes/game/bonuses/time_bonus.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_level.h"
+#include "quarn/systems/impl/cursor_provider.h"
+#include "scoped_slot.h"
+#include "velmora/board/bonuses/abonus.h"
+#include "velmora/board/bonuses/bonus_data.h"
+#include "velmora/board/bonuses/bonus_depot.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/bonuses/last_chance_bonus.h"
+#include "velmora/board/bonuses/mixer_bonus.h"
+#include "velmora/board/bonuses/time_bonus.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/widgets/analytics_utils.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -187,6 +190,23 @@ TEST_F(Bonuses, ThePlusCreditsItsAmountOnceOnTopOfTheChip)
         gains[i] = data::user->GetResource(RT_MONEY) - money;
     }
     EXPECT_EQ(gains[1] - gains[0], 5);
+}
+
+// The plus leaves the cursor's hides and shows balanced.
+TEST_F(Bonuses, ThePlusLeavesTheCursorsHidesAndShowsBalanced)
+{
+    UseRules(1);
+    auto provider = engine_impl::CreateCursorSystem({ "default", false });
+    ScopedSlot<engine::layer, ICursor> slot { engine::cursor, provider->GetCursorSystem().get() };
+    ASSERT_TRUE(_rig.Load(k_board5));
+    ASSERT_TRUE(Use(5, 13));
+    ASSERT_GE(RunBonuses(), 0);
+    ICursor& cursor = *engine::cursor.get();
+    EXPECT_TRUE(cursor.IsVisible());
+    cursor.Hide();
+    EXPECT_FALSE(cursor.IsVisible()) << "a later hide still hides";
+    cursor.Show();
+    provider->Destroy();
 }
 
 struct EndingCase {

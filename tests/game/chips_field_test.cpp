@@ -1,7 +1,7 @@
 #include "board_rig.h"
-#include "scenes/game/gamefield/chip_effect_finish.h"
-#include "scenes/game/gamefield/chips_field.h"
-#include "scenes/game/gamefield/chips_field_statistic.h"
+#include "velmora/board/gamefield/chip_effect_finish.h"
+#include "velmora/board/gamefield/chips_field.h"
+#include "velmora/model/statistics/chips_field_statistic.h"
 
 #include <gtest/gtest.h>
 

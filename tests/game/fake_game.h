@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user/game_image.h"
+#include "velmora/app/game_image.h"
 
 #include <boost/serialization/version.hpp>
 #include <memory>

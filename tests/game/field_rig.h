@@ -1,10 +1,10 @@
 #pragma once
 
 #include "board_rig.h"
-#include "scenes/game/gamefield/flying_chip.h"
-#include "scenes/game/gamefield/flying_chips_widget.h"
-#include "scenes/game/gamefield/game_field.h"
-#include "scenes/game/gamefield/game_field_scene.h"
+#include "velmora/board/gamefield/flying_chip.h"
+#include "velmora/board/gamefield/flying_chips_widget.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/board/gamefield/game_field_scene.h"
 
 #include <memory>
 #include <string>

@@ -2,10 +2,11 @@
 
 #include "field_rig.h"
 #include "quarn/core/random.h"
-#include "scenes/game/bonuses/bonus_depot.h"
-#include "scenes/game/bonuses/bonus_manager.h"
-#include "scenes/game/depots/game_data.h"
-#include "user/user.h"
+#include "velmora/board/bonuses/bonus_data.h"
+#include "velmora/board/bonuses/bonus_depot.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/user/user.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "fake_particles.h"
 #include "field_simulator.h"
 #include "quarn/core/random.h"
-#include "scenes/game/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_common.h"
 
 #include <gtest/gtest.h>
 

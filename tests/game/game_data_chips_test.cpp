@@ -1,8 +1,8 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

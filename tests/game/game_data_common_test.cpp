@@ -1,9 +1,9 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/shop/epochs_data.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/depots/game_data_level.h"
-#include "user/game_types.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/game_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_adventure.h"
-#include "scenes/game/depots/game_data_blitz.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/game/depots/game_data_tourney.h"
-#include "user/user.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_adventure.h"
+#include "velmora/model/depots/game_data_blitz.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_tourney.h"
+#include "velmora/model/user/user.h"
 
 #include <gtest/gtest.h>
 #include <set>

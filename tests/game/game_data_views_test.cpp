@@ -1,6 +1,6 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_views.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_views.h"
 
 #include <gtest/gtest.h>
 

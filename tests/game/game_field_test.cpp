@@ -1,7 +1,7 @@
 #include "field_rig.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/game/gamefield/field_appearance.h"
+#include "velmora/board/gamefield/field_appearance.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/depots/game_data_common.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

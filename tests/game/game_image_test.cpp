@@ -1,10 +1,10 @@
 #include "save_rig.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/level_serialize.h"
-#include "user/archives/saved_archives.h"
-#include "user/trophy_passwords.h"
-#include "user/user.h"
-#include "user/user_event_depot.h"
+#include "velmora/model/archives/saved_archives.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/user/trophy_passwords.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/game/level_serialize.h"
 
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>

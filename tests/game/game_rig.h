@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/game_data_stages.h"
 #include "fake_loop.h"
 #include "memory_file_system.h"
 #include "quarn/core/assert.h"
@@ -13,9 +12,10 @@
 #include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
-#include "scenes/game/depots/game_data.h"
 #include "scoped_slot.h"
-#include "user/user_data.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/user/user_data.h"
 
 #include <string>
 #include <utility>

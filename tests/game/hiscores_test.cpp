@@ -1,9 +1,9 @@
 #include "fake_caches.h"
 #include "quarn/registry/rm.h"
 #include "save_rig.h"
-#include "scenes/game/depots/game_data_tourney.h"
-#include "user/hiscores.h"
-#include "user/user.h"
+#include "velmora/model/depots/game_data_tourney.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
 
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/move_effect.h"
-#include "app/offset_effect.h"
 #include "fake_particles.h"
+#include "velmora/widgets/effects/move_effect.h"
+#include "velmora/widgets/effects/offset_effect.h"
 
 #include <gtest/gtest.h>
 #include <memory>

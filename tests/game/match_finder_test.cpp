@@ -1,6 +1,6 @@
 #include "board_rig.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/game/gamefield/chips_field.h"
+#include "velmora/board/gamefield/chips_field.h"
+#include "velmora/model/depots/game_data_common.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

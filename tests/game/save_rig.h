@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/game_data_stages.h"
 #include "fake_game.h"
 #include "fake_store.h"
 #include "game_rig.h"
 #include "quarn/registry/kernel.h"
 #include "recording_log.h"
-#include "scenes/game/depots/game_data.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
-#include "user/user_data.h"
-#include "user/user_profile_serializer.h"
-#include "user/user_profiles.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profile_serializer.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <string>
 

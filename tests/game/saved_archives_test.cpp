@@ -1,5 +1,5 @@
-#include "user/archives/bounded_binary_iarchive.h"
-#include "user/archives/skip_xml_iarchive.h"
+#include "velmora/model/archives/bounded_binary_iarchive.h"
+#include "velmora/model/archives/skip_xml_iarchive.h"
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>

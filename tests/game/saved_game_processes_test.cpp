@@ -1,16 +1,16 @@
-#include "app/game_data_stages.h"
-#include "app/game_profile_stage.h"
 #include "child_process.h"
 #include "fake_game.h"
 #include "fake_store.h"
 #include "game_rig.h"
 #include "pak_content.h"
 #include "save_rig.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "user/hiscores.h"
-#include "user/user.h"
-#include "user/user_event_depot.h"
-#include "user/user_profiles.h"
+#include "velmora/app/game_profile_stage.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 #include <fstream>

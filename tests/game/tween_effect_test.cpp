@@ -1,7 +1,7 @@
-#include "app/transparency_effect.h"
 #include "quarn/objects/effect_target.h"
 #include "quarn/objects/effect_target_summator.h"
-#include "scenes/game/gamefield/scale_effect.h"
+#include "velmora/board/gamefield/scale_effect.h"
+#include "velmora/widgets/effects/transparency_effect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/shop/epochs_data.h"
-#include "scenes/shop/epochs_depot.h"
-#include "user/user.h"
-#include "user/user_data.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "game_rig.h"
 #include "quarn/core/app_time.h"
-#include "scenes/city/city_depot.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "scenes/game/gamefield/game_move_statistics.h"
-#include "scenes/game/level_play_statistics.h"
-#include "user/user.h"
-#include "user/user_data.h"
-#include "user/user_event_depot.h"
+#include "velmora/model/depots/city_depot.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/statistics/game_move_statistics.h"
+#include "velmora/model/statistics/level_play_statistics.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 
 #include <functional>
 #include <gtest/gtest.h>

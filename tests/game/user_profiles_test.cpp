@@ -1,8 +1,8 @@
 #include "save_rig.h"
-#include "scenes/game/depots/game_data_chips.h"
-#include "user/crypt_xor.h"
-#include "user/user.h"
-#include "user/user_profiles.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/user/crypt_xor.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/list.hpp>

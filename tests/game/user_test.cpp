@@ -1,10 +1,10 @@
 #include "game_rig.h"
-#include "scenes/game/depots/game_data.h"
-#include "scenes/game/depots/game_data_common.h"
-#include "scenes/game/level_play_statistics.h"
-#include "user/user.h"
-#include "user/user_data.h"
-#include "user/user_values.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/statistics/level_play_statistics.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_values.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/xml_readers.h"
 #include "game_rig.h"
+#include "velmora/model/xml_readers.h"
 
 #include <gtest/gtest.h>
 

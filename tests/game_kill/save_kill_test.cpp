@@ -1,7 +1,7 @@
 #include "child_process.h"
 #include "save_rig.h"
-#include "user/user.h"
-#include "user/user_profiles.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <chrono>
 #include <csignal>

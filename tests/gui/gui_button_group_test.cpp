@@ -147,7 +147,13 @@ TEST_F(ButtonGroup, MovingTheGroupMovesPlacedItemsThatStayAfterARemoval)
     EXPECT_EQ(group->GetItems()[0].button->GetLeft(), 400.0f);
     EXPECT_EQ(group->GetItems()[0].button->GetTop(), 5.0f);
     EXPECT_EQ(group->GetItems()[1].button->GetTop(), 65.0f) << "the automatic item follows the placed one";
-    EXPECT_FALSE(group->Clone()) << "a group is not cloned";
+    // A copy brings its own items, placed where the source's stand.
+    const auto copy = std::dynamic_pointer_cast<CGuiButtonGroup>(group->Clone());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetItems().size(), 2u);
+    EXPECT_NE(copy->GetItems()[0].button, group->GetItems()[0].button);
+    EXPECT_EQ(copy->GetItems()[0].button->GetLeft(), 400.0f);
+    EXPECT_EQ(copy->GetItems()[0].key, group->GetItems()[0].key);
 }
 
 TEST_F(ButtonGroup, WithoutAKindItIsLoggedAndEmpty)

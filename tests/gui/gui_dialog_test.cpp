@@ -1,7 +1,6 @@
 #include "gui_rig.h"
 #include "quarn/gui/gui_dialog.h"
 #include "quarn/gui/gui_dialog_ex.h"
-#include "quarn/gui/impl/controls_provider.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,21 +34,8 @@ private:
 
 class GuiDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        _controls = engine_impl::CreateControlsSystem();
-        ASSERT_TRUE(_controls.available());
-        engine::controls.fill(_controls->GetControlsSystem());
-        engine::controls->Register("TEST", &TestControl::CreateControl);
-    }
-    void TearDown() override
-    {
-        engine::controls.empty();
-        _controls->Destroy();
-    }
-
     GuiRig rig;
-    core::static_interface<engine_impl::IControlsProvider> _controls;
+    ControlKinds kinds;
 };
 
 std::string Ids(const AWidgetContainer& box)

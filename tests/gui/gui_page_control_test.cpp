@@ -1,5 +1,7 @@
 #include "controls_rig.h"
+#include "quarn/gui/gui_button_group.h"
 #include "quarn/gui/gui_dialog.h"
+#include "quarn/gui/gui_glyph.h"
 #include "quarn/gui/gui_page_control.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,77 @@ TEST_F(PageControl, WithoutPagesItIsLoggedAndEmpty)
     empty->SelectNextPage(true);
     empty->SelectPrevPage(true);
     EXPECT_FALSE(empty->GetCurrentPage());
+}
+
+// A dialog of its own controls, a two-page control with a control on each page
+// and a button group of two items, loaded through the control kinds.
+class DialogCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kinds.glyphs["radio"].mode = button_radio;
+        kinds.glyphs["radio"].normal_sprite = "radio";
+        for (const char* caption : { "x", "y" })
+            rig.locale.AddString(caption, caption);
+    }
+    // The children that are open, by id ("-" for none).
+    static std::string OpenIds(const AWidgetContainer& box)
+    {
+        std::string ids;
+        for (const auto& child : box.GetWidgets()) {
+            if (!child->IsClosed())
+                ids += (ids.empty() ? "" : " ") + (child->GetId().empty() ? "-" : child->GetId());
+        }
+        return ids;
+    }
+
+    ControlsRig rig;
+    FakeGuiCache kinds;
+    ScopedSlot<engine::rm::layer, IGuiCache> _kinds_slot { engine::rm::gui_cache, &kinds };
+    ControlKinds control_kinds;
+};
+
+TEST_F(DialogCopy, EachPageAndItemIsCopiedOnceAndEveryCopiedControlReportsToTheCopy)
+{
+    CGuiDialog source(Xml("<D><Control type='PAGECONTROL' id='P'>"
+                          "<Page id='a'><Control type='TEST' id='ON_A'/></Page>"
+                          "<Page id='b'><Control type='TEST' id='ON_B'/></Page></Control>"
+                          "<Control type='BUTTONGROUP' id='G' glyph_kind='radio'>"
+                          "<Item caption='x'/><Item caption='y'/></Control></D>",
+                          "D"),
+        nullptr, view_open);
+    ASSERT_EQ(source.GetWidgets().size(), 6u) << "the page control, its two pages, the group, its two items";
+    const std::shared_ptr<CGuiDialog> copy = source.Clone();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetWidgets().size(), source.GetWidgets().size());
+    EXPECT_EQ(OpenIds(*copy), OpenIds(source));
+
+    const auto pages = copy->GetWidget<CGuiPageControl>("P");
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->GetPageCount(), 2ul);
+    for (unsigned long i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<CGuiDialog> page = pages->GetPage(i);
+        EXPECT_EQ(page->GetContainer(), copy.get());
+        ASSERT_EQ(page->GetWidgets().size(), 1u);
+        const auto* control = dynamic_cast<const CGuiControl*>(page->GetWidgets()[0].get());
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->GetEventReceiver(), copy.get());
+    }
+
+    const auto group = copy->GetWidget<CGuiButtonGroup>("G");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetEventReceiver(), copy.get());
+    ASSERT_EQ(group->GetItems().size(), 2u);
+    for (const CGuiButtonGroup::Item& item : group->GetItems()) {
+        SCOPED_TRACE(item.caption);
+        EXPECT_EQ(item.button->GetEventReceiver(), group.get());
+        EXPECT_EQ(item.button->GetContainer(), copy.get());
+    }
+    // A press on a copied item selects it in the copy, not in the source.
+    group->OnButtonLock(group->GetItems()[1].button.get());
+    EXPECT_EQ(group->GetSelectedItemCaption(), "y");
+    EXPECT_EQ(source.GetWidget<CGuiButtonGroup>("G")->GetSelectedItemKey(), CGuiButtonGroup::no_key);
 }
 
 } // namespace

@@ -96,6 +96,45 @@ TEST_F(ProgressBar, ValuesClampAndAnEmptyRangeDrawsNothing)
     EXPECT_EQ(bar.GetValue(), 10.0f);
 }
 
+TEST_F(ProgressBar, ASpeedThatIsNoSpeedIsLoggedAndTheBarJumps)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float speed : { -25.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN() }) {
+        SCOPED_TRACE(speed);
+        rig.log.Clear();
+        const GuiProgressBarDesc desc = Linear(speed);
+        CGuiProgressBar bar(&desc, 0, 0, 0, 0, 0);
+        EXPECT_TRUE(rig.log.Contains("is not a speed; 0 (no smoothing) is used.", 2));
+        bar.SetValue(60, true);
+        Advance(bar, 3, 0.1f);
+        EXPECT_EQ(bar.GetValue(), 60.0f);
+        EXPECT_EQ(bar.GetTarget(), 60.0f);
+    }
+}
+
+TEST_F(ProgressBar, ARangeThatIsNotFiniteIsLoggedAndTheRangeStays)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float most = std::numeric_limits<float>::max();
+    const struct {
+        float min, max;
+    } cases[] = { { 0, inf }, { -inf, 100 }, { -inf, inf }, { -most, most } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+        rig.log.Clear();
+        const GuiProgressBarDesc desc = Linear(0);
+        CGuiProgressBar bar(&desc, 0, 0, 0, 0, 0);
+        bar.SetMinMax(c.min, c.max);
+        EXPECT_TRUE(rig.log.Contains("is not finite; 0..100 is kept.", 2));
+        bar.SetValue(50, false);
+        Advance(bar, 1, 0.1f);
+        EXPECT_EQ(bar.GetMin(), 0.0f);
+        EXPECT_EQ(bar.GetMax(), 100.0f);
+        ASSERT_EQ(bar.GetSprites().size(), 1u);
+        EXPECT_FLOAT_EQ(bar.GetSprites()[0]->GetWidth(), 100.0f);
+    }
+}
+
 TEST_F(ProgressBar, AVerticalFillGrowsUpFromTheBottom)
 {
     GuiProgressBarDesc desc = Linear(0);

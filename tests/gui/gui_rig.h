@@ -9,6 +9,7 @@
 #include "journal.h"
 #include "memory_read_data.h"
 #include "quarn/gui/gui_control.h"
+#include "quarn/gui/impl/controls_provider.h"
 #include "quarn/gui/widget_container.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/keyboard.h"
@@ -248,6 +249,27 @@ protected:
             GetEventReceiver()->OnControlClick(this);
     }
     std::shared_ptr<AWidget> DoClone() const override { return std::make_shared<TestControl>(*this); }
+};
+
+// The engine's control kinds, with the test control as "TEST", for the life of the object.
+class ControlKinds {
+public:
+    ControlKinds()
+        : _provider(engine_impl::CreateControlsSystem())
+    {
+        engine::controls.fill(_provider->GetControlsSystem());
+        engine::controls->Register("TEST", &TestControl::CreateControl);
+    }
+    ~ControlKinds()
+    {
+        engine::controls.empty();
+        _provider->Destroy();
+    }
+    ControlKinds(const ControlKinds&) = delete;
+    ControlKinds& operator=(const ControlKinds&) = delete;
+
+private:
+    core::static_interface<engine_impl::IControlsProvider> _provider;
 };
 
 // The root element of a document parsed from text, named as messages give its file.

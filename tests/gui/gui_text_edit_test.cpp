@@ -106,6 +106,22 @@ TEST_F(TextEdit, BackspaceEscapeAndReturn)
     EXPECT_TRUE(rig.heard.calls.empty()) << "nothing to erase; control codes are ignored";
 }
 
+TEST_F(TextEdit, CharactersAfterReturnOrEscapeInTheSameFrameStayOut)
+{
+    for (const unsigned end : { 13u, 27u }) {
+        SCOPED_TRACE(end);
+        auto edit = Make("");
+        edit->SetText("ab");
+        rig.keyboard.chars = { 'c', end, 'x', 'y' };
+        edit->ProcessKeyboard();
+        EXPECT_FALSE(edit->IsFocused());
+        EXPECT_EQ(edit->GetText().str(), end == 13u ? "abc" : "ab");
+        EXPECT_EQ(rig.heard.calls.back(), "Complete E");
+        rig.heard.Clear();
+        rig.keyboard.chars.clear();
+    }
+}
+
 TEST_F(TextEdit, AMultiByteCharacterIsErasedWhole)
 {
     rig.locale.fonts[0].SetLetter(0x20AC, rig.locale.fonts[0].GetLetter('a'));
@@ -196,6 +212,28 @@ TEST_F(TextEditKeyboard, AMultiByteTextIsCutAtAWholeCharacter)
     os::ios->SetScreenKeyboardText("\xC3\xA9\xC3\xA9\xC3\xA9");
     edit->Update(0.0f);
     EXPECT_EQ(edit->GetText().str(), "\xC3\xA9\xC3\xA9");
+}
+
+TEST_F(TextEditKeyboard, TheFocusMovingOnLetsTheKeyboardGoAndTheNextEditKeepsItsText)
+{
+    auto login = Make("");
+    login->SetText("login");
+    login->Update(0.0f);
+    ASSERT_TRUE(os::ios->IsScreenKeyboardVisible());
+    auto password = Make("");
+    password->LoseFocus();
+    password->SetText("secret");
+    // The focus moves from the first edit to the second.
+    login->LoseFocus();
+    EXPECT_FALSE(os::ios->IsScreenKeyboardVisible()) << "the edit that lost the focus lowers it";
+    password->GainFocus();
+    password->Update(0.0f);
+    password->Update(0.0f);
+    EXPECT_EQ(password->GetText().str(), "secret");
+    EXPECT_EQ(login->GetText().str(), "login");
+    char shown[16] = {};
+    ASSERT_TRUE(os::ios->GetScreenKeyboardText(shown, sizeof shown));
+    EXPECT_STREQ(shown, "secret") << "raised again with the second edit's text";
 }
 
 } // namespace

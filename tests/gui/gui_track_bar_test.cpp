@@ -20,6 +20,15 @@ const char k_bar[] = R"(<Control type='TRACKBAR' id='T' width='300' height='32'>
     <Value min='0' max='100' step='10'/>
 </Control>)";
 
+// The same bar standing: 300 high, the thumb 20 high.
+const char k_standing_bar[] = R"(<Control type='TRACKBAR' id='V' width='32' height='300' vertical='true'>
+    <Back sprite='groove_v' fill_sprite='fill_v' margin='42 42'/>
+    <TopGlyph><Sprite normal='arrow'/></TopGlyph>
+    <BottomGlyph><Sprite normal='arrow'/></BottomGlyph>
+    <ThumbGlyph margin='32 32'><Sprite normal='thumb_v'/></ThumbGlyph>
+    <Value min='0' max='100' step='10'/>
+</Control>)";
+
 class TrackBar : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,6 +37,9 @@ protected:
         rig.sprites.Add("fill", 216, 16);
         rig.sprites.Add("arrow", 32, 32);
         rig.sprites.Add("thumb", 20, 32);
+        rig.sprites.Add("groove_v", 16, 216);
+        rig.sprites.Add("fill_v", 16, 216);
+        rig.sprites.Add("thumb_v", 32, 20);
         bar = std::make_unique<Driven<CGuiTrackBar>>(Xml(k_bar, "Control"), &rig.heard);
     }
     // Presses at x (at the bar's middle height), optionally drags to x2, releases.
@@ -72,6 +84,45 @@ TEST_F(TrackBar, SetValueClampsReportsBeforeMovingTheThumbAndFillsUpToIt)
     EXPECT_EQ(bar->GetValue(), 0);
     EXPECT_FALSE(bar->GetFill()[0]->IsVisible()) << "no fill at the minimum";
     EXPECT_EQ(rig.heard.calls, (std::vector<std::string> { "TrackBar T", "TrackBar T", "TrackBar T" }));
+}
+
+TEST_F(TrackBar, TheFillRunsFromTheGroovesStartToTheThumbInBothOrientations)
+{
+    const struct {
+        const char* xml;
+        int value;
+        float length; // along the bar
+        bool visible;
+    } cases[] = {
+        { k_bar, 0, 0.0f, false },
+        { k_bar, 50, 108.0f, true },
+        { k_bar, 100, 216.0f, true },
+        { k_standing_bar, 0, 0.0f, false },
+        { k_standing_bar, 25, 54.0f, true },
+        { k_standing_bar, 50, 108.0f, true },
+        { k_standing_bar, 100, 216.0f, true },
+    };
+    for (const auto& c : cases) {
+        const bool standing = c.xml == k_standing_bar;
+        SCOPED_TRACE(std::string(standing ? "standing " : "lying ") + std::to_string(c.value));
+        Driven<CGuiTrackBar> one(Xml(c.xml, "Control"), nullptr);
+        one.SetValue(100);
+        one.SetValue(c.value);
+        ASSERT_EQ(one.GetFill().size(), 1u);
+        const CSprite& fill = *one.GetFill()[0];
+        const core::rect2<float>& tex = fill.GetTexRect();
+        if (c.visible) {
+            EXPECT_FLOAT_EQ(standing ? fill.GetHeight() : fill.GetWidth(), c.length);
+        }
+        EXPECT_FLOAT_EQ(standing ? fill.GetY() : fill.GetX(), 42.0f) << "from the groove's start";
+        EXPECT_FLOAT_EQ(standing ? tex.top : tex.left, 0.0f) << "the start of the picture";
+        EXPECT_FLOAT_EQ(standing ? tex.bottom - tex.top : tex.right - tex.left, c.length);
+        EXPECT_EQ(fill.IsVisible(), c.visible);
+        // The thumb's centre is where the fill ends.
+        const float thumb_centre
+            = standing ? one.GetThumb()->GetTop() + 10.0f : one.GetThumb()->GetLeft() + 10.0f;
+        EXPECT_FLOAT_EQ(thumb_centre, 42.0f + c.length);
+    }
 }
 
 TEST_F(TrackBar, ArrowsStepAPressOnTheBackJumpsAndDraggingClamps)

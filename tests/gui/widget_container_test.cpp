@@ -166,6 +166,60 @@ TEST_F(WidgetContainer, RoutingTable)
     }
 }
 
+TEST_F(WidgetContainer, ItsOwnHooksRunOnlyOverItsOwnRectangleWhereNoChildLies)
+{
+    // The box's own rectangle is 0..100; "off" is disabled, "mute" takes no
+    // mouse, "far" is disabled and lies outside the box.
+    const struct {
+        const char* name;
+        int x, y;
+        bool own_press;
+    } cases[] = {
+        { "its own bare area", 90, 90, true },
+        { "a disabled child", 15, 15, false },
+        { "a child that takes no mouse", 65, 15, false },
+        { "a disabled child outside its rectangle", 250, 250, false },
+        { "nothing at all", 500, 500, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.mouse.Reset();
+        box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
+        box->SetSize(100, 100);
+        Add("off", 0, 10, 10, 20)->Disable();
+        auto mute = std::make_shared<TestWidget>(rig.journal, "mute", keyboard_none, mouse_input_none);
+        mute->SetPos(60, 10);
+        mute->SetSize(20, 20);
+        box->AttachWidget(mute);
+        Add("far", 0, 200, 200, 100)->Disable();
+        rig.journal = {};
+        rig.mouse.MoveTo(c.x, c.y);
+        rig.mouse.Press();
+        box->ProcessMouse(0.0f);
+        EXPECT_EQ(rig.journal.Has("box.Press"), c.own_press);
+        rig.Next();
+    }
+}
+
+TEST_F(WidgetContainer, ALeafInsideAClosedContainerCannotTakeTheFocus)
+{
+    auto inner = std::make_shared<TestContainer>(rig.journal, "inner", keyboard_focusable);
+    box->AttachWidget(inner);
+    auto outside = Add("outside");
+    auto leaf = std::make_shared<TestWidget>(rig.journal, "leaf");
+    inner->AttachWidget(leaf);
+    outside->GainFocus();
+    ASSERT_TRUE(outside->IsFocused());
+    inner->InstantClose();
+    leaf->GainFocus();
+    EXPECT_FALSE(leaf->IsFocused());
+    EXPECT_TRUE(outside->IsFocused()) << "one focused leaf";
+    inner->InstantOpen();
+    leaf->GainFocus();
+    EXPECT_TRUE(leaf->IsFocused());
+    EXPECT_FALSE(outside->IsFocused());
+}
+
 TEST_F(WidgetContainer, AHeldChildGetsOneHoldAfterItsDelayAndSlidingOffRestartsTheCount)
 {
     auto w = Add("w", 0, 0, 0, 100);

@@ -133,6 +133,46 @@ TEST_F(WinInput, MainButtonEdgesOverFrames)
     }
 }
 
+TEST_F(WinInput, AButtonIsSeenWhereItChangedAndLaterMovesWaitForTheNextFrame)
+{
+    struct Event {
+        int type;
+        float x, y;
+    };
+    // Each row: the events between two frames, then the frames they give.
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        struct {
+            bool pressed, released;
+            int x;
+        } frames[2];
+    } cases[] = {
+        { "a click that moves between down and up",
+            { { mouse_down_0, 10, 10 }, { mouse_move, 50, 10 }, { mouse_up_0, 90, 10 } },
+            { { true, false, 10 }, { false, true, 90 } } },
+        { "a press and a drag", { { mouse_down_0, 10, 10 }, { mouse_move, 50, 10 } },
+            { { true, false, 10 }, { false, false, 50 } } },
+        { "moves before the press", { { mouse_move, 30, 10 }, { mouse_down_0, 40, 10 } },
+            { { true, false, 40 }, { false, false, 40 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Event& e : c.events)
+            Mouse(e.type, e.x, e.y);
+        for (const auto& frame : c.frames) {
+            internal->Update();
+            EXPECT_EQ(mouse->IsPressed(btn::main), frame.pressed);
+            EXPECT_EQ(mouse->IsReleased(btn::main), frame.released);
+            EXPECT_EQ(mouse->GetPosX(), frame.x);
+            internal->Clear();
+        }
+        Mouse(mouse_up_0, 0, 0);
+        NextFrame();
+        NextFrame();
+    }
+}
+
 TEST_F(WinInput, OtherButtonsAndTheirUpTypes)
 {
     const struct {

@@ -232,12 +232,28 @@ TEST_F(MagicSystem, ImagesThatCannotBeReadOrPlacedAreLoggedAndLeftOut)
         AddScript("s.xml", { "e.ptc" });
         system().UseScript("s.xml");
         EXPECT_TRUE(log.Contains(c.error, 2));
-        // The emitter still runs and draws its (transparent) particles.
+        // The emitter still runs but draws nothing; the layer with its picture does.
         const std::unique_ptr<IMagicEmitter> emitter = system().CreateEmitter("e");
         emitter->Revive(false);
         emitter->Update(0.1);
         EXPECT_TRUE(emitter->IsAlive());
+        graphics.quads.clear();
+        emitter->Render();
+        EXPECT_TRUE(graphics.quads.empty());
+        graphics.locks_fail = false;
     }
+    system().OffScripts();
+    files.AddFile("e.ptc",
+        "particles 1\nemitter e\nlayer\nimage none.png 16 16\nrate 60\nmax 8\nend\n"
+        "layer\nimage p.png 16 16\nrate 60\nmax 8\nend\nend\n");
+    AddScript("s.xml", { "e.ptc" });
+    system().UseScript("s.xml");
+    const std::unique_ptr<IMagicEmitter> both = system().CreateEmitter("e");
+    both->Revive(false);
+    both->Update(0.1);
+    graphics.quads.clear();
+    both->Render();
+    EXPECT_FALSE(graphics.quads.empty()) << "the layer whose picture was read";
 }
 
 TEST_F(MagicSystem, AtlasStatisticsAreLoggedOnlyAtTheDebugLevel)

@@ -269,6 +269,36 @@ TEST_F(CursorSystem, AKindWithNothingToShowFallsBackToTheArrow)
     EXPECT_FALSE(cursor.GetSprite());
 }
 
+TEST_F(CursorSystem, WithTheCustomCursorOnAKindWithNothingToDrawKeepsThePlatformPointer)
+{
+    cursors.kinds["lost"] = Kind("no_such_sprite", "", cursor_system_hand);
+    const struct {
+        const char* name;
+        const char* alias;
+        const char* shape;
+    } cases[] = {
+        { "an unknown alias", "unknown", "set(1)" },
+        { "a kind whose picture is missing", "lost", "set(5)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ICursor& cursor = Make(true);
+        g_platform.clear();
+        graphics.quads = 0;
+        cursor.Set(c.alias);
+        internal->Update(0.016f);
+        internal->Render();
+        EXPECT_EQ(graphics.quads, 0);
+        ASSERT_GE(g_platform.size(), 2u);
+        EXPECT_EQ(g_platform.front(), c.shape);
+        EXPECT_EQ(g_platform.back(), "show(1)") << "the player keeps a pointer";
+        cursor.SetDefault();
+        g_platform.clear();
+        internal->Update(0.016f);
+        EXPECT_EQ(g_platform.back(), "show(0)") << "the engine's own pointer again";
+    }
+}
+
 TEST_F(CursorSystem, ADraggedObjectRidesAlongAboveOrBelowAndMayHideTheCursor)
 {
     ICursor& cursor = Make(true);

@@ -111,13 +111,11 @@ void CGuiPainter::Panel(double corner) const
     const double h = _canvas.height();
     const double radius = corner * 0.75;
 
+    // One colour: the side strips repeat pieces cut from the middle, so any shade
+    // along them would show a seam at every piece.
     _canvas.RoundedRect(1, 1, w - 2, h - 2, radius);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgba(fill, 0, 0.16, 0.20, 0.38, 0.92);
-    cairo_pattern_add_color_stop_rgba(fill, 1, 0.08, 0.10, 0.24, 0.92);
-    cairo_set_source(cr, fill);
+    cairo_set_source_rgba(cr, 0.12, 0.15, 0.31, 0.92);
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(fill);
     cairo_set_source_rgba(cr, 0.55, 0.70, 1.0, 0.9);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke(cr);

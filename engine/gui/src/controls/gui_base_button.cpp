@@ -120,7 +120,9 @@ void AGuiBaseButton::DoLoseLock()
 {
     if (!IsEnabled())
         return;
-    const bool over = IsPointerOver();
+    // A button whose dialog is closing is under the pointer no more: it keeps no
+    // highlight for when the dialog comes back.
+    const bool over = IsPointerOver() && IsActiveWithContainer();
     if (_mode == button_click) {
         SetBtnState(over ? button_hover : button_normal);
         return;

@@ -43,6 +43,33 @@ CGuiButtonGroup::CGuiButtonGroup(const CXmlNode& node, IGuiEventReceiver* receiv
     DesignModeHide();
 }
 
+CGuiButtonGroup::CGuiButtonGroup(const CGuiButtonGroup& other)
+    : CGuiControl(other)
+    , IGuiEventReceiver(other)
+    , GuiControlCreator<CGuiButtonGroup>(other)
+    , _button_desc(other._button_desc)
+    , _glyph_desc(other._glyph_desc)
+    , _step(other._step)
+    , _max_items(other._max_items)
+    , _caption_format(other._caption_format)
+    , _selected(other._selected)
+    , _last_key(other._last_key)
+    , _select_always(other._select_always)
+{
+    _items.reserve(other._items.size());
+    for (const Item& item : other._items) {
+        Item copy = item;
+        copy.button = std::dynamic_pointer_cast<AGuiBaseButton>(item.button->Clone());
+        copy.button->SetEventReceiver(this);
+        _items.push_back(std::move(copy));
+    }
+}
+
+std::shared_ptr<AWidget> CGuiButtonGroup::DoClone() const
+{
+    return std::make_shared<CGuiButtonGroup>(*this);
+}
+
 CGuiButtonGroup::~CGuiButtonGroup()
 {
     // Item buttons still in a container outlive the group: they must not report to it.
@@ -143,6 +170,7 @@ unsigned long CGuiButtonGroup::DoInsertItem(std::size_t index, float x, float y,
     if (!IsEnabled())
         button->Disable();
     button->SetModal(IsModal());
+    button->SetMadeBySibling(true);
     if (GetContainer())
         button->AttachToContainer(GetContainer());
     _items[at].button = std::move(button);

@@ -37,6 +37,7 @@ CGuiPageControl::~CGuiPageControl() = default;
 
 void CGuiPageControl::AddPage(std::shared_ptr<CGuiDialog> page)
 {
+    page->SetMadeBySibling(true);
     page->InstantClose();
     _page_ids[page->GetId()] = _pages.size();
     _pages.push_back(std::move(page));

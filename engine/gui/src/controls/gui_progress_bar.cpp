@@ -94,6 +94,13 @@ void CGuiProgressBar::Init(const GuiProgressBarDesc* desc)
         return;
     }
     _desc = *desc;
+    // A speed below 0 or not finite would carry the value away from its target for ever.
+    if (!(_desc.fill_speed >= 0.0f && std::isfinite(_desc.fill_speed))) {
+        if (kernel::log.available())
+            kernel::log->Error("Progress bar '%s': fill_speed %g is not a speed; 0 (no smoothing) is used.",
+                GetId().c_str(), static_cast<double>(_desc.fill_speed));
+        _desc.fill_speed = 0.0f;
+    }
     _crest_size_stage = _desc.crest_sizes.end();
     if (GetWidth() == 0.0f && GetHeight() == 0.0f)
         SetSize(_desc.width, _desc.height);
@@ -133,9 +140,16 @@ std::shared_ptr<CGuiProgressBar> CGuiProgressBar::Clone() const
 
 void CGuiProgressBar::SetMinMax(float min, float max)
 {
-    // A range that is not a number would reach every layout; it is ignored.
     if (std::isnan(min) || std::isnan(max) || (min == _min && max == _max))
         return;
+    // An endless range would reach every layout's fraction; the range stays.
+    if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(max - min)) {
+        if (kernel::log.available())
+            kernel::log->Error("Progress bar '%s': range %g..%g is not finite; %g..%g is kept.",
+                GetId().c_str(), static_cast<double>(min), static_cast<double>(max),
+                static_cast<double>(_min), static_cast<double>(_max));
+        return;
+    }
     _min = min;
     _max = max;
     _flags |= flag_value | flag_range;

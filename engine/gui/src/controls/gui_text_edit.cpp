@@ -232,6 +232,13 @@ void CGuiTextEdit::DoPressChar(unsigned int code)
     Changed();
 }
 
+void CGuiTextEdit::DoLoseFocus()
+{
+    if (_keyboard_shown && os::ios.available() && os::ios->IsScreenKeyboardVisible())
+        os::ios->HideScreenKeyboard();
+    _keyboard_shown = false;
+}
+
 void CGuiTextEdit::ServeScreenKeyboard()
 {
     if (!os::ios.available())

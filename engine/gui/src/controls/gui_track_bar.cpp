@@ -245,12 +245,12 @@ void CGuiTrackBar::UpdateFilledBack()
         fill.Resize(f * _fill_size.width, fill.GetHeight());
         fill.SetVisible(r.right - r.left > 0.0f);
     } else {
-        // A vertical bar fills from its bottom up to the thumb's centre.
+        // As the horizontal bar along y: from the groove's top down to the thumb's centre.
         const float centre = _thumb->GetTop() + _thumb->GetHeight() / 2.0f;
-        const float bottom = fill.GetY() + _fill_size.height;
-        const float f
-            = _fill_size.height > 0.0f ? std::clamp((bottom - centre) / _fill_size.height, 0.0f, 1.0f) : 0.0f;
-        r.top = r.bottom - f * (_fill_tex_rect.bottom - _fill_tex_rect.top);
+        const float f = _fill_size.height > 0.0f
+            ? std::clamp((centre - fill.GetY()) / _fill_size.height, 0.0f, 1.0f)
+            : 0.0f;
+        r.bottom = r.top + f * (_fill_tex_rect.bottom - _fill_tex_rect.top);
         fill.SetTexRect(r);
         fill.Resize(fill.GetWidth(), f * _fill_size.height);
         fill.SetVisible(r.bottom - r.top > 0.0f);

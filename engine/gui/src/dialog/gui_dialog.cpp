@@ -30,11 +30,22 @@ CGuiDialog::CGuiDialog(const CGuiDialog& other)
 {
     _hinter.SetListener(this);
     // Controls that reported to the source would outlive it there.
-    const IGuiEventReceiver* source = &other;
-    for (const std::shared_ptr<AWidget>& child : GetWidgets()) {
+    Retarget(*this, &other, this);
+}
+
+void CGuiDialog::Retarget(
+    const AWidgetContainer& container, const IGuiEventReceiver* from, IGuiEventReceiver* to)
+{
+    for (const std::shared_ptr<AWidget>& child : container.GetWidgets()) {
         if (auto* control = dynamic_cast<CGuiControl*>(child.get())) {
-            if (control->GetEventReceiver() == source)
-                control->SetEventReceiver(this);
+            if (control->GetEventReceiver() == from)
+                control->SetEventReceiver(to);
+        } else if (auto* dialog = dynamic_cast<CGuiDialog*>(child.get())) {
+            if (dialog->_receiver == from)
+                dialog->_receiver = to;
+            Retarget(*dialog, from, to);
+        } else if (const auto* inner = dynamic_cast<const AWidgetContainer*>(child.get())) {
+            Retarget(*inner, from, to);
         }
     }
 }

@@ -43,6 +43,7 @@ AWidget::AWidget(const AWidget& other)
     , _view_state(other._view_state)
     , _enabled(other._enabled)
     , _modal(other._modal)
+    , _made_by_sibling(other._made_by_sibling)
     , _mouse_hold_delay(other._mouse_hold_delay)
     , _design_mode(std::make_unique<DesignModeImpl>())
 {
@@ -145,9 +146,12 @@ bool AWidget::ProcessKeyboard()
     IKeyboard* keyboard = kernel::keyboard.get();
     if (!DesignModeIsEnabled()) {
         DoUseKeys();
-        if (_focused && keyboard->IsCharPressed()) {
-            for (unsigned code = keyboard->GetChar(); code != 0; code = keyboard->GetChar())
-                DoPressChar(code);
+        // A character that makes the widget let go (Return, Escape) is the last it takes.
+        while (_focused && keyboard->IsCharPressed()) {
+            const unsigned code = keyboard->GetChar();
+            if (code == 0)
+                break;
+            DoPressChar(code);
         }
         DoExtraProcessKeyboard();
         return true;
@@ -177,6 +181,11 @@ void AWidget::GainFocus()
 {
     if (_focused || WantKeyboard() != keyboard_focusable || !IsActive())
         return;
+    // Inside a closed container the focus would sit beside the one that holds it elsewhere.
+    for (const AWidget* above = _container; above; above = above->GetContainer()) {
+        if (above->IsClosed())
+            return;
+    }
     _focused = true;
     if (_container) {
         if (_container->_focus_child && _container->_focus_child != this)

@@ -68,6 +68,8 @@ AWidgetContainer::AWidgetContainer(const AWidgetContainer& other)
     , _source_file(other._source_file)
 {
     for (const std::shared_ptr<AWidget>& child : other._children) {
+        if (child->IsMadeBySibling())
+            continue;
         std::shared_ptr<AWidget> copy = child->Clone();
         if (!copy) {
             if (kernel::log.available())
@@ -623,7 +625,12 @@ bool AWidgetContainer::ProcessMouse(float dt)
     const bool design = DesignModeIsEnabled();
     if (!design && AWidget::WantMouse() == mouse_input_none)
         return false;
-    if (!AWidget::IsModal() && !(IsOpen() && AWidget::Contains(position) && (IsEnabled() || design)))
+    // A child under the pointer that takes no mouse shields the container as well.
+    if (top)
+        return false;
+    // The container's own rectangle, not the one its children widen.
+    if (!AWidget::IsModal()
+        && !(IsOpen() && AWidget::Contains(position.x, position.y) && (IsEnabled() || design)))
         return false;
     return AWidget::ProcessMouse(dt);
 }

@@ -37,6 +37,8 @@ public:
     };
 
     CGuiButtonGroup(const CXmlNode& node, IGuiEventReceiver* receiver);
+    // Copies of the item buttons report to the copy and join its container with it.
+    CGuiButtonGroup(const CGuiButtonGroup& other);
     // The destructor drops the items without detaching their buttons, which
     // report to nobody from then on.
     ~CGuiButtonGroup() override;
@@ -77,8 +79,7 @@ protected:
     void DoSetModal() override;
     bool DoUpdate(float) override { return true; }
     void DoRender() override { }
-    // A group is not cloned.
-    std::shared_ptr<AWidget> DoClone() const override { return {}; }
+    std::shared_ptr<AWidget> DoClone() const override;
 
 private:
     core::point2<float> ItemPlace(std::size_t index) const;

@@ -26,7 +26,8 @@ public:
     // Opened at once when view_state is open.
     CGuiDialog(const CXmlNode& node, IGuiEventReceiver* receiver, WidgetViewState view_state);
     // The container's copy (controls cloned) with result 0, the loaded flag, the
-    // receiver and the hints; controls that reported to the source report to the copy.
+    // receiver and the hints; controls that reported to the source, also those on
+    // the pages of a page control, report to the copy.
     CGuiDialog(const CGuiDialog& other);
     ~CGuiDialog() override;
 
@@ -62,6 +63,11 @@ protected:
     std::shared_ptr<AWidget> DoClone() const override;
 
 private:
+    // Controls anywhere under the container, and dialogs made to hand on their
+    // receiver, that report to from report to to.
+    static void Retarget(
+        const AWidgetContainer& container, const IGuiEventReceiver* from, IGuiEventReceiver* to);
+
     bool _loaded = false;
     IGuiEventReceiver* _receiver;
     CGuiHinter _hinter;

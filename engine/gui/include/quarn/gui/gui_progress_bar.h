@@ -35,11 +35,12 @@ public:
     std::shared_ptr<CGuiProgressBar> Clone() const;
 
     // A changed range marks the value and range for the next update, which also
-    // puts the two in order.
+    // puts the two in order. A range that is not a number is ignored; one that is
+    // not finite, or too wide for a float, is logged and ignored.
     void SetMinMax(float min, float max);
     // Clamped into the range; jumps unless smooth and the kind has a fill speed. A
     // value equal to the one shown stops a running approach there. Not-a-number
-    // values and ranges are ignored.
+    // values are ignored.
     void SetValue(float value, bool smooth);
 
     float GetMin() const { return _min; }

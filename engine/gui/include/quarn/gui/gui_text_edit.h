@@ -48,6 +48,8 @@ protected:
     void Init(const CXmlNode& node);
 
     void DoPressChar(unsigned int code) override;
+    // Lets the screen keyboard go: the next edit raises it with its own text.
+    void DoLoseFocus() override;
     void DoReleaseMainButton() override;
     bool DoContains(float x, float y) const override;
     bool DoMove(float& x, float& y) override;

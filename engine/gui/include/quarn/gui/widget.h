@@ -86,6 +86,7 @@ public:
     // Offers this frame's keys and typed characters to the hooks; in design mode
     // the arrow keys move the focused widget by one unit.
     virtual bool ProcessKeyboard();
+    // Refused for a widget inside a closed container.
     virtual void GainFocus();
     virtual void LoseFocus();
     // Turns this frame's pointer edges into the button, scroll and move hooks; in
@@ -185,6 +186,11 @@ public:
     std::shared_ptr<const AWidget> GetShared() const;
     // A copy made by DoClone; empty when the widget cannot be cloned.
     std::shared_ptr<AWidget> Clone() const { return DoClone(); }
+    // A widget another child of its container made and copies along with itself
+    // (a page control's pages, a button group's items): a container's copy leaves
+    // it to that child. Copies keep the mark.
+    void SetMadeBySibling(bool made) { _made_by_sibling = made; }
+    bool IsMadeBySibling() const { return _made_by_sibling; }
 
     // Stores DesignModeGetDesc(node) as the design-mode description, then
     // DesignModeDoInit. Controls call it from their constructors.
@@ -260,6 +266,7 @@ private:
     bool _focused = false;
     bool _modal = false;
     bool _mouse_over = false;
+    bool _made_by_sibling = false;
     float _mouse_hold_delay;
     AWidgetContainer* _container = nullptr;
     std::unique_ptr<DesignModeImpl> _design_mode;

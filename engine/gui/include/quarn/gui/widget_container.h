@@ -76,6 +76,9 @@ public:
     bool HasMouseLock() override { return _lock_child != nullptr; }
     bool ProcessKeyboard() override;
     void LoseFocus() override;
+    // The lock child, else the modal child, else the topmost child under the
+    // pointer takes it; the container's own hooks run only where no child lies
+    // and only over its own rectangle.
     bool ProcessMouse(float dt) override;
     void LeaveMouse() override;
     void LoseLock() override;

@@ -10,8 +10,10 @@ namespace btn {
 enum ButtonType : int { main = 0, second = 1, third = 2 };
 } // namespace btn
 
-// The pointer as the frame sees it: the position of the last event, the buttons
-// held now and the edges of this frame (until the input's Clear).
+// The pointer as the frame sees it: the position of the last event (after a
+// button changed this frame, where it changed: later moves wait for the next
+// frame), the buttons held now and the edges of this frame (until the input's
+// Clear).
 class IMouse {
 public:
     // 0 restores the OS speed; others are clamped to 1..20.

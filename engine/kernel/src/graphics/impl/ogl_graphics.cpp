@@ -72,10 +72,6 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         if (ILog* out = Log())
             out->Error("Frame buffer object is not supported.");
     }
-    if (!_blend_op_supported) {
-        if (ILog* out = Log())
-            out->Error("Blend operation p_extension is not supported.");
-    }
 
     _states.Create(ini.clipping);
     ResetViewTransform();

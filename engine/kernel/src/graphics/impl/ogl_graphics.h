@@ -173,7 +173,6 @@ private:
     void* _context = nullptr;
     COglFrameBufferExtension _fbo_ext;
     COglTextureFactory _textures { _log, _file_system, _fbo_ext };
-    bool _blend_op_supported = false;
     bool _in_scene = false;
     bool _has_delayed_discard = false;
     int _world_width = 0;

@@ -75,6 +75,7 @@ void CWinMouse::SetPos(int x, int y)
             { static_cast<int>(client.x), static_cast<int>(client.y) });
     _x = x;
     _y = y;
+    _holding = false;
     _dx = _dy = 0;
 }
 
@@ -163,12 +164,25 @@ void CWinMouse::Update()
 void CWinMouse::Clear()
 {
     _buttons.Clear();
+    if (_holding) {
+        _x = _held.x;
+        _y = _held.y;
+        _holding = false;
+    }
 }
 
 void CWinMouse::OnEvent(const MouseEvent& event)
 {
-    _x = static_cast<int>(event.x);
-    _y = static_cast<int>(event.y);
+    // After a button changed this frame the pointer stays where it changed, so a
+    // click that moves before the next frame is routed where the button went down.
+    const core::point2<int> at { static_cast<int>(event.x), static_cast<int>(event.y) };
+    if (_holding || _buttons.IsAnyPressed() || _buttons.IsAnyReleased()) {
+        _holding = true;
+        _held = at;
+    } else {
+        _x = at.x;
+        _y = at.y;
+    }
     switch (event.type) {
     case mouse_down_1:
         _buttons.Change(1, true);

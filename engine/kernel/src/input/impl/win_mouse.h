@@ -48,7 +48,8 @@ public:
     // Measures the movement since the last event and follows the pointer in and out.
     void Update();
     // This frame's buttons become the previous ones; a change still waiting (the
-    // second half of a quick click) becomes the next frame's edge.
+    // second half of a quick click) becomes the next frame's edge, and a position
+    // held back becomes the pointer's.
     void Clear();
 
     // The window's pointer callback: false without a live mouse.
@@ -73,6 +74,10 @@ private:
     int _dy = 0;
     int _scroll = 0;
     CInputEdges<3> _buttons;
+    // Positions that came after a button changed this frame, the last one; the
+    // next frame starts there.
+    bool _holding = false;
+    core::point2<int> _held;
 
     static CWinMouse* _s_live;
 };

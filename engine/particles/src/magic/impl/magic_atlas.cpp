@@ -56,12 +56,14 @@ void CMagicAtlas::Fill(const pfx::AtlasImage& image, const std::string& texture_
     if (!bytes) {
         if (ILog* log = Log())
             log->Error("Particles (magic): can't read image %s", path.c_str());
+        Missing(image);
         return;
     }
     ImagePixels pixels;
     if (!DecodeImagePixels(bytes, data->GetSize(), pixels)) {
         if (ILog* log = Log())
             log->Error("Particles (magic): can't decode image %s", path.c_str());
+        Missing(image);
         return;
     }
     std::uint32_t* target = _texture->Lock(false, image.x, image.y, image.width, image.height);
@@ -70,6 +72,7 @@ void CMagicAtlas::Fill(const pfx::AtlasImage& image, const std::string& texture_
         if (ILog* log = Log())
             log->Error("Particles (magic): image %s does not fit its atlas at %d,%d (%dx%d)", path.c_str(),
                 image.x, image.y, image.width, image.height);
+        Missing(image);
         return;
     }
     const auto pitch = static_cast<std::size_t>(_texture->GetWidth());
@@ -90,6 +93,28 @@ void CMagicAtlas::Fill(const pfx::AtlasImage& image, const std::string& texture_
         }
     }
     _texture->Unlock();
+}
+
+void CMagicAtlas::Missing(const pfx::AtlasImage& image)
+{
+    _missing.push_back(image);
+}
+
+bool CMagicAtlas::SamplesMissingImage(const pfx::ParticleQuad& particle) const
+{
+    if (!_texture)
+        return true;
+    float u = 0.0f;
+    float v = 0.0f;
+    for (const pfx::Vertex& corner : particle.corners) {
+        u += corner.u / 4.0f;
+        v += corner.v / 4.0f;
+    }
+    for (const pfx::AtlasImage& image : _missing) {
+        if (image.left <= u && u <= image.right && image.top <= v && v <= image.bottom)
+            return true;
+    }
+    return false;
 }
 
 std::uint32_t CMagicAtlas::VertexColor(std::uint32_t argb, float transparency)

@@ -5,6 +5,7 @@
 #include "quarn/kernel/texture.h"
 
 #include <string>
+#include <vector>
 
 namespace quarn {
 class IGraphics;
@@ -19,7 +20,7 @@ class CMagicAtlas {
 public:
     // Makes the texture and fills it; images come from texture_folder + their
     // file name. An image that cannot be read, decoded or placed is logged and
-    // left transparent.
+    // remembered as missing.
     CMagicAtlas(const pfx::Atlas& atlas, const std::string& texture_folder);
     CMagicAtlas(const CMagicAtlas&) = delete;
     CMagicAtlas& operator=(const CMagicAtlas&) = delete;
@@ -28,6 +29,10 @@ public:
     // system's 0xAABBGGRR, its alpha faded by transparency (0 leaves it).
     void RenderParticle(IGraphics& graphics, const pfx::ParticleQuad& particle, RenderStateId render_state,
         float transparency);
+
+    // Whether the particle samples a missing image (or the atlas has no texture):
+    // its layer draws nothing.
+    bool SamplesMissingImage(const pfx::ParticleQuad& particle) const;
 
     // The word the graphics system takes for a library colour at a transparency.
     static std::uint32_t VertexColor(std::uint32_t argb, float transparency);
@@ -38,11 +43,13 @@ public:
 
 private:
     void Fill(const pfx::AtlasImage& image, const std::string& texture_folder);
+    void Missing(const pfx::AtlasImage& image);
 
     int _width = 0;
     int _height = 0;
     texture_handle _texture;
     Quad _quad;
+    std::vector<pfx::AtlasImage> _missing;
 };
 
 } // namespace quarn::engine_impl

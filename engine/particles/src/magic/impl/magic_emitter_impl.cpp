@@ -179,7 +179,8 @@ void CMagicEmitterImpl::Render()
         if (!library.LayerInInterval(_handle, layer) || library.FillRenderList(_handle, layer, &list) == 0)
             continue;
         CMagicAtlas* atlas = _system->GetAtlas(list.atlas);
-        if (!atlas)
+        // A layer's particles share one image; without it they would be invisible quads.
+        if (!atlas || atlas->SamplesMissingImage(list.quads[0]))
             continue;
         const RenderStateId state = _system->GetRenderState(list.additive);
         for (int i = 0; i < list.count; ++i)

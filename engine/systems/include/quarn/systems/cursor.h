@@ -22,7 +22,8 @@ enum CursorDragFlags : unsigned {
 // cache) may have a sprite that follows the pointer, an emitter that follows
 // it and a platform cursor shape. With the custom cursor on, the engine draws
 // the sprite and emitter itself and hides the platform pointer over the window;
-// a dragged graphics object can ride along with the pointer.
+// a kind with neither keeps the platform pointer. A dragged graphics object can
+// ride along with the pointer.
 class ICursor {
 public:
     // The cursor cache's kind of the alias (the zero kind, a platform arrow, for

@@ -195,7 +195,8 @@ void CCursorSystem::ShowCursorStep()
         _platform_shown = shown;
         ShowCursor(shown);
     }
-    ShowCursor(!(in_client && _custom));
+    // With nothing of its own to draw the engine leaves the platform pointer up.
+    ShowCursor(!(in_client && _custom && (_sprite || _emitter)));
 }
 
 bool CCursorSystem::Update(float dt)

@@ -1,0 +1,150 @@
+#include "velmora/app/game_options.h"
+
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/log.h"
+#include "quarn/kernel/store.h"
+#include "quarn/kernel/window.h"
+#include "quarn/systems/cursor.h"
+#include "quarn/systems/loop.h"
+#include "quarn/systems/values.h"
+#include "quarn/xml/xml_file.h"
+#include "velmora/model/xml_readers.h"
+
+#include <exception>
+
+namespace game_options {
+
+namespace {
+
+const char* const k_game_settings = "Settings/game_cfg.xml";
+const char* const k_player_options = "config.xml";
+
+void CreateInt(const char* name, int value)
+{
+    quarn::engine::values->Create(name, quarn::core::param(value));
+}
+
+void CreateString(const char* name, const std::string& value)
+{
+    quarn::engine::values->Create(name, quarn::core::param(value));
+}
+
+void ShowStatus(bool show)
+{
+    if (quarn::engine::loop.available())
+        quarn::engine::loop->ShowStatus(show);
+}
+
+void ReadConfig(const quarn::CXmlNode& config, OptionDefaults& defaults)
+{
+    defaults.music_volume = config.GetAttrAsInt("default_music_volume", 50);
+    defaults.sound_volume = config.GetAttrAsInt("default_sound_volume", 75);
+    defaults.windowed = config.GetAttrAsBool("default_windowed", false);
+    const std::string mouse_pos = config.GetAttrAsString("default_mouse_pos", "");
+    if (!mouse_pos.empty())
+        CreateString("default_mouse_pos", mouse_pos);
+    ShowStatus(config.GetAttrAsBool("show_debug_info", false));
+    CreateInt("use_cheats", config.GetAttrAsBool("use_cheats", false));
+    CreateInt("vlm1", config.GetAttrAsBool("vlm1", false));
+    CreateInt("extras", config.GetAttrAsBool("extras", false));
+    CreateString("leaderboard_id", config.GetAttrAsString("leaderboard_id", ""));
+    CreateInt("send_trophies", config.GetAttrAsBool("send_trophies", false));
+    CreateString("game_id", config.GetAttrAsString("game_id", ""));
+    CreateString("game_version", config.GetAttrAsString("game_version", ""));
+    CreateInt("decrypt_load_data", config.GetAttrAsBool("decrypt_load_data", false));
+    CreateInt("encrypt_save_data", config.GetAttrAsBool("encrypt_save_data", false));
+    CreateString("download_next_game_url", config.GetAttrAsString("download_next_game_url", ""));
+    CreateString("exit_url", config.GetAttrAsString("exit_url", ""));
+}
+
+} // namespace
+
+std::string GameSettingsPath()
+{
+    return AddPostfix(k_game_settings);
+}
+
+std::string PlayerOptionsPath()
+{
+    return std::string(quarn::kernel::store->GetFolder()) + k_player_options;
+}
+
+OptionDefaults ReadGameSettings(const std::string& path)
+{
+    OptionDefaults defaults;
+    try {
+        const quarn::CXmlFile document(path.c_str(), quarn::CXmlFile::file_name);
+        ReadConfig(document.SelectFirstNode("Config"), defaults);
+    } catch (...) {
+        ShowStatus(false);
+        CreateInt("use_cheats", 0);
+        CreateInt("send_trophies", 0);
+        CreateString("download_next_game_url", "");
+        CreateString("exit_url", "");
+        defaults = OptionDefaults { 50, 75, true, true };
+    }
+    return defaults;
+}
+
+PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
+{
+    const PlayerOptions fallback { defaults.music_volume, defaults.sound_volume, defaults.custom_cursor,
+        defaults.windowed };
+    try {
+        quarn::CXmlFile document;
+        // Not there on a first run: the defaults hold, and the log need not say so.
+        if (quarn::kernel::fs->IsExistFile(path.c_str()))
+            document.Load(path.c_str());
+        const quarn::CXmlNode config = document.SelectFirstNode("Config");
+        return { config.GetAttrAsInt("mus_vol", fallback.music_volume),
+            config.GetAttrAsInt("snd_vol", fallback.sound_volume),
+            config.GetAttrAsBool("custom_cursor", fallback.custom_cursor),
+            config.GetAttrAsBool("windowed", fallback.windowed) };
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void ApplyPlayerOptions(const PlayerOptions& options)
+{
+    quarn::kernel::audio->SetGlobalMusicVolume(options.music_volume);
+    quarn::kernel::audio->SetGlobalSoundVolume(options.sound_volume);
+    quarn::engine::cursor->UseCustom(options.custom_cursor);
+    quarn::kernel::window->SetWindowed(options.windowed);
+}
+
+void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
+{
+    try {
+        ApplyPlayerOptions(LoadPlayerOptions(path, defaults));
+    } catch (...) {
+        try {
+            ApplyPlayerOptions(
+                { defaults.music_volume, defaults.sound_volume, defaults.custom_cursor, defaults.windowed });
+        } catch (...) {
+        }
+    }
+}
+
+bool WritePlayerOptions(const std::string& path)
+{
+    try {
+        quarn::CXmlFile document;
+        quarn::CXmlNode config = document.Create("Config");
+        config.SetAttr("mus_vol", quarn::kernel::audio->GetGlobalMusicVolume());
+        config.SetAttr("snd_vol", quarn::kernel::audio->GetGlobalSoundVolume());
+        config.SetAttr("custom_cursor", quarn::engine::cursor->IsCustom());
+        config.SetAttr("windowed", quarn::kernel::window->IsWindowed());
+        if (document.Save(path.c_str()))
+            return true;
+        quarn::kernel::log->Error("Error: player options could not be written to %s.", path.c_str());
+    } catch (const std::exception& e) {
+        quarn::kernel::log->Error(
+            "Error: player options could not be written to %s: %s", path.c_str(), e.what());
+    } catch (...) {
+        quarn::kernel::log->Error("Error: player options could not be written to %s.", path.c_str());
+    }
+    return false;
+}
+
+} // namespace game_options

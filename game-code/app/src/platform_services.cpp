@@ -1,0 +1,33 @@
+#include "velmora/app/platform_services.h"
+
+namespace {
+
+RateCallback g_rate_callback = nullptr;
+
+} // namespace
+
+namespace CrossPromo {
+
+void Init()
+{
+}
+
+void Refresh()
+{
+}
+
+void Destroy()
+{
+}
+
+} // namespace CrossPromo
+
+void SetRateCallback(RateCallback callback)
+{
+    g_rate_callback = callback;
+}
+
+RateCallback GetRateCallback()
+{
+    return g_rate_callback;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "velmora/model/user/crypt_xor.h"
+
+#include <cstdint>
+#include <istream>
+#include <list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The players ("profiles") of the device in one file, "profiles.xml" in the
+// save folder: each a name and an image of the whole saved game. One profile
+// at a time is current; the game state in memory belongs to it. The game object
+// makes and reads images through the serializer that Init installs (see
+// user_profile_serializer.h).
+//
+// Nothing saved is ever lost: the file is replaced whole through a temporary
+// file; a file that cannot be read is kept aside under a new name before
+// anything is written over it; an image that cannot be read starts the player
+// afresh while its bytes stay in the file with the profile until the profile is
+// removed.
+class CUserProfiles {
+public:
+    // The kind of every archive of the store: the file and the images alike.
+    enum ArchiveType : std::uint32_t { at_binary = 0, at_xml = 1 };
+
+    // One player: the name and the image (bytes of an archive of the store's kind).
+    struct Profile {
+        std::string name;
+        std::vector<char> data;
+        // Images of this profile that could not be read, oldest first.
+        std::vector<std::vector<char>> kept_images;
+    };
+
+    // What makes and reads the game's image.
+    class ISerializable {
+    public:
+        // Reads the game from the image; false (logged) when it cannot.
+        virtual bool Load(std::istream& in) = 0;
+        // Writes the game's image; false (logged) when it cannot.
+        virtual bool Save(std::ostream& out) = 0;
+        virtual ~ISerializable() = default;
+    };
+    template <class Game, class IArchive, class OArchive> class profile_serializer;
+
+    // Reads the file at once (a missing one is created empty). Only one of the
+    // two hooks set is refused (logged; neither is used).
+    CUserProfiles(ArchiveType type, const char* path, SaveDataHook encode, SaveDataHook decode);
+    ~CUserProfiles();
+    CUserProfiles(const CUserProfiles&) = delete;
+    CUserProfiles& operator=(const CUserProfiles&) = delete;
+
+    // Binds the store to the game object (user_profile_serializer.h) and takes
+    // the image of a fresh player.
+    template <class Game> void Init(Game& game);
+    // The fresh player's image, from the installed serializer.
+    void CreateEmptyProfile();
+
+    // The current profile's image into the game; an image that cannot be read
+    // loads the fresh player instead (and is kept). False without a serializer
+    // or a current profile.
+    bool LoadCurUser();
+    // The game into the current profile's image, then the whole file. False
+    // without a serializer or a current profile, or when either step fails.
+    bool SaveCurUser();
+    // Writes the whole file; false (logged) when it could not be replaced.
+    bool SaveProfiles();
+
+    // Saves the current profile, makes the named one current and loads it.
+    bool SetCurUser(const std::string& name);
+    // The current profile's name; empty without one.
+    const std::string& GetCurUser() const;
+    // The name at the index in list order; empty past the end.
+    const std::string& GetUser(std::uint32_t index) const;
+    void GetUsers(std::vector<std::string>& names) const;
+    std::uint32_t GetUsersCount() const;
+    // A new profile with the fresh player's image, appended; the current one
+    // stays. False for a name in use; with save, the result of SaveProfiles.
+    bool AddUser(const std::string& name, bool save);
+    // Drops the profile with its kept images; removing the current one leaves
+    // none current. False for an unknown name; with save, the result of SaveProfiles.
+    bool RemoveUser(const std::string& name, bool save);
+
+    // The profiles, in file order (for the profile serializers and tests).
+    const std::list<Profile>& GetProfiles() const { return _profiles; }
+
+    // Element names of the XML form.
+    static const char* const _s_user_profile_header; // "UserProfile"
+    static const char* const _s_user_profile_data; // "ProfileData"
+    static const char* const _s_cur_user_name; // "CurUserName"
+    static const std::string _s_empty_user_name;
+
+    // Logs a failed image load or save as critical; text is null for an
+    // unknown failure.
+    static void ReportImageFailure(bool saving, const char* text);
+
+private:
+    using ProfileList = std::list<Profile>;
+
+    void LoadProfiles(const char* path);
+    void DoLoadDataBin(std::istream& in, std::string& cur_name);
+    void DoLoadDataXml(std::istream& in, std::string& cur_name);
+    void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
+    void DoSaveDataXml(std::ostream& out, const std::string& cur_name) const;
+    void InstallSerializer(std::unique_ptr<ISerializable> serializer);
+    // Drops profiles without a name or with a name met before (logged).
+    void DropInvalidProfiles();
+    // Keeps the file's bytes aside; on failure no save may replace the file.
+    void KeepDamagedFile(const std::vector<unsigned char>& bytes);
+    ProfileList::iterator Find(const std::string& name);
+    bool HasCurrent() const { return _cur != _profiles.end(); }
+
+    ArchiveType _archive_type;
+    SaveDataHook _encode;
+    SaveDataHook _decode;
+    std::string _path;
+    ProfileList _profiles;
+    ProfileList::iterator _cur;
+    std::unique_ptr<ISerializable> _profile_serializer;
+    std::vector<char> _empty_profile;
+    // The file on disk holds what could not be kept aside: never write over it.
+    bool _file_locked = false;
+    // Profiles or images were dropped while reading: one more reason to keep a copy.
+    bool _read_damage = false;
+};

@@ -1,0 +1,179 @@
+#include "velmora/model/user/user_serialize.h"
+
+#include "velmora/model/archives/class_version.h"
+#include "velmora/model/archives/saved_archives.h"
+#include "velmora/model/depots/chips_serialize.h"
+#include "velmora/model/rules_variant.h"
+#include "velmora/model/user/trophy_passwords.h"
+#include "velmora/model/user/user_event_serialize.h"
+
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <boost/uuid/uuid_serialize.hpp>
+
+using boost::serialization::make_nvp;
+
+template <class Archive> void serialize(Archive& archive, TrophyData& trophy, const unsigned int version)
+{
+    boost::archive::check_class_version<TrophyData>(archive, version);
+    archive& make_nvp("points", trophy.points);
+    archive& make_nvp("time", trophy.time);
+}
+
+template <class Archive>
+void serialize(Archive& archive, CUser::ConstructionState& state, const unsigned int version)
+{
+    boost::archive::check_class_version<CUser::ConstructionState>(archive, version);
+    archive& make_nvp("has_plan", state.has_plan);
+    archive& make_nvp("bought", state.bought);
+    archive& make_nvp("upgrade", state.upgrade);
+}
+
+template <class Archive> void serialize(Archive& archive, CUser::CityState& city, const unsigned int version)
+{
+    boost::archive::check_class_version<CUser::CityState>(archive, version);
+    archive& make_nvp("constructions", city.constructions);
+}
+
+template <class Archive>
+void serialize(Archive& archive, CUser::MediaHistory& media, const unsigned int version)
+{
+    boost::archive::check_class_version<CUser::MediaHistory>(archive, version);
+    archive& make_nvp("level", media.level);
+    archive& make_nvp("background", media.background);
+    archive& make_nvp("music", media.music);
+}
+
+template <class Archive> void serialize(Archive& archive, CUser::BlitzData& blitz, const unsigned int version)
+{
+    boost::archive::check_class_version<CUser::BlitzData>(archive, version);
+    archive& make_nvp("was_help_shown", blitz.was_help_shown);
+    archive& make_nvp("playing_level_state", blitz.playing_level_state);
+    archive& make_nvp("start_level", blitz.start_level);
+    archive& make_nvp("level", blitz.level);
+    archive& make_nvp("n_wins", blitz.n_wins);
+    archive& make_nvp("shown_cup", blitz.shown_cup);
+    archive& make_nvp("time_rate", blitz.time_rate);
+    archive& make_nvp("resources", blitz.resources);
+    archive& make_nvp("resource_avails", blitz.resource_avails);
+    archive& make_nvp("restart_resources", blitz.restart_resources);
+    archive& make_nvp("save_point", blitz.save_point);
+    archive& make_nvp("save_score", blitz.save_score);
+}
+
+namespace {
+
+// After the fields of an image: what older images lack, a uuid for a new
+// player, the password kept apart, the new session and the counters' ranges.
+void FinishLoading(CUser& user, const unsigned int version, const std::string& password_in_image)
+{
+    if (version < 101) {
+        user._facebook_first_logined = false;
+        user._sessions_count = 0;
+        user._more_games_clicked_count = 0;
+        if (version < 99)
+            user._was_adv_first_epoch_opened = true;
+    }
+    if (user._uuid.is_nil())
+        user._uuid = boost::uuids::random_generator()();
+    if (!password_in_image.empty()) {
+        user._trophies_send_password = password_in_image;
+        CTrophyPasswords::Set(user._uuid, password_in_image);
+    } else {
+        user._trophies_send_password = CTrophyPasswords::Get(user._uuid);
+    }
+    user._session_timer.restart();
+    ++user._sessions_count;
+    user.ClampResources();
+}
+
+} // namespace
+
+template <class Archive> void serialize(Archive& archive, CUser& user, const unsigned int version)
+{
+    boost::archive::check_class_version<CUser>(archive, version);
+    archive& make_nvp("_uuid", user._uuid);
+    archive& make_nvp("_was_intro_shown", user._was_intro_shown);
+    archive& make_nvp("_was_menu_trophy_button_shown", user._was_menu_trophy_button_shown);
+    archive& make_nvp("_was_menu_tourney_button_shown", user._was_menu_tourney_button_shown);
+    archive& make_nvp("_was_menu_blitz_button_shown", user._was_menu_blitz_button_shown);
+    archive& make_nvp("_adv_is_enabled", user._adv_is_enabled);
+    archive& make_nvp("_adv_is_started", user._adv_is_started);
+    archive& make_nvp("_adv_is_finished", user._adv_is_finished);
+    archive& make_nvp("_adv_is_completed", user._adv_is_completed);
+    archive& make_nvp("_adv_was_finished", user._adv_was_finished);
+    archive& make_nvp("_adv_was_completed", user._adv_was_completed);
+    archive& make_nvp("_adv_playing_level_state", user._adv_playing_level_state);
+    archive& make_nvp("_adv_level", user._adv_level);
+    archive& make_nvp("_adv_resources", user._adv_resources);
+    archive& make_nvp("_adv_resource_avails", user._adv_resource_avails);
+    archive& make_nvp("_adv_prize_resources", user._adv_prize_resources);
+    archive& make_nvp("_adv_level_bonus_resources", user._adv_level_bonus_resources);
+    archive& make_nvp("_adv_n_completed_levels", user._adv_n_completed_levels);
+    archive& make_nvp("_adv_cur_scene", user._adv_cur_scene);
+    archive& make_nvp("_adv_n_lives_delta", user._adv_n_lives_delta);
+    archive& make_nvp("_trn_is_enabled", user._trn_is_enabled);
+    archive& make_nvp("_trn_max_avail_level", user._trn_max_avail_level);
+    archive& make_nvp("_blz_is_enabled", user._blz_is_enabled);
+    archive& make_nvp("_blz_difficulty", user._blz_difficulty);
+    archive& make_nvp("blitz_easy", user._blz_data[BD_EASY]);
+    archive& make_nvp("blitz_normal", user._blz_data[BD_NORMAL]);
+    archive& make_nvp("blitz_hard", user._blz_data[BD_HARD]);
+    archive& make_nvp("_ext_is_enabled", user._ext_is_enabled);
+    archive& make_nvp("_ext_is_started", user._ext_is_started);
+    archive& make_nvp("_ext_is_finished", user._ext_is_finished);
+    archive& make_nvp("_ext_is_completed", user._ext_is_completed);
+    archive& make_nvp("_ext_was_finished", user._ext_was_finished);
+    archive& make_nvp("_ext_was_completed", user._ext_was_completed);
+    archive& make_nvp("_ext_playing_level_state", user._ext_playing_level_state);
+    archive& make_nvp("_ext_level", user._ext_level);
+    archive& make_nvp("_ext_resources", user._ext_resources);
+    archive& make_nvp("_ext_resource_avails", user._ext_resource_avails);
+    archive& make_nvp("_ext_cur_scene", user._ext_cur_scene);
+    archive& make_nvp("_was_resource_avail_levels", user._was_resource_avail_levels);
+    archive& make_nvp("_trophies", user._trophies);
+    archive& make_nvp("_trophies_send_login", user._trophies_send_login);
+    // The password stays out of the image; an older image may still hold one.
+    std::string password_in_image;
+    archive& make_nvp("_trophies_send_password", password_in_image);
+    if (!IsVlm1())
+        archive& make_nvp("_game_center_trophies", user._game_center_trophies);
+    archive& make_nvp("_city", user._city);
+    archive& make_nvp("_i_epoch", user._i_epoch);
+    archive& make_nvp("_best_city", user._best_city);
+    archive& make_nvp("_media_history", user._media_history);
+    archive& make_nvp("_media_level", user._media_level);
+    archive& make_nvp("_adv_start_epoch_level", user._adv_start_epoch_level);
+    archive& make_nvp("_adv_start_epoch_finished_levels", user._adv_start_epoch_finished_levels);
+    archive& make_nvp("_adv_start_epoch_lives_delta", user._adv_start_epoch_lives_delta);
+    archive& make_nvp("_adv_start_epoch_resources", user._adv_start_epoch_resources);
+    archive& make_nvp("_adv_start_epoch_resource_avails", user._adv_start_epoch_resource_avails);
+    archive& make_nvp("_adv_start_epoch_prize_resources", user._adv_start_epoch_prize_resources);
+    archive& make_nvp("_adv_start_epoch_city", user._adv_start_epoch_city);
+    archive& make_nvp("_adv_start_epoch_chips", user._adv_start_epoch_chips);
+    archive& make_nvp("_adv_start_epoch_trophies", user._adv_start_epoch_trophies);
+    archive& make_nvp("_adv_start_epoch_user_events", user._adv_start_epoch_user_events);
+    archive& make_nvp("_adv_start_epoch_media_level", user._adv_start_epoch_media_level);
+    if (version >= 101) {
+        archive& make_nvp("_facebook_first_logined", user._facebook_first_logined);
+        archive& make_nvp("_sessions_count", user._sessions_count);
+        archive& make_nvp("_more_games_clicked_count", user._more_games_clicked_count);
+    }
+    if (version >= 99)
+        archive& make_nvp("_was_adv_first_epoch_opened", user._was_adv_first_epoch_opened);
+
+    if constexpr (Archive::is_loading::value)
+        FinishLoading(user, version, password_in_image);
+    else if (!user._uuid.is_nil())
+        CTrophyPasswords::Set(user._uuid, user._trophies_send_password);
+}
+
+template void serialize(boost::archive::binary_oarchive&, CUser&, const unsigned int);
+template void serialize(boost::archive::bounded_binary_iarchive&, CUser&, const unsigned int);
+template void serialize(boost::archive::xml_oarchive&, CUser&, const unsigned int);
+template void serialize(boost::archive::skip_xml_iarchive&, CUser&, const unsigned int);

@@ -1,0 +1,29 @@
+#include "velmora/scenes/menu/menu_placeholder_scene.h"
+
+CMenuPlaceholderScene* CMenuPlaceholderScene::Create(
+    const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
+{
+    return new CMenuPlaceholderScene(dialogs, city);
+}
+
+CMenuPlaceholderScene::CMenuPlaceholderScene(
+    const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
+    : CPlaceholderScene("Menu")
+    , _common_dialogs(dialogs)
+    , _common_city(city)
+{
+}
+
+CMenuPlaceholderScene::~CMenuPlaceholderScene() = default;
+
+void CMenuPlaceholderScene::InheritMusic(const quarn::channel_handle& channel)
+{
+    _inherited_music = channel;
+}
+
+bool CMenuPlaceholderScene::DoUpdateAfterWidgets(float dt)
+{
+    if (_inherited_music && _inherited_music->GetVolume() == 0)
+        _inherited_music = quarn::channel_handle();
+    return CPlaceholderScene::DoUpdateAfterWidgets(dt);
+}

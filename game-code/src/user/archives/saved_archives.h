@@ -1,9 +1,0 @@
-#pragma once
-
-// The four archive kinds every saved class is serialized with: boost's binary
-// and XML output archives, and our input archives for both.
-#include "user/archives/bounded_binary_iarchive.h"
-#include "user/archives/skip_xml_iarchive.h"
-
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "velmora/widgets/effects/tween_effect.h"
+
+#include <memory>
+
+// Moves a graphics object's transparency from one value to another over a
+// duration, after an optional delay; it can start when attached and detach
+// itself when done.
+class CTransparencyEffect : public ATweenEffect {
+public:
+    using ATweenEffect::ATweenEffect;
+
+    // The same settings with the delay as it now stands; detached and stopped.
+    std::shared_ptr<quarn::AEffect> Clone() const override;
+
+protected:
+    void Write(float value, quarn::EffectTargetSummator& sums) const override;
+};
