@@ -34,6 +34,7 @@ struct Options {
     std::uint32_t level = 0;
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
+    bool menu_dialogs = false;
 };
 
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
