@@ -62,6 +62,10 @@ public:
     void ShowOtherGames() override { }
     void FinishOtherGamesFunctionality() override { }
     bool IsOtherGamesActive() override { return false; }
+    void FacebookFeedNewsToWall(const FacebookNewsDesc&) override
+    {
+        calls.push_back("FacebookFeedNewsToWall");
+    }
     void SendTellAFriendsEmail() override { calls.push_back("SendTellAFriendsEmail"); }
     void SendMotivatedEmail() override { calls.push_back("SendMotivatedEmail"); }
     bool isSubscriptionEnabled() override { return subscription_enabled; }
