@@ -12,7 +12,8 @@
 # sanitizer reports (slow units are only named); a finding is written to
 # build/fuzz/findings/<target>/ and belongs, once fixed, in
 # tests/fuzz/reproducers/<target>/. The closing table gives each target's
-# executions and coverage; the script fails when a target found something.
+# executions and coverage; the script fails when a target found something or
+# executed nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -h | --help)
-      sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -83,11 +84,12 @@ export LSAN_OPTIONS=suppressions=$PWD/$build/tests/fuzz/lsan.supp
 # broken input, is dropped), its exit status in build/fuzz/logs/NAME.status.
 fuzz_one() {
   local name=$1
-  local corpus=$build/corpus/$name findings=$build/findings/$name log=$build/logs/$name.log
+  # Absolute paths: a target's rig may change the working folder on its first input.
+  local corpus=$PWD/$build/corpus/$name findings=$PWD/$build/findings/$name log=$build/logs/$name.log
   rm -rf "$findings" "$build/logs/$name.status"
   mkdir -p "$corpus" "$findings" "$build/logs"
-  local inputs=("$corpus" "tests/fuzz/corpus/$name")
-  [ -d "tests/fuzz/reproducers/$name" ] && inputs+=("tests/fuzz/reproducers/$name")
+  local inputs=("$corpus" "$PWD/tests/fuzz/corpus/$name")
+  [ -d "tests/fuzz/reproducers/$name" ] && inputs+=("$PWD/tests/fuzz/reproducers/$name")
   local status=0
   "$build/bin/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=256 \
     -timeout=10 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
@@ -109,6 +111,8 @@ summary() {
   slow=$(ls "$build/findings/$name" | grep -c '^slow-unit-' || true)
   if [ "$status" -ne 0 ] || [ -n "$found" ]; then
     result="FOUND: $found(see $log)"
+  elif [ "${runs:-0}" -eq 0 ]; then
+    result="FAILED: nothing executed (see $log)"
   elif [ "$slow" -gt 0 ]; then
     result="clean ($slow slow unit(s) in $build/findings/$name: replay them to check)"
   fi

@@ -10,6 +10,7 @@
 #include "quarn/resources/texture_cache.h"
 #include "quarn/systems/loop.h"
 #include "quarn/systems/values.h"
+#include "save_folder_lock.h"
 #include "screenshot.h"
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
@@ -23,6 +24,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace quarn::desktop {
 
@@ -132,6 +135,8 @@ CDesktopApp::CDesktopApp(const Options& options)
     // The game is made whatever the start-up answers, as the tablet's shell did;
     // without an engine the run ends at once.
     _init_result = iosInitApp(_ini);
+    if (_init_result == 0 && !TakeSaveFolder())
+        return;
     if (_init_result == 0) {
         // The offscreen driver sends no focus events; the application starts active.
         kernel_impl::OnActivating(true);
@@ -149,9 +154,38 @@ CDesktopApp::CDesktopApp(const Options& options)
     _game = std::make_unique<CGame>();
 }
 
+bool CDesktopApp::TakeSaveFolder()
+{
+    const std::string folder = kernel::store->GetFolder();
+    _save_lock = std::make_unique<CSaveFolderLock>(folder);
+    switch (_save_lock->state()) {
+    case CSaveFolderLock::held:
+        return true;
+    case CSaveFolderLock::busy: {
+        const std::string text = "Velmora is already running with the save folder " + folder
+            + "; this copy stops, so that the other's saves stay whole.";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        kernel::log->Error("Error: %s", text.c_str());
+        _folder_busy = true;
+        return false;
+    }
+    case CSaveFolderLock::unwritable: {
+        // The game plays all the same; the player hears of it once.
+        const std::string text = "Your progress cannot be saved - " + _save_lock->reason() + ".";
+        std::fprintf(stderr, "Velmora: %s\n", text.c_str());
+        kernel::log->Error("Error: %s", text.c_str());
+        if (!_options.headless)
+            SDL_ShowSimpleMessageBox(
+                SDL_MESSAGEBOX_WARNING, "Velmora", text.c_str(), SDL_GL_GetCurrentWindow());
+        return true;
+    }
+    }
+    return true;
+}
+
 CDesktopApp::~CDesktopApp()
 {
-    if (_init_result == 0)
+    if (_init_result == 0 && !_folder_busy)
         SDL_DelEventWatch(&WatchWindow, nullptr);
     _demo.reset();
     _game.reset();
@@ -166,8 +200,7 @@ void CDesktopApp::Save()
         const int score = data::user->GetScore(GM_ADVENTURE, 0);
         os::ios->ReportScore(static_cast<std::uint32_t>(score < 0 ? 0 : score), board.c_str());
     }
-    SaveGameData();
-    game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    SaveGameFiles();
 }
 
 void CDesktopApp::ProcessLifecycle()
@@ -214,7 +247,7 @@ int CDesktopApp::Run()
 
 bool CDesktopApp::RunFrame()
 {
-    if (_ended || _init_result != 0 || _refused)
+    if (_ended || _init_result != 0 || _refused || _folder_busy)
         return false;
     if (!kernel_impl::PumpEvents()) {
         _ended = true;
@@ -234,8 +267,8 @@ bool CDesktopApp::RunFrame()
 
 int CDesktopApp::Finish()
 {
-    if (_init_result != 0)
-        return 1; // no engine: nothing ran
+    if (_init_result != 0 || _folder_busy)
+        return 1; // no engine, or another copy has the save folder: nothing ran
     if (_refused)
         return 2; // asked for what cannot be played: nothing ran
     engine::loop->RunFrame(nullptr); // ends the run: PostRun
@@ -249,7 +282,11 @@ int CDesktopApp::Finish()
         else
             kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
     }
-    std::printf("Log written to %slog.html\n", kernel::store->GetFolder());
+    const std::string log = std::string(kernel::store->GetFolder()) + "log.html";
+    if (::access(log.c_str(), W_OK) == 0)
+        std::printf("Log written to %s\n", log.c_str());
+    else
+        std::printf("The log could not be written to %s: %s\n", log.c_str(), std::strerror(errno));
     return _state == 3 ? 1 : 0;
 }
 

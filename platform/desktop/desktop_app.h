@@ -2,6 +2,7 @@
 
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
+#include "save_folder_lock.h"
 #include "sdl_cursor.h"
 
 #include <cstdint>
@@ -46,7 +47,8 @@ bool ParseOptions(int argc, char** argv, Options& options);
 // through the game's start-up entry, creates the game and drives the frame loop
 // from a frame timer of about 16 ms. It follows the window's life: losing the
 // focus saves, a minimised window stops the frames and gives its textures and
-// unused samples back, and closing the window saves and ends the run.
+// unused samples back, and closing the window saves and ends the run. A second
+// copy of the program on the same save folder is refused.
 class CDesktopApp {
 public:
     explicit CDesktopApp(const Options& options);
@@ -69,6 +71,9 @@ public:
     static void Save();
 
 private:
+    // Locks the save folder for this copy. False when another copy has it (the
+    // run is refused); a folder where nothing can be saved is told to the player.
+    bool TakeSaveFolder();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
     // What the window did since the last frame.
@@ -79,6 +84,9 @@ private:
     CSdlCursor _cursor;
     engine::ini _ini;
     int _init_result = 0;
+    std::unique_ptr<CSaveFolderLock> _save_lock;
+    // Another copy of the program has the save folder: this one runs nothing.
+    bool _folder_busy = false;
     std::unique_ptr<CGame> _game;
     // A demonstration run instead of the game, when the options ask for one.
     std::shared_ptr<IRunnable> _demo;

@@ -21,8 +21,10 @@
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/game/game_placeholder_scene.h"
 #include "velmora/scenes/splash/init_dialog.h"
 #include "velmora/scenes/splash/splash_dialog.h"
@@ -216,6 +218,35 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+// The end of a run writes every file the game keeps, each with what the run
+// changed: the profile, the hiscores, the options and the trophy password.
+TEST_F(GameRun, TheEndOfARunWritesEachSavedFile)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(data::profiles->AddUser("Ann", false));
+    ASSERT_TRUE(data::profiles->SetCurUser("Ann"));
+    data::user->_adv_level = 4;
+    data::user->_trophies_send_password = "s3cret";
+    data::hiscores->SetAdventureRecord(2, 37.5f);
+    quarn::kernel::audio->SetGlobalMusicVolume(31);
+    game->PostRun();
+    game.reset();
+
+    const struct {
+        const char* file;
+        const char* holds;
+    } files[] = {
+        { "profiles.xml", "Ann" },
+        { "hiscores.xml", "time=\"37.5\"" },
+        { "config.xml", "mus_vol=\"31\"" },
+        { "trophy_passwords.xml", "password=\"s3cret\"" },
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        EXPECT_NE(ReadDiskFile(SaveFolder() + f.file).find(f.holds), std::string::npos);
+    }
 }
 
 TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
@@ -435,12 +466,18 @@ TEST_F(GameRun, BrokenOrMissingSettingsFallBackToDefaults)
     ASSERT_NE(quarn::engine::values->Find("exit_url"), nullptr);
     EXPECT_EQ(quarn::engine::values->Find("exit_url")->_value.as_string(), "");
 
-    // A broken options file gives every option its default.
+    // A broken options file gives every option its default, is kept aside
+    // with a logged line naming it, and stops nothing.
     const std::string options = SaveFolder() + "config.xml";
     _work.write(options.substr(_work.path().size()), "<Config mus_vol=");
     game_options::ReadPlayerOptions(options, fallback);
     EXPECT_EQ(quarn::kernel::audio->GetGlobalMusicVolume(), 50);
     EXPECT_TRUE(quarn::engine::cursor->IsCustom());
+    EXPECT_EQ(ReadDiskFile(options + ".damaged"), "<Config mus_vol=");
+    const std::string log = Log(); // quotes escaped as in HTML
+    EXPECT_NE(log.find("Error: xml file &#39;" + options + "&#39; - parse error"), std::string::npos);
+    EXPECT_NE(log.find("is kept as " + options + ".damaged"), std::string::npos);
+    EXPECT_EQ(log.find("Crash: xml file &#39;" + options), std::string::npos);
 
     const game_options::OptionDefaults missing = game_options::ReadGameSettings(SaveFolder() + "missing.xml");
     EXPECT_EQ(missing.music_volume, 50);

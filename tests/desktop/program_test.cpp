@@ -1,13 +1,20 @@
 // The desktop program itself, started headless as a user would start it.
+#include "child_process.h"
+#include "read_only_folder.h"
 #include "temp_dir.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -48,14 +55,16 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     return env;
 }
 
-// Runs the program headless for the frames, its output in the folder; extra
-// arguments follow the shell's own.
-ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra = {})
+// Starts the program headless for the frames, its output in the folder under
+// output (a file name); extra arguments follow the shell's own. The process, or
+// -1 with the reason in run.output.
+pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra, ProgramRun& run,
+    const std::string& output = "output.txt")
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
     const std::string frame_count = std::to_string(frames);
     const std::string shot = dir.file("shot.png");
-    const std::string log = dir.file("output.txt");
+    const std::string log = dir.file(output);
     std::vector<const char*> argv
         = { program.c_str(), "--headless", "--frames", frame_count.c_str(), "--screenshot", shot.c_str() };
     for (const std::string& arg : extra)
@@ -71,19 +80,33 @@ ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::str
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ProgramRun run;
     pid_t pid = 0;
     const int spawned
         = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         run.output = std::string("cannot start ") + program + ": " + std::strerror(spawned);
-        return run;
+        return -1;
     }
+    return pid;
+}
+
+// Waits for a started program; its output from the folder's file.
+void WaitForProgram(const TempDir& dir, pid_t pid, ProgramRun& run, const std::string& output = "output.txt")
+{
     rusage usage {};
-    if (wait4(pid, &run.status, 0, &usage) == pid)
+    if (pid > 0 && wait4(pid, &run.status, 0, &usage) == pid)
         run.peak_kb = usage.ru_maxrss;
-    run.output = ReadDiskFile(log);
+    if (pid > 0)
+        run.output = ReadDiskFile(dir.file(output));
+}
+
+// Runs the program headless for the frames, its output in the folder; extra
+// arguments follow the shell's own.
+ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra = {})
+{
+    ProgramRun run;
+    WaitForProgram(dir, StartProgram(dir, frames, extra, run), run);
     return run;
 }
 
@@ -176,6 +199,101 @@ TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
     EXPECT_LT(long_run.peak_kb - warm.peak_kb, k_allowed_growth_kb)
         << "peak " << warm.peak_kb << " KB after " << k_warm_up_frames << " frames, " << long_run.peak_kb
         << " KB after " << k_long_frames;
+}
+
+// True once some process holds the lock of the save folder.
+bool SaveFolderIsHeld(const std::string& lock)
+{
+    const int file = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool held = ::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(file);
+    return held;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A second copy on the same save folder would write over the first's
+// temporary files; it is refused with a clear message, and the first runs on
+// and saves whole files.
+TEST(HeadlessProgram, ASecondCopyOnTheSameSaveFolderIsRefused)
+{
+    TempDir dir;
+    ProgramRun first;
+    const pid_t pid = StartProgram(dir, 600, { "--frame-ms", "16" }, first, "first.txt");
+    ASSERT_GT(pid, 0) << first.output;
+    const std::string folder = dir.file("Vesk/Velmora1/");
+    for (int i = 0; i < 600 && !SaveFolderIsHeld(folder + "velmora.lock"); ++i)
+        ::usleep(50 * 1000);
+    ASSERT_TRUE(SaveFolderIsHeld(folder + "velmora.lock"));
+
+    const ProgramRun second = RunProgram(dir, 30);
+    EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.status;
+    EXPECT_NE(
+        second.output.find("Velmora is already running with the save folder " + folder), std::string::npos)
+        << Tail(second.output);
+
+    WaitForProgram(dir, pid, first, "first.txt");
+    EXPECT_TRUE(ExitedCleanly(first)) << "status " << first.status << "\n" << Tail(first.output);
+    const std::string config = dir.read("Vesk/Velmora1/config.xml");
+    EXPECT_NE(config.find("<Config"), std::string::npos);
+    EXPECT_NE(config.find("/>"), std::string::npos);
+    EXPECT_TRUE(dir.read("Vesk/Velmora1/config.xml.tmp").empty());
+    EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("Exiting Velmora..."), std::string::npos);
+}
+
+// Where nothing can be saved the game still starts and plays, and says once,
+// on the console, why its progress cannot be saved; it does not claim a log it
+// could not write.
+TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
+{
+    const struct {
+        const char* name;
+        const char* made; // the folders there before the run
+        const char* read_only; // the one made read-only
+    } cases[] = {
+        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/" },
+        { "a save folder that cannot be made", "Vesk/", "Vesk/" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.file("Vesk/Velmora1/");
+        dir.write(std::string(c.made) + ".keep", "");
+        std::remove(dir.file(std::string(c.made) + ".keep").c_str());
+        const std::string locked = dir.file(c.read_only);
+        const pid_t child = quarn::test::RunInChild([&dir, &locked] {
+            if (!quarn::test::MakeFolderReadOnly(locked)) {
+                dir.write("result.txt", "skip");
+                return true;
+            }
+            const ProgramRun run = RunProgram(dir, 300);
+            dir.write("result.txt", std::to_string(run.status) + "\n" + run.output);
+            return true;
+        });
+        ASSERT_EQ(quarn::test::WaitForChild(child), 0);
+        quarn::test::RestoreFolder(locked);
+        const std::string result = dir.read("result.txt");
+        if (result == "skip")
+            GTEST_SKIP() << "no way to make a folder read-only here";
+        const int status = std::atoi(result.c_str());
+        const std::string output = result.substr(result.find('\n') + 1);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Tail(output);
+        EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
+        EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + "velmora.lock: "),
+            std::string::npos)
+            << Tail(output);
+        EXPECT_EQ(output.find("Log written to"), std::string::npos);
+        EXPECT_NE(output.find("The log could not be written to " + folder + "log.html"), std::string::npos);
+        EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
+    }
 }
 
 } // namespace

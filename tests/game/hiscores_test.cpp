@@ -5,8 +5,11 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 
+#include <algorithm>
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quarn::test {
 namespace {
@@ -165,13 +168,14 @@ TEST_F(Hiscores, ASavedFileIsReadAsItStands)
     EXPECT_FLOAT_EQ(charts.GetAdventureRecord(31).time, -1.0f);
     const std::vector<UserTime>& tourney = charts.GetTourneyRecords(2);
     ASSERT_EQ(tourney.size(), 2u);
-    EXPECT_EQ(tourney[0].user_id.name, "rival_1") << "a saved file keeps its names and order";
-    EXPECT_TRUE(tourney[0].user_id.uuid.is_nil());
-    EXPECT_EQ(tourney[1].user_id.name, "");
+    EXPECT_EQ(tourney[1].user_id.name, "rival_1") << "a saved file keeps its names, sorted";
+    EXPECT_TRUE(tourney[1].user_id.uuid.is_nil());
+    EXPECT_EQ(tourney[0].user_id.name, "");
     EXPECT_TRUE(charts.GetTourneyRecords(1).empty()) << "the file's charts only";
     const std::vector<UserBlitzResult>& blitz = charts.GetBlitzRecords(3);
     ASSERT_EQ(blitz.size(), 2u);
-    EXPECT_EQ(blitz[1].score, -5);
+    EXPECT_EQ(blitz[0].score, -5);
+    EXPECT_EQ(blitz[1].n_wins, 1u);
 }
 
 TEST_F(Hiscores, AFileThatCannotBeReadIsKeptAsideAndTheSeedUsed)
@@ -197,6 +201,87 @@ TEST_F(Hiscores, AFileThatCannotBeReadIsKeptAsideAndTheSeedUsed)
         EXPECT_NE(Saved().find("Isolde"), std::string::npos);
     }
     EXPECT_TRUE(rig.log.Contains("cannot be read; it is kept as"));
+}
+
+// Every value read back is checked: what is out of range is dropped with a
+// logged line, and the charts come sorted and cut as the game keeps them.
+TEST_F(Hiscores, ValuesOutOfRangeAreDroppedAndChartsSortedAndCut)
+{
+    const auto blitz_of = [](int count) {
+        std::string users;
+        for (int i = 0; i < count; ++i)
+            users += "<User name=\"p\" n_wins=\"" + std::to_string(i % 7) + "\" score=\"" + std::to_string(i)
+                + "\"/>";
+        return "<Blitz><Difficulty id=\"2\">" + users + "</Difficulty></Blitz>";
+    };
+    const struct {
+        const char* name;
+        std::string body; // inside <Hiscores>
+        float level_1; // the first adventure level's record
+        std::size_t tourney_2; // entries of tourney level 2
+        std::size_t blitz_2; // entries of blitz difficulty 2
+        bool logged;
+    } cases[] = {
+        { "all in range",
+            "<Adventure><Level name=\"a\" time=\"12.5\"/></Adventure>"
+            "<Tourney><Level id=\"2\"><User name=\"b\" time=\"3\"/></Level></Tourney>"
+            "<Blitz><Difficulty id=\"2\"><User name=\"c\" n_wins=\"1\" score=\"5\"/></Difficulty></Blitz>",
+            12.5f, 1, 1, false },
+        { "a time that is no number", "<Adventure><Level name=\"a\" time=\"abc\"/></Adventure>", -1.0f, 0, 0,
+            true },
+        { "a time that never ends", "<Adventure><Level name=\"a\" time=\"nan\"/></Adventure>", -1.0f, 0, 0,
+            true },
+        { "a negative time", "<Tourney><Level id=\"2\"><User name=\"b\" time=\"-3\"/></Level></Tourney>",
+            -1.0f, 0, 0, true },
+        { "a negative count of wins",
+            "<Blitz><Difficulty id=\"2\"><User name=\"c\" n_wins=\"-5\"/></Difficulty></Blitz>", -1.0f, 0, 0,
+            true },
+        { "a tourney level that does not exist",
+            "<Tourney><Level id=\"99\"><User name=\"b\" time=\"3\"/></Level></Tourney>", -1.0f, 0, 0, true },
+        { "a blitz difficulty that does not exist",
+            "<Blitz><Difficulty id=\"7\"><User name=\"c\" n_wins=\"1\"/></Difficulty></Blitz>", -1.0f, 0, 0,
+            true },
+        { "a chart of 3,000 results", blitz_of(3000), -1.0f, 0, CHiscores::k_blitz_chart_size, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.log.Clear();
+        // Without a tourney section the generated rivals would fill it.
+        const std::string tourney = c.body.find("<Tourney") == std::string::npos ? "<Tourney/>" : "";
+        // The charts of the case before are written when they go, before the file is.
+        data::DestroyHighscores();
+        rig.dir.write("hiscores.xml", "<Hiscores>" + c.body + tourney + "</Hiscores>");
+        CHiscores& charts = Make();
+        EXPECT_FLOAT_EQ(charts.GetAdventureRecord(1).time, c.level_1);
+        EXPECT_EQ(charts.GetTourneyRecords(2).size(), c.tourney_2);
+        EXPECT_TRUE(charts.GetTourneyRecords(99).empty());
+        EXPECT_TRUE(charts.GetBlitzRecords(7).empty());
+        const std::vector<UserBlitzResult>& blitz = charts.GetBlitzRecords(2);
+        EXPECT_EQ(blitz.size(), c.blitz_2);
+        EXPECT_TRUE(std::is_sorted(blitz.begin(), blitz.end(), CHiscores::IsBlitzResultMore));
+        EXPECT_EQ(rig.log.Contains("out of range were dropped", 2), c.logged);
+        EXPECT_EQ(charts._is_changed, c.logged) << "what was dropped is saved at the next save";
+    }
+}
+
+// A failed write names the file and the reason and is tried again at the next
+// save; it is not taken for saved.
+TEST_F(Hiscores, AFailedWriteIsLoggedAndTriedAgain)
+{
+    CHiscores& charts = Make();
+    ASSERT_TRUE(charts._is_changed);
+    // A folder where the temporary file goes: no process can write there.
+    const std::string blocker = rig.dir.file("hiscores.xml.tmp");
+    ASSERT_EQ(::mkdir(blocker.c_str(), 0755), 0);
+    EXPECT_FALSE(charts.Save());
+    EXPECT_TRUE(rig.log.Contains("the charts could not be written to " + rig.dir.file("hiscores.xml")
+            + " - cannot create " + blocker + ": Is a directory",
+        2));
+    EXPECT_TRUE(charts._is_changed);
+    ::rmdir(blocker.c_str());
+    EXPECT_TRUE(charts.Save());
+    EXPECT_FALSE(charts._is_changed);
+    EXPECT_NE(Saved().find("Isolde"), std::string::npos);
 }
 
 TEST_F(Hiscores, AdventureRecordsKeepTheBestTime)
@@ -346,16 +431,6 @@ TEST_F(Hiscores, ChangedChartsAreWrittenWhenTheyGo)
     charts.SetAdventureRecord(5, 42.0f);
     data::DestroyHighscores();
     EXPECT_NE(Saved().find(R"(name="Ann" time="42")"), std::string::npos) << Saved();
-
-    // A write that fails is logged and not tried again at the next save.
-    CHiscores& again = Make();
-    again.SetAdventureRecord(5, 41.0f);
-    const std::string before = Saved();
-    rig.dir.write("hiscores.xml.tmp/blocker", "");
-    again.Save();
-    EXPECT_EQ(Saved(), before);
-    EXPECT_FALSE(again._is_changed);
-    EXPECT_TRUE(rig.log.Contains("the charts could not be written"));
 }
 
 } // namespace

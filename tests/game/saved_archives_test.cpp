@@ -133,7 +133,8 @@ TEST(BoundedBinaryArchive, ReadsWhatBoostWritesAndRefusesDamage)
         { "as written", whole, true },
         { "string longer than the file", patched(name_at, std::string("\xff\xff\xff\xff\xff\xff\x00\x00", 8)),
             false },
-        { "bool byte of 2", patched(flags_at, std::string("\x02", 1)), false },
+        // Any byte but 0 is true, as boost reads it.
+        { "bool byte of 2", patched(flags_at, std::string("\x02", 1)), true },
         { "cut inside the header", whole.substr(0, 30), false },
         { "empty", std::string(), false },
     };

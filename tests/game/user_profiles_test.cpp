@@ -1,6 +1,7 @@
 #include "save_rig.h"
 #include "velmora/model/depots/game_data_chips.h"
 #include "velmora/model/user/crypt_xor.h"
+#include "velmora/model/user/trophy_passwords.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_profiles.h"
 
@@ -162,6 +163,60 @@ TEST_F(Profiles, PlayersAreAddedSwitchedSavedReloadedAndRemoved)
     EXPECT_EQ(rig.profiles().GetCurUser(), "Ann") << "an empty stored name makes the first current";
 }
 
+// Levels and counters read back from an image are brought into their ranges,
+// each with a logged line, and saved so.
+TEST_F(Profiles, ValuesReadFromAnImageAreKeptInTheirRanges)
+{
+    const struct {
+        const char* name;
+        std::uint32_t CUser::*field;
+        std::uint32_t saved;
+        std::uint32_t loaded; // the adventure has levels 1 to 10
+    } cases[] = {
+        { "an adventure level past every level", &CUser::_adv_level, 4294967295u, 11 },
+        { "adventure level 0", &CUser::_adv_level, 0, 1 },
+        { "the adventure finished", &CUser::_adv_level, 11, 11 },
+        { "more levels completed than there are", &CUser::_adv_n_completed_levels, 50, 10 },
+    };
+    rig.MakeProfiles();
+    rig.Bind();
+    ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Ann"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user().*c.field = c.saved;
+        ASSERT_TRUE(rig.profiles().SaveCurUser());
+        rig.log.Clear();
+        rig.MakeProfiles();
+        rig.Bind();
+        EXPECT_EQ(user().*c.field, c.loaded);
+        EXPECT_EQ(rig.log.Contains("is out of", 2), c.saved != c.loaded);
+    }
+    user()._blz_difficulty = 9;
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    rig.MakeProfiles();
+    rig.Bind();
+    EXPECT_EQ(user()._blz_difficulty, BD_HARD);
+}
+
+// A removed player's trophy password goes with the player; the others' stay.
+TEST_F(Profiles, RemovingAPlayerDropsItsTrophyPassword)
+{
+    rig.MakeProfiles();
+    rig.Bind();
+    for (const char* name : { "Ann", "Bob" }) {
+        ASSERT_TRUE(rig.profiles().AddUser(name, false));
+        ASSERT_TRUE(rig.profiles().SetCurUser(name));
+        user()._trophies_send_password = std::string(name) + "-pw";
+        ASSERT_TRUE(rig.profiles().SaveCurUser());
+    }
+    const std::string file = rig.dir.file(CTrophyPasswords::_s_file_name);
+    ASSERT_NE(ReadDiskFile(file).find("Ann-pw"), std::string::npos);
+    ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
+    EXPECT_EQ(ReadDiskFile(file).find("Ann-pw"), std::string::npos);
+    EXPECT_NE(ReadDiskFile(file).find("Bob-pw"), std::string::npos);
+}
+
 TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
 {
     const struct {
@@ -178,7 +233,8 @@ TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
         rig.dir.write("profiles.xml", c.bytes);
         rig.log.Clear();
         rig.MakeProfiles();
-        EXPECT_TRUE(rig.log.Contains("CUserProfiles: user profiles file corrupted - ", 2));
+        EXPECT_TRUE(
+            rig.log.Contains("CUserProfiles: user profiles file " + rig.ProfilesPath() + " corrupted - ", 2));
         EXPECT_TRUE(rig.log.Contains("kept as " + rig.dir.file(c.kept_as), 2));
         EXPECT_EQ(rig.profiles().GetUsersCount(), 0u);
         EXPECT_EQ(rig.dir.read(c.kept_as), c.bytes);
@@ -203,14 +259,14 @@ TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
     rig.dir.write("profiles.xml", cut);
     rig.log.Clear();
     rig.MakeProfiles();
-    EXPECT_TRUE(rig.log.Contains("Profile: serialization failure - ", 1));
-    ASSERT_EQ(rig.profiles().GetUsersCount(), 2u);
+    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile 2 of 2 cannot be read", 2));
+    ASSERT_EQ(rig.profiles().GetUsersCount(), 1u) << "what is left of Bob is no profile";
     EXPECT_EQ(Profile(0).name, "Ann");
     EXPECT_EQ(Profile(0).data, ann);
     EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
 }
 
-TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
+TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheSideFile)
 {
     rig.MakeProfiles();
     rig.Bind();
@@ -230,9 +286,13 @@ TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
     ASSERT_EQ(Profile(0).kept_images.size(), 1u);
     EXPECT_EQ(Profile(0).kept_images[0], damaged);
 
-    // The new progress is saved beside the damaged image, which stays run after run.
+    // The new progress is saved; the damaged image stays run after run in the
+    // side file, and the profiles file keeps its shape: name, then image.
     user()._adv_level = 4;
     ASSERT_TRUE(rig.profiles().SaveCurUser());
+    const std::string image(damaged.begin(), damaged.end());
+    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath()).find(image), std::string::npos);
+    EXPECT_NE(ReadDiskFile(rig.ProfilesPath() + ".kept").find(image), std::string::npos);
     rig.MakeProfiles();
     rig.Bind();
     EXPECT_EQ(user()._adv_level, 4u);
@@ -240,8 +300,7 @@ TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheFile)
     EXPECT_EQ(Profile(0).kept_images[0], damaged);
     // Until the player is removed.
     ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
-    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath()).find(std::string(damaged.begin(), damaged.end())),
-        std::string::npos);
+    EXPECT_EQ(ReadDiskFile(rig.ProfilesPath() + ".kept").find(image), std::string::npos);
 }
 
 TEST_F(Profiles, FilesAreScrambledWithBothHooksAndNeverWithOne)
@@ -327,7 +386,7 @@ TEST_F(Profiles, TheXmlFormHoldsTheImagesAsTheyStand)
     }
 }
 
-TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheXmlFile)
+TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheSideFile)
 {
     const std::string path = rig.dir.file("profiles_xml.xml");
     {

@@ -1,6 +1,19 @@
 #include "child_process.h"
+#include "fake_audio.h"
+#include "fake_cursor.h"
+#include "fake_store.h"
+#include "fake_window.h"
+#include "quarn/kernel/audio.h"
+#include "quarn/kernel/window.h"
+#include "quarn/registry/engine.h"
+#include "quarn/systems/cursor.h"
+#include "quarn/xml/xml_file.h"
 #include "save_rig.h"
+#include "scoped_slot.h"
+#include "velmora/app/game.h"
+#include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
 
 #include <chrono>
@@ -10,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
@@ -18,27 +32,80 @@
 namespace quarn::test {
 namespace {
 
-// Kills of one folder: a child saves the current profile in a loop, each time
-// with another level, and is killed at a random moment; every time the file
-// then read must be the one before or one the child wrote, whole. Answers the
-// number of kills that found the file before, then the first fault, if any.
+// The files the end of a run writes, and what makes one whole.
+struct SavedFile {
+    const char* name;
+    const char* root; // the XML root; null for the binary profiles file
+};
+constexpr SavedFile k_saved[] = {
+    { "profiles.xml", nullptr },
+    { "hiscores.xml", "Hiscores" },
+    { "config.xml", "Config" },
+    { "trophy_passwords.xml", "TrophyPasswords" },
+};
+
+// An empty text when the saved file reads whole by the program's own readers.
+std::string CheckWhole(SaveRig& rig, const std::string& folder, const SavedFile& file)
+{
+    const std::string path = folder + file.name;
+    const unsigned errors = rig.log.GetCount(1) + rig.log.GetCount(2);
+    if (!file.root) {
+        const CUserProfiles probe(CUserProfiles::at_binary, path.c_str(), nullptr, nullptr);
+        if (probe.GetUsersCount() != 1 || probe.GetCurUser() != "Ann")
+            return "the profiles file holds no Ann";
+    } else {
+        const std::string bytes = ReadDiskFile(path);
+        CXmlFile document;
+        const read_data_handle data
+            = rig.rig.files.ReadData(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr);
+        if (!document.TrySetData(data, path.c_str()) || !document.SelectFirstNode(file.root).IsValid())
+            return std::string(file.name) + " does not parse";
+    }
+    if (rig.log.GetCount(1) + rig.log.GetCount(2) != errors)
+        return std::string(file.name) + " was reported: " + rig.log.entries().back().text;
+    return std::string();
+}
+
+// Kills of one folder: a child runs the end of a run's save in a loop, each
+// time with other progress, hiscore, options and password, and is killed at a
+// random moment; every file then read must be the one before or one the child
+// wrote, whole. Answers the number of kills that found every file as before,
+// then the first fault, if any.
 std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, unsigned seed)
 {
-    const std::string path = folder + "profiles.xml";
+    FakeStore store(folder);
+    ScopedSlot<kernel::layer, IStore> store_slot(kernel::store, &store);
+    FakeAudio audio;
+    ScopedSlot<kernel::layer, IAudio> audio_slot(kernel::audio, &audio);
+    FakeCursor cursor;
+    ScopedSlot<engine::layer, ICursor> cursor_slot(engine::cursor, &cursor);
+    FakeWindow window;
+    ScopedSlot<kernel::layer, IWindow> window_slot(kernel::window, &window);
+    data::DestroyHighscores();
     data::DestroyProfiles();
-    data::CreateProfiles(path, nullptr, nullptr);
+    data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);
     rig.Bind();
-    if (!rig.profiles().AddUser("Ann", false) || !rig.profiles().SetCurUser("Ann")
-        || !rig.profiles().SaveCurUser())
+    data::CreateHighscores(nullptr, nullptr);
+    data::user->_trophies_send_password = "first";
+    if (!rig.profiles().AddUser("Ann", false) || !rig.profiles().SetCurUser("Ann") || !SaveGameFiles())
         return "0\nno first save";
 
+    // One pass of the end of a run's save: every file changes.
+    const auto save = [&audio](std::uint32_t n) {
+        data::user->_adv_level = n;
+        data::user->_trophies_send_password = "pw" + std::to_string(n);
+        data::hiscores->_tourney[1] = { UserTime { {}, static_cast<float>(n) } };
+        data::hiscores->_is_changed = true;
+        audio.music_volume = static_cast<int>(n % 101);
+        SaveGameFiles();
+    };
     // How long a child takes from its start to its second save here (a fresh
     // child is slow at first), so that the kills fall across its saves.
     constexpr int k_timed = 2;
     const auto start = std::chrono::steady_clock::now();
-    WaitForChild(RunInChild([] {
+    WaitForChild(RunInChild([&save] {
         for (int i = 0; i < k_timed; ++i)
-            data::profiles->SaveCurUser();
+            save(static_cast<std::uint32_t>(i + 2));
         return true;
     }));
     const auto span_us
@@ -47,16 +114,16 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay_us(0, span_us);
-    std::string before = ReadDiskFile(path);
+    std::vector<std::string> before;
+    for (const SavedFile& file : k_saved)
+        before.push_back(ReadDiskFile(folder + file.name));
     int old_files = 0;
     std::string fault;
     for (int kill = 0; kill < kills && fault.empty(); ++kill) {
         const std::uint32_t base = 100000u * static_cast<std::uint32_t>(kill + 1);
-        const pid_t child = RunInChild([base] {
-            for (std::uint32_t n = 1; n < 100000; ++n) {
-                data::user->_adv_level = base + n;
-                data::profiles->SaveCurUser();
-            }
+        const pid_t child = RunInChild([base, &save] {
+            for (std::uint32_t n = 1; n < 100000; ++n)
+                save(base + n);
             return true;
         });
         if (child < 0)
@@ -65,36 +132,42 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
         ::kill(child, SIGKILL);
         WaitForChild(child);
 
-        const std::string after = ReadDiskFile(path);
         const std::string at = "kill " + std::to_string(kill) + ": ";
-        if (after == before) {
-            ++old_files;
-            continue;
+        bool all_old = true;
+        for (std::size_t i = 0; i < std::size(k_saved) && fault.empty(); ++i) {
+            const std::string after = ReadDiskFile(folder + k_saved[i].name);
+            if (after == before[i])
+                continue;
+            all_old = false;
+            const std::string problem = CheckWhole(rig, folder, k_saved[i]);
+            if (!problem.empty())
+                fault = at + problem;
+            before[i] = after;
         }
-        // Another file: the next run's store reads it whole. Every tenth time
-        // the image is loaded too and holds a level of this child.
-        const CUserProfiles probe(CUserProfiles::at_binary, path.c_str(), nullptr, nullptr);
-        if (probe.GetUsersCount() != 1 || probe.GetCurUser() != "Ann" || rig.log.Contains("cannot be read"))
-            fault = at + "the file is not whole";
+        if (all_old)
+            ++old_files;
+        // Every tenth time the image is loaded too and holds a level of a child.
         if (fault.empty() && kill % 10 == 0) {
             data::DestroyProfiles();
-            data::CreateProfiles(path, nullptr, nullptr);
+            data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);
             rig.Bind();
-            if (data::user->_adv_level <= base || !rig.profiles().GetProfiles().front().kept_images.empty())
+            if (data::user->_adv_level < 2 || !rig.profiles().GetProfiles().front().kept_images.empty())
                 fault = at + "the image holds level " + std::to_string(data::user->_adv_level);
         }
-        before = after;
     }
-    if (fault.empty() && !ReadDiskFile(path + ".damaged").empty())
-        fault = "a damaged copy was kept";
+    for (const SavedFile& file : k_saved) {
+        if (fault.empty() && !ReadDiskFile(folder + file.name + ".damaged").empty())
+            fault = std::string("a damaged copy of ") + file.name + " was kept";
+    }
+    data::DestroyHighscores();
     return std::to_string(old_files) + "\n" + fault;
 }
 
-// A thousand kills at random moments while the profiles file is saved, in
+// A thousand kills at random moments while the end of a run saves, in
 // four folders at once (a fork costs much here, and the folders are
 // independent). The folders are in memory when they can be: a killed process
 // leaves its writes with the system, so the disk changes nothing.
-TEST(SaveKill, AKillWhileSavingLeavesTheOldOrTheNewFileWhole)
+TEST(SaveKill, AKillWhileTheRunEndsLeavesEachFileOldOrNewAndWhole)
 {
     SaveRig rig;
     char pattern[] = "/dev/shm/quarn-kill-XXXXXX";

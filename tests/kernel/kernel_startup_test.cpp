@@ -78,7 +78,9 @@ TEST_F(KernelStartup, WritesTheLogIntoTheSaveFolder)
     const std::string page = _work.read("Vesk/Velmora1/log.html");
     EXPECT_NE(page.find("Creating engine kernel..."), std::string::npos);
     EXPECT_NE(page.find("Save folder: " + folder), std::string::npos);
-    EXPECT_NE(page.find("All seems ok. Bye."), std::string::npos);
+    // The run logged an error, so its log does not end saying all is well.
+    EXPECT_EQ(page.find("All seems ok. Bye."), std::string::npos);
+    EXPECT_NE(page.find("Ended with errors ("), std::string::npos);
     EXPECT_NE(page.find("Error: reported by the core"), std::string::npos);
     EXPECT_EQ(page.find("Error: reported after the log went"), std::string::npos);
     EXPECT_NE(page.find("</Body>\n</Html>\n"), std::string::npos);

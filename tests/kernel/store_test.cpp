@@ -171,51 +171,45 @@ TEST_F(Store, ASeparatorIsAddedOnlyWhenMissing)
     }
 }
 
-TEST_F(Store, AFolderThatCannotBeCreatedStopsWithTheFailedCall)
+// The game runs where its save folder cannot be made: the folder is named all
+// the same, and made at a later request when it can be.
+TEST_F(Store, AFolderThatCannotBeCreatedIsNamedAndTriedAgain)
 {
     struct row {
         int location;
-        const char* expression;
+        const char* folder;
     };
     const row rows[] = {
-        { 0,
-            "os::io->CreateFolder(os::io->GetExecFolder(), _store_folder_in_exec.c_str(), "
-            "save_folder_name)" },
-        { 1,
-            "os::io->CreateFolder(os::io->GetWorkFolder(), _store_folder_in_work.c_str(), "
-            "save_folder_name)" },
+        { 0, "exec/Save/" },
+        { 1, "work/Save/" },
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.location);
         g_raised.clear();
         _io.create_fails = true;
+        _ini.store_folder_in_exec = "Save";
+        _ini.store_folder_in_work = "Save";
         IStore& store = Open();
         std::optional<std::string> crash;
-        Resolve(store, r.location, crash);
-        ASSERT_TRUE(crash);
-        EXPECT_EQ(*crash, r.expression);
-        ASSERT_EQ(g_raised.size(), 1u);
-        EXPECT_EQ(g_raised[0].level, 0);
-        EXPECT_TRUE(g_raised[0].is_assertion);
+        EXPECT_EQ(Resolve(store, r.location, crash), _dir.file(r.folder));
+        EXPECT_FALSE(crash);
+        EXPECT_TRUE(g_raised.empty());
 
-        // Nothing was kept from the failure: a later request resolves afresh.
         _io.create_fails = false;
-        crash.reset();
         const std::string folder = Resolve(store, r.location, crash);
         EXPECT_FALSE(crash);
-        EXPECT_FALSE(folder.empty());
-        EXPECT_EQ(folder.back(), '/');
+        EXPECT_EQ(folder, _dir.file(r.folder));
     }
 }
 
-TEST_F(Store, AMissingBaseFolderStops)
+TEST_F(Store, AMissingBaseFolderIsNamedWithoutAStop)
 {
     _io.work_folder = _dir.file("absent");
     IStore& store = Open();
     std::optional<std::string> crash;
-    Resolve(store, quarn::store_in_work, crash);
-    ASSERT_TRUE(crash);
-    EXPECT_EQ(crash->rfind("os::io->CreateFolder(os::io->GetWorkFolder()", 0), 0u);
+    const std::string folder = Resolve(store, quarn::store_in_work, crash);
+    EXPECT_FALSE(crash);
+    EXPECT_EQ(folder.rfind(_dir.file("absent/"), 0), 0u);
 }
 
 TEST_F(Store, WithoutTheOsLayerThereIsNoSaveFolder)

@@ -3,13 +3,15 @@
 // pointer and key input, in the sanitizer build. It fails on a sanitizer report
 // or leak (the sanitizers end the process) and when memory grows after the
 // warm-up: the live heap by more than --heap-slack KiB, or the resident size by
-// more than --rss-slack KiB.
+// more than --rss-slack KiB. It also fails on a critical entry or an error the
+// log gains after the warm-up: whatever the start-up met, play must add none.
 //
 //   soak [--frames N] [--seed S] [--warmup W] [--heap-slack KIB] [--rss-slack KIB]
 #include "desktop_app.h"
 #include "input_monkey.h"
 #include "keep_gl_driver.h"
 #include "quarn/core/crush_exception.h"
+#include "quarn/kernel/log.h"
 
 #include <SDL.h>
 #include <cstddef>
@@ -98,6 +100,14 @@ bool ParseSettings(int argc, char** argv, Settings& settings)
     return settings.warmup > 0 && settings.warmup < settings.frames;
 }
 
+// Critical entries and errors the log has written so far.
+unsigned LoggedFaults()
+{
+    if (!quarn::kernel::log.available())
+        return 0;
+    return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2);
+}
+
 void Print(const char* when, std::uint32_t frame, const MemorySample& sample)
 {
     std::printf("soak: %-8s frame %7u: heap %8llu KiB, resident %8llu KiB, peak %8llu KiB\n", when, frame,
@@ -114,6 +124,7 @@ int Soak(const Settings& settings)
     quarn::test::InputMonkey monkey(settings.seed, SDL_GL_GetCurrentWindow());
 
     MemorySample warm;
+    unsigned warm_faults = 0;
     const std::uint32_t report_every = settings.frames >= 20000 ? 10000 : settings.frames;
     for (std::uint32_t frame = 1; frame <= settings.frames; ++frame) {
         monkey.Frame();
@@ -124,6 +135,7 @@ int Soak(const Settings& settings)
         }
         if (frame == settings.warmup) {
             warm = Sample();
+            warm_faults = LoggedFaults();
             Print("warm-up", frame, warm);
         } else if (frame % report_every == 0 && frame != settings.frames) {
             Print("running", frame, Sample());
@@ -134,7 +146,14 @@ int Soak(const Settings& settings)
     std::printf("soak: %u frames, seed %u, %llu input events\n", settings.frames, settings.seed,
         static_cast<unsigned long long>(monkey.events()));
 
+    const unsigned faults = LoggedFaults();
     int status = app.Finish();
+    if (faults > warm_faults) {
+        std::printf(
+            "soak: FAILED: %u critical entries or errors were logged after the warm-up (see the log)\n",
+            faults - warm_faults);
+        status = 1;
+    }
     if (end.heap_kib > warm.heap_kib + settings.heap_slack_kib) {
         std::printf("soak: FAILED: the live heap grew by %llu KiB after the warm-up (slack %llu KiB)\n",
             static_cast<unsigned long long>(end.heap_kib - warm.heap_kib),

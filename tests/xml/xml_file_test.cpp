@@ -194,6 +194,24 @@ TEST_F(XmlFileTest, ParseErrorIsACrashAssertWithLineAndExcerpt)
     }
 }
 
+// A saved file read back: its damage is logged with its name, never with its
+// text, and nothing stops the program.
+TEST_F(XmlFileTest, TrySetDataNamesTheFileAndQuotesNothingOfIt)
+{
+    const std::string secret = "<Players><Player password=\"hunter2\"/>\n<b></Players>";
+    CXmlFile file;
+    EXPECT_FALSE(file.TrySetData(Stream(secret), "/save/trophy_passwords.xml"));
+    EXPECT_TRUE(log.Contains("xml file '/save/trophy_passwords.xml' - parse error", 2));
+    EXPECT_TRUE(log.Contains("at line 2", 2));
+    EXPECT_FALSE(log.Contains("hunter2"));
+    EXPECT_FALSE(file.SelectFirstNode("Players").IsValid());
+
+    // A document loaded by name names its file in the crash message too.
+    fs.AddFile("bad.xml", "<a><b></a>");
+    CXmlFile loaded;
+    EXPECT_EQ(CrashMessage([&] { loaded.Load("bad.xml"); }).rfind("xml file 'bad.xml'", 0), 0u);
+}
+
 TEST_F(XmlFileTest, ParseErrorLeavesAnEmptyDocument)
 {
     fs.AddFile("bad.xml", "<a><b></a>");

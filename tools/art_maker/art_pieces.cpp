@@ -7,10 +7,12 @@
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
+#include "panel_painter.h"
 #include "particle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 
+#include <cmath>
 #include <functional>
 
 namespace quarn::tools {
@@ -23,6 +25,7 @@ constexpr std::uint32_t k_backdrop_seed = 0x5EEDu;
 constexpr int k_particle_frames = 4;
 constexpr int k_particle_cell = 16;
 constexpr int k_grid_columns = 8;
+constexpr int k_heart_frames = 4;
 constexpr double k_chip_radius = k_cell * 0.39;
 
 // The centre of cell i of a grid of 64-pixel cells, eight to a row.
@@ -89,6 +92,24 @@ struct Piece {
     std::function<void(const CArtCanvas&)> paint;
 };
 
+void PaintGamePanels(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    panels.SlotBack(0, 0, 72);
+    panels.SlotHighlight(72, 0, 72);
+    for (int i = 0; i < k_heart_frames; ++i)
+        panels.Heart(144 + 48 * i, 0, 48, std::sin(3.14159265358979 * i / k_heart_frames));
+    panels.Cup(0, 72, 56, true);
+    panels.Cup(56, 72, 56, false);
+    panels.Crate(112, 72, 40);
+    panels.Sheaf(152, 72, 40);
+    panels.Groove(0, 128, 320, 32);
+    panels.Fill(0, 160, 304, 20, Rgba::Hex(0xE63946), Rgba::Hex(0xFFD166));
+    panels.Fill(0, 184, 304, 20, Rgba::Hex(0x3A86FF), Rgba::Hex(0x8EECF5));
+    panels.Band(0, 256, 512, 64, Rgba::Hex(0x2B3A67, 0.92), Rgba::Hex(0x141B33, 0.95));
+    panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
+}
+
 const std::vector<Piece>& Pieces()
 {
     static const std::vector<Piece> pieces = {
@@ -124,6 +145,7 @@ const std::vector<Piece>& Pieces()
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
+        { "game_panels", 512, 384, PaintGamePanels },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

@@ -25,6 +25,14 @@ namespace quarn::tools {
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
+//   game_panels 512x384  the panels beside the board: a 72x72 bonus slot and its
+//                        highlight at (0, 0) and (72, 0), four 48x48 frames of a
+//                        beating heart from (144, 0), 56x56 cups lit and grey at
+//                        (0, 72) and (56, 72), 40x40 stuff and food icons at
+//                        (112, 72) and (152, 72), the time bar's 320x32 groove at
+//                        (0, 128), its 304x20 fills at (0, 160) and (0, 184),
+//                        and the top strip's 512x64 game and shop looks at
+//                        (0, 256) and (0, 320)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
 //   particle_glow   64x64  a round glow

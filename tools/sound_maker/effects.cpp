@@ -1,6 +1,7 @@
 #include "sounds.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace sound_maker {
 
@@ -39,6 +40,40 @@ Buffer Chime()
     Buffer b = Silence(1.6);
     AddBell(b, 0.0, NoteHz(88), 0.6, 0.25);
     AddBell(b, 0.12, NoteHz(95), 0.5, 0.3);
+    return b;
+}
+
+// A bonus charged full: a quick rising shimmer of three bells.
+Buffer BonusReady()
+{
+    Buffer b = Silence(0.9);
+    AddBell(b, 0.0, NoteHz(91), 0.45, 0.18);
+    AddBell(b, 0.06, NoteHz(95), 0.45, 0.2);
+    AddBell(b, 0.12, NoteHz(100), 0.5, 0.25);
+    return b;
+}
+
+// The low-time warning: a low double thump like a heartbeat.
+Buffer TimeDanger()
+{
+    Buffer b = Silence(0.45);
+    for (const double start : { 0.0, 0.16 }) {
+        for (std::size_t i = static_cast<std::size_t>(start * rate); i < b.size(); ++i) {
+            const double t = static_cast<double>(i) / rate - start;
+            const double hz = 70.0 - 25.0 * t;
+            b[i] += static_cast<float>(Sine(hz * t) * Pluck(t, 0.004, 0.05));
+        }
+    }
+    return b;
+}
+
+// A trophy won: a bright glissando of soft bells under a sparkle.
+Buffer TrophyGlare()
+{
+    Buffer b = Silence(1.3);
+    const double notes[] = { 84, 88, 91, 96, 100 };
+    for (std::size_t i = 0; i < std::size(notes); ++i)
+        AddBell(b, 0.05 * static_cast<double>(i), NoteHz(notes[i]), 0.35, 0.3);
     return b;
 }
 
@@ -187,6 +222,9 @@ std::vector<Effect> MakeEffects()
         { "ice_break.wav", IceBreak() },
         { "lock_break.wav", LockBreak() },
         { "puzzle_break.wav", PuzzleBreak() },
+        { "bonus_ready.wav", BonusReady() },
+        { "time_danger.wav", TimeDanger() },
+        { "trophy_glare.wav", TrophyGlare() },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

@@ -344,10 +344,16 @@ void CGame::PostRun()
         quarn::os::run->OpenUrl(url);
 }
 
+bool SaveGameFiles()
+{
+    const bool data = SaveGameData();
+    const bool options = game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    return data && options;
+}
+
 void CGame::Done()
 {
-    SaveGameData();
-    game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    SaveGameFiles();
     data::DestroyUserEvents();
     // A scene still running (the run ended without PostRun) lets go of the game
     // data it holds before the data go.

@@ -1,6 +1,7 @@
 #include "velmora/app/game_options.h"
 
 #include "quarn/kernel/audio.h"
+#include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/window.h"
@@ -8,9 +9,11 @@
 #include "quarn/systems/loop.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/model/user/save_file.h"
 #include "velmora/model/xml_readers.h"
 
 #include <exception>
+#include <vector>
 
 namespace game_options {
 
@@ -57,6 +60,27 @@ void ReadConfig(const quarn::CXmlNode& config, OptionDefaults& defaults)
     CreateString("exit_url", config.GetAttrAsString("exit_url", ""));
 }
 
+// The program's own file: damage is logged and the file kept aside, never fatal.
+void ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
+{
+    const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
+    if (!data || data->GetSize() == 0 || document.TrySetData(data, path.c_str()))
+        return;
+    std::vector<unsigned char> bytes(data->GetSize());
+    data->Seek(0, quarn::sys::seek_set);
+    bytes.resize(data->Read(bytes.data(), data->GetSize()));
+    std::string reason;
+    const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
+    if (kept.empty())
+        quarn::kernel::log->Error(
+            "Error: player options %s cannot be read nor kept aside (%s); the defaults hold", path.c_str(),
+            reason.c_str());
+    else
+        quarn::kernel::log->Error(
+            "Error: player options %s cannot be read; it is kept as %s and the defaults hold", path.c_str(),
+            kept.c_str());
+}
+
 } // namespace
 
 std::string GameSettingsPath()
@@ -94,7 +118,7 @@ PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& d
         quarn::CXmlFile document;
         // Not there on a first run: the defaults hold, and the log need not say so.
         if (quarn::kernel::fs->IsExistFile(path.c_str()))
-            document.Load(path.c_str());
+            ReadOwnFile(document, path);
         const quarn::CXmlNode config = document.SelectFirstNode("Config");
         return { config.GetAttrAsInt("mus_vol", fallback.music_volume),
             config.GetAttrAsInt("snd_vol", fallback.sound_volume),
@@ -135,9 +159,11 @@ bool WritePlayerOptions(const std::string& path)
         config.SetAttr("snd_vol", quarn::kernel::audio->GetGlobalSoundVolume());
         config.SetAttr("custom_cursor", quarn::engine::cursor->IsCustom());
         config.SetAttr("windowed", quarn::kernel::window->IsWindowed());
-        if (document.Save(path.c_str()))
+        std::string reason;
+        if (WriteSaveXml(document, path, nullptr, false, &reason))
             return true;
-        quarn::kernel::log->Error("Error: player options could not be written to %s.", path.c_str());
+        quarn::kernel::log->Error(
+            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str());
     } catch (const std::exception& e) {
         quarn::kernel::log->Error(
             "Error: player options could not be written to %s: %s", path.c_str(), e.what());

@@ -78,12 +78,14 @@ void InitHiscoresStage()
     data::CreateHighscores(encode, decode);
 }
 
-void SaveGameData()
+bool SaveGameData()
 {
-    if (data::profiles.avail())
-        data::profiles->SaveCurUser();
+    bool ok = true;
+    if (data::profiles.avail() && !data::profiles->GetCurUser().empty())
+        ok = data::profiles->SaveCurUser();
     if (data::hiscores.avail())
-        data::hiscores->Save();
+        ok = data::hiscores->Save() && ok;
+    return ok;
 }
 
 void DestroyGameDataStages()

@@ -201,9 +201,10 @@ TEST_F(OglTexture, ReaderFailuresLeaveTheTextureUnloaded)
         bool exists;
         const char* message;
     } cases[] = {
-        { "no file", {}, false, "Error: texture filename empty and fuffer empty - can not load texture." },
+        { "no file", {}, false, "Error: texture file not found -\"no file\"" },
         { "empty file", {}, true, "Error: texture file not found -\"empty file\"" },
-        { "not an image", { 'n', 'o', 'p', 'e' }, true, "Error: texture file corrupted " },
+        { "not an image", { 'n', 'o', 'p', 'e' }, true,
+            "Error: texture \"not an image\" could not be loaded." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,10 +214,14 @@ TEST_F(OglTexture, ReaderFailuresLeaveTheTextureUnloaded)
         texture->Precache();
         EXPECT_FALSE(texture->IsLoaded());
         EXPECT_TRUE(log.Contains(c.message, 2));
-        // Drawing tries again and draws untextured meanwhile.
-        EXPECT_TRUE(Show(texture).Near(FromWord(k_white)));
-        EXPECT_EQ(reader->reads, 2);
+        // Drawing draws untextured, without reading the file or logging again.
+        const unsigned errors = log.GetCount(2);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(Show(texture).Near(FromWord(k_white)));
+        EXPECT_EQ(reader->reads, 1);
+        EXPECT_EQ(log.GetCount(2), errors);
     }
+
     EXPECT_FALSE(gfx()->LoadTexture("nope", 4, 0, "nope", -1));
 }
 

@@ -171,7 +171,12 @@ void CreateLog(const kernel::ini& k)
 // The log is the last kernel service to go; with it go the handlers that write to it.
 void DestroyLog()
 {
-    kernel::log->InfoBold("All seems ok. Bye.");
+    // Only a run without errors ends saying all is well.
+    const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
+    if (errors == 0)
+        kernel::log->InfoBold("All seems ok. Bye.");
+    else
+        kernel::log->InfoBold("Ended with errors (%u logged above). Bye.", errors);
     core::destroy_manager(log_manager);
     core::set_error_reporter(nullptr);
     core::set_user_assert_handler(nullptr);

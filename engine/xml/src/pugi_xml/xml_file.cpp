@@ -32,14 +32,19 @@ std::size_t error_offset(const XmlDocument& doc)
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(doc.result.offset, 0));
 }
 
+// The line (from 1) of the byte at offset.
+int error_line(const std::string& data, std::size_t offset)
+{
+    if (offset > data.size())
+        return 1;
+    return 1 + static_cast<int>(std::count(data.begin(), data.begin() + static_cast<long>(offset), '\n'));
+}
+
 // The message of a parse error. data holds the bytes as they were before
 // parsing; the excerpt runs from excerpt_start to the end of them.
 std::string parse_message(const XmlDocument& doc, const std::string& data, std::size_t excerpt_start)
 {
-    const std::size_t offset = error_offset(doc);
-    int line = 1;
-    if (offset <= data.size())
-        line += static_cast<int>(std::count(data.begin(), data.begin() + static_cast<long>(offset), '\n'));
+    const int line = error_line(data, error_offset(doc));
     const std::string excerpt = excerpt_start < data.size() ? data.substr(excerpt_start) : std::string();
 
     char head[512];
@@ -118,6 +123,8 @@ bool CXmlFile::Load(const char* name)
             kernel::log->Error("Error: failed to open xml file '%s'!", safe(name));
         return false;
     }
+    if (_impl->document->name.empty())
+        _impl->document->name = safe(name);
     return SetData(data);
 }
 
@@ -141,8 +148,9 @@ bool CXmlFile::SetData(const read_data_handle& data)
     return Parse(data, true);
 }
 
-bool CXmlFile::TrySetData(const read_data_handle& data)
+bool CXmlFile::TrySetData(const read_data_handle& data, const char* name)
 {
+    _impl->document->name = safe(name);
     return Parse(data, false);
 }
 
@@ -184,7 +192,8 @@ bool CXmlFile::Parse(const read_data_handle& data, bool fatal)
     if (fatal)
         fail_parse(doc, original, excerpt_start);
     if (kernel::log.available())
-        kernel::log->Error("%s", parse_message(doc, original, excerpt_start).c_str());
+        kernel::log->Error("Error: xml file '%s' - parse error '%s' at line %d, offset %u", doc.name.c_str(),
+            doc.result.description(), error_line(original, offset), static_cast<unsigned>(offset));
     return false;
 }
 

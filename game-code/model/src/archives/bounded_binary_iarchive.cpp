@@ -57,10 +57,10 @@ void bounded_binary_iarchive::load(std::string& s)
 
 void bounded_binary_iarchive::load(bool& t)
 {
+    // Any byte but 0 is true, as boost's own binary archive reads it: one odd
+    // byte must not cost the whole player.
     unsigned char byte = 0;
     load_binary(&byte, 1);
-    if (byte > 1)
-        serialization::throw_exception(archive_exception(archive_exception::input_stream_error));
     t = byte != 0;
 }
 

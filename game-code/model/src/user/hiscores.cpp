@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <boost/uuid/string_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -55,15 +59,34 @@ UserId ReadUserId(const quarn::CXmlNode& node)
     return { ParseUuid(node.GetAttrAsString("uuid", "")), node.GetAttrAsString("name", "") };
 }
 
-UserTime ReadUserTime(const quarn::CXmlNode& node)
+// The attribute's whole text as a number; false when it is missing or more than a number.
+template <class T> bool ReadNumber(const quarn::CXmlNode& node, const char* name, T& out)
 {
-    return { ReadUserId(node), node.GetAttrAsFloat("time", 0.0f) };
+    const std::string text = node.GetAttrAsString(name, "");
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !text.empty() && !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
-UserBlitzResult ReadBlitzResult(const quarn::CXmlNode& node)
+// A played time: a finite number of seconds, not below zero.
+bool ReadUserTime(const quarn::CXmlNode& node, UserTime& entry)
 {
-    return { ReadUserId(node), static_cast<std::uint32_t>(node.GetAttrAsInt("n_wins", 0)),
-        node.GetAttrAsInt("score", 0) };
+    entry.user_id = ReadUserId(node);
+    return ReadNumber(node, "time", entry.time) && std::isfinite(entry.time) && entry.time >= 0.0f;
+}
+
+bool ReadBlitzResult(const quarn::CXmlNode& node, UserBlitzResult& entry)
+{
+    entry.user_id = ReadUserId(node);
+    long long wins = 0;
+    entry.score = 0;
+    if (!ReadNumber(node, "n_wins", wins) || wins < 0 || wins > std::numeric_limits<std::int32_t>::max())
+        return false;
+    entry.n_wins = static_cast<std::uint32_t>(wins);
+    // An entry without a score scored nothing.
+    std::string score;
+    return !node.GetAttr("score", score, "") || ReadNumber(node, "score", entry.score);
 }
 
 void WriteUserTime(quarn::CXmlNode node, const UserTime& entry)
@@ -91,20 +114,34 @@ UserId MyId()
     return id;
 }
 
-// The charts of one section: for each child named item (in document order),
-// chart[its "id"] gets one entry per "User" child.
-template <class Entry, class Read>
-void ReadSection(const quarn::CXmlNode& section, const char* item,
-    std::map<std::uint32_t, std::vector<Entry>>& charts, const Entry& blank, Read read)
+// The charts of one section: for each child named item (in document order)
+// whose "id" keep accepts, chart[id] gets one entry per "User" child that
+// reads. Answers the number of charts and entries dropped.
+template <class Entry, class Read, class Keep>
+std::size_t ReadSection(const quarn::CXmlNode& section, const char* item,
+    std::map<std::uint32_t, std::vector<Entry>>& charts, Read read, Keep keep)
 {
+    std::size_t dropped = 0;
     const quarn::CXmlNodeList levels = section.SelectNodes(item);
     for (std::size_t i = 0; i < levels.GetLength(); ++i) {
-        std::vector<Entry>& chart = charts[static_cast<std::uint32_t>(levels[i].GetAttrAsInt("id", 0))];
+        int id = 0;
+        if (!ReadNumber(levels[i], "id", id) || !keep(id)) {
+            ++dropped;
+            continue;
+        }
+        std::vector<Entry>& chart = charts[static_cast<std::uint32_t>(id)];
         const quarn::CXmlNodeList users = levels[i].SelectNodes("User");
-        chart.assign(users.GetLength(), blank);
-        for (std::size_t j = 0; j < users.GetLength(); ++j)
-            chart[j] = read(users[j]);
+        chart.clear();
+        chart.reserve(users.GetLength());
+        for (std::size_t j = 0; j < users.GetLength(); ++j) {
+            Entry entry {};
+            if (read(users[j], entry))
+                chart.push_back(entry);
+            else
+                ++dropped;
+        }
     }
+    return dropped;
 }
 
 template <class Entry, class Write>
@@ -141,10 +178,9 @@ CHiscores::~CHiscores()
     Save();
 }
 
-void CHiscores::Save()
+bool CHiscores::Save()
 {
-    if (_is_changed)
-        SaveData();
+    return !_is_changed || SaveData();
 }
 
 void CHiscores::LoadData()
@@ -163,14 +199,25 @@ void CHiscores::LoadData()
             if (_decrypt)
                 _decrypt(plain.data(), plain.size());
             if (document.TrySetData(
-                    files->ReadData(plain.data(), static_cast<std::uint32_t>(plain.size()), nullptr))
+                    files->ReadData(plain.data(), static_cast<std::uint32_t>(plain.size()), nullptr),
+                    path.c_str())
                 && document.SelectFirstNode("Hiscores").IsValid()) {
                 seed = false;
             } else {
-                const std::string kept = KeepDamagedCopy(path, bytes.data(), bytes.size());
-                LogError(quarn::core::make_str(
-                    "CHiscores: %s cannot be read; it is kept as %s and the charts start from the seed",
-                    path.c_str(), kept.c_str()));
+                std::string reason;
+                const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
+                if (kept.empty()) {
+                    // Only the charts in memory start from the seed; the file stays as it is.
+                    _file_locked = true;
+                    LogError(
+                        quarn::core::make_str("CHiscores: %s cannot be read nor kept aside (%s); the "
+                                              "charts start from the seed and the file is not saved over",
+                            path.c_str(), reason.c_str()));
+                } else {
+                    LogError(quarn::core::make_str(
+                        "CHiscores: %s cannot be read; it is kept as %s and the charts start from the seed",
+                        path.c_str(), kept.c_str()));
+                }
             }
         }
     }
@@ -184,32 +231,47 @@ void CHiscores::ReadCharts(const quarn::CXmlNode& root, bool seed)
     const std::uint32_t levels = data::game::common.avail()
         ? static_cast<std::uint32_t>(std::max(data::game::common->_total_levels, 0))
         : 0;
+    std::size_t dropped = 0;
     _adventure.assign(levels, EmptyUserTime);
     const quarn::CXmlNodeList adventure = root.SelectFirstNode("Adventure").SelectNodes("Level");
     const std::size_t read = std::min<std::size_t>(adventure.GetLength(), _adventure.size());
-    for (std::size_t i = 0; i < read; ++i)
-        _adventure[i] = ReadUserTime(adventure[i]);
+    for (std::size_t i = 0; i < read; ++i) {
+        UserTime entry;
+        if (ReadUserTime(adventure[i], entry))
+            _adventure[i] = entry;
+        else if (!entry.user_id.name.empty())
+            ++dropped;
+    }
 
     _tourney.clear();
     const quarn::CXmlNode tourney = root.SelectFirstNode("Tourney");
     if (tourney.IsValid()) {
-        ReadSection(tourney, "Level", _tourney, UserTime { {}, -1.0f }, ReadUserTime);
-        if (seed) {
-            for (auto& [level, chart] : _tourney)
-                std::sort(chart.begin(), chart.end(), IsTimeLess);
-        }
+        dropped += ReadSection(tourney, "Level", _tourney, ReadUserTime, [](int level) {
+            return level > 0 && data::game::tourney.avail() && data::game::tourney->IsTourneyLevel(level);
+        });
     } else if (data::game::tourney.avail()) {
         data::game::tourney->CreateTourneyFakeRecords(_tourney);
     }
+    for (auto& [level, chart] : _tourney)
+        std::stable_sort(chart.begin(), chart.end(), IsTimeLess);
 
     _blitz.clear();
     const quarn::CXmlNode blitz = root.SelectFirstNode("Blitz");
     if (blitz.IsValid()) {
-        ReadSection(blitz, "Difficulty", _blitz, UserBlitzResult {}, ReadBlitzResult);
-        if (seed) {
-            for (auto& [difficulty, chart] : _blitz)
-                std::sort(chart.begin(), chart.end(), IsBlitzResultMore);
+        dropped += ReadSection(blitz, "Difficulty", _blitz, ReadBlitzResult,
+            [](int difficulty) { return difficulty >= BD_EASY && difficulty <= BD_HARD; });
+    }
+    for (auto& [difficulty, chart] : _blitz) {
+        std::stable_sort(chart.begin(), chart.end(), IsBlitzResultMore);
+        if (chart.size() > k_blitz_chart_size) {
+            dropped += chart.size() - k_blitz_chart_size;
+            chart.resize(k_blitz_chart_size);
         }
+    }
+    if (dropped > 0) {
+        LogError(quarn::core::make_str("CHiscores: %zu entries or charts out of range were dropped from %s",
+            dropped, seed ? _s_seed_file_name : _s_file_name));
+        _is_changed = true;
     }
 
     if (!seed)
@@ -231,7 +293,7 @@ void CHiscores::LocalizeBotNameVector(std::vector<UserTime>& chart) const
         entry.user_id.name = Localize(entry.user_id.name);
 }
 
-void CHiscores::SaveData()
+bool CHiscores::SaveData()
 {
     quarn::CXmlFile document;
     quarn::CXmlNode root = document.Create("Hiscores");
@@ -245,10 +307,17 @@ void CHiscores::SaveData()
     WriteSection(root, "Blitz", "Difficulty", _blitz, WriteBlitzResult);
 
     const std::string path = SaveFolderFile(_s_file_name);
-    if (path.empty() || !WriteSaveXml(document, path, _encrypt, false))
-        LogError(quarn::core::make_str("CHiscores: the charts could not be written to %s", path.c_str()));
-    // A failed write is not tried again at the next save.
-    _is_changed = false;
+    std::string reason = "no save folder";
+    if (_file_locked) {
+        reason = "the unreadable file there is kept in place";
+    } else if (!path.empty() && WriteSaveXml(document, path, _encrypt, false, &reason)) {
+        _is_changed = false;
+        return true;
+    }
+    // Still changed: the next save tries again.
+    LogError(quarn::core::make_str(
+        "CHiscores: the charts could not be written to %s - %s", path.c_str(), reason.c_str()));
+    return false;
 }
 
 const UserTime& CHiscores::GetAdventureRecord(std::uint32_t level) const

@@ -1,6 +1,5 @@
 #include "velmora/model/user/name_data_xml_serializer.h"
 
-#include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
 
 #include <boost/archive/xml_oarchive.hpp>
@@ -25,15 +24,13 @@ template <class Archive> void CNameDataXmlSerializer::save(Archive& archive, con
     if (!data.empty() && data.front() != '\n')
         *_out << '\n';
     _out->write(data.data(), static_cast<std::streamsize>(data.size()));
-    std::vector<std::string> kept;
-    for (const std::vector<char>& image : _profile->kept_images)
-        kept.emplace_back(image.begin(), image.end());
-    archive << boost::serialization::make_nvp("KeptImages", kept);
 }
 
 template <class Archive> void CNameDataXmlSerializer::load(Archive& archive, const unsigned int version)
 {
-    boost::archive::check_class_version<CNameDataXmlSerializer>(archive, version);
+    if (version > 1)
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
     archive >> boost::serialization::make_nvp("UserName", _profile->name);
     const std::streampos start = _in->tellg();
     ProfileDataStub stub;
@@ -47,7 +44,7 @@ template <class Archive> void CNameDataXmlSerializer::load(Archive& archive, con
     if (!*_in)
         throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
     _profile->kept_images.clear();
-    if (version >= 1) {
+    if (version == 1) {
         std::vector<std::string> kept;
         archive >> boost::serialization::make_nvp("KeptImages", kept);
         for (const std::string& image : kept)

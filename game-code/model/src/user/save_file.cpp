@@ -8,15 +8,22 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int k_max_damaged_copies = 1000;
 // Room reserved for a saved document's text; it grows past this when needed.
 constexpr std::uint32_t k_document_reserve = 256 * 1024;
+
+bool Fail(std::string* reason, const std::string& step, int error)
+{
+    if (reason)
+        *reason = step + ": " + std::strerror(error);
+    return false;
+}
 
 bool WriteAll(int file, const char* bytes, std::size_t size)
 {
@@ -24,6 +31,8 @@ bool WriteAll(int file, const char* bytes, std::size_t size)
         const ssize_t written = ::write(file, bytes, size);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC;
         if (written <= 0)
             return false;
         bytes += written;
@@ -32,44 +41,123 @@ bool WriteAll(int file, const char* bytes, std::size_t size)
     return true;
 }
 
-bool Exists(const std::string& path)
+std::string FolderOf(const std::string& path)
 {
-    struct stat status { };
-    return ::lstat(path.c_str(), &status) == 0;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is only durable once its folder is on the disk.
+bool SyncFolder(const std::string& path)
+{
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool ok = ::fsync(folder) == 0 || errno == EINVAL;
+    ::close(folder);
+    return ok;
+}
+
+// True when the file at path holds exactly these bytes.
+bool HoldsBytes(const std::string& path, const void* bytes, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const auto* expected = static_cast<const unsigned char*>(bytes);
+    unsigned char chunk[4096];
+    std::size_t at = 0;
+    bool same = true;
+    for (std::size_t read; same && (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0; at += read)
+        same = at + read <= size && std::memcmp(chunk, expected + at, read) == 0;
+    std::fclose(file);
+    return same && at == size;
 }
 
 } // namespace
 
-bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, bool owner_only)
+bool WriteSaveFile(
+    const std::string& path, const void* data, std::size_t size, bool owner_only, std::string* reason)
 {
     if (path.empty() || (!data && size != 0))
-        return false;
+        return Fail(reason, "no path", EINVAL);
     const std::string temporary = path + ".tmp";
     const mode_t mode = owner_only ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (file < 0)
-        return false;
+        return Fail(reason, "cannot create " + temporary, errno);
     // A temporary file left by an earlier run keeps its mode; the owner-only
     // file must not stay readable to others.
-    bool ok = !owner_only || ::fchmod(file, mode) == 0;
-    ok = ok && WriteAll(file, static_cast<const char*>(data), size);
-    ok = ok && ::fsync(file) == 0;
-    ok = ::close(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
+    std::string step;
+    if (owner_only && ::fchmod(file, mode) != 0)
+        step = "cannot restrict " + temporary;
+    else if (!WriteAll(file, static_cast<const char*>(data), size))
+        step = "cannot write " + temporary;
+    else if (::fsync(file) != 0)
+        step = "cannot sync " + temporary;
+    int error = errno;
+    if (::close(file) != 0 && step.empty()) {
+        step = "cannot close " + temporary;
+        error = errno;
+    }
+    if (step.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        step = "cannot replace " + path;
+        error = errno;
+    }
+    if (step.empty()) {
+        if (SyncFolder(path))
+            return true;
+        // The new file is in place; only its durability is in doubt.
+        return Fail(reason, "cannot sync the folder of " + path, errno);
+    }
     std::remove(temporary.c_str());
-    return false;
+    return Fail(reason, step, error);
 }
 
-std::string KeepDamagedCopy(const std::string& path, const void* data, std::size_t size)
+std::string KeepDamagedFile(
+    const std::string& path, const void* bytes, std::size_t size, bool move, std::string* reason)
 {
+    struct stat original { };
+    if (::stat(path.c_str(), &original) != 0) {
+        Fail(reason, "cannot find " + path, errno);
+        return std::string();
+    }
+    if (!S_ISREG(original.st_mode)) {
+        Fail(reason, path + " is no file", EISDIR);
+        return std::string();
+    }
     std::string name = path + ".damaged";
-    for (int n = 2; Exists(name); ++n) {
-        if (n > k_max_damaged_copies)
-            return std::string();
+    bool kept = false;
+    for (int n = 2;; ++n) {
+        struct stat other { };
+        if (::lstat(name.c_str(), &other) != 0)
+            break;
+        // Kept already (the same file, or one with the same bytes): once is enough.
+        kept = (other.st_dev == original.st_dev && other.st_ino == original.st_ino)
+            || (S_ISREG(other.st_mode) && HoldsBytes(name, bytes, size));
+        if (kept)
+            break;
         name = path + ".damaged-" + std::to_string(n);
     }
-    return WriteSaveFile(name, data, size) ? name : std::string();
+    if (kept) {
+        if (move && ::unlink(path.c_str()) != 0) {
+            Fail(reason, "cannot remove " + path, errno);
+            return std::string();
+        }
+    } else if (move) {
+        if (std::rename(path.c_str(), name.c_str()) != 0) {
+            Fail(reason, "cannot rename " + path + " to " + name, errno);
+            return std::string();
+        }
+    } else if (::link(path.c_str(), name.c_str()) != 0) {
+        // A copy keeps the file's permissions: an owner-only file stays owner-only.
+        const bool owner_only = (original.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        return WriteSaveFile(name, bytes, size, owner_only, reason) ? name : std::string();
+    }
+    SyncFolder(path);
+    return name;
 }
 
 std::string SaveFolderFile(const char* name)
@@ -79,16 +167,17 @@ std::string SaveFolderFile(const char* name)
     return std::string(quarn::kernel::store->GetFolder()) + (name ? name : "");
 }
 
-bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only)
+bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only,
+    std::string* reason)
 {
     if (!quarn::kernel::fs.available())
-        return false;
+        return Fail(reason, "no file system", ENODEV);
     const quarn::buffer_handle text(new quarn::core::buffer);
     text->reserve(k_document_reserve);
     const quarn::write_data_handle out = quarn::kernel::fs->WriteData(text);
     if (!out || !document.GetData(out))
-        return false;
+        return Fail(reason, "cannot make the text of " + path, ENOMEM);
     if (encode)
         encode(text->data(), text->size());
-    return WriteSaveFile(path, text->data(), text->size(), owner_only);
+    return WriteSaveFile(path, text->data(), text->size(), owner_only, reason);
 }

@@ -1,5 +1,6 @@
 #include "velmora/model/user/trophy_passwords.h"
 
+#include "quarn/core/strings.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
@@ -13,31 +14,70 @@
 
 namespace {
 
-using PasswordMap = std::map<std::string, std::string>;
+struct Entry {
+    std::string profile;
+    std::string password;
+};
+using PasswordMap = std::map<std::string, Entry>; // by uuid
 
-PasswordMap Read(const std::string& path)
+void LogError(const std::string& text)
 {
-    PasswordMap passwords;
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Error("%s", text.c_str());
+}
+
+// The file's entries; false when it is damaged and could not be kept aside,
+// so that it must not be written over.
+bool Read(const std::string& path, PasswordMap& passwords)
+{
+    passwords.clear();
     if (path.empty() || !quarn::kernel::fs.available() || !quarn::kernel::fs->IsExistFile(path.c_str()))
-        return passwords;
+        return true;
     const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
     if (!data || data->GetSize() == 0)
-        return passwords;
+        return true;
     quarn::CXmlFile document;
-    if (!document.TrySetData(data)) {
+    if (!document.TrySetData(data, path.c_str())) {
         std::vector<std::uint8_t> bytes(data->GetSize());
         data->Seek(0, quarn::sys::seek_set);
         bytes.resize(data->Read(bytes.data(), data->GetSize()));
-        const std::string kept = KeepDamagedCopy(path, bytes.data(), bytes.size());
-        if (quarn::kernel::log.available())
-            quarn::kernel::log->Error(
-                "Trophy passwords: %s is damaged and kept as %s", path.c_str(), kept.c_str());
-        return passwords;
+        std::string reason;
+        const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
+        if (kept.empty()) {
+            LogError(quarn::core::make_str(
+                "Trophy passwords: %s is damaged and cannot be kept aside (%s); it is not saved over",
+                path.c_str(), reason.c_str()));
+            return false;
+        }
+        LogError(quarn::core::make_str(
+            "Trophy passwords: %s is damaged and kept as %s; the passwords it held must be entered again",
+            path.c_str(), kept.c_str()));
+        return true;
     }
     const quarn::CXmlNodeList players = document.SelectNodes("/TrophyPasswords/Player");
-    for (std::size_t i = 0; i < players.GetLength(); ++i)
-        passwords[players[i].GetAttrAsString("uuid", "")] = players[i].GetAttrAsString("password", "");
-    return passwords;
+    for (std::size_t i = 0; i < players.GetLength(); ++i) {
+        passwords[players[i].GetAttrAsString("uuid", "")]
+            = { players[i].GetAttrAsString("profile", ""), players[i].GetAttrAsString("password", "") };
+    }
+    return true;
+}
+
+bool Write(const std::string& path, const PasswordMap& passwords)
+{
+    quarn::CXmlFile document;
+    quarn::CXmlNode root = document.Create("TrophyPasswords");
+    for (const auto& [uuid, entry] : passwords) {
+        quarn::CXmlNode node = root.AddNode("Player");
+        node.SetAttr("uuid", uuid.c_str());
+        node.SetAttr("profile", entry.profile.c_str());
+        node.SetAttr("password", entry.password.c_str());
+    }
+    std::string reason;
+    if (WriteSaveXml(document, path, nullptr, true, &reason))
+        return true;
+    LogError(quarn::core::make_str(
+        "Trophy passwords: %s could not be written - %s", path.c_str(), reason.c_str()));
+    return false;
 }
 
 } // namespace
@@ -46,37 +86,46 @@ const char* const CTrophyPasswords::_s_file_name = "trophy_passwords.xml";
 
 std::string CTrophyPasswords::Get(const boost::uuids::uuid& player)
 {
-    const PasswordMap passwords = Read(SaveFolderFile(_s_file_name));
+    PasswordMap passwords;
+    Read(SaveFolderFile(_s_file_name), passwords);
     const auto found = passwords.find(boost::uuids::to_string(player));
-    return found == passwords.end() ? std::string() : found->second;
+    return found == passwords.end() ? std::string() : found->second.password;
 }
 
-bool CTrophyPasswords::Set(const boost::uuids::uuid& player, const std::string& password)
+bool CTrophyPasswords::Set(
+    const boost::uuids::uuid& player, const std::string& profile, const std::string& password)
 {
     const std::string path = SaveFolderFile(_s_file_name);
-    if (path.empty() || !quarn::kernel::fs.available())
+    PasswordMap passwords;
+    if (path.empty() || !quarn::kernel::fs.available() || !Read(path, passwords))
         return false;
-    PasswordMap passwords = Read(path);
     const std::string key = boost::uuids::to_string(player);
     const auto found = passwords.find(key);
-    if (password.empty() ? found == passwords.end() : found != passwords.end() && found->second == password)
+    if (password.empty() ? found == passwords.end()
+                         : found != passwords.end() && found->second.password == password
+                && found->second.profile == profile)
         return true;
     if (password.empty())
         passwords.erase(found);
     else
-        passwords[key] = password;
+        passwords[key] = { profile, password };
+    return Write(path, passwords);
+}
 
-    quarn::CXmlFile document;
-    quarn::CXmlNode root = document.Create("TrophyPasswords");
-    for (const auto& [uuid, text] : passwords) {
-        quarn::CXmlNode entry = root.AddNode("Player");
-        entry.SetAttr("uuid", uuid.c_str());
-        entry.SetAttr("password", text.c_str());
-    }
-    if (!WriteSaveXml(document, path, nullptr, true)) {
-        if (quarn::kernel::log.available())
-            quarn::kernel::log->Error("Trophy passwords: %s could not be written", path.c_str());
+bool CTrophyPasswords::DropProfile(const std::string& profile)
+{
+    const std::string path = SaveFolderFile(_s_file_name);
+    PasswordMap passwords;
+    if (path.empty() || !quarn::kernel::fs.available() || !Read(path, passwords))
         return false;
+    std::size_t dropped = 0;
+    for (auto it = passwords.begin(); it != passwords.end();) {
+        if (it->second.profile == profile) {
+            it = passwords.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
     }
-    return true;
+    return dropped == 0 || Write(path, passwords);
 }

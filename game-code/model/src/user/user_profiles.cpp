@@ -10,35 +10,40 @@
 #include "velmora/model/archives/skip_xml_iarchive.h"
 #include "velmora/model/user/name_data_xml_serializer.h"
 #include "velmora/model/user/save_file.h"
+#include "velmora/model/user/trophy_passwords.h"
 
 #include <algorithm>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
+#include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
-BOOST_CLASS_VERSION(CUserProfiles::Profile, 1)
+BOOST_CLASS_VERSION(CUserProfiles::Profile, 0)
 
 namespace boost::serialization {
 
-// Name, image, then (from version 1) the images kept because they could not be read.
+// Name, then image. The previous program wrote a version 1 that also held the
+// images kept because they could not be read; those move to the side file.
 template <class Archive>
 void serialize(Archive& archive, CUserProfiles::Profile& profile, const unsigned int version)
 {
-    boost::archive::check_class_version<CUserProfiles::Profile>(archive, version);
+    if (Archive::is_loading::value && version > 1)
+        throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version));
     archive& make_nvp("name", profile.name);
     archive& make_nvp("data", profile.data);
-    if (version >= 1)
+    if (version == 1)
         archive& make_nvp("kept_images", profile.kept_images);
-    else
-        profile.kept_images.clear();
 }
 
 } // namespace boost::serialization
@@ -68,12 +73,31 @@ std::string Bytes(const std::vector<char>& data)
     return std::string(data.begin(), data.end());
 }
 
+// Names are short texts; a length past this is no name.
+constexpr std::uint64_t k_longest_name = 4096;
+
+// Could a profile record start at offset? Its name's length and text are
+// checked before anything is read through the archive.
+bool MayStartRecord(const std::string& bytes, std::size_t offset)
+{
+    std::uint64_t length = 0;
+    if (offset + sizeof(length) > bytes.size())
+        return false;
+    std::memcpy(&length, bytes.data() + offset, sizeof(length));
+    if (length == 0 || length > k_longest_name || length > bytes.size() - offset - sizeof(length))
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data() + offset + sizeof(length));
+    return std::all_of(text, text + length, [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
+}
+
 // The profile list of the binary file, in the bytes boost writes for a
-// std::list, read one profile at a time: a profile that fails is reported and
-// the next one still tried.
+// std::list, read one profile at a time. A profile that cannot be read is
+// reported and dropped, and reading goes on where the next profiles can be
+// read to the end of the file, so that damage inside one profile costs no other.
 struct ProfileListArchive {
     std::list<CUserProfiles::Profile>* profiles;
     std::istream* in; // reading only
+    const std::string* bytes; // reading only: the whole input of in
     bool damaged = false;
 
     template <class Archive> void save(Archive& archive, const unsigned int) const
@@ -95,31 +119,116 @@ struct ProfileListArchive {
         item_version_type item_version(0);
         if (library_version_type(3) < archive.get_library_version())
             archive >> make_nvp("item_version", item_version);
+        const auto size = static_cast<std::streamoff>(bytes->size());
+        std::streamoff last_start = -1;
         for (std::size_t i = 0; i < count; ++i) {
+            const std::streamoff start = in->tellg();
             CUserProfiles::Profile profile;
-            try {
-                archive >> make_nvp("item", profile);
-            } catch (const std::exception& e) {
-                LogCritical(quarn::core::make_str("Profile: serialization failure - %s", e.what()));
-                damaged = true;
-            } catch (...) {
-                LogCritical("Profile: serialization unknown failure");
-                damaged = true;
+            if (start >= 0 && TryRead(archive, profile, true)) {
+                profiles->push_back(std::move(profile));
+                last_start = start;
+                continue;
             }
-            profiles->push_back(std::move(profile));
-            // Past the end of the file every further profile would fail the same way.
-            if (damaged && in->rdbuf()->sgetc() == std::char_traits<char>::eof())
-                break;
+            damaged = true;
+            LogError(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read", i + 1, static_cast<std::size_t>(count)));
+            if (start < 0)
+                return;
+            // The profile before may have run long over the next ones: the
+            // search for the profiles after the damage starts inside it.
+            const std::streamoff from = (last_start >= 0 ? last_start : start) + 1;
+            ReadTail(archive, from);
+            return;
+        }
+        // Bytes after the last profile are damage too (the file is kept aside);
+        // a count cut short leaves profiles there.
+        const std::streamoff end = in->tellg();
+        if (end != size) {
+            damaged = true;
+            if (end >= 0)
+                ReadTail(archive, end);
         }
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+    template <class Archive>
+    static bool TryRead(Archive& archive, CUserProfiles::Profile& profile, bool report)
+    {
+        try {
+            archive >> boost::serialization::make_nvp("item", profile);
+            return true;
+        } catch (const std::exception& e) {
+            if (report)
+                LogError(
+                    quarn::core::make_str("CUserProfiles: profile serialization failure - %s", e.what()));
+        } catch (...) {
+            if (report)
+                LogError("CUserProfiles: profile serialization unknown failure");
+        }
+        return false;
+    }
+
+    // Reads the profiles that follow one another from the earliest offset past
+    // from to the end of the file: the part after the damage.
+    template <class Archive> void ReadTail(Archive& archive, std::streamoff from)
+    {
+        const std::size_t size = bytes->size();
+        // Where a profile read at an offset ends, for the offsets where one can be read.
+        std::map<std::size_t, std::size_t> ends;
+        for (auto at = static_cast<std::size_t>(from); at < size; ++at) {
+            if (!MayStartRecord(*bytes, at))
+                continue;
+            in->clear();
+            in->seekg(static_cast<std::streamoff>(at));
+            // Every saved profile holds an image: a text of the image read as a
+            // name, with an empty collection after it, is no profile.
+            CUserProfiles::Profile profile;
+            if (TryRead(archive, profile, false) && !profile.data.empty()
+                && in->tellg() > static_cast<std::streamoff>(at))
+                ends[at] = static_cast<std::size_t>(in->tellg());
+        }
+        // The earliest offset from which profiles follow one another to the end of the file.
+        std::set<std::size_t> reaching { size };
+        std::size_t tail = size;
+        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+            if (reaching.count(it->second) != 0) {
+                reaching.insert(it->first);
+                tail = it->first;
+            }
+        }
+        for (std::size_t at = tail; at < size; at = ends[at]) {
+            in->clear();
+            in->seekg(static_cast<std::streamoff>(at));
+            CUserProfiles::Profile profile;
+            if (!TryRead(archive, profile, true))
+                return;
+            profiles->push_back(std::move(profile));
+        }
+    }
 };
+
+// The side file: the kept images by profile name.
+using KeptImages = std::map<std::string, std::vector<std::vector<char>>>;
+
+std::vector<unsigned char> ReadWhole(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!quarn::kernel::fs.available())
+        return bytes;
+    const quarn::read_data_handle file = quarn::kernel::fs->ReadFile(path.c_str());
+    const std::uint32_t size = file ? file->GetSize() : 0;
+    bytes.resize(size);
+    if (size != 0)
+        bytes.resize(file->Read(bytes.data(), size));
+    return bytes;
+}
 
 } // namespace
 
 const char* const CUserProfiles::_s_user_profile_header = "UserProfile";
 const char* const CUserProfiles::_s_user_profile_data = "ProfileData";
 const char* const CUserProfiles::_s_cur_user_name = "CurUserName";
+const char* const CUserProfiles::_s_kept_suffix = ".kept";
 const std::string CUserProfiles::_s_empty_user_name;
 
 CUserProfiles::CUserProfiles(ArchiveType type, const char* path, SaveDataHook encode, SaveDataHook decode)
@@ -155,62 +264,142 @@ void CUserProfiles::LoadProfiles(const char* path)
     _profiles.clear();
     _cur = _profiles.end();
     quarn::IFileSystem* files = quarn::kernel::fs.available() ? quarn::kernel::fs.get() : nullptr;
-    if (!files || (!files->IsExistFile(_path.c_str()) && !files->ResetFile(_path.c_str()))) {
+    if (!files) {
         QUARN_FAIL(quarn::core::assert_crash, "CUserProfiles: can not open user profiles file: " + _path);
+        return;
+    }
+    // Where the file cannot be made the game still plays; its saves fail with their reason.
+    if (!files->IsExistFile(_path.c_str()) && !files->ResetFile(_path.c_str())) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: the user profiles file %s cannot be created; the players start afresh",
+            _path.c_str()));
         return;
     }
     const quarn::read_data_handle file = files->ReadFile(_path.c_str());
     if (!file) {
-        QUARN_FAIL(quarn::core::assert_crash, "CUserProfiles: can not open user profiles file: " + _path);
+        LogError(quarn::core::make_str(
+            "CUserProfiles: the user profiles file %s cannot be opened; it is not saved over in this run",
+            _path.c_str()));
+        _file_locked = true;
         return;
     }
     const std::uint32_t size = file->GetSize();
-    if (size == 0)
-        return;
     std::vector<unsigned char> bytes(size);
-    bytes.resize(file->Read(bytes.data(), size));
+    if (size != 0)
+        bytes.resize(file->Read(bytes.data(), size));
     std::vector<unsigned char> plain = bytes;
     if (_decode)
         _decode(plain.data(), plain.size());
 
-    std::istringstream in(std::string(plain.begin(), plain.end()));
     std::string cur_name;
     _read_damage = false;
-    try {
-        switch (_archive_type) {
-        case at_binary:
-            DoLoadDataBin(in, cur_name);
-            break;
-        case at_xml:
-            DoLoadDataXml(in, cur_name);
-            break;
-        default:
-            UnknownArchiveType(_archive_type);
+    if (!plain.empty()) {
+        std::istringstream in(std::string(plain.begin(), plain.end()));
+        try {
+            switch (_archive_type) {
+            case at_binary:
+                DoLoadDataBin(in, cur_name);
+                break;
+            case at_xml:
+                DoLoadDataXml(in, cur_name);
+                break;
+            default:
+                UnknownArchiveType(_archive_type);
+            }
+        } catch (const std::exception& e) {
+            LogError(quarn::core::make_str(
+                "CUserProfiles: user profiles file %s corrupted - %s", _path.c_str(), e.what()));
+            _read_damage = true;
+        } catch (...) {
+            LogError(quarn::core::make_str(
+                "CUserProfiles: user profiles file %s corrupted - unknown error", _path.c_str()));
+            _read_damage = true;
         }
-    } catch (const std::exception& e) {
-        LogError(quarn::core::make_str("CUserProfiles: user profiles file corrupted - %s", e.what()));
-        _profiles.clear();
-        _read_damage = true;
-    } catch (...) {
-        LogError("CUserProfiles: user profiles file corrupted - unknown error");
-        _profiles.clear();
-        _read_damage = true;
     }
     DropInvalidProfiles();
-    if (_read_damage) {
-        KeepDamagedFile(bytes);
-        cur_name.clear();
-        if (_profiles.empty())
-            return;
+    if (_read_damage)
+        KeepDamagedFile(_path, bytes, false);
+    LoadKeptImages();
+    // The stored current player stays current whenever it was read.
+    _cur = Find(cur_name);
+    if (_cur == _profiles.end() && (cur_name.empty() || _read_damage))
+        _cur = _profiles.begin();
+    // What could be read replaces the damaged file at once, which is kept aside
+    // whole: the next start finds a whole file and keeps nothing again.
+    if (_read_damage && !_file_locked)
+        SaveProfiles();
+}
+
+void CUserProfiles::LoadKeptImages()
+{
+    for (const Profile& profile : _profiles)
+        _kept_file_used = _kept_file_used || !profile.kept_images.empty();
+    const std::string path = _path + _s_kept_suffix;
+    if (!quarn::kernel::fs.available() || !quarn::kernel::fs->IsExistFile(path.c_str()))
+        return;
+    _kept_file_used = true;
+    const std::vector<unsigned char> bytes = ReadWhole(path);
+    if (bytes.empty())
+        return;
+    std::vector<unsigned char> plain = bytes;
+    if (_decode)
+        _decode(plain.data(), plain.size());
+    KeptImages kept;
+    try {
+        std::istringstream in(std::string(plain.begin(), plain.end()));
+        boost::archive::bounded_binary_iarchive archive(in);
+        archive >> kept;
+    } catch (const std::exception& e) {
+        LogError(quarn::core::make_str(
+            "CUserProfiles: kept images file %s corrupted - %s", path.c_str(), e.what()));
+        KeepDamagedFile(path, bytes, true);
+        return;
     }
-    _cur = cur_name.empty() ? _profiles.begin() : Find(cur_name);
+    for (Profile& profile : _profiles) {
+        const auto found = kept.find(profile.name);
+        if (found == kept.end())
+            continue;
+        for (const std::vector<char>& image : found->second) {
+            if (std::find(profile.kept_images.begin(), profile.kept_images.end(), image)
+                == profile.kept_images.end())
+                profile.kept_images.push_back(image);
+        }
+    }
+}
+
+bool CUserProfiles::SaveKeptImages()
+{
+    KeptImages kept;
+    for (const Profile& profile : _profiles) {
+        if (!profile.kept_images.empty())
+            kept[profile.name] = profile.kept_images;
+    }
+    if (kept.empty() && !_kept_file_used)
+        return true;
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << kept;
+    }
+    std::string bytes = out.str();
+    if (_encode)
+        _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    const std::string path = _path + _s_kept_suffix;
+    std::string reason;
+    if (!WriteSaveFile(path, bytes.data(), bytes.size(), false, &reason)) {
+        LogError(quarn::core::make_str("CUserProfiles: kept images file write failure - %s", reason.c_str()));
+        return false;
+    }
+    _kept_file_used = !kept.empty();
+    return true;
 }
 
 void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
 {
     boost::archive::bounded_binary_iarchive archive(in);
     archive >> cur_name;
-    ProfileListArchive list { &_profiles, &in };
+    const std::string bytes = static_cast<std::istringstream&>(in).str();
+    ProfileListArchive list { &_profiles, &in, &bytes };
     archive >> list;
     _read_damage = _read_damage || list.damaged;
 }
@@ -264,17 +453,20 @@ void CUserProfiles::DropInvalidProfiles()
     }
 }
 
-void CUserProfiles::KeepDamagedFile(const std::vector<unsigned char>& bytes)
+void CUserProfiles::KeepDamagedFile(
+    const std::string& path, const std::vector<unsigned char>& bytes, bool move)
 {
-    const std::string kept = KeepDamagedCopy(_path, bytes.data(), bytes.size());
+    std::string reason;
+    const std::string kept = ::KeepDamagedFile(path, bytes.data(), bytes.size(), move, &reason);
     if (!kept.empty()) {
-        LogError(quarn::core::make_str(
-            "CUserProfiles: the unreadable user profiles file is kept as %s", kept.c_str()));
+        LogError(
+            quarn::core::make_str("CUserProfiles: the file %s could not be read in full and is kept as %s",
+                path.c_str(), kept.c_str()));
         return;
     }
-    LogError(quarn::core::make_str(
-        "CUserProfiles: the unreadable user profiles file %s could not be kept aside; it is not saved over",
-        _path.c_str()));
+    LogError(quarn::core::make_str("CUserProfiles: the file %s could not be read in full nor kept aside "
+                                   "(%s); it is not saved over in this run",
+        path.c_str(), reason.c_str()));
     _file_locked = true;
 }
 
@@ -282,7 +474,7 @@ void CUserProfiles::DoSaveDataBin(std::ostream& out, const std::string& cur_name
 {
     boost::archive::binary_oarchive archive(out);
     archive << cur_name;
-    const ProfileListArchive list { const_cast<std::list<Profile>*>(&_profiles), nullptr };
+    const ProfileListArchive list { const_cast<std::list<Profile>*>(&_profiles), nullptr, nullptr };
     archive << list;
 }
 
@@ -307,6 +499,9 @@ bool CUserProfiles::SaveProfiles()
             _path.c_str()));
         return false;
     }
+    // The kept images go first: the profiles file no longer holds them.
+    if (!SaveKeptImages())
+        return false;
     std::ostringstream out;
     try {
         switch (_archive_type) {
@@ -329,8 +524,10 @@ bool CUserProfiles::SaveProfiles()
     std::string bytes = out.str();
     if (_encode)
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-    if (!WriteSaveFile(_path, bytes.data(), bytes.size())) {
-        LogError("CUserProfiles: user profiles file write failure");
+    std::string reason;
+    if (!WriteSaveFile(_path, bytes.data(), bytes.size(), false, &reason)) {
+        LogError(
+            quarn::core::make_str("CUserProfiles: user profiles file write failure - %s", reason.c_str()));
         return false;
     }
     return true;
@@ -447,6 +644,7 @@ bool CUserProfiles::RemoveUser(const std::string& name, bool save)
     if (found == _cur)
         _cur = _profiles.end();
     _profiles.erase(found);
+    CTrophyPasswords::DropProfile(name);
     return save ? SaveProfiles() : true;
 }
 

@@ -1,11 +1,15 @@
 #include "velmora/model/user/user_serialize.h"
 
+#include "quarn/kernel/log.h"
+#include "quarn/registry/kernel.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/saved_archives.h"
 #include "velmora/model/depots/chips_serialize.h"
 #include "velmora/model/rules_variant.h"
 #include "velmora/model/user/trophy_passwords.h"
+#include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_serialize.h"
+#include "velmora/model/user/user_profiles.h"
 
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -68,6 +72,40 @@ template <class Archive> void serialize(Archive& archive, CUser::BlitzData& blit
 
 namespace {
 
+// The profile whose image is read or written: the current one.
+std::string ProfileName()
+{
+    return data::profiles.avail() ? data::profiles->GetCurUser() : std::string();
+}
+
+// A level or counter read from an image, outside [low, high]: set to the
+// nearest bound, with a logged line.
+template <class T> void KeepInRange(T& value, T low, T high, const char* name)
+{
+    if (value >= low && value <= high)
+        return;
+    const T kept = value < low ? low : high;
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Error("User: the saved %s %lld is out of %lld..%lld; %lld is used", name,
+            static_cast<long long>(value), static_cast<long long>(low), static_cast<long long>(high),
+            static_cast<long long>(kept));
+    value = kept;
+}
+
+void CheckRanges(CUser& user)
+{
+    // One past the last level: the adventure is finished.
+    const std::uint32_t levels = user.AdventureLevelsCount();
+    KeepInRange(user._adv_level, 1u, levels + 1, "adventure level");
+    KeepInRange(user._adv_n_completed_levels, 0u, levels, "count of completed adventure levels");
+    KeepInRange(
+        user._adv_start_epoch_level, 1, static_cast<int>(levels) + 1, "epoch's first adventure level");
+    KeepInRange(user._adv_start_epoch_finished_levels, 0, static_cast<int>(levels),
+        "epoch's count of completed adventure levels");
+    KeepInRange(
+        user._blz_difficulty, static_cast<int>(BD_NONE), static_cast<int>(BD_HARD), "blitz difficulty");
+}
+
 // After the fields of an image: what older images lack, a uuid for a new
 // player, the password kept apart, the new session and the counters' ranges.
 void FinishLoading(CUser& user, const unsigned int version, const std::string& password_in_image)
@@ -83,10 +121,11 @@ void FinishLoading(CUser& user, const unsigned int version, const std::string& p
         user._uuid = boost::uuids::random_generator()();
     if (!password_in_image.empty()) {
         user._trophies_send_password = password_in_image;
-        CTrophyPasswords::Set(user._uuid, password_in_image);
+        CTrophyPasswords::Set(user._uuid, ProfileName(), password_in_image);
     } else {
         user._trophies_send_password = CTrophyPasswords::Get(user._uuid);
     }
+    CheckRanges(user);
     user._session_timer.restart();
     ++user._sessions_count;
     user.ClampResources();
@@ -170,7 +209,7 @@ template <class Archive> void serialize(Archive& archive, CUser& user, const uns
     if constexpr (Archive::is_loading::value)
         FinishLoading(user, version, password_in_image);
     else if (!user._uuid.is_nil())
-        CTrophyPasswords::Set(user._uuid, user._trophies_send_password);
+        CTrophyPasswords::Set(user._uuid, ProfileName(), user._trophies_send_password);
 }
 
 template void serialize(boost::archive::binary_oarchive&, CUser&, const unsigned int);

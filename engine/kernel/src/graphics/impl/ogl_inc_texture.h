@@ -56,6 +56,9 @@ public:
     bool HasPixels() const { return _pixels != nullptr; }
     std::uint32_t* Pixels() { return _pixels.get(); }
     bool IsTargetTexture() const { return _is_target_texture; }
+    // Loading failed (logged once); it is not tried again.
+    bool LoadFailed() const { return _load_failed; }
+    void SetLoadFailed() { _load_failed = true; }
 
 protected:
     explicit COglIncTexture(bool is_target_texture)
@@ -75,6 +78,7 @@ protected:
     core::rect2<int> _lock_rect;
     bool _locked = false;
     bool _lock_read_only = false;
+    bool _load_failed = false;
     transparency_map _transparency;
     std::shared_ptr<const ITextureReader> _reader;
 };

@@ -95,13 +95,18 @@ texture_handle COglTextureFactory::LoadTexture(
 
 void COglTextureFactory::LoadNow(COglIncTexture& texture)
 {
+    // A texture that failed is not read again on every frame that draws it.
+    if (texture.LoadFailed())
+        return;
     LoadedTextureDesc desc;
     read_data_handle stream;
-    if (const ITextureReader* reader = texture.GetReader())
+    const ITextureReader* reader = texture.GetReader();
+    if (reader)
         stream = reader->Read();
-    if (stream) {
-        const void* data = stream->GetSize() > 0 ? stream->GetData() : nullptr;
+    if (stream || reader) {
+        const void* data = stream && stream->GetSize() > 0 ? stream->GetData() : nullptr;
         if (!data) {
+            texture.SetLoadFailed();
             if (ILog* out = Log())
                 out->Error("Error: texture file not found -\"%s\"", texture.GetName().c_str());
             return;
@@ -112,12 +117,17 @@ void COglTextureFactory::LoadNow(COglIncTexture& texture)
         desc = COglTextureLoader::LoadOglTextureFromBuffer(
             texture.Pixels(), 0, texture.GetImgWidth(), texture.GetImgHeight(), true, -1, _max_texture_size);
     } else {
+        texture.SetLoadFailed();
         if (ILog* out = Log())
             out->Error("Error: texture filename empty and fuffer empty - can not load texture.");
         return;
     }
-    if (desc.name == 0)
+    if (desc.name == 0) {
+        texture.SetLoadFailed();
+        if (ILog* out = Log())
+            out->Error("Error: texture \"%s\" could not be loaded.", texture.GetName().c_str());
         return;
+    }
     // The texture keeps the sizes it was made with; one made without a size takes the picture's.
     if (texture.GetImgWidth() == 0 && texture.GetImgHeight() == 0)
         texture.SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });

@@ -10,10 +10,6 @@ namespace {
 
 const char k_no_save_folder[] = "File system: no available save folder.";
 const char k_unknown_location[] = "File system: unknown save folder location.";
-const char exec_create_failed[]
-    = "os::io->CreateFolder(os::io->GetExecFolder(), _store_folder_in_exec.c_str(), save_folder_name)";
-const char work_create_failed[]
-    = "os::io->CreateFolder(os::io->GetWorkFolder(), _store_folder_in_work.c_str(), save_folder_name)";
 
 bool is_separator(char c)
 {
@@ -67,10 +63,19 @@ const char* CStore::GetFolder(StoreFolderLocation location)
         QUARN_FAIL(core::assert_crash, k_unknown_location);
     }
 
-    if (in_exec)
-        CreateUnder(io.GetExecFolder(), _store_folder_in_exec, exec_create_failed);
-    else
-        CreateUnder(io.GetWorkFolder(), _store_folder_in_work, work_create_failed);
+    const char* base = in_exec ? io.GetExecFolder() : io.GetWorkFolder();
+    const std::string& name = in_exec ? _store_folder_in_exec : _store_folder_in_work;
+    if (!CreateUnder(base, name)) {
+        // The game still runs where its folder cannot be made: the path is
+        // named (its saves fail with the reason), and the next request tries again.
+        _unmade_folder = std::string(base ? base : "");
+        if (!_unmade_folder.empty() && !is_separator(_unmade_folder.back()))
+            _unmade_folder.push_back('/');
+        _unmade_folder += name;
+        if (_unmade_folder.empty() || !is_separator(_unmade_folder.back()))
+            _unmade_folder.push_back('/');
+        return _unmade_folder.c_str();
+    }
 
     // The path ends in a separator, followed by its NUL.
     _save_folder.pop_back();
@@ -80,7 +85,7 @@ const char* CStore::GetFolder(StoreFolderLocation location)
     return _save_folder.data();
 }
 
-void CStore::CreateUnder(const char* base, const std::string& name, const char* failed_expression)
+bool CStore::CreateUnder(const char* base, const std::string& name)
 {
     std::vector<char> path;
     const bool created = os::io->CreateFolder(base, name.c_str(), &path);
@@ -92,9 +97,10 @@ void CStore::CreateUnder(const char* base, const std::string& name, const char* 
         text.push_back(c);
     }
     if (!created || text.empty())
-        core::_assert(core::assert_crash, true, __FILE__, __LINE__, failed_expression);
+        return false;
     text.push_back('\0');
     _save_folder.swap(text);
+    return true;
 }
 
 core::static_interface<IStoreManager> CreateStore(const IStoreManager::Ini& ini)

@@ -8,7 +8,9 @@
 namespace quarn::kernel_impl {
 
 // Resolves the save folder at the first request, creates it through the OS layer
-// and keeps its path, ending in "/", for the rest of the run.
+// and keeps its path, ending in "/", for the rest of the run. A folder that
+// cannot be made is still answered by its path, and made at a later request
+// when it can be.
 class CStore final : public IStore, public IStoreManager, public core::singleton<CStore> {
 public:
     static core::static_interface<IStoreManager> Create(const IStoreManager::Ini& ini)
@@ -28,14 +30,14 @@ private:
 
     explicit CStore(const IStoreManager::Ini& ini);
 
-    // Creates the named folder under base into _save_folder; a failure is a level-0
-    // assert with failed_expression as its text.
-    void CreateUnder(const char* base, const std::string& name, const char* failed_expression);
+    // Creates the named folder under base into _save_folder; false when it cannot be made.
+    bool CreateUnder(const char* base, const std::string& name);
 
     int _location;
     std::string _store_folder_in_exec;
     std::string _store_folder_in_work;
     std::vector<char> _save_folder; // the resolved path with its NUL; empty until resolved
+    std::string _unmade_folder; // the path answered while the folder cannot be made
 };
 
 } // namespace quarn::kernel_impl

@@ -39,8 +39,8 @@ public:
     std::uint32_t AddRef() override { return add_ref(); }
     std::uint32_t Release() override { return release(); }
 
-    // Reads the file through the file system and parses it; the stored name does
-    // not change. False (logged) when the file cannot be read.
+    // Reads the file through the file system and parses it; a document without
+    // a name takes this one. False (logged) when the file cannot be read.
     bool Load(const char* name);
     // Writes the document to a disk path (not through the file system), one tab
     // per level, UTF-8. The bytes go to "<path>.tmp" first, which then replaces the
@@ -53,7 +53,9 @@ public:
     // As SetData, but malformed XML is logged as an error and answered with
     // false, the document left empty: for files the program saved itself, which
     // a crash or a hand may have damaged and which must not stop the program.
-    bool TrySetData(const read_data_handle& data);
+    // name becomes the document's name; the error names it with the line and
+    // offset, and quotes nothing of the text, which may hold a player's secrets.
+    bool TrySetData(const read_data_handle& data, const char* name);
     // Writes the document into the stream, one tab per level, UTF-8. False only for
     // a null stream.
     bool GetData(const write_data_handle& data);

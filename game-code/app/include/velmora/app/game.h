@@ -132,4 +132,10 @@ private:
     CMenuScene _menu_image;
 };
 
+// Writes every file the run keeps: the current profile (its trophy password
+// with it), the hiscores and the player's options, as the end of the run and
+// the shell's save do. False when any could not be written (each logged with
+// its path and the reason).
+bool SaveGameFiles();
+
 BOOST_CLASS_VERSION(CGame, 101)

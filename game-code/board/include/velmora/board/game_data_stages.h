@@ -23,8 +23,10 @@ void InitUserEventsStage();
 void InitHiscoresStage();
 // The save-data scramble hooks the named values ask for.
 void SaveDataHooks(SaveDataHook& encode, SaveDataHook& decode);
-// Writes the current profile and the hiscores (the shell's save request).
-void SaveGameData();
+// Writes the current profile (its trophy password with it) and the hiscores.
+// False when either could not be written (logged with the path and the reason);
+// no current profile is nothing to write.
+bool SaveGameData();
 // Drops the user events, the hiscores (written when changed), the profiles
 // store, the player, the epochs and the game tables, in the order the end of
 // the run drops them. The caller saves the current profile first.

@@ -14,8 +14,8 @@ namespace boost::archive {
 // damage is refused (boost's archive exception, stream error) where boost would
 // trust it: a string length or collection count larger than what is left of
 // the input, before anything is allocated for it (a damaged or crafted saved
-// game never asks for gigabytes), a bool byte other than 0 or 1, and a header
-// cut before its library version.
+// game never asks for gigabytes), and a header cut before its library version.
+// A bool byte other than 0 reads true, and is never a byte UBSan could flag.
 class bounded_binary_iarchive : public binary_iarchive_impl<bounded_binary_iarchive, std::istream::char_type,
                                     std::istream::traits_type> {
     using impl

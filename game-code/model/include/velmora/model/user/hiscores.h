@@ -19,7 +19,10 @@ class CXmlNode;
 // per difficulty. They live in "hiscores.xml" in the save folder; without one
 // (or with an empty one) they are seeded from "settings/hiscores.xml", whose
 // rival names are locale keys. A save-folder file that cannot be read is logged
-// and kept aside, and the seed is used. Entries name the player by uuid and
+// and kept aside once, and the seed is used. Entries and charts out of range
+// (a time that is no finite number of seconds, a negative count, a level or
+// difficulty that does not exist) are dropped with a logged line; charts are
+// sorted and cut as the game keeps them. Entries name the player by uuid and
 // profile name.
 class CHiscores {
 public:
@@ -33,8 +36,9 @@ public:
     CHiscores(const CHiscores&) = delete;
     CHiscores& operator=(const CHiscores&) = delete;
 
-    // Writes the charts when they changed.
-    void Save();
+    // Writes the charts when they changed; false (logged with the path and the
+    // reason) when they could not be written, and the next save tries again.
+    bool Save();
 
     // Level 1 is the first; outside the charts the empty record.
     const UserTime& GetAdventureRecord(std::uint32_t level) const;
@@ -78,7 +82,7 @@ public:
 
 private:
     void LoadData();
-    void SaveData();
+    bool SaveData();
     // Reads the document's charts; seed tells a load of the rivals' seed.
     void ReadCharts(const quarn::CXmlNode& root, bool seed);
     void LocalizeBotNameVector(std::vector<UserTime>& chart) const;
@@ -88,4 +92,6 @@ private:
 
     SaveDataHook _encrypt;
     SaveDataHook _decrypt;
+    // The file could not be read nor kept aside: this run never writes over it.
+    bool _file_locked = false;
 };

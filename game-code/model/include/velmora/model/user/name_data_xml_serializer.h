@@ -9,10 +9,11 @@
 #include <ostream>
 
 // One profile in the XML form of the profiles file: the element "UserName",
-// then the image's text as it stands (itself the element "ProfileData"), then
-// the images kept because they could not be read ("KeptImages", from class
-// version 1 on). Reading copies the image's text byte for byte, whatever the
-// game's classes would make of it.
+// then the image's text as it stands (itself the element "ProfileData").
+// Reading copies the image's text byte for byte, whatever the game's classes
+// would make of it. The previous program wrote a version 1 that also held the
+// images kept because they could not be read ("KeptImages"); they are read
+// from it and kept in the side file since.
 class CNameDataXmlSerializer {
 public:
     // An element read only to be skipped whole: it reads no class record, so
@@ -34,5 +35,5 @@ private:
     CUserProfiles::Profile* _profile;
 };
 
-BOOST_CLASS_VERSION(CNameDataXmlSerializer, 1)
+BOOST_CLASS_VERSION(CNameDataXmlSerializer, 0)
 BOOST_CLASS_IMPLEMENTATION(CNameDataXmlSerializer::ProfileDataStub, boost::serialization::object_serializable)

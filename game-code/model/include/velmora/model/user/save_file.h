@@ -9,22 +9,30 @@ namespace quarn {
 class CXmlFile;
 }
 
-// Writes a saved file so that a crash at any moment leaves either the old file
-// or the new one whole: the bytes go to "<path>.tmp" beside it, are flushed to
-// the disk, and the temporary file then replaces the old one. owner_only makes
-// the file readable and writable by its owner alone. False, the old file
-// untouched, when any step fails.
-bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, bool owner_only = false);
+// Writes a saved file so that a crash or a power cut at any moment leaves either
+// the old file or the new one whole: the bytes go to "<path>.tmp" beside it and
+// are synced, the temporary file replaces the old one and the folder is synced.
+// owner_only makes the file readable and writable by its owner alone. False,
+// the old file untouched, when any step fails; reason then names the step and
+// the system's reason.
+bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, bool owner_only = false,
+    std::string* reason = nullptr);
 
-// Keeps the bytes of a saved file that could not be read under a new name beside
-// it ("<path>.damaged", then "<path>.damaged-2" and so on), so that the next save
-// never destroys them. Answers the name used, or the empty text when nothing
-// could be written.
-std::string KeepDamagedCopy(const std::string& path, const void* data, std::size_t size);
+// Keeps a saved file that could not be read under a second name beside it
+// ("<path>.damaged", then "<path>.damaged-2" and so on), once: a file whose
+// bytes are kept already is not kept again. With move the file is renamed there
+// (the caller has nothing of it worth saving); else it is linked there (copied,
+// with its permissions, where links cannot be made) and the caller writes over
+// the old name. Either way the kept file keeps the permissions it had. bytes
+// are what was read of it. Answers the name it is kept under, or the empty text
+// (with reason) when it could not be kept: then nothing may write over it.
+std::string KeepDamagedFile(
+    const std::string& path, const void* bytes, std::size_t size, bool move, std::string* reason = nullptr);
 
 // The path of a file in the save folder; empty while the store does not exist.
 std::string SaveFolderFile(const char* name);
 
 // The document's text, scrambled by encode when given, written as WriteSaveFile
-// writes. False when the text could not be made or the file not written.
-bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only);
+// writes. False (with reason) when the text could not be made or the file not written.
+bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only,
+    std::string* reason = nullptr);

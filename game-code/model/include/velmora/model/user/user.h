@@ -234,6 +234,9 @@ public:
     quarn::core::elapse_timer<quarn::app_time> _session_timer;
     int _debug_levels_to_skip = 0; // extra levels the next advance adds (debug keys)
 
+    // The adventure's levels by the game's settings.
+    std::uint32_t AdventureLevelsCount() const;
+
 private:
     // The current arrays are a mode's own (not the statics of no mode).
     bool HasCurrentArrays() const { return _cur_resources != _s_undef_resources; }
@@ -256,5 +259,4 @@ private:
     // The media entry of the mode's current level; null with an empty history.
     const MediaHistory* MediaOf(int mode) const;
     void CreateGameValues();
-    std::uint32_t AdventureLevelsCount() const;
 };

@@ -17,10 +17,11 @@
 // user_profile_serializer.h).
 //
 // Nothing saved is ever lost: the file is replaced whole through a temporary
-// file; a file that cannot be read is kept aside under a new name before
-// anything is written over it; an image that cannot be read starts the player
-// afresh while its bytes stay in the file with the profile until the profile is
-// removed.
+// file; a file that cannot be read in full is kept aside once under a second
+// name before anything is written over it, while every profile that can be
+// read is kept (the stored current one stays current); an image that cannot be
+// read starts the player afresh while its bytes are kept in the side file
+// "<path>.kept" with the profile's name until the profile is removed.
 class CUserProfiles {
 public:
     // The kind of every archive of the store: the file and the images alike.
@@ -30,7 +31,8 @@ public:
     struct Profile {
         std::string name;
         std::vector<char> data;
-        // Images of this profile that could not be read, oldest first.
+        // Images of this profile that could not be read, oldest first (kept in
+        // the side file, never in the profiles file).
         std::vector<std::vector<char>> kept_images;
     };
 
@@ -90,6 +92,7 @@ public:
     static const char* const _s_user_profile_header; // "UserProfile"
     static const char* const _s_user_profile_data; // "ProfileData"
     static const char* const _s_cur_user_name; // "CurUserName"
+    static const char* const _s_kept_suffix; // ".kept": the side file of unreadable images
     static const std::string _s_empty_user_name;
 
     // Logs a failed image load or save as critical; text is null for an
@@ -100,6 +103,10 @@ private:
     using ProfileList = std::list<Profile>;
 
     void LoadProfiles(const char* path);
+    // The side file's images, given to the profiles of their names.
+    void LoadKeptImages();
+    // Writes the side file when it holds images or held some; false (logged) on failure.
+    bool SaveKeptImages();
     void DoLoadDataBin(std::istream& in, std::string& cur_name);
     void DoLoadDataXml(std::istream& in, std::string& cur_name);
     void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
@@ -107,8 +114,9 @@ private:
     void InstallSerializer(std::unique_ptr<ISerializable> serializer);
     // Drops profiles without a name or with a name met before (logged).
     void DropInvalidProfiles();
-    // Keeps the file's bytes aside; on failure no save may replace the file.
-    void KeepDamagedFile(const std::vector<unsigned char>& bytes);
+    // Keeps the file aside (moved, or linked for the caller to write over; see
+    // save_file.h); on failure no save of this run may replace the files.
+    void KeepDamagedFile(const std::string& path, const std::vector<unsigned char>& bytes, bool move);
     ProfileList::iterator Find(const std::string& name);
     bool HasCurrent() const { return _cur != _profiles.end(); }
 
@@ -120,8 +128,10 @@ private:
     ProfileList::iterator _cur;
     std::unique_ptr<ISerializable> _profile_serializer;
     std::vector<char> _empty_profile;
-    // The file on disk holds what could not be kept aside: never write over it.
+    // The file on disk holds what could not be kept aside: this run never writes over it.
     bool _file_locked = false;
+    // The side file exists or must be written (to drop images of removed profiles).
+    bool _kept_file_used = false;
     // Profiles or images were dropped while reading: one more reason to keep a copy.
     bool _read_damage = false;
 };

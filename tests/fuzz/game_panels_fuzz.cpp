@@ -1,0 +1,180 @@
+// One XML document read as the panels beside the board read their nodes: the
+// document is also the resource script of control kinds, and each "BonusPanel",
+// "TimePanel" and "GameTopPanel" element (and the root, as each of the three) is
+// built as its panel, opened, run over frames on the level clock while the
+// pointer presses, asked for its positions and targets, and closed. Without a
+// player or a board the panels skip what needs them, as they must. Malformed
+// XML is a level-0 assert (crush_exception), which is what the program does.
+#include "fake_caches.h"
+#include "gui_rig.h"
+#include "memory_file_system.h"
+#include "null_graphics.h"
+#include "quarn/core/crush_exception.h"
+#include "quarn/core/param.h"
+#include "quarn/gui/impl/controls_provider.h"
+#include "quarn/resources/gui_cache.h"
+#include "quarn/resources/impl/gui_cache_factory.h"
+#include "quarn/resources/impl/xml_cache_factory.h"
+#include "quarn/systems/impl/observers_provider.h"
+#include "quarn/systems/impl/values_provider.h"
+#include "quarn/systems/values.h"
+#include "quarn/xml/xml_node_list.h"
+#include "velmora/board/level_time.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+using namespace quarn;
+
+namespace {
+
+constexpr const char* k_file = "settings/fuzz_panels.xml";
+constexpr std::size_t k_max_panels = 6;
+constexpr int k_frames = 10;
+
+class InputOnlyFileSystem : public test::MemoryFileSystem {
+public:
+    bool IsExistFile(const char* name) override { return IsInput(name); }
+    read_data_handle ReadFile(const char* name) override
+    {
+        return IsInput(name) ? MemoryFileSystem::ReadFile(name) : read_data_handle();
+    }
+
+private:
+    static bool IsInput(const char* name) { return name && std::string(name) == k_file; }
+};
+
+struct Rig {
+    Rig()
+    {
+        controls_provider = engine_impl::CreateControlsSystem();
+        engine::controls.fill(controls_provider->GetControlsSystem());
+        values_provider = engine_impl::CreateValuesSystem();
+        engine::values.fill(values_provider->GetValuesSystem());
+        observers_provider = engine_impl::CreateObserversSystem();
+        engine::observers.fill(observers_provider->GetObserversSystem());
+        engine::values->Create("GV_LEVEL_TIME_LEFT", core::param(0.0f));
+        engine::values->Create("vlm1", core::param(0));
+    }
+
+    test::GuiRig gui;
+    InputOnlyFileSystem fs;
+    test::NullGraphics graphics;
+    test::FakeTextureCache textures;
+    test::ScopedSlot<kernel::layer, IFileSystem> fs_slot { kernel::fs, &fs };
+    test::ScopedSlot<kernel::layer, IGraphics> graphics_slot { kernel::graphics, &graphics };
+    core::static_interface<engine_impl::IControlsProvider> controls_provider;
+    core::static_interface<engine_impl::IValuesProvider> values_provider;
+    core::static_interface<engine_impl::IObserversProvider> observers_provider;
+    bool available = true;
+};
+
+Rig& TheRig()
+{
+    static Rig* rig = new Rig;
+    return *rig;
+}
+
+// Frames of the level clock with the pointer pressing across the panel.
+void Run(Rig& rig, CGuiDialog& panel)
+{
+    test::GuiRig& gui = rig.gui;
+    panel.InstantOpen();
+    gui.loop.delta = 0.25f;
+    for (int frame = 0; frame < k_frames; ++frame) {
+        gui.Next();
+        gui.mouse.MoveTo((frame * 97) % 1024, (frame * 61) % 768);
+        if (frame % 2 == 0)
+            gui.mouse.Press();
+        else
+            gui.mouse.Release();
+        CLevelTime::set(static_cast<std::uint32_t>(frame) * 250u);
+        engine::values->Find("GV_LEVEL_TIME_LEFT")->_value
+            = core::param(static_cast<float>(k_frames - frame));
+        panel.ProcessInput(gui.loop.delta);
+        panel.Update(gui.loop.delta);
+        panel.Render();
+    }
+    panel.InstantClose();
+    gui.mouse.Reset();
+}
+
+void RunBonusPanel(Rig& rig, const CXmlNode& node)
+{
+    const auto panel = std::make_shared<CBonusGamePanel>(node, nullptr, nullptr);
+    for (std::uint32_t index = 0; index <= BgpBonusesCount + 1; ++index) {
+        panel->GetBonusIndicatorCenter(index);
+        panel->ResetBonus(index);
+    }
+    Run(rig, *panel);
+}
+
+void RunTimePanel(Rig& rig, const CXmlNode& node)
+{
+    const auto panel = std::make_shared<CTimeGamePanel>(node, nullptr);
+    panel->GetTimeIndicatorPos();
+    panel->GetHintTarget();
+    panel->StartTimeWaterFall();
+    panel->SetTimeRate(0.3f, true);
+    Run(rig, *panel);
+    panel->SetTimeRate(2.0f, false);
+    panel->IsTimeWaterFallAlive();
+    panel->StopTimeWaterFall();
+}
+
+void RunTopPanel(Rig& rig, const CXmlNode& node)
+{
+    const auto panel = std::make_shared<CAdventureTopPanel>(node, nullptr);
+    panel->TuneForShop();
+    panel->TuneForGame();
+    panel->StartResourcesBlink({ true, false, true, true, true });
+    panel->UpdateDanger(1.0f);
+    for (int event : { 101, 102, 103 })
+        panel->OnEvent(event, core::param(1), core::param());
+    Run(rig, *panel);
+    for (ResourceType type = 0; type < 12; ++type)
+        panel->GetResourceIndicatorPos(type);
+    panel->GlareTrophyButtonIfNeed();
+    panel->StopResourcesBlink();
+    panel->StopDanger();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Rig& rig = TheRig();
+    rig.fs.AddFile(k_file, std::string(reinterpret_cast<const char*>(data), size));
+    rig.gui.journal.muted = true;
+    try {
+        CXmlFile file(k_file, CXmlFile::file_name);
+        const std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
+        const std::unique_ptr<IGuiCache> cache = resources_impl::CreateGuiCache(
+            { xml.get(), &rig.available }, { &rig.textures, &rig.available }, k_file, false);
+        test::ScopedSlot<engine::rm::layer, IGuiCache> cache_slot(engine::rm::gui_cache, cache.get());
+
+        const struct {
+            const char* query;
+            void (*run)(Rig&, const CXmlNode&);
+        } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
+            { "//GameTopPanel", RunTopPanel } };
+        const CXmlNodeList roots = file.SelectNodes("/*");
+        for (const auto& kind : kinds) {
+            const CXmlNodeList nodes = file.SelectNodes(kind.query);
+            for (std::size_t i = 0; i < nodes.GetLength() && i < k_max_panels; ++i)
+                kind.run(rig, nodes[i]);
+            if (roots.GetLength() > 0)
+                kind.run(rig, roots[0]);
+        }
+    } catch (const core::crush_exception&) {
+        // Malformed XML stops the program with the crash box; here the input is done.
+    }
+    CLevelTime::set(0);
+    rig.gui.log.Clear();
+    return 0;
+}

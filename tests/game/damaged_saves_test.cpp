@@ -1,0 +1,281 @@
+// Saved files damaged as a disk, a crash or a hand may leave them, then the game
+// started again: what is kept aside and how, what the log says, what loads, and
+// that the next start neither copies again nor loses what the end of the run saved.
+#include "child_process.h"
+#include "read_only_folder.h"
+#include "save_rig.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/trophy_passwords.h"
+#include "velmora/model/user/user.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
+
+namespace quarn::test {
+namespace {
+
+constexpr const char* k_seed = R"(<Hiscores><Adventure><Level id="1" name="Rival" time="70"/></Adventure>
+    <Tourney/><Blitz/></Hiscores>)";
+constexpr const char* k_password = "ann-secret-7";
+constexpr const char* k_files[] = { "profiles.xml", "hiscores.xml", "trophy_passwords.xml" };
+
+// Ann (level 3, with a trophy password) and Bob (level 5, current) saved, with
+// a hiscore of Bob's.
+class DamagedSaves : public ::testing::Test {
+protected:
+    DamagedSaves()
+    {
+        rig.rig.files.AddFile("settings/hiscores.xml", k_seed);
+        Start();
+        rig.profiles().AddUser("Ann", false);
+        rig.profiles().SetCurUser("Ann");
+        data::user->_adv_level = 3;
+        data::user->_trophies_send_password = k_password;
+        ann = data::user->_uuid;
+        rig.profiles().AddUser("Bob", false);
+        rig.profiles().SetCurUser("Bob");
+        data::user->_adv_level = 5;
+        data::hiscores->SetAdventureRecord(1, 42.0f);
+        SaveGameData();
+        for (const char* name : k_files)
+            intact[name] = rig.dir.read(name);
+        rig.log.Clear();
+    }
+
+    // The saves as they were made, and nothing kept aside.
+    void Restore()
+    {
+        for (const char* name : k_files) {
+            for (const char* suffix : { ".damaged", ".damaged-2", ".kept" })
+                std::remove(rig.dir.file(name + std::string(suffix)).c_str());
+            rig.dir.write(name, intact[name]);
+        }
+        rig.log.Clear();
+    }
+    ~DamagedSaves() override { data::DestroyHighscores(); }
+
+    // The stores as the start-up makes them.
+    void Start()
+    {
+        data::DestroyHighscores();
+        rig.MakeProfiles();
+        rig.Bind();
+        data::CreateHighscores(nullptr, nullptr);
+    }
+    std::vector<std::string> Users()
+    {
+        std::vector<std::string> users;
+        rig.profiles().GetUsers(users);
+        return users;
+    }
+    unsigned Mode(const std::string& name) const
+    {
+        struct stat status { };
+        return ::stat(rig.dir.file(name).c_str(), &status) == 0 ? status.st_mode & 0777 : 0;
+    }
+    bool LogQuotes(const std::string& text) const
+    {
+        for (const auto& entry : rig.log.entries()) {
+            if (entry.text.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    SaveRig rig;
+    boost::uuids::uuid ann {};
+    std::map<std::string, std::string> intact;
+};
+
+// The offset of a profile's name length in the binary profiles file (the
+// record's, after the current name).
+std::size_t NameAt(const std::string& file, const std::string& name)
+{
+    const std::string length(1, static_cast<char>(name.size()));
+    const std::size_t at = file.rfind(length + std::string(7, '\0') + name);
+    return at == std::string::npos ? 0 : at;
+}
+
+// The file with the 8-byte count at offset changed by delta (or set to all ones).
+std::string PatchCount(std::string file, std::size_t at, long long delta, bool huge = false)
+{
+    std::uint64_t count = 0;
+    std::memcpy(&count, file.data() + at, sizeof(count));
+    count = huge ? ~std::uint64_t(0) : count + static_cast<std::uint64_t>(delta);
+    std::memcpy(file.data() + at, &count, sizeof(count));
+    return file;
+}
+
+// Ann's image count stands after her name length and name.
+std::string AnnsImageCount(const std::string& file, long long delta, bool huge = false)
+{
+    return PatchCount(file, NameAt(file, "Ann") + 8 + 3, delta, huge);
+}
+
+struct Trial {
+    const char* name;
+    const char* file;
+    std::function<std::string(const std::string&)> damage; // the damaged bytes from the intact ones
+    const char* kept; // the name the file is kept under; empty when none
+    unsigned kept_mode;
+    const char* logged; // a phrase of the error logged at the start
+    std::vector<std::string> users; // what the start loads
+    const char* current;
+    std::uint32_t level; // the current player's; 0 without one
+    bool password; // Ann's trophy password is still kept
+    float record; // the hiscore of the first adventure level
+};
+
+TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
+{
+    const auto garbage
+        = [](const std::string&) { return std::string("\x7f this is no saved file \x01\x02"); };
+    const Trial trials[] = {
+        { "profiles: garbage", "profiles.xml", garbage, "profiles.xml.damaged", 0644, "corrupted", {}, "", 0,
+            true, 42.0f },
+        { "profiles: cut inside the header", "profiles.xml",
+            [](const std::string& bytes) { return bytes.substr(0, 20); }, "profiles.xml.damaged", 0644,
+            "corrupted", {}, "", 0, true, 42.0f },
+        // An intact profile beside a damaged one survives, and the stored
+        // current player stays current.
+        { "profiles: Ann's image count past the file", "profiles.xml",
+            [](const std::string& bytes) { return AnnsImageCount(bytes, 0, true); }, "profiles.xml.damaged",
+            0644, "profile 1 of 2 cannot be read", { "Bob" }, "Bob", 5, true, 42.0f },
+        // Ann's image, cut, starts her afresh, without her password.
+        { "profiles: Ann's image runs short", "profiles.xml",
+            [](const std::string& bytes) { return AnnsImageCount(bytes, -16); }, "profiles.xml.damaged", 0644,
+            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, false, 42.0f },
+        { "profiles: Ann's image runs over Bob's name", "profiles.xml",
+            [](const std::string& bytes) { return AnnsImageCount(bytes, 16); }, "profiles.xml.damaged", 0644,
+            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+        { "profiles: Bob's name length past the file", "profiles.xml",
+            [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 0, 0, true); },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+        // The profiles after a count cut short are still read.
+        { "profiles: a count of one", "profiles.xml",
+            [](const std::string& bytes) {
+                const std::size_t count
+                    = bytes.rfind(std::string("\x02", 1) + std::string(7, '\0'), NameAt(bytes, "Ann"));
+                return count == std::string::npos ? bytes : PatchCount(bytes, count, -1);
+            },
+            "profiles.xml.damaged", 0644, "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
+        { "profiles: cut inside Bob's image", "profiles.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+        { "hiscores: broken XML", "hiscores.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); },
+            "hiscores.xml.damaged", 0644, "cannot be read; it is kept as", { "Ann", "Bob" }, "Bob", 5, true,
+            70.0f },
+        { "hiscores: another root", "hiscores.xml",
+            [](const std::string&) { return std::string("<Scores/>"); }, "hiscores.xml.damaged", 0644,
+            "cannot be read; it is kept as", { "Ann", "Bob" }, "Bob", 5, true, 70.0f },
+        { "hiscores: a time that is no number", "hiscores.xml",
+            [](const std::string& bytes) {
+                std::string text = bytes;
+                const std::size_t at = text.find("time=\"42\"");
+                return at == std::string::npos ? text : text.replace(at, 9, "time=\"abc\"");
+            },
+            "", 0, "out of range were dropped", { "Ann", "Bob" }, "Bob", 5, true, -1.0f },
+        // The passwords' file is kept owner-only and its text never logged.
+        { "trophy passwords: broken XML", "trophy_passwords.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 5); },
+            "trophy_passwords.xml.damaged", 0600, "is damaged and kept as", { "Ann", "Bob" }, "Bob", 5, false,
+            42.0f },
+    };
+    for (const Trial& trial : trials) {
+        SCOPED_TRACE(trial.name);
+        const std::string whole = rig.dir.read(trial.file);
+        ASSERT_FALSE(whole.empty());
+        const std::string damaged = trial.damage(whole);
+        ASSERT_NE(damaged, whole);
+        rig.dir.write(trial.file, damaged);
+
+        Start();
+        EXPECT_TRUE(rig.log.Contains(trial.logged, 2));
+        EXPECT_FALSE(LogQuotes(k_password)) << "a secret in the log";
+        if (*trial.kept) {
+            EXPECT_EQ(rig.dir.read(trial.kept), damaged);
+            EXPECT_EQ(Mode(trial.kept), trial.kept_mode);
+            EXPECT_TRUE(rig.log.Contains(rig.dir.file(trial.file), 2)) << "the log names the file";
+            EXPECT_TRUE(rig.log.Contains(rig.dir.file(trial.kept), 2)) << "and the name it is kept under";
+        }
+        EXPECT_EQ(Users(), trial.users);
+        EXPECT_EQ(rig.profiles().GetCurUser(), trial.current);
+        if (trial.level != 0) {
+            EXPECT_EQ(data::user->_adv_level, trial.level);
+        }
+        if (rig.profiles().SetCurUser("Ann")) {
+            EXPECT_EQ(data::user->_trophies_send_password, trial.password ? k_password : "");
+            rig.profiles().SetCurUser(trial.current);
+        }
+
+        // The end of the run saves; the next start reads it all without
+        // keeping anything aside again.
+        ++data::user->_adv_level;
+        SaveGameData();
+        const std::uint32_t level = data::user->_adv_level;
+        rig.log.Clear();
+        Start();
+        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u) << rig.log.entries().front().text;
+        EXPECT_EQ(Users(), trial.users);
+        EXPECT_EQ(data::user->_adv_level, level);
+        EXPECT_TRUE(rig.dir.read(std::string(trial.file) + ".damaged-2").empty()) << "kept aside twice";
+        EXPECT_FLOAT_EQ(data::hiscores->GetAdventureRecord(1).time, trial.record);
+
+        Restore();
+    }
+}
+
+// A damaged file that cannot be kept aside (the folder takes no new names) is
+// never written over: the charts start from the seed in memory only, and the
+// end of the run says what it did not write and why.
+TEST_F(DamagedSaves, AFileThatCannotBeKeptAsideIsNeverWrittenOver)
+{
+    const std::string damaged = "<Hiscores><Adventure>";
+    rig.dir.write("hiscores.xml", damaged);
+    const char* const faults[] = {
+        "",
+        "the child failed",
+        "no way to make a folder read-only here",
+        "the log does not say the file could not be kept",
+        "the seed is not used",
+        "the end of the run claims it saved",
+        "the log does not say why the hiscores were not written",
+        "the damaged file was written over",
+    };
+    const pid_t child = RunInChild([this, &damaged]() -> bool {
+        if (!MakeFolderReadOnly(rig.dir.path()))
+            ::_exit(2);
+        Start();
+        if (!rig.log.Contains("hiscores.xml cannot be read nor kept aside (cannot rename ", 2))
+            ::_exit(3);
+        if (data::hiscores->GetAdventureRecord(1).user_id.name != "Rival")
+            ::_exit(4);
+        if (SaveGameData())
+            ::_exit(5);
+        if (!rig.log.Contains("the charts could not be written to " + rig.dir.file("hiscores.xml")
+                    + " - the unreadable file there is kept in place",
+                2))
+            ::_exit(6);
+        if (rig.dir.read("hiscores.xml") != damaged)
+            ::_exit(7);
+        return true;
+    });
+    const int code = WaitForChild(child);
+    RestoreFolder(rig.dir.path());
+    if (code == 2)
+        GTEST_SKIP() << faults[2];
+    ASSERT_GE(code, 0);
+    ASSERT_LT(code, static_cast<int>(std::size(faults)));
+    EXPECT_EQ(code, 0) << faults[code];
+    EXPECT_EQ(rig.dir.read("hiscores.xml"), damaged);
+}
+
+} // namespace
+} // namespace quarn::test
