@@ -8,9 +8,12 @@
 //                scene's background and labels drawn). The board keeps busy: a
 //                move whenever it is still, and a random chip hit every tenth
 //                frame. The medians are reported with their ratio and whether
-//                the frame stays within 25% of a 16.7 ms frame.
+//                the frame stays within 25% of a 16.7 ms frame, and the board
+//                frame's process CPU time (every thread's: the rasteriser's too).
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder (the pak is
-// read beside the program), in a Release build.
+// read beside the program), in a Release build. With BOARD_SHOT=FILE.ppm and
+// --benchmark_filter=board_frame, the frame after 150 steps of play from the seed
+// is written first, the same picture in every run: builds compare it byte for byte.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
 #include "quarn/core/app_time.h"
@@ -31,8 +34,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +105,14 @@ struct Board {
 
 std::unique_ptr<Board> g_board;
 
+// The process's CPU time over all its threads, in milliseconds.
+double ProcessCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 Board& TheBoard()
 {
     if (!g_board)
@@ -118,15 +132,49 @@ void BM_BoardMoves(benchmark::State& state)
     state.counters["moves"] = moves;
 }
 
+// The board frame after a fixed stretch of play, as a binary PPM.
+void WriteShot(Board& board, const char* path)
+{
+    for (std::uint32_t frame = 1; frame <= 150; ++frame)
+        board.Step(frame % 10 == 0);
+    IGraphics* graphics = kernel::graphics.get();
+    graphics->BeginScene({});
+    graphics->Clear(0, clear_color | clear_depth);
+    board.scene->Render();
+    graphics->EndScene();
+    const int width = graphics->GetWorldWidth();
+    const int height = graphics->GetWorldHeight();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // The offscreen surface keeps the frame after it is presented.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (FILE* out = std::fopen(path, "wb")) {
+        std::fprintf(out, "P6 %d %d 255\n", width, height);
+        for (int y = height - 1; y >= 0; --y) {
+            for (int x = 0; x < width; ++x)
+                std::fwrite(&pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4],
+                    1, 3, out);
+        }
+        std::fclose(out);
+    }
+}
+
 void BM_BoardFrame(benchmark::State& state)
 {
     Board& board = TheBoard();
+    static bool shot = false;
+    if (const char* path = std::getenv("BOARD_SHOT"); path && !shot) {
+        shot = true;
+        WriteShot(board, path);
+    }
     IGraphics* graphics = kernel::graphics.get();
     FrameClock board_clock;
     FrameClock floor_clock;
     FrameClock update_clock;
+    std::vector<double> cpu_ms;
     std::uint32_t frame = 0;
     for (auto _ : state) {
+        const double cpu_start = ProcessCpuMs();
         board_clock.Start();
         update_clock.Start();
         board.Step(++frame % 10 == 0);
@@ -137,6 +185,7 @@ void BM_BoardFrame(benchmark::State& state)
         graphics->EndScene();
         glFinish();
         board_clock.Stop();
+        cpu_ms.push_back(ProcessCpuMs() - cpu_start);
 
         floor_clock.Start();
         graphics->BeginScene({});
@@ -151,6 +200,7 @@ void BM_BoardFrame(benchmark::State& state)
     state.counters["board ms"] = ours;
     state.counters["floor ms"] = floor;
     state.counters["update ms"] = update_clock.Median();
+    state.counters["board cpu ms"] = Median(cpu_ms);
     state.counters["ratio"] = floor > 0.0 ? ours / floor : 0.0;
     state.counters["fits"] = ours <= k_budget_ms ? 1.0 : 0.0;
 }
@@ -167,9 +217,10 @@ protected:
                 continue;
             }
             std::printf(
-                "%-16s board %7.3f ms (update %6.3f)  floor %7.3f ms  ratio %5.2f  within %.1f ms: %s\n",
+                "%-16s board %7.3f ms (update %6.3f, process CPU %7.3f)  floor %7.3f ms  ratio %5.2f  "
+                "within %.1f ms: %s\n",
                 run.run_name.str().c_str(), Counter(run, "board ms"), Counter(run, "update ms"),
-                Counter(run, "floor ms"), Counter(run, "ratio"), k_budget_ms,
+                Counter(run, "board cpu ms"), Counter(run, "floor ms"), Counter(run, "ratio"), k_budget_ms,
                 Counter(run, "fits") > 0.0 ? "yes" : "no");
         }
         std::printf("ratio = board frame / floor frame (the background alone)\n");

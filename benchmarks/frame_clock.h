@@ -1,9 +1,9 @@
 #pragma once
 
 #include "median.h"
+#include "quarn/sys/allocator.h"
 
 #include <chrono>
-#include <malloc.h>
 #include <vector>
 
 // Each frame's time up to the point the rasteriser has finished it; the median
@@ -22,13 +22,7 @@ struct FrameClock {
     }
     double Median() const { return ::Median(ms); }
 
-    // The rasteriser allocates and frees large per-frame blocks; glibc's adaptive
-    // thresholds would otherwise send them to mmap/munmap or not depending on
-    // what ran before, which swings frame times by half. Fixed thresholds keep
-    // every case on the same footing. Called once, before any frame.
-    static void FixAllocatorThresholds()
-    {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    }
+    // The thresholds the game fixes at start (quarn/sys/allocator.h); called once,
+    // before any frame.
+    static void FixAllocatorThresholds() { ::FixAllocatorThresholds(); }
 };

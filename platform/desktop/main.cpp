@@ -3,6 +3,7 @@
 #include "desktop_app.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
+#include "quarn/sys/allocator.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    FixAllocatorThresholds();
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;

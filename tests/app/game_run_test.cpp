@@ -8,6 +8,8 @@
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/window.h"
+#include "quarn/objects/label.h"
+#include "quarn/resources/locale_cache.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/media.h"
 #include "quarn/systems/observer.h"
@@ -213,6 +215,12 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
         ASSERT_TRUE(Frame());
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
+        // A scene shows no stand-in text: a title it has names a real string.
+        const auto now = Current();
+        if (now && now->GetTitle()) {
+            EXPECT_NE(now->GetTitle()->GetFormattedText().str(),
+                quarn::engine::rm::locale_cache->GetString("").str());
+        }
     }
     // The end of the run writes the options.
     game->PostRun();

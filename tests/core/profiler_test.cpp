@@ -1,6 +1,8 @@
 #include "quarn/core/profiler.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -36,6 +38,15 @@ TEST(Profiler, ReadingRestartsTheTimer)
     EXPECT_LT(second, first);
     EXPECT_LT(second, 0.01f);
     EXPECT_FALSE(create_and_start_timer(200)) << "still running after reads";
+}
+
+// A phase that waits (on the disk, on another thread) takes its wall time, not
+// the processor time the process spent.
+TEST(Profiler, WaitingCountsAsTimeTaken)
+{
+    ASSERT_TRUE(create_and_start_timer(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_GE(read_timer(300), 0.05f);
 }
 
 TEST(Profiler, AnAbsurdIndexIsRefused)

@@ -1,5 +1,6 @@
 #include "allocation_watch.h"
 #include "fake_store.h"
+#include "file_system/impl/inflater.h"
 #include "file_system_fixture.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/kernel/store.h"
@@ -287,14 +288,18 @@ TEST_F(PakFileSystem, BrokenEntriesFailAloneWithAnError)
     }
 }
 
-// A size the table states is only a claim: memory follows what really inflates, so
-// a crafted pak cannot make one read ask for a thousand times its stored bytes.
+// A size the table states is only a claim: a claim up to the inflater's direct
+// limit is allocated at once (no output grown and copied), a larger one follows
+// what really inflates, so a crafted pak cannot make one read ask for a thousand
+// times its stored bytes beyond that limit.
 TEST_F(PakFileSystem, ClaimedSizesTakeOnlyTheMemoryTheDataFills)
 {
     if (!AllocationWatch::supported())
         GTEST_SKIP() << "needs the sanitizer's allocation hooks";
     const std::string text = Compressible(64 * 1024);
     const std::string zeros(4 * 1024 * 1024, '\0');
+    // Packs to more than the direct limit over a thousand.
+    const std::string mixed = Compressible(512 * 1024) + Noise(24 * 1024, 5);
     struct {
         const char* what;
         const std::string& content;
@@ -303,9 +308,11 @@ TEST_F(PakFileSystem, ClaimedSizesTakeOnlyTheMemoryTheDataFills)
         const char* error; // logged by the read, or the pak's assert; null: the read succeeds
         std::size_t largest; // the largest allocation allowed while the pak opens and the file reads
     } const cases[] = {
-        // 64 KB really inflate; growing by doubling may ask for twice that.
-        { "file claimed far beyond its data", text, true, false, "File system: error unpacking file big.txt.",
-            2 * text.size() + 4096 },
+        { "file claimed beyond its data within the direct limit", text, true, false,
+            "File system: error unpacking file big.txt.", kernel_impl::CInflater::kDirectLimit },
+        // 536 KB really inflate; growing by doubling may ask for twice that.
+        { "file claimed far beyond its data", mixed, true, false,
+            "File system: error unpacking file big.txt.", 2 * mixed.size() + 4096 },
         { "table claimed far beyond its data", text, false, true, "is corrupted.", 64 * 1024 },
         { "a true ratio of a thousand", zeros, false, false, nullptr, zeros.size() },
     };

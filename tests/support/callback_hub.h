@@ -14,6 +14,10 @@ class CallbackHub : public IWindowInternal, public IGraphicsInternal {
 public:
     std::map<int, std::vector<WndCallback>> window;
     std::vector<GfxCallback> graphics;
+    // The graphics system's answers about repeated pictures, and the probes begun.
+    bool repeated = false;
+    bool probe_matches = false;
+    int probes = 0;
 
     // Raises a window event: every callback runs, the answers are and-ed.
     bool Raise(WndCallbackType type)
@@ -47,6 +51,9 @@ public:
     void OffCallback(WndCallbackType type, WndCallback callback) override { Off(window[type], callback); }
     void SetCallback(GfxCallbackType, GfxCallback callback) override { graphics.push_back(callback); }
     void OffCallback(GfxCallbackType, GfxCallback callback) override { Off(graphics, callback); }
+    void BeginProbe() override { ++probes; }
+    bool EndProbe() override { return probe_matches; }
+    bool LastSceneRepeated() override { return repeated; }
 
     void ResetClientSize(WindowState, int, int) override { }
     void UseMode(WindowState, bool) override { }

@@ -118,6 +118,7 @@ public:
     {
         kernel_impl::IWindowManager::Ini window_ini;
         window_ini.use_view_bounds = false;
+        window_ini.gl_context = gl_context;
         _window = kernel_impl::CreateMacWindow(kernel::log.handle(), window_ini);
         if (!_window.available())
             return false;
@@ -183,6 +184,8 @@ public:
 
     RecordingLog log;
     kernel_impl::IGraphicsManager::Ini graphics_ini;
+    // The window's GlContextKind; headless, automatic is OpenGL ES 1.1.
+    int gl_context = kernel_impl::gl_context_es;
     core::static_interface<kernel_impl::IWindowManager> _window;
     core::static_interface<kernel_impl::IGraphicsManager> _graphics;
 

@@ -3,6 +3,7 @@
 #include "quarn/core/assert.h"
 #include "quarn/core/crush_exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -365,6 +366,58 @@ TEST_F(LoopSystem, FrameOrder)
         Destroy();
         cursor_slot
             = std::make_unique<ScopedSlot<engine::layer, ICursorInternal>>(engine::cursor_internal, &cursor);
+    }
+}
+
+// A picture the graphics system saw repeated is probed from the next frame on,
+// until a probe differs; the frame's work and its clock go on either way. Design
+// mode and the status overlay always draw.
+TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
+{
+    struct Step {
+        bool repeated; // the graphics system's answer after a drawn frame
+        bool matches; // its answer to a probe
+        bool probed; // the frame was probed
+    };
+    const struct {
+        const char* name;
+        bool design_mode;
+        bool status;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "settles, holds, differs", false, false,
+            { { false, false, false }, { true, false, false }, { true, true, true }, { true, true, true },
+                { true, false, true }, { false, false, false }, { true, false, false },
+                { true, true, true } } },
+        { "design mode", true, false,
+            { { true, true, false }, { true, true, false }, { true, true, false } } },
+        { "status overlay", false, true,
+            { { true, true, false }, { true, true, false }, { true, true, false } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(0.0f, c.status, "fps");
+        DesignModeEnable(c.design_mode);
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            hub.repeated = step.repeated;
+            hub.probe_matches = step.matches;
+            const int probes = hub.probes;
+            const std::size_t mark = journal.size();
+            const std::uint32_t clock = loop->GetTimeMs();
+            at += 16;
+            EXPECT_EQ(FrameAt(at, app), 0);
+            EXPECT_EQ(hub.probes - probes, step.probed ? 1 : 0);
+            if (i > 0 && !c.design_mode)
+                EXPECT_GT(loop->GetTimeMs(), clock);
+            const Entries frame = journal.Since(mark);
+            EXPECT_NE(std::find(frame.begin(), frame.end(), "app.update"), frame.end());
+            EXPECT_NE(std::find(frame.begin(), frame.end(), "app.render"), frame.end());
+        }
+        DesignModeEnable(false);
+        Destroy();
     }
 }
 

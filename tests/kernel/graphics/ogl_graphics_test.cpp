@@ -285,6 +285,24 @@ TEST_F(OglGraphics, RenderTargetKeepsWorldTopAtTextureTop)
     EXPECT_FLOAT_EQ(world.y, 100.0f);
 }
 
+// Drawing into a target with depth leaves depth testing as the render state has
+// it: the screen, whose depth nothing cleared, still shows what is drawn on it.
+TEST_F(OglGraphics, ADepthTargetLeavesTheScreenUntested)
+{
+    target_handle target = gfx()->CreateTarget(64, 64, true, true);
+    ASSERT_TRUE(target);
+    gfx()->BeginScene(target);
+    gfx()->Clear(k_green, clear_color | clear_depth);
+    gfx()->Render(MakeQuad(0, 0, 32, 32, k_red));
+    gfx()->EndScene();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    BeginBlack();
+    gfx()->Render(MakeQuad(100, 100, 164, 164, k_blue));
+    gfx()->EndScene();
+    EXPECT_TRUE(Pixel(130, 130).Near(FromWord(k_blue))) << Pixel(130, 130);
+}
+
 // Clipped and unclipped drawing into a target agree: what lands inside the clip is
 // where the unclipped drawing would have put it, the right way up.
 TEST_F(OglGraphics, ClippedDrawingIntoATargetKeepsItsPlace)

@@ -1,7 +1,7 @@
 #include "quarn/core/profiler.h"
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 namespace quarn::profiler {
@@ -19,11 +19,14 @@ std::vector<std::uint32_t>& stamps()
     return table;
 }
 
-// The processor clock in microseconds, wrapping at 2^32; never the not-running mark.
+// A wall clock in microseconds, wrapping at 2^32; never the not-running mark. The
+// processor clock would count every thread's time (the software rasteriser's too)
+// and so report a start-up longer than it took.
 std::uint32_t now_us()
 {
-    const std::clock_t ticks = std::clock();
-    const auto us = static_cast<std::uint64_t>(ticks) * 1000000u / static_cast<std::uint64_t>(CLOCKS_PER_SEC);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
     const auto stamp = static_cast<std::uint32_t>(us);
     return stamp == k_not_running ? k_not_running - 1 : stamp;
 }

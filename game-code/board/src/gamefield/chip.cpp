@@ -128,8 +128,8 @@ bool CChip::IsStateAnimationDone()
 
 void CChip::Render()
 {
-    _view.Render();
-    _lock_view.Render();
+    RenderView();
+    RenderLock();
 }
 
 void CChip::MoveBy(const quarn::core::vector2f& offset)

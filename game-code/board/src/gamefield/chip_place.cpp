@@ -104,8 +104,20 @@ void CChipPlace::Update(float dt)
 
 void CChipPlace::Render()
 {
+    RenderChip();
+    RenderCover();
+}
+
+void CChipPlace::RenderChip()
+{
     if (_chip)
-        _chip->Render();
+        _chip->RenderView();
+}
+
+void CChipPlace::RenderCover()
+{
+    if (_chip)
+        _chip->RenderLock();
     if (_freeze_view.HasSprites())
         _freeze_view.Render();
 }

@@ -902,8 +902,13 @@ void CChipsField::UpdateChipAnimation(CChipPlace& place)
 
 void CChipsField::Render()
 {
+    // Layer by layer (chips, their locks, the ice) rather than place by place: the
+    // chips and the locks and ice come from two textures, which alternating per
+    // place would bind twice a place. Places do not overlap, so the picture is the same.
     for (CChipPlace& place : _places)
-        place.Render();
+        place.RenderChip();
+    for (CChipPlace& place : _places)
+        place.RenderCover();
 }
 
 void CChipsField::MoveBy(const quarn::core::vector2f& offset)

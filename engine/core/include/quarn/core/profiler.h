@@ -1,6 +1,6 @@
 #pragma once
 
-// Stopwatches on the processor clock that time the start-up phases.
+// Stopwatches on a wall clock that time the start-up phases.
 namespace quarn::profiler {
 
 // Starts the timer of the index; false when it is already running (it is left

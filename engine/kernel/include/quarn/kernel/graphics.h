@@ -170,6 +170,16 @@ public:
     // Removes its first occurrence.
     virtual void OffCallback(GfxCallbackType type, GfxCallback callback) = 0;
 
+    // Frames that repeat the picture on the screen. A probed screen scene takes
+    // every call as usual (states, textures, targets) but clears, draws and presents
+    // nothing; EndProbe answers whether it asked for exactly the picture presented
+    // last, which then stays. A graphics system that cannot tell answers false.
+    virtual void BeginProbe() { }
+    virtual bool EndProbe() { return false; }
+    // The last screen scene presented asked for the same picture as the one before
+    // it (so that the next frames may be probed).
+    virtual bool LastSceneRepeated() { return false; }
+
     virtual ~IGraphicsInternal() = default;
 };
 

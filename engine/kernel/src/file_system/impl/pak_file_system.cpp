@@ -16,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <zlib.h>
 
 namespace quarn::kernel_impl {
 
@@ -29,56 +28,6 @@ bool IsWithin(const char* path, const char* folder)
         return false;
     const std::size_t length = std::strlen(folder);
     return std::strncmp(path, folder, length) == 0 && (folder[length - 1] == '/' || path[length] == '/');
-}
-
-enum class Inflated { whole, broken, no_memory };
-
-// Inflates a zlib stream that must come to exactly `size` bytes. The output starts
-// from a guess at a usual ratio and doubles only while the data keeps coming, so a
-// size the pak merely claims never sizes an allocation: memory follows what really
-// inflates. A stream that ends short of `size` or runs past it is broken.
-Inflated InflateExactly(const std::uint8_t* packed, std::uint32_t packed_size, std::uint32_t size,
-    std::unique_ptr<std::uint8_t[]>& out)
-{
-    std::uint32_t capacity
-        = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::uint64_t(packed_size) * 4 + 4096));
-    out.reset(new (std::nothrow) std::uint8_t[capacity]);
-    if (!out)
-        return Inflated::no_memory;
-
-    z_stream stream {};
-    if (inflateInit(&stream) != Z_OK)
-        return Inflated::no_memory;
-    stream.next_in = const_cast<Bytef*>(packed);
-    stream.avail_in = packed_size;
-    std::uint8_t spare = 0; // takes the byte that shows a stream longer than stated
-    int result = Z_OK;
-    while (result == Z_OK) {
-        if (stream.total_out == capacity && capacity < size) {
-            const auto grown
-                = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::uint64_t(capacity) * 2));
-            std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[grown]);
-            if (!larger) {
-                inflateEnd(&stream);
-                out.reset();
-                return Inflated::no_memory;
-            }
-            std::memcpy(larger.get(), out.get(), capacity);
-            out = std::move(larger);
-            capacity = grown;
-        }
-        const bool full = stream.total_out >= capacity;
-        stream.next_out = full ? &spare : out.get() + stream.total_out;
-        stream.avail_out = full ? 1 : capacity - static_cast<std::uint32_t>(stream.total_out);
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (stream.total_out > size)
-            break;
-    }
-    const bool whole = result == Z_STREAM_END && stream.total_out == size;
-    inflateEnd(&stream);
-    if (!whole)
-        out.reset();
-    return whole ? Inflated::whole : Inflated::broken;
 }
 
 } // namespace
@@ -167,7 +116,7 @@ bool CPakFileSystem::ReadFat(std::uint32_t table_offset)
         return false;
     pak::Decrypt(packed.data(), packed_size, info);
     std::unique_ptr<std::uint8_t[]> table;
-    if (InflateExactly(packed.data(), packed_size, unpacked_size, table) != Inflated::whole
+    if (_inflater.Inflate(packed.data(), packed_size, unpacked_size, table) != CInflater::Result::whole
         || unpacked_size < 4)
         return false;
 
@@ -258,32 +207,35 @@ read_data_handle CPakFileSystem::ReadFileFromPak(const FileTable::value_type& en
         return {};
     }
     pak::CryptInfo crypt;
-    if (!ReadCryptInfo(name.c_str(), true, crypt)) {
-        SafeOutError("File system: error read file " + name + " from pak.");
-        return {};
-    }
     std::unique_ptr<std::uint8_t[]> data;
     if (info.packed) {
         const std::uint32_t packed_size = info.stored_size - pak::salt_size;
-        // The scratch only grows, so reading a file never clears bytes it will overwrite.
-        if (_scratch.size() < packed_size)
-            _scratch.resize(packed_size);
-        if (os::io->ReadFile(_scratch.data(), 1, packed_size, _pack) != packed_size) {
+        // The salt and the packed bytes in one read, straight into the scratch. The
+        // scratch only grows, so reading a file never clears bytes it will overwrite.
+        if (_scratch.size() < info.stored_size)
+            _scratch.resize(info.stored_size);
+        if (os::io->ReadFile(_scratch.data(), 1, info.stored_size, _pack) != info.stored_size
+            || !pak::MakeCryptInfo(_key, name.c_str(), _scratch.data(), crypt)) {
             SafeOutError("File system: error read file " + name + " from pak.");
             return {};
         }
-        pak::Decrypt(_scratch.data(), packed_size, crypt);
-        switch (InflateExactly(_scratch.data(), packed_size, info.unpacked_size, data)) {
-        case Inflated::whole:
+        std::uint8_t* packed = _scratch.data() + pak::salt_size;
+        pak::Decrypt(packed, packed_size, crypt);
+        switch (_inflater.Inflate(packed, packed_size, info.unpacked_size, data)) {
+        case CInflater::Result::whole:
             break;
-        case Inflated::broken:
+        case CInflater::Result::broken:
             SafeOutError("File system: error unpacking file " + name + ".");
             return {};
-        case Inflated::no_memory:
+        case CInflater::Result::no_memory:
             SafeOutError("File system: error read file " + name + " from pak - no memory.");
             return {};
         }
     } else {
+        if (!ReadCryptInfo(name.c_str(), true, crypt)) {
+            SafeOutError("File system: error read file " + name + " from pak.");
+            return {};
+        }
         // The stored bytes were checked to lie inside the pak, so this size is backed by data.
         data.reset(new (std::nothrow) std::uint8_t[info.unpacked_size]);
         if (!data) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inflater.h"
 #include "quarn/kernel/impl/file_system_manager.h"
 #include "quarn/pak/pak_cipher.h"
 
@@ -89,6 +90,7 @@ private:
     std::string _name;
     std::string _locale_name;
     std::vector<std::uint8_t> _scratch;
+    CInflater _inflater;
 };
 
 } // namespace quarn::kernel_impl

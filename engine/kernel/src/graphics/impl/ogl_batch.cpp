@@ -76,11 +76,17 @@ void COglBatch::Flush(bool close)
 {
     if (!IsOpen())
         return;
+    if (_suppressed)
+        _pending = 0;
     if (_pending > 0) {
         const auto* base = reinterpret_cast<const std::uint8_t*>(_batch_start);
         glVertexPointer(3, GL_FLOAT, k_stride, base);
         glColorPointer(4, GL_UNSIGNED_BYTE, k_stride, base + 12);
         glTexCoordPointer(2, GL_FLOAT, k_stride, base + 16);
+        if (auto* ogl = dynamic_cast<COglIncTexture*>(_current_texture.get()))
+            ogl->UseFilter(_nearest ? GL_NEAREST : GL_LINEAR);
+        if (_opaque)
+            glDisable(GL_BLEND);
         if (_uniform_color) {
             glDisableClientState(GL_COLOR_ARRAY);
             glColor4ub(static_cast<GLubyte>(_run_color), static_cast<GLubyte>(_run_color >> 8),
@@ -105,6 +111,8 @@ void COglBatch::Flush(bool close)
             glColor4ub(255, 255, 255, 255);
             glEnableClientState(GL_COLOR_ARRAY);
         }
+        if (_opaque)
+            glEnable(GL_BLEND);
         ++_draw_calls;
         _pending = 0;
     }
@@ -165,6 +173,15 @@ void COglBatch::BindTexture(const texture_handle& texture)
         COglUtils::SetState(true, GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, ogl->GetOglTexture());
     }
+}
+
+void COglBatch::SetLook(bool nearest, bool opaque)
+{
+    if (nearest == _nearest && opaque == _opaque)
+        return;
+    Flush(false);
+    _nearest = nearest;
+    _opaque = opaque;
 }
 
 void COglBatch::ReleaseTexture()
@@ -275,6 +292,10 @@ bool COglBatch::HoldUserBuffers(const VertexArray& array)
 
 void COglBatch::DrawUserArray(const VertexArray& array)
 {
+    if (_suppressed)
+        return;
+    if (auto* ogl = dynamic_cast<COglIncTexture*>(_current_texture.get()))
+        ogl->UseFilter(GL_LINEAR);
     const auto stride = static_cast<GLsizei>(_user_vertices->GetVertexSize());
     const auto* base = static_cast<const std::uint8_t*>(_user_vertices->GetBuffer());
     const auto count = static_cast<GLsizei>(array.count);

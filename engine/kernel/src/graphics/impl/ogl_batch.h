@@ -51,6 +51,11 @@ public:
     void BindTexture(const texture_handle& texture);
     // Drops the current texture and disables texturing; the next bind rebinds.
     void ReleaseTexture();
+    // How the next primitives are drawn: sampled nearest (they map texels one to one
+    // onto pixels, where nearest and linear sampling agree) and without blending
+    // (they are opaque, where blending changes nothing). Flushes when the pending
+    // run is drawn otherwise.
+    void SetLook(bool nearest, bool opaque);
     // Copies vertices (alpha scaled by factor when it is not 1) and counts primitives.
     void Append(
         const Vertex* vertices, std::uint32_t vertex_count, std::uint32_t primitives, float alpha_factor);
@@ -66,6 +71,9 @@ public:
     // Drops every held buffer and texture, in the order current texture, active
     // index buffer, user index buffer, user vertex buffer, internal ones.
     void ReleaseAll();
+
+    // While suppressed, flushes drop what is pending without drawing it (a probed frame).
+    void SuppressDraws(bool suppress) { _suppressed = suppress; }
 
     std::uint32_t DrawCalls() const { return _draw_calls; }
     std::uint32_t Pending() const { return _pending; }
@@ -95,6 +103,9 @@ private:
     bool _uniform_color = true;
     texture_handle _current_texture;
     std::uint32_t _draw_calls = 0;
+    bool _suppressed = false;
+    bool _nearest = false;
+    bool _opaque = false;
 };
 
 } // namespace quarn::kernel_impl

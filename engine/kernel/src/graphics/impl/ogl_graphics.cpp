@@ -1,5 +1,6 @@
 #include "graphics/impl/ogl_graphics.h"
 
+#include "graphics/impl/ogl_api.h"
 #include "graphics/impl/ogl_index_buffer.h"
 #include "graphics/impl/ogl_target.h"
 #include "graphics/impl/ogl_texture.h"
@@ -26,6 +27,25 @@ int RoundHalfUp(float value)
 {
     return static_cast<int>(std::floor(value + 0.5f));
 }
+
+// The calls a frame's fingerprint tells apart.
+enum Call : std::uint32_t {
+    call_begin_scene = 1,
+    call_clear,
+    call_clipping,
+    call_view_transform,
+    call_matrix,
+    call_alpha_factor,
+    call_light,
+    call_delete_light,
+    call_line,
+    call_triangle,
+    call_quad,
+    call_quads,
+    call_state_setter,
+    call_state_id,
+    call_state,
+};
 
 } // namespace
 
@@ -56,6 +76,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         COglUtils::_s_log = {};
         QUARN_FAIL(core::assert_crash, "Can't create OpenGL context");
     }
+    COglApi::Bind();
     GLint bits[4] = { 0, 0, 0, 0 };
     glGetIntegerv(GL_RED_BITS, &bits[0]);
     glGetIntegerv(GL_GREEN_BITS, &bits[1]);
@@ -236,7 +257,7 @@ void COglGraphics::ApplyProjParams()
         // A clip rectangle keeps the projection SetClipping gave it.
         ClipOrtho();
     } else {
-        glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
+        COglApi::Ortho(x, x + width, y, y + height, 1.0f, -1.0f);
         if (!_target) {
             // World y grows downwards; then the letterbox mapping, in world units.
             glTranslatef(0.0f, height, 0.0f);
@@ -259,9 +280,9 @@ void COglGraphics::ClipOrtho() const
     // A target's rows run as world y does (unclipped drawing puts world y 0 in row
     // 0); the screen's run the other way.
     if (_target)
-        glOrthof(x, x + width, y, y + height, 1.0f, -1.0f);
+        COglApi::Ortho(x, x + width, y, y + height, 1.0f, -1.0f);
     else
-        glOrthof(x, x + width, y + height, y, 1.0f, -1.0f);
+        COglApi::Ortho(x, x + width, y + height, y, 1.0f, -1.0f);
 }
 
 void COglGraphics::ApplyViewParams()
@@ -289,6 +310,8 @@ void COglGraphics::SetTransform(
         return;
     if (_in_scene)
         _batch.Flush(false);
+    const float args[7] = { center_x, center_y, offset_x, offset_y, angle, scale_x, scale_y };
+    Note(call_view_transform, args, sizeof args);
     if (scale_x == 0.0f || scale_y == 0.0f) {
         ResetViewTransform();
     } else {
@@ -316,6 +339,7 @@ void COglGraphics::SetTransform(TransformStateType type, const TransformMatrix& 
         return;
     // Primitives already waiting were placed under the old matrices.
     _batch.Flush(false);
+    Note(call_matrix + (static_cast<std::uint32_t>(type) << 8), matrix.m, sizeof matrix.m);
     _matrices[type - 1] = matrix;
     if (type == transform_projection) {
         TransformMatrix& projection = _matrices[transform_projection - 1];
@@ -335,6 +359,8 @@ void COglGraphics::SetClipping(int x, int y, int width, int height)
     if (!_available)
         return;
     _batch.Flush(false);
+    const int args[4] = { x, y, width, height };
+    Note(call_clipping, args, sizeof args);
     int ref_width = 0;
     int ref_height = 0;
     ReferenceSize(ref_width, ref_height);
@@ -425,6 +451,11 @@ void COglGraphics::BeginScene(const target_handle& target)
     }
     _in_scene = true;
     const target_handle next = dynamic_cast<COglTarget*>(target.get()) ? target : target_handle();
+    Note(call_begin_scene);
+    NoteTexture(next ? next->GetTexture() : texture_handle());
+    // A probe still draws into targets: what a target holds must never depend on
+    // whether the screen was drawn.
+    _batch.SuppressDraws(_probing && !next);
     if (next != _target) {
         _batch.Flush(true);
         _target = next;
@@ -446,6 +477,10 @@ void COglGraphics::Clear(std::uint32_t color, int flags)
         return;
     // What is waiting was drawn before the clear.
     _batch.Flush(false);
+    const std::uint32_t args[2] = { color, static_cast<std::uint32_t>(flags) };
+    Note(call_clear, args, sizeof args);
+    if (_probing && !_target)
+        return;
     const bool has_depth = _target ? static_cast<COglTarget*>(_target.get())->WithDepth() : _z_buffer;
     GLbitfield mask = 0;
     if (flags & clear_color)
@@ -456,7 +491,7 @@ void COglGraphics::Clear(std::uint32_t color, int flags)
         static_cast<GLclampf>((color >> 8) & 0xFF) / 255.0f,
         static_cast<GLclampf>((color >> 16) & 0xFF) / 255.0f,
         static_cast<GLclampf>((color >> 24) & 0xFF) / 255.0f);
-    glClearDepthf(1.0f);
+    COglApi::ClearDepth(1.0f);
     if (has_depth)
         glDepthMask(GL_TRUE);
     if (mask)
@@ -472,10 +507,24 @@ void COglGraphics::EndScene()
     _batch.Flush(true);
     // A texture kept bound across frames would never be reloaded after a discard.
     _batch.ReleaseTexture();
-    if (_target)
+    if (_target) {
         static_cast<COglTarget*>(_target.get())->End();
-    else
+        // A target with depth tested depth behind the render state's back; the
+        // next scene tests as the state says (the screen's depth is not cleared).
+        COglUtils::SetState(_states.Live().z_enable, GL_DEPTH_TEST);
+    } else if (_probing) {
+        _probe_matched = RepeatsPresented();
+        _fingerprint.Reset();
+    } else {
         SwapBuffers(_context);
+        _repeated = RepeatsPresented();
+        _presented_fingerprint = _fingerprint.Value();
+        _presented_texture_changes = COglUtils::_s_texture_changes;
+        _presented_valid = true;
+        _fingerprint.Reset();
+    }
+    _unrepeatable = _unrepeatable && _target;
+    _batch.SuppressDraws(false);
     _in_scene = false;
     if (_deferred_recreate) {
         RecreateLostResources();
@@ -487,6 +536,7 @@ void COglGraphics::RecreateLostResources()
 {
     if (ILog* out = Log())
         out->Debug("Recreate lost resources...");
+    _presented_valid = false;
     COglTarget::ForEachObj(&COglTarget::RecreateTarget);
     COglIndexBuffer::ForEachObj(&COglIndexBuffer::RecreateIndexBuffer);
     COglVertexBuffer::ForEachObj(&COglVertexBuffer::RecreateVertexBuffer);
@@ -534,6 +584,7 @@ void COglGraphics::OffCallback(GfxCallbackType type, GfxCallback callback)
 void COglGraphics::SetAlphaFactor(float factor)
 {
     _alpha_factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+    Note(call_alpha_factor, &_alpha_factor, sizeof _alpha_factor);
 }
 
 void COglGraphics::AddLight(const Light& light, int index)
@@ -542,6 +593,8 @@ void COglGraphics::AddLight(const Light& light, int index)
     glGetIntegerv(GL_MAX_LIGHTS, &max_lights);
     if (!_available || index < 0 || index >= max_lights)
         return;
+    static_assert(sizeof(Light) == 26 * 4, "a light's fingerprint takes its bytes: no padding");
+    Note(call_light + (static_cast<std::uint32_t>(index) << 8), &light, sizeof light);
     const GLenum id = GL_LIGHT0 + static_cast<GLenum>(index);
     glLightfv(id, GL_AMBIENT, light.ambient);
     glLightfv(id, GL_DIFFUSE, light.diffuse);
@@ -584,8 +637,10 @@ void COglGraphics::DeleteLight(int index)
 {
     GLint max_lights = 0;
     glGetIntegerv(GL_MAX_LIGHTS, &max_lights);
-    if (_available && index >= 0 && index < max_lights)
+    if (_available && index >= 0 && index < max_lights) {
+        Note(call_delete_light + (static_cast<std::uint32_t>(index) << 8));
         glDisable(GL_LIGHT0 + static_cast<GLenum>(index));
+    }
 }
 
 bool COglGraphics::BeginPrimitive(COglBatch::Kind kind)
@@ -619,10 +674,13 @@ void COglGraphics::Render(const Line& line)
 {
     if (!BeginPrimitive(COglBatch::kind_lines))
         return;
+    static_assert(sizeof(Line) == 24, "a line's fingerprint takes its bytes: no padding");
+    Note(call_line, &line, sizeof line);
     _batch.MakeRoom();
     if (_states.CurrentId() != 1)
         SelectRenderState(1);
     _batch.Untextured();
+    _batch.SetLook(false, false);
     const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
         { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
     _batch.Append(vertices, 2, 1, _alpha_factor);
@@ -650,10 +708,13 @@ void COglGraphics::Render(const Triangle& triangle)
 {
     if (!BeginPrimitive(COglBatch::kind_triangles))
         return;
+    Note(call_triangle + (triangle.render_state << 8), triangle.v, sizeof triangle.v);
+    NoteTexture(triangle.texture);
     _batch.MakeRoom();
     if (triangle.render_state != 0 && triangle.render_state != _states.CurrentId())
         SelectRenderState(triangle.render_state);
     _batch.BindTexture(triangle.texture);
+    _batch.SetLook(false, false);
     _batch.Append(triangle.v, 3, 1, _alpha_factor);
 }
 
@@ -661,10 +722,13 @@ void COglGraphics::Render(const Quad& quad)
 {
     if (!BeginPrimitive(COglBatch::kind_quads))
         return;
+    Note(call_quad + (quad.render_state << 8), quad.v, sizeof quad.v);
+    NoteTexture(quad.texture);
     _batch.MakeRoom();
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
         SelectRenderState(quad.render_state);
     _batch.BindTexture(quad.texture);
+    LookOf(quad.v, 1, quad.texture);
     _batch.Append(quad.v, 4, 1, _alpha_factor);
 }
 
@@ -676,10 +740,13 @@ void COglGraphics::Render(const QuadArray& quads)
         count = static_cast<std::uint32_t>(quads.vertices.size() / 4);
     if (count == 0 || !BeginPrimitive(COglBatch::kind_quads))
         return;
+    Note(call_quads + (quads.render_state << 8), quads.vertices.data(), 4 * count * sizeof(Vertex));
+    NoteTexture(quads.texture);
     _batch.MakeRoomForArray(count);
     if (quads.render_state != 0 && quads.render_state != _states.CurrentId())
         SelectRenderState(quads.render_state);
     _batch.BindTexture(quads.texture);
+    LookOf(quads.vertices.data(), count, quads.texture);
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
     while (count > 0) {
@@ -699,6 +766,7 @@ void COglGraphics::Render(const VertexArray& array)
 {
     if (!_batch.IsOpen())
         return;
+    _unrepeatable = true;
     _batch.EnterUserBuffers();
     if (!_batch.HoldUserBuffers(array))
         return;
@@ -806,64 +874,97 @@ vertex_buffer_handle COglGraphics::CreateVertexBuffer(
 
 void COglGraphics::EnableZ(bool enable, RenderStateId id)
 {
-    if (_available)
-        _states.EnableZ(enable, id);
+    if (!_available)
+        return;
+    const int args[6] = { 1, static_cast<int>(enable), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.EnableZ(enable, id);
 }
 
 void COglGraphics::EnableClipping(bool enable, RenderStateId id)
 {
-    if (_available)
-        _states.EnableClipping(enable, id);
+    if (!_available)
+        return;
+    const int args[6] = { 2, static_cast<int>(enable), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.EnableClipping(enable, id);
 }
 
 void COglGraphics::SetFillMode(FillMode mode, RenderStateId id)
 {
-    if (_available)
-        _states.SetFillMode(mode, id);
+    if (!_available)
+        return;
+    const int args[6] = { 3, static_cast<int>(mode), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetFillMode(mode, id);
 }
 
 void COglGraphics::SetCullMode(CullMode mode, RenderStateId id)
 {
-    if (_available)
-        _states.SetCullMode(mode, id);
+    if (!_available)
+        return;
+    const int args[6] = { 4, static_cast<int>(mode), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetCullMode(mode, id);
 }
 
 void COglGraphics::EnableAlphaTest(bool enable, RenderStateId id)
 {
-    if (_available)
-        _states.EnableAlphaTest(enable, id);
+    if (!_available)
+        return;
+    const int args[6] = { 5, static_cast<int>(enable), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.EnableAlphaTest(enable, id);
 }
 
 void COglGraphics::SetAlphaTest(CompareType compare, int reference, RenderStateId id)
 {
-    if (_available)
-        _states.SetAlphaTest(compare, reference, id);
+    if (!_available)
+        return;
+    const int args[6] = { 6, static_cast<int>(compare), reference, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetAlphaTest(compare, reference, id);
 }
 
 void COglGraphics::EnableAlphaBlend(bool enable, RenderStateId id)
 {
-    if (_available)
-        _states.EnableAlphaBlend(enable, id);
+    if (!_available)
+        return;
+    const int args[6] = { 7, static_cast<int>(enable), 0, 0, 0, static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.EnableAlphaBlend(enable, id);
 }
 
 void COglGraphics::SetAlphaBlend(BlendOpType op, BlendType source, BlendType destination, RenderStateId id)
 {
-    if (_available)
-        _states.SetAlphaBlend(op, source, destination, id);
+    if (!_available)
+        return;
+    const int args[6] = { 8, static_cast<int>(op), static_cast<int>(source), static_cast<int>(destination), 0,
+        static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetAlphaBlend(op, source, destination, id);
 }
 
 void COglGraphics::SetTextureColorStage(
     int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id)
 {
-    if (_available)
-        _states.SetTextureColorStage(stage, op, arg1, arg2, id);
+    if (!_available)
+        return;
+    const int args[6] = { 9, stage, static_cast<int>(op), static_cast<int>(arg1), static_cast<int>(arg2),
+        static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetTextureColorStage(stage, op, arg1, arg2, id);
 }
 
 void COglGraphics::SetTextureAlphaStage(
     int stage, TextureOpType op, TextureArgType arg1, TextureArgType arg2, RenderStateId id)
 {
-    if (_available)
-        _states.SetTextureAlphaStage(stage, op, arg1, arg2, id);
+    if (!_available)
+        return;
+    const int args[6] = { 10, stage, static_cast<int>(op), static_cast<int>(arg1), static_cast<int>(arg2),
+        static_cast<int>(id) };
+    Note(call_state_setter, args, sizeof args);
+    _states.SetTextureAlphaStage(stage, op, arg1, arg2, id);
 }
 
 RenderStateId COglGraphics::RegisterRenderState(const RenderState& state)
@@ -873,14 +974,127 @@ RenderStateId COglGraphics::RegisterRenderState(const RenderState& state)
 
 void COglGraphics::SetRenderState(RenderStateId id)
 {
-    if (_available)
-        SelectRenderState(id);
+    if (!_available)
+        return;
+    Note(call_state_id + (id << 8));
+    SelectRenderState(id);
 }
 
 void COglGraphics::SetRenderState(const RenderState& state)
 {
-    if (_available && _states.Select(state))
+    if (!_available)
+        return;
+    NoteRenderState(state);
+    if (_states.Select(state))
         LeaveExtendedState();
+}
+
+bool COglGraphics::MapsWorldToPixels() const
+{
+    // World units are whole pixels: no scale, turn or fraction between them.
+    const auto whole = [](float value) { return value == std::floor(value); };
+    return _content_scale == 1.0f && !_matrices_loaded && _view_angle == 0.0f && _view_scale[0] == 1.0f
+        && _view_scale[1] == 1.0f && whole(_view_offset[0]) && whole(_view_offset[1]) && _mapping->sx == 1.0f
+        && _mapping->sy == 1.0f && whole(_mapping->ox) && whole(_mapping->oy);
+}
+
+bool COglGraphics::DrawsOpaque() const
+{
+    // Blending an opaque colour over anything gives that colour, as long as the
+    // state blends the usual way and the texture stage only modulates.
+    static const RenderState usual;
+    const RenderState& live = _states.Live();
+    return _alpha_factor == 1.0f && live.alpha_blend && live.blend_src == usual.blend_src
+        && live.blend_dest == usual.blend_dest && live.color_op[0] == usual.color_op[0]
+        && live.color_arg1[0] == usual.color_arg1[0] && live.color_arg2[0] == usual.color_arg2[0]
+        && live.alpha_op[0] == usual.alpha_op[0] && live.alpha_arg1[0] == usual.alpha_arg1[0]
+        && live.alpha_arg2[0] == usual.alpha_arg2[0] && live.color_op[1] == texture_op_disable
+        && live.alpha_op[1] == texture_op_disable && !(live.extended && (live.lighting || live.fog));
+}
+
+void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture)
+{
+    auto* ogl = dynamic_cast<COglIncTexture*>(texture.get());
+    bool one_to_one = ogl && ogl->GetWidth() > 0 && ogl->GetHeight() > 0 && MapsWorldToPixels();
+    bool opaque = one_to_one && DrawsOpaque();
+    if (one_to_one) {
+        const auto width = static_cast<float>(ogl->GetWidth());
+        const auto height = static_cast<float>(ogl->GetHeight());
+        const auto img_width = static_cast<float>(ogl->GetImgWidth());
+        const auto img_height = static_cast<float>(ogl->GetImgHeight());
+        for (std::uint32_t i = 0; i < count && one_to_one; ++i, v += 4) {
+            // An upright rectangle on whole pixels whose texels are its pixels,
+            // inside the picture: both samplings read each pixel's own texel.
+            const float left = v[0].u * width;
+            const float top = v[0].v * height;
+            const float right = v[2].u * width;
+            const float bottom = v[2].v * height;
+            one_to_one = v[0].x == std::floor(v[0].x) && v[0].y == std::floor(v[0].y) && v[1].y == v[0].y
+                && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && v[1].v == v[0].v
+                && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && v[2].x - v[0].x == right - left
+                && v[2].y - v[0].y == bottom - top && right > left && bottom > top && left == std::floor(left)
+                && top == std::floor(top) && left >= 0.0f && top >= 0.0f && right <= img_width
+                && bottom <= img_height;
+            opaque = opaque && one_to_one
+                && ogl->IsOpaque(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom));
+            for (int corner = 0; corner < 4 && opaque; ++corner)
+                opaque = (v[corner].color >> 24) == 0xFFu;
+        }
+    }
+    _batch.SetLook(one_to_one, one_to_one && opaque);
+}
+
+void COglGraphics::Note(std::uint32_t call, const void* data, std::size_t size)
+{
+    _fingerprint.Add(call);
+    if (size > 0)
+        _fingerprint.Add(data, size);
+}
+
+void COglGraphics::NoteTexture(const texture_handle& texture)
+{
+    _fingerprint.Add(reinterpret_cast<std::uintptr_t>(texture.get()));
+}
+
+void COglGraphics::NoteRenderState(const RenderState& state)
+{
+    // Field by field: the structure has padding.
+    const int flags = (state.z_enable ? 1 : 0) | (state.clipping ? 2 : 0) | (state.alpha_test ? 4 : 0)
+        | (state.alpha_blend ? 8 : 0) | (state.extended ? 16 : 0) | (state.depth_write ? 32 : 0)
+        | (state.fog ? 64 : 0) | (state.normalize ? 128 : 0) | (state.lighting ? 256 : 0);
+    const int words[] = { flags, state.fill_mode, state.cull_mode, state.alpha_compare, state.alpha_ref,
+        state.blend_op, state.blend_src, state.blend_dest, state.color_op[0], state.color_op[1],
+        state.color_arg1[0], state.color_arg1[1], state.color_arg2[0], state.color_arg2[1], state.alpha_op[0],
+        state.alpha_op[1], state.alpha_arg1[0], state.alpha_arg1[1], state.alpha_arg2[0], state.alpha_arg2[1],
+        state.shade_mode, static_cast<int>(state.material_diffuse), static_cast<int>(state.material_ambient),
+        static_cast<int>(state.material_specular), static_cast<int>(state.material_emissive) };
+    Note(call_state, words, sizeof words);
+    const float floats[2] = { state.material_shininess, state.point_size };
+    _fingerprint.Add(floats, sizeof floats);
+}
+
+bool COglGraphics::RepeatsPresented()
+{
+    const bool repaint = TakeRepaintRequest();
+    return _presented_valid && !repaint && !_unrepeatable && _fingerprint.Value() == _presented_fingerprint
+        && COglUtils::_s_texture_changes == _presented_texture_changes;
+}
+
+void COglGraphics::BeginProbe()
+{
+    if (_in_scene)
+        return;
+    _probing = true;
+    _probe_matched = false;
+}
+
+bool COglGraphics::EndProbe()
+{
+    const bool matched = _probing && _probe_matched && !_in_scene;
+    _probing = false;
+    _probe_matched = false;
+    return matched;
 }
 
 core::static_interface<IGraphicsManager> CreateOglGraphics(const core::static_interface<ILog>& log,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/impl/ogl_batch.h"
+#include "graphics/impl/ogl_frame_fingerprint.h"
 #include "graphics/impl/ogl_render_states.h"
 #include "graphics/impl/ogl_texture_factory.h"
 #include "graphics/impl/ogl_utils.h"
@@ -114,6 +115,9 @@ public:
 
     void SetCallback(GfxCallbackType type, GfxCallback callback) override;
     void OffCallback(GfxCallbackType type, GfxCallback callback) override;
+    void BeginProbe() override;
+    bool EndProbe() override;
+    bool LastSceneRepeated() override { return _repeated; }
 
     // Loads a texture made by CreateTexture or UseTexture from its reader or memory copy.
     void LoadTextureNow(COglIncTexture& texture);
@@ -160,6 +164,20 @@ private:
     void LeaveExtendedState();
     // The common start of a line, triangle, quad or quad array: false outside a scene.
     bool BeginPrimitive(COglBatch::Kind kind);
+    // World units fall on whole pixels one to one (windowed, no view scale or turn).
+    bool MapsWorldToPixels() const;
+    // The live state draws an opaque texel as it is: usual blending, modulated texture.
+    bool DrawsOpaque() const;
+    // Chooses how the batch draws `count` quads of the texture: sampled nearest when
+    // every quad maps its texels one to one onto whole pixels, and without blending
+    // when moreover the texels and the vertex colours are opaque.
+    void LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture);
+    // Adds a call and its arguments (bytes without padding) to the frame's fingerprint.
+    void Note(std::uint32_t call, const void* data = nullptr, std::size_t size = 0);
+    void NoteTexture(const texture_handle& texture);
+    void NoteRenderState(const RenderState& state);
+    // The end of a screen scene: whether it asked for the picture presented last.
+    bool RepeatsPresented();
 
     static bool OnToggleWindowedOgl();
     static bool OnExitOgl();
@@ -198,6 +216,18 @@ private:
     COglRenderStates _states { _batch };
     target_handle _target;
     GfxCallbackVector _callbacks;
+
+    // Everything asked since the last screen scene ended; what the presented picture
+    // was asked with, and the texture changes it saw.
+    COglFrameFingerprint _fingerprint;
+    std::uint64_t _presented_fingerprint = 0;
+    std::uint32_t _presented_texture_changes = 0;
+    bool _presented_valid = false;
+    // Something was drawn that a fingerprint cannot follow (a caller's vertex buffers).
+    bool _unrepeatable = false;
+    bool _repeated = false;
+    bool _probing = false;
+    bool _probe_matched = false;
 };
 
 } // namespace quarn::kernel_impl

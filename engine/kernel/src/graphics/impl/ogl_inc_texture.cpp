@@ -28,9 +28,11 @@ void COglIncTexture::Unlock()
 {
     if (_is_target_texture || !_locked)
         return;
-    if (!_lock_read_only && _ogl_name && _pixels && _lock_rect.bottom > _lock_rect.top)
+    if (!_lock_read_only && _ogl_name && _pixels && _lock_rect.bottom > _lock_rect.top) {
         COglTextureLoader::UploadRows(
             _ogl_name, _pixels.get(), _tex_size.width, _lock_rect.top, _lock_rect.bottom);
+        _opaque_blocks.clear();
+    }
     _locked = false;
 }
 
@@ -77,6 +79,8 @@ void COglIncTexture::ReleaseOglTexture()
             glBindTexture(_ogl_target, 0);
         glDeleteTextures(1, &_ogl_name);
         _ogl_name = 0;
+        _opaque_blocks.clear();
+        ++COglUtils::_s_texture_changes;
         glFlush();
     }
     if (!_locked)
@@ -98,8 +102,38 @@ void COglIncTexture::SetOglTexture(GLuint name)
     if (_ogl_name && _ogl_name != name)
         glDeleteTextures(1, &_ogl_name);
     _ogl_name = name;
+    // A new GL texture starts with linear sampling.
+    _filter = GL_LINEAR;
+    ++COglUtils::_s_texture_changes;
     if (!_locked)
         _pixels.reset();
+}
+
+bool COglIncTexture::IsOpaque(int left, int top, int right, int bottom) const
+{
+    const int columns = (_img_size.width + k_opaque_block - 1) / k_opaque_block;
+    const int rows = (_img_size.height + k_opaque_block - 1) / k_opaque_block;
+    if (left < 0 || top < 0 || right > _img_size.width || bottom > _img_size.height || left >= right
+        || top >= bottom
+        || _opaque_blocks.size() != static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows))
+        return false;
+    for (int y = top / k_opaque_block; y <= (bottom - 1) / k_opaque_block; ++y) {
+        for (int x = left / k_opaque_block; x <= (right - 1) / k_opaque_block; ++x) {
+            if (!_opaque_blocks[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns)
+                    + static_cast<std::size_t>(x)])
+                return false;
+        }
+    }
+    return true;
+}
+
+void COglIncTexture::UseFilter(GLenum filter)
+{
+    if (filter == _filter)
+        return;
+    glTexParameteri(_ogl_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(_ogl_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    _filter = filter;
 }
 
 void COglIncTexture::SetSizes(const core::size2<int>& storage, const core::size2<int>& picture)

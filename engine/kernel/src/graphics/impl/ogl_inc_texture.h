@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quarn::kernel_impl {
 
@@ -56,6 +57,13 @@ public:
     bool HasPixels() const { return _pixels != nullptr; }
     std::uint32_t* Pixels() { return _pixels.get(); }
     bool IsTargetTexture() const { return _is_target_texture; }
+    // Every texel of the picture's rectangle [left, right) x [top, bottom) is opaque;
+    // known for textures loaded whole, never after a partial update.
+    bool IsOpaque(int left, int top, int right, int bottom) const;
+    // The picture's opaque blocks as the loader found them (LoadedTextureDesc).
+    void SetOpaqueBlocks(std::vector<bool> blocks) { _opaque_blocks = std::move(blocks); }
+    // Samples the bound texture with the filter (GL_NEAREST or GL_LINEAR).
+    void UseFilter(GLenum filter);
     // Loading failed (logged once); it is not tried again.
     bool LoadFailed() const { return _load_failed; }
     void SetLoadFailed() { _load_failed = true; }
@@ -81,6 +89,8 @@ protected:
     bool _load_failed = false;
     transparency_map _transparency;
     std::shared_ptr<const ITextureReader> _reader;
+    std::vector<bool> _opaque_blocks;
+    GLenum _filter = GL_LINEAR;
 };
 
 } // namespace quarn::kernel_impl

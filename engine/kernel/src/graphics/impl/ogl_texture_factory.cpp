@@ -85,6 +85,7 @@ texture_handle COglTextureFactory::LoadTexture(
     }
     texture->SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });
     texture->SetOglTexture(desc.name);
+    texture->SetOpaqueBlocks(std::move(desc.opaque_blocks));
     texture->SetName(name ? name : "");
     texture->SetTransparency(desc.map);
     texture_handle handle(texture);
@@ -132,6 +133,7 @@ void COglTextureFactory::LoadNow(COglIncTexture& texture)
     if (texture.GetImgWidth() == 0 && texture.GetImgHeight() == 0)
         texture.SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });
     texture.SetOglTexture(desc.name);
+    texture.SetOpaqueBlocks(std::move(desc.opaque_blocks));
 }
 
 bool COglTextureFactory::Gray(COglIncTexture& texture)

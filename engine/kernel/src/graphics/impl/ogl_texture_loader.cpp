@@ -43,6 +43,7 @@ int COglTextureLoader::StorageSize(int n)
 GLuint COglTextureLoader::PrepareOglTexure()
 {
     GLuint name = 0;
+    ++COglUtils::_s_texture_changes;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -69,6 +70,24 @@ std::unique_ptr<std::uint32_t[]> COglTextureLoader::PrepareTextureArgbData(
         }
     }
     return block;
+}
+
+std::vector<bool> COglTextureLoader::OpaqueBlocks(
+    const std::uint32_t* block, int width, int height, int stride)
+{
+    const int columns = (width + k_opaque_block - 1) / k_opaque_block;
+    const int rows = (height + k_opaque_block - 1) / k_opaque_block;
+    std::vector<bool> opaque(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), true);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = block + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        const std::size_t first
+            = static_cast<std::size_t>(y / k_opaque_block) * static_cast<std::size_t>(columns);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] < 0xFF000000u)
+                opaque[first + static_cast<std::size_t>(x / k_opaque_block)] = false;
+        }
+    }
+    return opaque;
 }
 
 transparency_map COglTextureLoader::MakeTransparencyMap(
@@ -123,6 +142,7 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
     if (!block)
         return desc;
 
+    desc.opaque_blocks = OpaqueBlocks(block, width, height, tex_width);
     desc.name = PrepareOglTexure();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, block);
@@ -140,6 +160,7 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
 void COglTextureLoader::UploadRows(GLuint name, const std::uint32_t* pixels, int width, int top, int bottom)
 {
     BindingKeeper keeper;
+    ++COglUtils::_s_texture_changes;
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width, bottom - top, GL_BGRA_EXT, GL_UNSIGNED_BYTE,

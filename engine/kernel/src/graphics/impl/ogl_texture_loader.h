@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quarn::kernel_impl {
 
@@ -20,7 +21,12 @@ struct LoadedTextureDesc {
     int tex_width = 0;
     int tex_height = 0;
     transparency_map map;
+    // Per block of k_opaque_block x k_opaque_block texels of the picture, rows of
+    // blocks first: every texel of the block has alpha 255.
+    std::vector<bool> opaque_blocks;
 };
+
+inline constexpr int k_opaque_block = 8;
 
 // Turns image bytes or memory copies into GL textures, and GL textures back into
 // memory copies. Every function saves and restores the 2D texture binding.
@@ -41,6 +47,9 @@ public:
     // storage-size block.
     static std::unique_ptr<std::uint32_t[]> PrepareTextureArgbData(
         const DecodedImage& image, int tex_width, int tex_height);
+    // The opaque blocks (LoadedTextureDesc) of the width x height picture in rows of
+    // `stride` words 0xAARRGGBB.
+    static std::vector<bool> OpaqueBlocks(const std::uint32_t* block, int width, int height, int stride);
     // The map of a width x height RGBA picture: ceil(width x height / 8) bytes.
     static transparency_map MakeTransparencyMap(const std::uint8_t* rgba, int width, int height, int limit);
     // Sends rows top .. bottom - 1 of a memory copy of the given width to the texture.

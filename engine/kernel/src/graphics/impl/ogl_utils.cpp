@@ -1,11 +1,13 @@
 #include "graphics/impl/ogl_utils.h"
 
-#include <SDL2/SDL_video.h>
+#include "graphics/impl/ogl_api.h"
+
 #include <cstring>
 
 namespace quarn::kernel_impl {
 
 core::static_interface<ILog> COglUtils::_s_log {};
+std::uint32_t COglUtils::_s_texture_changes = 0;
 
 bool COglUtils::isExtensionSupported(const char* name)
 {
@@ -37,12 +39,12 @@ bool COglUtils::CheckError(int line)
 
 template <class F> static void Resolve(F& entry, const char* name)
 {
-    entry = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    entry = reinterpret_cast<F>(COglApi::FrameBufferEntry(name));
 }
 
 bool COglFrameBufferExtension::verifyExtensions()
 {
-    if (!COglUtils::isExtensionSupported("GL_OES_framebuffer_object"))
+    if (!COglUtils::isExtensionSupported(COglApi::FrameBufferExtension()))
         return supported;
     Resolve(bind_renderbuffer, "glBindRenderbufferOES");
     Resolve(gen_renderbuffers, "glGenRenderbuffersOES");

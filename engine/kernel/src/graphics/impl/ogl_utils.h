@@ -5,6 +5,7 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <cstdint>
 
 namespace quarn::kernel_impl {
 
@@ -22,6 +23,10 @@ public:
     static bool CheckError(int line);
     // The log the graphics system writes to; unavailable outside its life.
     static core::static_interface<ILog> _s_log;
+    // Counts every change to a texture's pixels or name (uploads, deletions, drawing
+    // into a target): a frame that repeats its calls repeats its picture only while
+    // this stands still.
+    static std::uint32_t _s_texture_changes;
 };
 
 // The entry points of GL_OES_framebuffer_object.

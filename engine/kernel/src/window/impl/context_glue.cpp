@@ -21,6 +21,12 @@ void SwapBuffers(void*)
         window->SwapGlBuffers();
 }
 
+bool TakeRepaintRequest()
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->TakeRepaintRequest();
+}
+
 int GetVideoRam()
 {
     return 64;

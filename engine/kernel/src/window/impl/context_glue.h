@@ -10,6 +10,9 @@ void* CreateContext(void* window, bool with_depth);
 void* ReleaseContect(void* context);
 // Presents the frame drawn to the screen.
 void SwapBuffers(void* context);
+// True once after the window's picture was lost or shown anew (exposed, shown,
+// restored, resized): the next frame must be presented even if it repeats the last.
+bool TakeRepaintRequest();
 // Megabytes of video memory reported to the engine.
 int GetVideoRam();
 

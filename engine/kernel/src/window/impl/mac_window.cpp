@@ -11,6 +11,7 @@
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace quarn::kernel_impl {
@@ -49,23 +50,14 @@ CMacWindow::CMacWindow(const core::static_interface<ILog>& log, const Ini& ini)
     }
     _current_size = _windowed ? _windowed_size : _full_screen_size;
 
-    // The context's settings must be known before the surface is chosen.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
-    Uint32 flags = SDL_WINDOW_OPENGL;
+    _desktop_gl = WantsDesktopGl(ini.gl_context, driver);
+    _flags = SDL_WINDOW_OPENGL;
     if (!_windowed)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _handle = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        _windowed_size.width > 0 ? _windowed_size.width : 1,
-        _windowed_size.height > 0 ? _windowed_size.height : 1, flags);
+        _flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!OpenWindow() && _desktop_gl) {
+        FallBackToEs();
+        OpenWindow();
+    }
     if (!_handle) {
         if (_log.available())
             _log->Error("SDL window: %s", SDL_GetError());
@@ -87,6 +79,58 @@ CMacWindow::~CMacWindow()
     if (_handle)
         SDL_DestroyWindow(_handle);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool CMacWindow::WantsDesktopGl(int kind, const char* driver)
+{
+    if (kind == gl_context_es || kind == gl_context_desktop)
+        return kind == gl_context_desktop;
+    if (const char* chosen = std::getenv("QUARN_GL")) {
+        if (std::strcmp(chosen, "es") == 0)
+            return false;
+        if (std::strcmp(chosen, "desktop") == 0)
+            return true;
+    }
+    // SDL opens ES 1.x on X11 only through EGL, whose presenting costs the
+    // software rasteriser twice what GLX's does.
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+bool CMacWindow::OpenWindow()
+{
+    // The context's settings must be known before the surface is chosen.
+    SDL_GL_ResetAttributes();
+    if (_desktop_gl) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    _handle = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        _windowed_size.width > 0 ? _windowed_size.width : 1,
+        _windowed_size.height > 0 ? _windowed_size.height : 1, _flags);
+    return _handle != nullptr;
+}
+
+void CMacWindow::FallBackToEs()
+{
+    if (_log.available())
+        _log->Warning("Desktop GL context: %s; using OpenGL ES 1.1", SDL_GetError());
+    if (_handle) {
+        SDL_DestroyWindow(_handle);
+        _handle = nullptr;
+    }
+    // The window's going unloads the desktop GL library with it; ES loads its own.
+    _desktop_gl = false;
 }
 
 void CMacWindow::LogSystemInformation()
@@ -112,6 +156,7 @@ void CMacWindow::SetWindowed(bool windowed)
     _windowed = windowed;
     _current_size = _windowed ? _windowed_size : _full_screen_size;
     SDL_SetWindowFullscreen(_handle, _windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    _repaint = true;
     if (_log.available())
         _log->Info("Application toggling to %s mode...", _windowed ? "windowed" : "full screen");
     _wnd_callbacks[wnd_callback_switched]();
@@ -244,12 +289,19 @@ void* CMacWindow::CreateGlContext()
     if (_gl_context)
         return _gl_context;
     _gl_context = SDL_GL_CreateContext(_handle);
+    if (!_gl_context && _desktop_gl) {
+        FallBackToEs();
+        if (OpenWindow())
+            _gl_context = SDL_GL_CreateContext(_handle);
+    }
     if (!_gl_context) {
         if (_log.available())
             _log->Error("SDL context: %s", SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(_handle, static_cast<SDL_GLContext>(_gl_context));
+    if (_log.available())
+        _log->Write(4, true, "GL context: %s", _desktop_gl ? "desktop compatibility" : "OpenGL ES 1.1");
     return _gl_context;
 }
 
@@ -286,6 +338,10 @@ void CMacWindow::HandleEvent(const SDL_Event& event)
             OnActivating(true);
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             OnActivating(false);
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN
+            || event.window.event == SDL_WINDOWEVENT_RESTORED
+            || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            _repaint = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

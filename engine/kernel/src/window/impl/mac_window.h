@@ -4,6 +4,7 @@
 #include "quarn/kernel/impl/callback_vector.h"
 #include "quarn/kernel/impl/window_manager.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -11,7 +12,7 @@ union SDL_Event;
 
 namespace quarn::kernel_impl {
 
-// The desktop window on SDL2: one window with an OpenGL ES 1.1 capable surface,
+// The desktop window on SDL2: one window with a desktop GL or OpenGL ES 1.1 surface,
 // its client sizes, its active and windowed states and the engine's callback
 // lists. SDL events reach the engine only through PumpEvents, which the shell
 // calls once per frame, so everything stays on the main thread.
@@ -64,6 +65,15 @@ public:
     void* CreateGlContext();
     // Presents the frame; without a real surface it waits until the frame is drawn.
     void SwapGlBuffers();
+    // True once after the window's picture was lost or shown anew.
+    bool TakeRepaintRequest()
+    {
+        const bool repaint = _repaint;
+        _repaint = false;
+        return repaint;
+    }
+    // The context is a desktop compatibility one rather than OpenGL ES 1.1.
+    bool IsDesktopGl() const { return _desktop_gl; }
 
 private:
     friend class core::singleton<CMacWindow>;
@@ -71,6 +81,12 @@ private:
     CMacWindow(const core::static_interface<ILog>& log, const Ini& ini);
 
     void LogSystemInformation();
+    // Whether a desktop context is wanted for the ini's GlContextKind on the video driver.
+    static bool WantsDesktopGl(int kind, const char* driver);
+    // Makes the SDL window for the chosen context kind; false when SDL cannot.
+    bool OpenWindow();
+    // Gives up the desktop context: the window goes and ES 1.1 is chosen.
+    void FallBackToEs();
     // A state with 0 replaced by the one the window is in; -1 for an unknown state.
     int ResolveState(WindowState state) const;
     const core::size2<int>* SizeOf(WindowState state);
@@ -91,6 +107,9 @@ private:
     std::string _title;
     SDL_Window* _handle = nullptr;
     void* _gl_context = nullptr;
+    std::uint32_t _flags = 0;
+    bool _desktop_gl = false;
+    bool _repaint = true;
     // The video driver draws into memory and never presents (headless).
     bool _offscreen = false;
     core::size2<int> _windowed_size { 800, 600 };

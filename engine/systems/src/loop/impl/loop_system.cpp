@@ -262,15 +262,20 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
 
     if (_state != 3 && kernel::graphics.available()) {
         IGraphics* graphics = kernel::graphics.get();
-        graphics->BeginScene({});
-        if (_clear)
-            graphics->Clear(0, clear_color | clear_depth);
-        runnable->Render();
-        _overlay.Draw(_counter.GetFps());
-        _widget_info->Draw();
-        if (engine::cursor_internal.available())
-            engine::cursor_internal->Render();
-        graphics->EndScene();
+        IGraphicsInternal* internal
+            = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
+        // A still picture costs nothing: the frame runs its drawing code as always,
+        // but the graphics system only compares what it is asked for with what is on
+        // the screen. A frame that differs shows from the next frame on. Design mode
+        // and the status overlay always draw.
+        const bool probe = internal && _settled && !DesignModeIsEnabled() && !_overlay.IsShown();
+        if (probe)
+            internal->BeginProbe();
+        DrawScene(runnable);
+        if (probe)
+            _settled = internal->EndProbe();
+        else
+            _settled = internal && internal->LastSceneRepeated();
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();
@@ -281,6 +286,20 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
     if (kernel::input_internal.available())
         kernel::input_internal->Clear();
     return true;
+}
+
+void CLoopSystem::DrawScene(IRunnable* runnable)
+{
+    IGraphics* graphics = kernel::graphics.get();
+    graphics->BeginScene({});
+    if (_clear)
+        graphics->Clear(0, clear_color | clear_depth);
+    runnable->Render();
+    _overlay.Draw(_counter.GetFps());
+    _widget_info->Draw();
+    if (engine::cursor_internal.available())
+        engine::cursor_internal->Render();
+    graphics->EndScene();
 }
 
 void CLoopSystem::AdvanceClock()

@@ -91,12 +91,17 @@ private:
     // With leave_on_finish, an Update answering false ends the frame at once and
     // the answer is false.
     bool Frame(IRunnable* runnable, bool leave_on_finish);
+    // The screen scene: the runnable, the overlays and the cursor.
+    void DrawScene(IRunnable* runnable);
     void AdvanceClock();
 
     LoopPlatform _platform;
 
     IRunnable* _runnable = nullptr;
     int _state = 0;
+    // The last two frames asked for the same picture: the next is probed first and
+    // neither drawn nor presented when it asks for that picture again.
+    bool _settled = false;
 
     bool _clear = true;
     float _fps = 0.0f;

@@ -9,6 +9,12 @@
 
 namespace quarn::kernel_impl {
 
+// The kind of GL context the window draws through. Automatic takes the QUARN_GL
+// environment variable ("es" or "desktop") when set, else a desktop compatibility
+// context where the video driver is X11 (GLX presents fastest there) and the
+// OpenGL ES 1.1 context through EGL elsewhere (headless).
+enum GlContextKind { gl_context_auto, gl_context_es, gl_context_desktop };
+
 // Manager of the window; the getters answer {null, no_availability} once it is gone.
 class IWindowManager : public core::ISingleton {
 public:
@@ -20,13 +26,15 @@ public:
         std::string name = "Unnamed Game"; // not read on this platform
         std::string title = "Unnamed Game Title";
         int icon = 0; // not read on this platform
+        int gl_context = gl_context_auto; // a GlContextKind
     };
 
     virtual core::static_interface<IWindow> GetWindow() = 0;
     virtual core::static_interface<IWindowInternal> GetWindowInternal() = 0;
 };
 
-// Creates the window (SDL2, OpenGL ES 1.1 capable) and logs its creation. A window
+// Creates the window (SDL2, with the GL context kind the ini asks for; a desktop
+// context that cannot be made falls back to OpenGL ES 1.1) and logs its creation. A window
 // the platform cannot make is a level-0 assert ("Can't create window").
 core::static_interface<IWindowManager> CreateMacWindow(
     const core::static_interface<ILog>& log, const IWindowManager::Ini& ini);

@@ -34,6 +34,9 @@ public:
     void MoveTo(float x, float y, float time);
     void Update(float dt);
     void Render();
+    // Render in two layers: the chip's picture, then its lock.
+    void RenderView() { _view.Render(); }
+    void RenderLock() { _lock_view.Render(); }
     void MoveBy(const quarn::core::vector2f& offset);
     // The picture's sprites, then the lock's while the chip has locks.
     void GetSprites(std::vector<std::shared_ptr<quarn::CSprite>>& out) const;

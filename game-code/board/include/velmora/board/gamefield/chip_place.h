@@ -43,6 +43,9 @@ public:
     void BreakFreeze(bool with_effects);
     void Update(float dt);
     void Render();
+    // Render in two layers: the chip, then what covers it (its lock, the ice).
+    void RenderChip();
+    void RenderCover();
     void GetCellSprites(std::vector<std::shared_ptr<quarn::CSprite>>& out) const;
     // On the chip; unless chip_only, copies on its lock and the ice too.
     void AttachEffect(const std::shared_ptr<quarn::AEffect>& effect, bool chip_only);

@@ -1,0 +1,62 @@
+#include "graphics/impl/ogl_api.h"
+
+#include <SDL2/SDL_video.h>
+#include <cstring>
+
+namespace quarn::kernel_impl {
+
+bool COglApi::_s_desktop = false;
+COglApi::OrthoDouble COglApi::_s_ortho = nullptr;
+COglApi::ClearDepthDouble COglApi::_s_clear_depth = nullptr;
+
+void COglApi::Bind()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    _s_desktop = version && std::strncmp(version, "OpenGL ES", 9) != 0;
+    _s_ortho = nullptr;
+    _s_clear_depth = nullptr;
+    if (!_s_desktop)
+        return;
+    // Desktop GL 1.0 names; the ES library the engine links does not export them.
+    _s_ortho = reinterpret_cast<OrthoDouble>(SDL_GL_GetProcAddress("glOrtho"));
+    _s_clear_depth = reinterpret_cast<ClearDepthDouble>(SDL_GL_GetProcAddress("glClearDepth"));
+    if (!_s_ortho || !_s_clear_depth)
+        _s_desktop = false;
+}
+
+void COglApi::Ortho(
+    GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat near_plane, GLfloat far_plane)
+{
+    if (_s_desktop)
+        _s_ortho(left, right, bottom, top, near_plane, far_plane);
+    else
+        glOrthof(left, right, bottom, top, near_plane, far_plane);
+}
+
+void COglApi::ClearDepth(GLfloat depth)
+{
+    if (_s_desktop)
+        _s_clear_depth(depth);
+    else
+        glClearDepthf(depth);
+}
+
+const char* COglApi::FrameBufferExtension()
+{
+    return _s_desktop ? "GL_ARB_framebuffer_object" : "GL_OES_framebuffer_object";
+}
+
+void* COglApi::FrameBufferEntry(const char* es_name)
+{
+    if (!_s_desktop)
+        return SDL_GL_GetProcAddress(es_name);
+    char name[64];
+    const std::size_t length = std::strlen(es_name);
+    if (length < 3 || length - 3 >= sizeof name || std::strcmp(es_name + length - 3, "OES") != 0)
+        return nullptr;
+    std::memcpy(name, es_name, length - 3);
+    name[length - 3] = '\0';
+    return SDL_GL_GetProcAddress(name);
+}
+
+} // namespace quarn::kernel_impl

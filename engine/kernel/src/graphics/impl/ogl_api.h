@@ -1,0 +1,36 @@
+#pragma once
+
+#include <GLES/gl.h>
+
+namespace quarn::kernel_impl {
+
+// The names the engine draws with that only OpenGL ES 1.1 has, mapped to their
+// desktop equivalents when the current context is a desktop compatibility one.
+// Everything else the engine calls means the same on both.
+class COglApi {
+public:
+    // Reads the current context's kind and resolves the entry points; called once
+    // the context is current, before anything draws.
+    static void Bind();
+    // The current context is a desktop one (bound by the last Bind).
+    static bool IsDesktop() { return _s_desktop; }
+
+    static void Ortho(
+        GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfloat near_plane, GLfloat far_plane);
+    static void ClearDepth(GLfloat depth);
+    // The extension that gives frame buffer objects; its entry points are named as
+    // ES names them without the "OES" on desktop, with the same enum values.
+    static const char* FrameBufferExtension();
+    // The entry point by its ES name, under the current context's name for it.
+    static void* FrameBufferEntry(const char* es_name);
+
+private:
+    using OrthoDouble = void (*)(double, double, double, double, double, double);
+    using ClearDepthDouble = void (*)(double);
+
+    static bool _s_desktop;
+    static OrthoDouble _s_ortho;
+    static ClearDepthDouble _s_clear_depth;
+};
+
+} // namespace quarn::kernel_impl
