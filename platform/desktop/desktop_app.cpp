@@ -132,6 +132,12 @@ CDesktopApp::CDesktopApp(const Options& options)
 {
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The folder is locked before the log opens there: a refused copy must not
+    // truncate the log of the copy that has the folder.
+    _ini.kernel.claim_save_folder = [this](const char* folder) {
+        _save_lock = std::make_unique<CSaveFolderLock>(folder);
+        return _save_lock->state() != CSaveFolderLock::busy;
+    };
     // The game is made whatever the start-up answers, as the tablet's shell did;
     // without an engine the run ends at once.
     _init_result = iosInitApp(_ini);
@@ -157,7 +163,8 @@ CDesktopApp::CDesktopApp(const Options& options)
 bool CDesktopApp::TakeSaveFolder()
 {
     const std::string folder = kernel::store->GetFolder();
-    _save_lock = std::make_unique<CSaveFolderLock>(folder);
+    if (!_save_lock)
+        _save_lock = std::make_unique<CSaveFolderLock>(folder);
     switch (_save_lock->state()) {
     case CSaveFolderLock::held:
         return true;

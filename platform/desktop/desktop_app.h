@@ -71,8 +71,9 @@ public:
     static void Save();
 
 private:
-    // Locks the save folder for this copy. False when another copy has it (the
-    // run is refused); a folder where nothing can be saved is told to the player.
+    // Tells what the save folder's lock, taken during start-up, found. False when
+    // another copy has the folder (the run is refused); a folder where nothing
+    // can be saved is told to the player.
     bool TakeSaveFolder();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
