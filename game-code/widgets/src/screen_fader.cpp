@@ -105,6 +105,12 @@ void CScreenFader::FadeTo(int target)
         FadeOut(current, target);
 }
 
+void CScreenFader::StopFade()
+{
+    _fade_mode = fade_idle;
+    _fade_acc = 0.0f;
+}
+
 bool CScreenFader::DoContains(float, float) const
 {
     return IsModal();

@@ -34,6 +34,8 @@ public:
     void FadeIn(int from, int to);
     // From the current alpha towards the target; nothing when already there.
     void FadeTo(int target);
+    // Ends a running fade where it stands.
+    void StopFade();
 
     FadeMode GetFadeMode() const { return _fade_mode; }
     bool IsIdle() const { return _fade_mode == fade_idle; }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "quarn/systems/transform_effect.h"
+
+#include <memory>
+
+namespace quarn {
+class CXmlNode;
+}
+
+// The transform effect of the intro's pictures, controls and default skip
+// transition: the engine's own, cloned as its own kind.
+class CIntroTransformEffect : public quarn::CTransformEffect {
+public:
+    CIntroTransformEffect() = default;
+    explicit CIntroTransformEffect(const quarn::CXmlNode& node);
+    CIntroTransformEffect(const CIntroTransformEffect& other) = default;
+
+    std::shared_ptr<quarn::AEffect> Clone() const override;
+
+    // The elapsed time of the current pass, in seconds.
+    float GetElapsed() const { return GetTime(); }
+
+protected:
+    void DoUpdate(float dt, int change_mask, quarn::EffectTargetSummator& sums) override;
+};
