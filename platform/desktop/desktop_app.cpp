@@ -18,6 +18,7 @@
 #include "velmora/board/game_data_stages.h"
 #include "velmora/demo/board_demo.h"
 #include "velmora/demo/engine_demo.h"
+#include "velmora/demo/menu_dialogs_demo.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -115,10 +116,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.level = static_cast<std::uint32_t>(std::min<unsigned long>(level, UINT32_MAX));
         } else if (arg == "--engine-demo") {
             options.engine_demo = true;
+        } else if (arg == "--menu-dialogs") {
+            options.menu_dialogs = true;
         } else {
             std::fprintf(stderr,
                 "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode] [--level N] [--engine-demo]\n");
+                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs]\n");
             return false;
         }
     }
@@ -132,6 +135,12 @@ CDesktopApp::CDesktopApp(const Options& options)
 {
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The folder is locked before the log opens there: a refused copy must not
+    // truncate the log of the copy that has the folder.
+    _ini.kernel.claim_save_folder = [this](const char* folder) {
+        _save_lock = std::make_unique<CSaveFolderLock>(folder);
+        return _save_lock->state() != CSaveFolderLock::busy;
+    };
     // The game is made whatever the start-up answers, as the tablet's shell did;
     // without an engine the run ends at once.
     _init_result = iosInitApp(_ini);
@@ -148,8 +157,11 @@ CDesktopApp::CDesktopApp(const Options& options)
                 std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
                 _refused = true;
             }
-        } else if (_options.engine_demo)
+        } else if (_options.engine_demo) {
             _demo = CEngineDemo::Create();
+        } else if (_options.menu_dialogs) {
+            _demo = CMenuDialogsDemo::Create();
+        }
     }
     _game = std::make_unique<CGame>();
 }
@@ -157,7 +169,8 @@ CDesktopApp::CDesktopApp(const Options& options)
 bool CDesktopApp::TakeSaveFolder()
 {
     const std::string folder = kernel::store->GetFolder();
-    _save_lock = std::make_unique<CSaveFolderLock>(folder);
+    if (!_save_lock)
+        _save_lock = std::make_unique<CSaveFolderLock>(folder);
     switch (_save_lock->state()) {
     case CSaveFolderLock::held:
         return true;

@@ -34,6 +34,7 @@ struct Options {
     std::uint32_t level = 0;
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
+    bool menu_dialogs = false;
 };
 
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
@@ -71,8 +72,9 @@ public:
     static void Save();
 
 private:
-    // Locks the save folder for this copy. False when another copy has it (the
-    // run is refused); a folder where nothing can be saved is told to the player.
+    // Tells what the save folder's lock, taken during start-up, found. False when
+    // another copy has the folder (the run is refused); a folder where nothing
+    // can be saved is told to the player.
     bool TakeSaveFolder();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();

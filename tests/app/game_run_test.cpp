@@ -5,14 +5,19 @@
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/window.h"
+#include "quarn/objects/label.h"
+#include "quarn/resources/locale_cache.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/media.h"
 #include "quarn/systems/observer.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "sdl_events.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
 #include "velmora/board/board_host.h"
@@ -25,6 +30,9 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/game/game_placeholder_scene.h"
 #include "velmora/scenes/splash/init_dialog.h"
 #include "velmora/scenes/splash/splash_dialog.h"
@@ -34,6 +42,7 @@
 #include <GLES/gl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +81,17 @@ protected:
         quarn::kernel::graphics->EndScene();
         if (on_frame)
             on_frame();
+        return running;
+    }
+    // One frame after the events the platform delivered, through the real input.
+    bool FrameWith(std::initializer_list<SDL_Event> events)
+    {
+        for (SDL_Event event : events)
+            SDL_PushEvent(&event);
+        quarn::kernel_impl::PumpEvents();
+        quarn::kernel::input_internal->Update();
+        const bool running = Frame();
+        quarn::kernel::input_internal->Clear();
         return running;
     }
     // Frames until the state is reached; false when the run ends or takes too long.
@@ -213,11 +233,74 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
         ASSERT_TRUE(Frame());
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
+        // A scene shows no stand-in text: a title it has names a real string.
+        const auto now = Current();
+        if (now && now->GetTitle()) {
+            EXPECT_NE(now->GetTitle()->GetFormattedText().str(),
+                quarn::engine::rm::locale_cache->GetString("").str());
+        }
     }
     // The end of the run writes the options.
     game->PostRun();
     const std::string config = ReadDiskFile(SaveFolder() + "config.xml");
     EXPECT_NE(config.find("<Config"), std::string::npos);
+}
+
+TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
+{
+    ASSERT_TRUE(StartToMenu());
+    const auto& dialogs = game->GetCommonDialogs();
+    ASSERT_NE(dialogs, nullptr);
+    ASSERT_NE(dialogs->_pause_dialog, nullptr);
+    ASSERT_NE(dialogs->_arrow_hint, nullptr);
+    const struct {
+        const char* button;
+        CGame::StateType next;
+        CGame::StateType holder; // whose scene holds the dialogs
+    } steps[] = {
+        { nullptr, CGame::state_menu, CGame::state_menu },
+        { "ID_CITY", CGame::state_city, CGame::state_menu }, // the city does not take them
+        { "ID_BACK", CGame::state_menu, CGame::state_menu },
+        { "ID_SHOP", CGame::state_shop, CGame::state_shop },
+        { "ID_PLAY", CGame::state_game, CGame::state_game },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button ? step.button : "start");
+        if (step.button) {
+            Current()->PressButton(step.button);
+            ASSERT_TRUE(Frame());
+        }
+        ASSERT_EQ(game->GetState(), step.next);
+        const auto holder = game->GetRegisteredScene(step.holder);
+        EXPECT_EQ(dialogs->_scene, holder.get());
+        EXPECT_EQ(dialogs->_pause_dialog->GetContainer(), holder.get());
+        EXPECT_EQ(dialogs->_arrow_hint->GetContainer(), holder.get());
+    }
+    // The game tunes the pause for the player's mode.
+    EXPECT_FALSE(dialogs->_pause_dialog->FindWidget("ID_MENU")->IsClosed());
+    EXPECT_TRUE(dialogs->_pause_dialog->FindWidget("ID_TOURNEY")->IsClosed());
+
+    // Opened over the board, the pause draws its panel (at once: this run has no loop
+    // to time its transformation).
+    ASSERT_TRUE(Frame());
+    const std::vector<int> before = Pixel(512, 200);
+    dialogs->_pause_dialog->InstantOpen();
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_TRUE(dialogs->_pause_dialog->IsOpen());
+    EXPECT_NE(Pixel(512, 200), before);
+
+    // Escape and a click on "Resume" each ask to resume.
+    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE) }));
+    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE) }));
+    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
+    dialogs->_pause_dialog->ClearResult();
+    using quarn::test::Button;
+    ASSERT_TRUE(FrameWith({ quarn::test::Motion(512, 528) }));
+    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 512, 528) }));
+    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 512, 528) }));
+    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
+    EXPECT_EQ(ErrorLines(Log()), "");
 }
 
 // The end of a run writes every file the game keeps, each with what the run

@@ -182,6 +182,17 @@ TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
     }
 }
 
+// The menu's dialogs on their own start with the first player's name asked for,
+// and end cleanly.
+TEST(HeadlessProgram, TheMenuDialogsHostRunsAndEndsCleanly)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 30, { "--menu-dialogs" });
+    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+}
+
 // Every presented frame is finished: the driver's queued work and its memory do
 // not pile up from frame to frame.
 TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
@@ -221,8 +232,8 @@ std::size_t Count(const std::string& text, const std::string& part)
 }
 
 // A second copy on the same save folder would write over the first's
-// temporary files; it is refused with a clear message, and the first runs on
-// and saves whole files.
+// temporary files; it is refused with a clear message before it opens its log,
+// and the first runs on and saves whole files, its log whole too.
 TEST(HeadlessProgram, ASecondCopyOnTheSameSaveFolderIsRefused)
 {
     TempDir dir;
@@ -246,7 +257,14 @@ TEST(HeadlessProgram, ASecondCopyOnTheSameSaveFolderIsRefused)
     EXPECT_NE(config.find("<Config"), std::string::npos);
     EXPECT_NE(config.find("/>"), std::string::npos);
     EXPECT_TRUE(dir.read("Vesk/Velmora1/config.xml.tmp").empty());
-    EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("Exiting Velmora..."), std::string::npos);
+    // The refused copy wrote nothing there: the first's log still opens with its own start.
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    EXPECT_NE(log.find("Exiting Velmora..."), std::string::npos);
+    EXPECT_EQ(log.find("already running"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(Count(log, "Log on."), 1u);
+    const std::size_t start = log.find("Creating engine kernel...");
+    EXPECT_NE(start, std::string::npos) << log.substr(0, 2000);
+    EXPECT_LT(start, log.find("Engine initialized in"));
 }
 
 // Where nothing can be saved the game still starts and plays, and says once,

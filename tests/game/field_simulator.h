@@ -1,5 +1,6 @@
 #pragma once
 
+#include "careful_player.h"
 #include "field_rig.h"
 #include "quarn/core/random.h"
 #include "velmora/board/bonuses/bonus_data.h"
@@ -15,10 +16,17 @@
 namespace quarn::test {
 
 // Plays a loaded field by itself: whenever the board is idle it makes the first
-// available move (in cell order), frame by frame on the rig's clocks, and checks
-// the board's invariants after every frame. What broke is kept in errors.
+// available move (in cell order), or plays the level to its end as a careful
+// player would, frame by frame on the rig's clocks, and checks the board's
+// invariants after every frame. What broke is kept in errors.
 class FieldSimulator {
 public:
+    struct Outcome {
+        bool won = false;
+        std::uint32_t moves = 0;
+        float time = 0.0f; // seconds of play until the result
+    };
+
     explicit FieldSimulator(FieldRig& rig)
         : _rig(rig)
         , _field(*rig.field)
@@ -60,6 +68,49 @@ public:
             Check(idle);
         }
         return made;
+    }
+
+    // Plays the level to its result at a human pace: on every settled board the
+    // player thinks for think seconds of game time, then makes the careful
+    // player's move. The level's clock starts at clock seconds and runs down with
+    // play; time the board hands back (blitz) is kept up to clock_max. A level
+    // that has not ended after an hour of play counts as lost.
+    Outcome PlayToEnd(float think, float clock, float clock_max, float dt)
+    {
+        Outcome outcome;
+        LevelPlayStatistics& statistics = _field.Statistics();
+        statistics.time = 0.0f;
+        statistics.time_left = clock;
+        statistics.time_max = clock_max;
+        _rig.scene.added_time = 0.0f;
+        float waited = 0.0f;
+        while (!_field.IsFinished() && statistics.time < 3600.0f) {
+            const bool idle
+                = _field.IsFieldStable() && _field.AreMovesEnabled() && !_field.IsNoMovesTimerRunning();
+            waited = idle ? waited + dt : 0.0f;
+            CarefulPlayer::Choice choice;
+            if (idle && waited >= think && _player.Pick(_field, choice)) {
+                waited = 0.0f;
+                ++outcome.moves;
+                if (choice.second == k_none) {
+                    _rig.Swap(choice.first, choice.first);
+                } else {
+                    _rig.Swap(choice.first, choice.second);
+                }
+            }
+            if (_field.GetResult() == 0) {
+                statistics.time += dt;
+                statistics.time_left
+                    = std::min(std::max(0.0f, statistics.time_left - dt) + _rig.scene.added_time,
+                        std::max(clock_max, clock));
+                _rig.scene.added_time = 0.0f;
+            }
+            _rig.Frame(dt);
+            Check(idle);
+        }
+        outcome.won = _field.GetResult() == CGameField::k_result_completed;
+        outcome.time = statistics.time;
+        return outcome;
     }
 
     // The invariants after a frame.
@@ -144,6 +195,7 @@ private:
 
     FieldRig& _rig;
     CGameField& _field;
+    CarefulPlayer _player;
     int _score_at_start = 0;
     std::uint32_t _moves_seen = 0;
     int _reported_score = 0;

@@ -50,6 +50,15 @@ GuiPanelDesc Frame(float corner, float border, bool glass = false)
     return d;
 }
 
+// The content's plain kind: corners and strips of 32, a glass stretched between them.
+GuiPanelDesc Plain()
+{
+    GuiPanelDesc d = Frame(32, 32, true);
+    d.glass_rect = { 32, 32, 192, 192 };
+    d.glass_margins = { 32, 32, -32, -32 };
+    return d;
+}
+
 TEST(GuiPanel, PiecesOfTheFrame)
 {
     GuiRig rig;
@@ -64,6 +73,16 @@ TEST(GuiPanel, PiecesOfTheFrame)
             { "10,0 30x30", "40,0 30x30", "10,-20 30x30", "40,-20 30x30", "0,0 10x10", "90,0 10x10",
                 "0,0 10x10", "90,0 10x10" } },
         { "corners and strips of width 0 are absent", Frame(0, 0), 100, 100, {} },
+        // No room is left for the glass: it must not take its picture's own size.
+        { "as high as the top and bottom strips", Plain(), 128, 64,
+            { "32,0 32x32", "64,0 32x32", "32,32 32x32", "64,32 32x32", "0,0 32x32", "96,0 32x32",
+                "0,32 32x32", "96,32 32x32" } },
+        { "one less than the top and bottom strips", Plain(), 128, 63,
+            { "32,0 32x32", "64,0 32x32", "32,31 32x32", "64,31 32x32", "0,0 32x32", "96,0 32x32",
+                "0,31 32x32", "96,31 32x32" } },
+        { "one more than the top and bottom strips", Plain(), 128, 65,
+            { "32,32 64x1", "32,0 32x32", "64,0 32x32", "32,33 32x32", "64,33 32x32", "0,0 32x32",
+                "96,0 32x32", "0,33 32x32", "96,33 32x32" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

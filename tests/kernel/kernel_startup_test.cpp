@@ -86,6 +86,34 @@ TEST_F(KernelStartup, WritesTheLogIntoTheSaveFolder)
     EXPECT_NE(page.find("</Body>\n</Html>\n"), std::string::npos);
 }
 
+// The save folder is claimed before the log opens there; a refused claim leaves
+// the log of the copy that has the folder as it was.
+TEST_F(KernelStartup, TheSaveFolderIsClaimedBeforeTheLogOpens)
+{
+    const struct {
+        const char* name;
+        bool granted;
+        bool log_replaced;
+    } cases[] = {
+        { "granted", true, true },
+        { "refused", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _work.write("Vesk/Velmora1/log.html", "the other copy's log");
+        std::string claimed;
+        _ini.claim_save_folder = [&](const char* folder) {
+            claimed = folder;
+            return c.granted;
+        };
+        quarn::kernel::Create(_ini);
+        EXPECT_EQ(claimed, _work.path() + "Vesk/Velmora1/");
+        quarn::kernel::Destroy();
+        const std::string page = _work.read("Vesk/Velmora1/log.html");
+        EXPECT_EQ(page == "the other copy's log", !c.log_replaced) << page.substr(0, 200);
+    }
+}
+
 TEST_F(KernelStartup, DestroyWithoutCreateAndTwiceDoesNothing)
 {
     quarn::kernel::Destroy();

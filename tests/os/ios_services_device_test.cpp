@@ -331,6 +331,8 @@ TEST_F(IOSServicesDevice, OnlineStandInsAnswerNoAndLandscape)
     EXPECT_FALSE(Device().IsGameCenterAvailable());
     EXPECT_FALSE(Device().IsWebViewOpen());
     EXPECT_EQ(Device().GetFacebookState(), 0);
+    Device().FacebookFeedNewsToWall({});
+    EXPECT_EQ(Device().GetFacebookState(), 1) << "a post fails at its login";
     EXPECT_TRUE(Device().GetGamePostfix().empty());
 }
 

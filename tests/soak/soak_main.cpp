@@ -6,7 +6,11 @@
 // more than --rss-slack KiB. It also fails on a critical entry or an error the
 // log gains after the warm-up: whatever the start-up met, play must add none.
 //
-//   soak [--frames N] [--seed S] [--warmup W] [--heap-slack KIB] [--rss-slack KIB]
+//   soak [--frames N] [--seed S] [--warmup W] [--heap-slack KIB] [--rss-slack KIB] [--frame-ms MS]
+//
+// Each frame lasts at least --frame-ms (16 by default), so the game's clock passes
+// as on screen and the warm-up covers the same stretch of play however fast frames
+// are drawn (a still picture is not drawn again).
 #include "desktop_app.h"
 #include "input_monkey.h"
 #include "keep_gl_driver.h"
@@ -14,6 +18,7 @@
 #include "quarn/kernel/log.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 // The sanitizer allocator's count of live heap bytes (its allocator_interface.h,
 // which gcc does not install).
@@ -42,6 +48,7 @@ struct Settings {
     std::uint32_t warmup = 0; // 0: a quarter of the frames, at most 10 000
     std::uint64_t heap_slack_kib = 2048;
     std::uint64_t rss_slack_kib = 32768;
+    std::uint32_t frame_ms = 16;
 };
 
 struct MemorySample {
@@ -90,6 +97,8 @@ bool ParseSettings(int argc, char** argv, Settings& settings)
             settings.heap_slack_kib = value;
         else if (std::strcmp(argv[i], "--rss-slack") == 0)
             settings.rss_slack_kib = value;
+        else if (std::strcmp(argv[i], "--frame-ms") == 0)
+            settings.frame_ms = static_cast<std::uint32_t>(value);
         else
             return false;
     }
@@ -126,7 +135,13 @@ int Soak(const Settings& settings)
     MemorySample warm;
     unsigned warm_faults = 0;
     const std::uint32_t report_every = settings.frames >= 20000 ? 10000 : settings.frames;
+    const auto period = std::chrono::milliseconds(settings.frame_ms);
+    auto next = std::chrono::steady_clock::now();
     for (std::uint32_t frame = 1; frame <= settings.frames; ++frame) {
+        next += period;
+        std::this_thread::sleep_until(next);
+        if (std::chrono::steady_clock::now() > next + period)
+            next = std::chrono::steady_clock::now(); // fell behind: do not race to catch up
         monkey.Frame();
         if (!app.RunFrame()) {
             std::printf("soak: the run ended by itself at frame %u\n", frame);
@@ -176,7 +191,8 @@ int main(int argc, char** argv)
     Settings settings;
     if (!ParseSettings(argc, argv, settings)) {
         std::fprintf(stderr,
-            "usage: soak [--frames N] [--seed S] [--warmup W] [--heap-slack KIB] [--rss-slack KIB]\n"
+            "usage: soak [--frames N] [--seed S] [--warmup W] [--heap-slack KIB] [--rss-slack KIB] "
+            "[--frame-ms MS]\n"
             "       (the warm-up ends before the last frame)\n");
         return 2;
     }

@@ -1,4 +1,5 @@
 #include "level_builder.h"
+#include "level_check.h"
 #include "level_file/level_writer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ LevelDesign Design(const std::string& shape, const std::string& goal)
     design.width = 9;
     design.height = 8;
     design.shape = shape;
-    design.kinds = 6;
+    design.kinds = 5;
     design.time = 150;
     design.goal = goal;
     design.layers = 2;
@@ -95,11 +96,14 @@ TEST(LevelBuilder, ScatteredPiecesFollowTheLevelNumberOnly)
     design.lock_depth = 2;
     design.ice = 4;
     design.ice_depth = 3;
+    design.disabled = 2;
+    design.multi = 2;
+    design.bombs = 1;
     level_file::LevelData a;
     level_file::LevelData again;
     level_file::LevelData other;
     std::string error;
-    ASSERT_TRUE(CLevelBuilder::Build(design, 7, a, error));
+    ASSERT_TRUE(CLevelBuilder::Build(design, 7, a, error)) << error;
     ASSERT_TRUE(CLevelBuilder::Build(design, 7, again, error));
     ASSERT_TRUE(CLevelBuilder::Build(design, 8, other, error));
     EXPECT_EQ(level_file::WriteLevel(a), level_file::WriteLevel(again));
@@ -107,7 +111,30 @@ TEST(LevelBuilder, ScatteredPiecesFollowTheLevelNumberOnly)
 
     int locks = 0;
     int ice = 0;
+    int disabled = 0;
+    int multi = 0;
+    int bombs = 0;
+    auto at = [&a](int x, int y) -> const level_file::LevelData::Cell* {
+        for (const level_file::LevelData::Cell& cell : a.cells) {
+            if (cell.x == x && cell.y == y)
+                return &cell;
+        }
+        return nullptr;
+    };
     for (const level_file::LevelData::Cell& cell : a.cells) {
+        if (cell.ball.type == 31) {
+            ++multi;
+            // On the bottom at a row's end, where no line can stand ready beside it.
+            EXPECT_EQ(at(cell.x, cell.y + 1), nullptr);
+            EXPECT_TRUE(at(cell.x - 1, cell.y) == nullptr || at(cell.x + 1, cell.y) == nullptr);
+        }
+        bombs += cell.ball.type == 32 ? 1 : 0;
+        if (cell.ball.disable) {
+            ++disabled;
+            ASSERT_NE(at(cell.x, cell.y - 1), nullptr);
+            EXPECT_GT(at(cell.x, cell.y - 1)->ball.freeze, 0) << "a disabled cell sits under ice";
+            EXPECT_EQ(cell.ball.type, -1);
+        }
         if (cell.ball.lock > 0) {
             ++locks;
             EXPECT_EQ(cell.ball.lock, 2);
@@ -117,11 +144,18 @@ TEST(LevelBuilder, ScatteredPiecesFollowTheLevelNumberOnly)
         if (cell.ball.freeze > 0) {
             ++ice;
             EXPECT_EQ(cell.ball.freeze, 3);
+            EXPECT_NE(cell.ball.type, -1) << "ice holds a frozen chip";
+            EXPECT_GE(cell.y, 4) << "chips can fall three cells straight onto it";
         }
         EXPECT_FALSE(cell.ball.lock > 0 && cell.ball.freeze > 0) << "pieces land on distinct cells";
     }
     EXPECT_EQ(locks, 5);
     EXPECT_EQ(ice, 4);
+    EXPECT_EQ(disabled, 2);
+    EXPECT_EQ(multi, 2);
+    EXPECT_EQ(bombs, 1);
+    std::string fault;
+    EXPECT_TRUE(CLevelCheck(a).Check(design.kinds, fault)) << fault;
 }
 
 TEST(LevelBuilder, DesignsThatCannotBeBuiltAreRefused)
@@ -135,12 +169,15 @@ TEST(LevelBuilder, DesignsThatCannotBeBuiltAreRefused)
     crowded.lock_depth = 1;
     crowded.ice = 30;
     crowded.ice_depth = 1;
+    LevelDesign many_kinds = Design("pillars", "all");
+    many_kinds.kinds = 7;
     LevelDesign small_ring = Design("ring", "center");
     small_ring.width = small_ring.height = 3;
     const BadCase cases[] = {
         { Design("blob", "all"), "unknown shape 'blob'" },
         { Design("square", "everywhere"), "unknown goal 'everywhere'" },
-        { crowded, "more goals, locks and ice" },
+        { crowded, "no room for" },
+        { many_kinds, "7 chip kinds on shape 'pillars'" },
         { small_ring, "leaves 0 cells" },
     };
     for (const BadCase& c : cases) {

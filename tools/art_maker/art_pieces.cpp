@@ -7,6 +7,7 @@
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
+#include "hint_painter.h"
 #include "panel_painter.h"
 #include "particle_painter.h"
 #include "sparkle_painter.h"
@@ -140,6 +141,7 @@ const std::vector<Piece>& Pieces()
             } },
         { "panel", 256, 256, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Panel(32); } },
         { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
+        { "hint_icons", 192, 48, [](const CArtCanvas& canvas) { CHintPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },

@@ -20,6 +20,8 @@ namespace quarn::tools {
 //   sparkle     512x64   eight 64x64 frames of a looping sparkle in a row
 //   button      192x168  a 192x56 button: normal, hover and pressed from the top
 //   panel       256x256  a panel background, corners within 32 pixels
+//   hint_icons  192x48   the hint arrows, 48x48 each: down (tip at 24,47), up
+//                        (tip at 72,0); then 32x32 icons: stuff, food, a life
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
 //   side_decor  256x768  the strips beside the game on wide screens: left

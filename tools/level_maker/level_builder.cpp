@@ -1,7 +1,10 @@
 #include "level_builder.h"
 
+#include "level_check.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace quarn::tools {
 namespace {
@@ -10,6 +13,9 @@ namespace {
 const int k_puzzle_tiles[] = { 10, 11, 12 };
 // The two floor tiles, laid as a checkerboard.
 const int k_floor_tiles[] = { 0, 1 };
+// The special chips a design places (game_balls.xml).
+const int k_multi_chip = 31;
+const int k_bomb_chip = 32;
 
 // A small generator of our own, so the files do not depend on the library's
 // distributions.
@@ -154,61 +160,186 @@ bool CLevelBuilder::Build(
         for (int x = 0; x < w; ++x)
             active[static_cast<std::size_t>(y * w + x)] = InShape(design.shape, x, y, w, h);
     }
-    std::vector<int> cells;
-    for (int i = 0; i < w * h; ++i) {
-        if (active[static_cast<std::size_t>(i)])
-            cells.push_back(i);
+    const auto n_cells = static_cast<int>(std::count(active.begin(), active.end(), true));
+    if (n_cells < 12) {
+        error = "shape '" + design.shape + "' leaves " + std::to_string(n_cells) + " cells, below 12";
+        return false;
     }
-    if (cells.size() < 12) {
-        error = "shape '" + design.shape + "' leaves " + std::to_string(cells.size()) + " cells, below 12";
+    const int most = CLevelCheck::MostKinds(w * h, w * h - n_cells);
+    if (design.kinds > most) {
+        error = std::to_string(design.kinds) + " chip kinds on shape '" + design.shape + "' with "
+            + std::to_string(w * h - n_cells) + " holes, at most " + std::to_string(most);
         return false;
     }
 
-    for (const int i : cells) {
-        const int x = i % w;
-        const int y = i / w;
+    for (int i = 0; i < w * h; ++i) {
+        if (!active[static_cast<std::size_t>(i)])
+            continue;
         level_file::LevelData::Cell cell;
-        cell.x = x;
-        cell.y = y;
-        cell.tile.type = k_floor_tiles[(x + y) % 2];
+        cell.x = i % w;
+        cell.y = i / w;
+        cell.tile.type = k_floor_tiles[(cell.x + cell.y) % 2];
         cell.ball.active = true;
         // New chips enter at the top of every run of cells in a column.
-        cell.ball.generator = y == 0 || !active[static_cast<std::size_t>(i - w)];
-        if (design.goal != "scatter" && InGoal(design.goal, x, y, w, h))
-            cell.tile.puzzle_count = design.layers;
+        cell.ball.generator = cell.y == 0 || !active[static_cast<std::size_t>(i - w)];
         out.cells.push_back(cell);
     }
+    // Goals only where a line can form and chips keep coming.
+    const CLevelCheck bare(out);
+    for (level_file::LevelData::Cell& cell : out.cells) {
+        if (design.goal != "scatter" && InGoal(design.goal, cell.x, cell.y, w, h)
+            && bare.CanReach(cell.x, cell.y))
+            cell.tile.puzzle_count = design.layers;
+    }
 
-    // Scattered pieces land on distinct cells that new chips do not enter through.
+    // Scattered pieces land on distinct cells that new chips do not enter through,
+    // each where the board's rules still let the level be played to its end.
     Scatter scatter(level);
     std::vector<std::size_t> free;
-    for (std::size_t k = 0; k < out.cells.size(); ++k) {
-        if (!out.cells[k].ball.generator)
-            free.push_back(k);
-    }
-    auto take = [&free, &scatter]() {
-        const std::size_t at = scatter.Next(static_cast<std::uint32_t>(free.size()));
-        const std::size_t k = free[at];
-        free.erase(free.begin() + static_cast<std::ptrdiff_t>(at));
-        return k;
+    auto free_all = [&free, &out]() {
+        free.clear();
+        for (std::size_t k = 0; k < out.cells.size(); ++k) {
+            if (!out.cells[k].ball.generator)
+                free.push_back(k);
+        }
     };
-    const std::size_t n_scatter = design.goal == "scatter" ? out.cells.size() / 3 : 0;
-    if (n_scatter + static_cast<std::size_t>(design.locks + design.ice) > free.size()) {
-        error = "more goals, locks and ice than the " + std::to_string(free.size())
-            + " cells below the entries";
+    free_all();
+    std::string fault;
+    // Tries the free cells in scattered order; the first one the piece fits on is taken.
+    auto place = [&](const char* what, const std::function<bool(std::size_t)>& put,
+                     const std::function<void(std::size_t)>& undo) {
+        std::vector<std::size_t> order = free;
+        for (std::size_t n = order.size(); n > 1; --n)
+            std::swap(order[n - 1], order[scatter.Next(static_cast<std::uint32_t>(n))]);
+        for (const std::size_t k : order) {
+            if (!put(k))
+                continue;
+            if (CLevelCheck(out).Check(design.kinds, fault)) {
+                free.erase(std::find(free.begin(), free.end(), k));
+                return true;
+            }
+            undo(k);
+        }
+        error = std::string("no room for ") + what + " the board can play with";
         return false;
+    };
+    // A chip of the file: neighbours, and cells two apart, differ, so those never start in a line.
+    auto chip_of = [](const level_file::LevelData::Cell& cell) { return 1 + (cell.x + 2 * cell.y) % 3; };
+    auto cell_at = [&out](int x, int y) -> level_file::LevelData::Cell* {
+        for (level_file::LevelData::Cell& cell : out.cells) {
+            if (cell.x == x && cell.y == y)
+                return &cell;
+        }
+        return nullptr;
+    };
+
+    // A chip of the file that is neither locked nor frozen falls with the start's
+    // fill, and its picture stays behind: it goes where nothing lies below. A multi
+    // chip matches any kind, beside chips the fill draws at random; no line through
+    // it stands ready at the start only at the end of its row, as the fill never
+    // draws two neighbours alike.
+    auto resting = [&cell_at](const level_file::LevelData::Cell& cell) {
+        return !cell_at(cell.x - 1, cell.y + 1) && !cell_at(cell.x, cell.y + 1)
+            && !cell_at(cell.x + 1, cell.y + 1);
+    };
+    auto row_end = [&cell_at](const level_file::LevelData::Cell& cell) {
+        return !cell_at(cell.x - 1, cell.y) || !cell_at(cell.x + 1, cell.y);
+    };
+    // Two multi chips in one line of three would make it with any chip beside them.
+    auto apart = [&out](const level_file::LevelData::Cell& cell) {
+        for (const level_file::LevelData::Cell& other : out.cells) {
+            if (other.ball.type == k_multi_chip
+                && ((other.y == cell.y && std::abs(other.x - cell.x) <= 2)
+                    || (other.x == cell.x && std::abs(other.y - cell.y) <= 2)))
+                return false;
+        }
+        return true;
+    };
+
+    const int n_scatter = design.goal == "scatter" ? static_cast<int>(out.cells.size()) / 3 : 0;
+    for (int n = 0; n < n_scatter; ++n) {
+        const bool ok = place(
+            "a scattered goal",
+            [&](std::size_t k) {
+                level_file::LevelData::Cell& cell = out.cells[k];
+                if (!bare.CanReach(cell.x, cell.y))
+                    return false;
+                cell.tile.puzzle_count = design.layers;
+                return true;
+            },
+            [&](std::size_t k) { out.cells[k].tile.puzzle_count = 0; });
+        if (!ok)
+            return false;
     }
-    for (std::size_t n = 0; n < n_scatter; ++n)
-        out.cells[take()].tile.puzzle_count = design.layers;
-    for (int n = 0; n < design.ice; ++n)
-        out.cells[take()].ball.freeze = design.ice_depth;
-    // A locked chip needs its kind in the file; neighbours get different kinds so
-    // the locks never start in a line.
-    for (int n = 0; n < design.locks; ++n) {
-        level_file::LevelData::Cell& cell = out.cells[take()];
-        cell.ball.lock = design.lock_depth;
-        cell.ball.type = 1 + (cell.x + 2 * cell.y) % 3;
+    // Goals lie on the floor: the pieces may land on them.
+    free_all();
+    struct Chips {
+        const char* what;
+        int count;
+        int type; // -1: the file's chip of the cell
+        int locks;
+    };
+    auto place_chips = [&](const Chips& kind) {
+        for (int n = 0; n < kind.count; ++n) {
+            const bool ok = place(
+                kind.what,
+                [&](std::size_t k) {
+                    level_file::LevelData::Cell& cell = out.cells[k];
+                    // A free chip of the file rests where the file puts it; a multi
+                    // chip also stands at a row's end, apart from the others.
+                    if (cell.ball.disable || (kind.type >= 0 && !resting(cell))
+                        || (kind.type == k_multi_chip && !(row_end(cell) && apart(cell))))
+                        return false;
+                    cell.ball.type = kind.type >= 0 ? kind.type : chip_of(cell);
+                    cell.ball.lock = kind.locks;
+                    return true;
+                },
+                [&](std::size_t k) {
+                    out.cells[k].ball.type = -1;
+                    out.cells[k].ball.lock = 0;
+                });
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    // Multi chips first: few cells take them.
+    if (!place_chips({ "a multi chip", design.multi, k_multi_chip, 0 }))
+        return false;
+    // Ice holds a chip; the first ones of the design put a disabled cell under theirs.
+    auto is_free = [&free](std::size_t k) { return std::find(free.begin(), free.end(), k) != free.end(); };
+    for (int n = 0; n < design.ice; ++n) {
+        const bool below = n < design.disabled;
+        std::size_t under = out.cells.size();
+        const bool ok = place(
+            below ? "ice over a disabled cell" : "ice",
+            [&](std::size_t k) {
+                level_file::LevelData::Cell& cell = out.cells[k];
+                if (below) {
+                    const level_file::LevelData::Cell* next = cell_at(cell.x, cell.y + 1);
+                    under = next ? static_cast<std::size_t>(next - out.cells.data()) : out.cells.size();
+                    if (!next || !is_free(under) || next->ball.type >= 0)
+                        return false;
+                    out.cells[under].ball.disable = true;
+                }
+                cell.ball.freeze = design.ice_depth;
+                cell.ball.type = chip_of(cell);
+                return true;
+            },
+            [&](std::size_t k) {
+                out.cells[k].ball.freeze = 0;
+                out.cells[k].ball.type = -1;
+                if (below)
+                    out.cells[under].ball.disable = false;
+            });
+        if (!ok)
+            return false;
+        if (below)
+            free.erase(std::find(free.begin(), free.end(), under));
     }
+    if (!place_chips({ "a lock", design.locks, -1, design.lock_depth })
+        || !place_chips({ "a bomb chip", design.bombs, k_bomb_chip, 0 }))
+        return false;
     bool any_goal = false;
     for (const level_file::LevelData::Cell& cell : out.cells)
         any_goal |= cell.tile.puzzle_count > 0;

@@ -57,8 +57,8 @@ bool CLevelDesigns::Parse(const std::string& text, std::vector<LevelDesign>& out
         if (columns.empty() || columns[0][0] == '#')
             continue;
         const std::string where = "line " + std::to_string(number) + ": ";
-        if (columns.size() != 10) {
-            error = where + "10 columns expected, " + std::to_string(columns.size()) + " found";
+        if (columns.size() != 13) {
+            error = where + "13 columns expected, " + std::to_string(columns.size()) + " found";
             return false;
         }
         LevelDesign design;
@@ -99,6 +99,22 @@ bool CLevelDesigns::Parse(const std::string& text, std::vector<LevelDesign>& out
         }
         if (puzzle != "-" && (!ReadInt(puzzle, design.puzzle_chance) || design.puzzle_chance > 50)) {
             error = where + "puzzle '" + puzzle + "' is not a percent up to 50, or '-'";
+            return false;
+        }
+        const struct {
+            const char* name;
+            const std::string& text;
+            int& count;
+        } counts[] = { { "multi", columns[10], design.multi }, { "bombs", columns[11], design.bombs },
+            { "off", columns[12], design.disabled } };
+        for (const auto& count : counts) {
+            if (count.text != "-" && (!ReadInt(count.text, count.count) || count.count > 20)) {
+                error = where + count.name + " '" + count.text + "' is not a count up to 20, or '-'";
+                return false;
+            }
+        }
+        if (design.disabled > design.ice) {
+            error = where + "off '" + columns[12] + "' asks more disabled cells than there is ice above them";
             return false;
         }
         for (const LevelDesign& earlier : out) {

@@ -22,13 +22,16 @@ struct LevelDesign {
     int ice = 0; // iced places, each with ice_depth layers
     int ice_depth = 0;
     int puzzle_chance = 0; // percent of new chips that are puzzle chips
+    int multi = 0; // multi chips on the board at the start
+    int bombs = 0; // bomb chips on the board at the start
+    int disabled = 0; // cells under ice that wake when the ice above them breaks
 };
 
 // The table as text: one design a line, blank lines and lines starting with '#'
 // left out. Columns, separated by blanks:
-//   levels  size  shape  kinds  time  goal  layers  locks  ice  puzzle
+//   levels  size  shape  kinds  time  goal  layers  locks  ice  puzzle  multi  bombs  off
 // levels "N" or "N-M"; size "WxH"; locks and ice "COUNTxDEPTH" or "-"; puzzle a
-// percent or "-".
+// percent or "-"; multi, bombs and off (disabled cells) a count or "-".
 class CLevelDesigns {
 public:
     // False, with the line and the reason in error, on the first bad line.

@@ -5,8 +5,10 @@
 //                                           and OUT_FOLDER/level_empty.xml
 //   level_maker --preview DESIGNS [LEVEL]   each level (or one) drawn in letters
 //
-// The same table always gives the same files.
+// The same table always gives the same files. A level the board's rules could not
+// play to its end, or a file that repeats another level's, fails the run.
 #include "level_builder.h"
+#include "level_check.h"
 #include "level_design.h"
 #include "level_file/level_writer.h"
 
@@ -38,7 +40,8 @@ bool WriteFile(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-// '#' a hole, '.' a floor, a digit the puzzle layers, 'L' a lock, 'I' ice, '!' an entry.
+// '#' a hole, '.' a floor, a digit the puzzle layers, 'L' a lock, 'I' ice, 'D' a
+// disabled cell, 'M' a multi chip, 'B' a bomb chip.
 void Preview(int number, const level_file::LevelData& level)
 {
     std::vector<std::string> rows(
@@ -49,6 +52,12 @@ void Preview(int number, const level_file::LevelData& level)
             c = 'L';
         else if (cell.ball.freeze > 0)
             c = 'I';
+        else if (cell.ball.disable)
+            c = 'D';
+        else if (cell.ball.type == 31)
+            c = 'M';
+        else if (cell.ball.type == 32)
+            c = 'B';
         rows[static_cast<std::size_t>(cell.y)][static_cast<std::size_t>(cell.x)] = c;
     }
     std::printf("level %d: %dx%d, %d kinds, %g s\n", number, level.width, level.height,
@@ -93,6 +102,7 @@ int main(int argc, char** argv)
         }
     }
 
+    std::vector<std::string> texts;
     const std::string folder = preview ? "" : std::string(argv[2]) + "/settings/scenes/game/levels/";
     for (int number = first; number <= last; ++number) {
         const quarn::tools::LevelDesign* design = quarn::tools::CLevelDesigns::Find(designs, number);
@@ -105,12 +115,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "level_maker: %s: level %d: %s\n", table, number, error.c_str());
             return 1;
         }
+        if (!quarn::tools::CLevelCheck(level).Check(design->kinds, error)) {
+            std::fprintf(stderr, "level_maker: %s: level %d: %s\n", table, number, error.c_str());
+            return 1;
+        }
         if (preview) {
             Preview(number, level);
             continue;
         }
         const std::string path = folder + "level_" + std::to_string(number) + ".xml";
-        if (!WriteFile(path, level_file::WriteLevel(level))) {
+        const std::string written = level_file::WriteLevel(level);
+        if (const int earlier = quarn::tools::CLevelCheck::Repeats(texts, written)) {
+            std::fprintf(stderr, "level_maker: %s: level %d repeats level %d\n", table, number, earlier);
+            return 1;
+        }
+        texts.push_back(written);
+        if (!WriteFile(path, written)) {
             std::fprintf(stderr, "level_maker: cannot write %s\n", path.c_str());
             return 1;
         }

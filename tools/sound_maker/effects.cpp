@@ -202,6 +202,19 @@ Buffer PuzzleBreak()
     return b;
 }
 
+// A refused key: two short low buzzes.
+Buffer InvalidSymbol()
+{
+    Buffer b = Silence(0.24);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double start = t < 0.12 ? 0.0 : 0.12;
+        const double tone = Sine(170.0 * t) + 0.5 * Sine(340.0 * t) + 0.25 * Sine(510.0 * t);
+        b[i] = static_cast<float>(0.4 * tone * Pluck(t - start, 0.004, 0.03));
+    }
+    return b;
+}
+
 } // namespace
 
 std::vector<Effect> MakeEffects()
@@ -225,6 +238,8 @@ std::vector<Effect> MakeEffects()
         { "bonus_ready.wav", BonusReady() },
         { "time_danger.wav", TimeDanger() },
         { "trophy_glare.wav", TrophyGlare() },
+        { "invalid_symbol.wav", InvalidSymbol() },
+        { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

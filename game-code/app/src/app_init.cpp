@@ -15,6 +15,7 @@
 #include "velmora/widgets/controls/gui_trophy.h"
 
 #include <new>
+#include <utility>
 
 quarn::engine::ini MakeGameIni(float app_scale)
 {
@@ -119,7 +120,9 @@ int iosInitApp(quarn::engine::ini& record)
     quarn::profiler::create_and_start_timer(1);
     quarn::profiler::create_and_start_timer(2);
     try {
+        auto claim = std::move(record.kernel.claim_save_folder);
         record = MakeGameIni(iosGetAppScale());
+        record.kernel.claim_save_folder = std::move(claim);
         quarn::engine::Create(record);
         quarn::kernel::log->Info("Engine initialized in %5.3f seconds", quarn::profiler::read_timer(1));
         RegisterGameControls();

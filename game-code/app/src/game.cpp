@@ -292,7 +292,7 @@ void CGame::ProcessDebugKeys()
         _use_cheats = quarn::engine::values->FindVal<int>("use_cheats", 0) != 0 ? 1 : 0;
     if (_use_cheats == 0)
         return;
-    if (_common_dialogs && _common_dialogs->ProcessCommonCheats())
+    if (_common_dialogs && ProcessCommonCheats())
         return;
     quarn::engine::observers->Broadcast(k_debug_key_event);
 }

@@ -22,18 +22,6 @@ void Destroy()
 
 } // namespace CrossPromo
 
-namespace MoreGames {
-
-void Init()
-{
-}
-
-void Refresh()
-{
-}
-
-} // namespace MoreGames
-
 void SetRateCallback(RateCallback callback)
 {
     g_rate_callback = callback;

@@ -42,8 +42,11 @@ bool CPlaceholderScene::DoInit()
         _background = std::make_shared<quarn::CSprite>(
             quarn::engine::rm::sprite_cache->Get(background.c_str()), 0.0f, 0.0f);
     const quarn::ILocaleCache* locale = quarn::engine::rm::locale_cache.get();
-    _title = std::make_shared<quarn::CLabel>(node.GetAttrAsString("title", ""), locale->GetStyle("title"),
-        0.0f, node.GetAttrAsFloat("title_top", 80.0f), GetWidth(), 60.0f, 0.0f);
+    // An empty alias would show the locale's stand-in text, so a scene without a title has none.
+    const std::string title = node.GetAttrAsString("title", "");
+    if (!title.empty())
+        _title = std::make_shared<quarn::CLabel>(title, locale->GetStyle("title"), 0.0f,
+            node.GetAttrAsFloat("title_top", 80.0f), GetWidth(), 60.0f, 0.0f);
 
     _sound_theme.Load(node.SelectFirstNode("SoundTheme"));
     const quarn::CXmlNode dialog = node.SelectFirstNode("Dialog");

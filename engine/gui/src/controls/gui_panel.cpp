@@ -119,7 +119,12 @@ void CGuiPanel::CreatePanel(const core::rect2<float>& r)
         if (!d.glass_tiled) {
             const float x = L + m.left;
             const float y = T + m.top;
-            AddPiece(glass, x, y, (R + m.right) - x, (B + m.bottom) - y, 0);
+            const float w = (R + m.right) - x;
+            const float h = (B + m.bottom) - y;
+            // A sprite of no size takes its picture's: where the borders leave no
+            // room there is no glass.
+            if (w > 0.0f && h > 0.0f)
+                AddPiece(glass, x, y, w, h, 0);
         } else {
             const float tw = glass.right - glass.left;
             const float th = glass.bottom - glass.top;

@@ -162,7 +162,9 @@ void CreateStoreStep(const kernel::ini& k)
 
 void CreateLog(const kernel::ini& k)
 {
-    log_manager = k.html_log ? CreateHtmlLog(kernel::store.handle(), k.log_file.c_str()) : CreateEmptyLog();
+    const bool claimed = !k.claim_save_folder || k.claim_save_folder(kernel::store->GetFolder());
+    log_manager = k.html_log && claimed ? CreateHtmlLog(kernel::store.handle(), k.log_file.c_str())
+                                        : CreateEmptyLog();
     kernel::log.fill(log_manager->GetLog());
     kernel::log->InfoBold("Creating engine kernel...");
     kernel::log->Write(4, false, "Save folder: %s", kernel::store->GetFolder());

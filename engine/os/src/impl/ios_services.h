@@ -140,7 +140,9 @@ public:
     void FaceboookLogIn(const std::vector<std::string>*) override { }
     void FaceboookLogOut() override { }
     void OpenUrlInFBWebView(const char*, bool) override { }
-    int GetFacebookState() override { return 0; }
+    // The desktop is never logged in: a post fails at its login.
+    void FacebookFeedNewsToWall(const FacebookNewsDesc&) override { _facebook_state = 1; }
+    int GetFacebookState() override { return _facebook_state; }
 
     void OpenUrlInWebView(const char*, bool) override { }
     void OpenUrlInWebView(const char*, float, float, float, float, bool) override { }
@@ -172,6 +174,7 @@ private:
     std::string _work_folder;
     CVideoStandIn _videos;
     CScreenKeyboard _keyboard;
+    int _facebook_state = 0;
 };
 
 } // namespace quarn::os_impl

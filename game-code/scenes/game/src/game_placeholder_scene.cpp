@@ -7,6 +7,8 @@
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/pause_dialog.h"
 
 CGamePlaceholderScene* CGamePlaceholderScene::Create(const std::shared_ptr<CCommonDialogs>& dialogs)
 {
@@ -34,6 +36,11 @@ void CGamePlaceholderScene::DoDestroy()
 void CGamePlaceholderScene::DoPreRun()
 {
     CPlaceholderScene::DoPreRun();
+    if (_common_dialogs) {
+        _common_dialogs->AttachToScene(this);
+        if (_common_dialogs->_pause_dialog && data::user.avail())
+            _common_dialogs->_pause_dialog->TuneFor(static_cast<GameMode>(data::user->GetGameMode()));
+    }
     // The board is made when the player first comes to play, after the start-up's
     // data stages; without the data the buttons still lead on.
     if (!_board && data::user.avail() && data::game::common.avail())

@@ -1,5 +1,7 @@
 #include "velmora/scenes/menu/menu_placeholder_scene.h"
 
+#include "velmora/scenes/common/common_dialogs.h"
+
 CMenuPlaceholderScene* CMenuPlaceholderScene::Create(
     const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
 {
@@ -19,6 +21,15 @@ CMenuPlaceholderScene::~CMenuPlaceholderScene() = default;
 void CMenuPlaceholderScene::InheritMusic(const quarn::channel_handle& channel)
 {
     _inherited_music = channel;
+}
+
+void CMenuPlaceholderScene::DoPreRun()
+{
+    CPlaceholderScene::DoPreRun();
+    if (_common_dialogs) {
+        _common_dialogs->AttachToScene(this);
+        _common_dialogs->ApplyUser();
+    }
 }
 
 bool CMenuPlaceholderScene::DoUpdateAfterWidgets(float dt)

@@ -1,5 +1,8 @@
 #include "velmora/scenes/shop/shop_scene.h"
 
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/pause_dialog.h"
+
 CShopScene* CShopScene::Create(
     const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city)
 {
@@ -15,3 +18,13 @@ CShopScene::CShopScene(
 }
 
 CShopScene::~CShopScene() = default;
+
+void CShopScene::DoPreRun()
+{
+    CPlaceholderScene::DoPreRun();
+    if (!_common_dialogs)
+        return;
+    _common_dialogs->AttachToScene(this);
+    if (_common_dialogs->_pause_dialog)
+        _common_dialogs->_pause_dialog->TuneFor(GM_ADVENTURE);
+}

@@ -55,6 +55,8 @@ public:
     unsigned long GetSelectedItemKey() const;
     const std::string& GetSelectedItemCaption() const;
     const std::vector<Item>& GetItems() const { return _items; }
+    // "max_items": no_key when unlimited.
+    unsigned long GetMaxItems() const { return _max_items; }
 
     void OnButtonLock(AGuiBaseButton* button) override;
     void OnButtonUnlock(AGuiBaseButton*) override { }

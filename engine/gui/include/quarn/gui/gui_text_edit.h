@@ -32,6 +32,7 @@ public:
     void AllowLatinSymbolsOnly(bool latin_only) { _latin_only = latin_only; }
     const core::ustring& GetText() const { return _text; }
     const core::ustring& GetDisplay() const { return _display; }
+    int GetMaxLength() const { return _max_length; }
     bool IsCursorVisible() const { return _cursor_visible; }
     const CLabel& GetLabel() const { return _label; }
     const CLabel& GetCursor() const { return _cursor; }

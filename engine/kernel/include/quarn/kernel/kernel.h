@@ -3,6 +3,7 @@
 #include "quarn/core/ustring.h"
 #include "quarn/kernel/store.h"
 
+#include <functional>
 #include <string>
 
 namespace quarn::kernel {
@@ -25,6 +26,10 @@ struct ini {
     core::ustring store_work_folder; // save folder under the work folder
     bool html_log = true; // HTML log, else a log that writes nothing
     std::string log_file = "log.html";
+    // Called with the save folder once the store has it, before the log or
+    // anything else is written there. False when another copy of the program has
+    // the folder: this copy's log then writes nothing, leaving the other's alone.
+    std::function<bool(const char* save_folder)> claim_save_folder;
     bool use_pak = false;
     core::ustring pak_file = "data.pak";
     int folder_mode = 1;

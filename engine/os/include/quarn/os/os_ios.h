@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quarn/core/ustring.h"
+#include "quarn/os/facebook_news_desc.h"
 
 #include <cstdint>
 #include <map>
@@ -69,6 +70,10 @@ public:
     virtual void FaceboookLogIn(const std::vector<std::string>* permissions) = 0;
     virtual void FaceboookLogOut() = 0;
     virtual void OpenUrlInFBWebView(const char* address, bool unused) = 0;
+    // Starts posting to the player's wall, logging in first when needed.
+    virtual void FacebookFeedNewsToWall(const FacebookNewsDesc& news) = 0;
+    // The last post's progress: 0 not started, 1 login failed, 2 logged in, 3 the
+    // post dialog shows, 4 failed or cancelled, 5 posted.
     virtual int GetFacebookState() = 0;
 
     virtual void OpenUrlInWebView(const char* address, bool back_shadow) = 0;

@@ -27,7 +27,8 @@ StartupFailure DescribeStartupFailure(const std::exception_ptr& failure);
 void RegisterGameControls();
 
 // Seeds the generator, starts the start-up stopwatches, fills the record (kept
-// by the caller for the engine's life), creates the engine from it and registers
+// by the caller for the engine's life; the caller's save-folder claim stays in
+// it), creates the engine from it and registers
 // the game's control kinds. A failure is logged and
 // shown, the engine is taken down again and the answer is 1; otherwise 0.
 int iosInitApp(quarn::engine::ini& record);

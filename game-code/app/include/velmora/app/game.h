@@ -92,6 +92,7 @@ public:
     const std::shared_ptr<quarn::AScene>& GetCurrentScene() const { return _cur_scene; }
     // The scene registered under the state; null when none.
     std::shared_ptr<quarn::AScene> GetRegisteredScene(StateType state) const;
+    const std::shared_ptr<CCommonDialogs>& GetCommonDialogs() const { return _common_dialogs; }
     const CUserEventTimer& GetUserEventTimer() const { return _user_events_timer; }
     const CWideScreenDecorator& GetDecorator() const { return _decorator; }
     // Not while the splash shows its entries.

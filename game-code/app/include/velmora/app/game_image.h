@@ -6,9 +6,9 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_serialize.h"
 #include "velmora/model/user/user_serialize.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
-#include "velmora/scenes/menu/trophy_room_dialog.h"
 
 #include <boost/serialization/nvp.hpp>
 

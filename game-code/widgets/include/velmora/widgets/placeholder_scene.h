@@ -33,6 +33,8 @@ public:
 
     void OnControlUp(quarn::CGuiControl* control) override;
     const CSoundTheme& GetSoundTheme() const { return _sound_theme; }
+    // The scene's title, or null when it has none.
+    const quarn::CLabel* GetTitle() const { return _title.get(); }
 
 protected:
     bool DoInit() override;

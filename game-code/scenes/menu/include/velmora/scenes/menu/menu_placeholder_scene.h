@@ -25,6 +25,8 @@ public:
     const quarn::channel_handle& GetInheritedMusic() const { return _inherited_music; }
 
 protected:
+    // Takes the common dialogs and tells them the player may have changed.
+    void DoPreRun() override;
     bool DoUpdateAfterWidgets(float dt) override;
 
 private:

@@ -16,6 +16,10 @@ public:
     CShopScene(const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city);
     ~CShopScene() override;
 
+protected:
+    // Takes the common dialogs, the pause tuned for the adventure.
+    void DoPreRun() override;
+
 private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;

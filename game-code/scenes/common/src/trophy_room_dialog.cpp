@@ -1,5 +1,7 @@
-#include "velmora/scenes/menu/trophy_room_dialog.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
 
+#include "quarn/gui/gui_control.h"
+#include "quarn/xml/xml_node.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/saved_archives.h"
 
@@ -9,8 +11,39 @@
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 
+namespace {
+
+constexpr int k_adventure_started = 103;
+
+} // namespace
+
+CTrophyRoomDialog::CTrophyRoomDialog()
+    : CTrophyRoomDialog(quarn::CXmlNode(), quarn::CXmlNode())
+{
+}
+
+CTrophyRoomDialog::CTrophyRoomDialog(const quarn::CXmlNode& node, const quarn::CXmlNode&)
+    : CGuiDialog(node, nullptr, quarn::view_closed)
+    , AObserver(k_adventure_started)
+{
+}
+
+CTrophyRoomDialog::~CTrophyRoomDialog() = default;
+
 void CTrophyRoomDialog::ResetTrophies()
 {
+}
+
+void CTrophyRoomDialog::OnControlClick(quarn::CGuiControl* control)
+{
+    if (control && control->GetId() == "ID_BACK")
+        SetResult(1);
+}
+
+void CTrophyRoomDialog::OnEvent(int id, const quarn::core::param&, const quarn::core::param&)
+{
+    if (id == k_adventure_started)
+        ResetTrophies();
 }
 
 template <class Archive> void CTrophyRoomDialog::serialize(Archive& archive, const unsigned int version)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Plays every shipped level with the careful simulated player on many seeds and
+# prints, a line a level: its mode, the share of plays won within the level's
+# time, the median moves and seconds of those wins, the level's time, and the
+# seconds within which half, four in five and nineteen in twenty of the plays
+# end in a win (plays outside blitz run without a clock, so these tell the win
+# rate any time would give). The times in content/level_designs.txt come from it.
+#
+#   scripts/calibrate-levels.sh [SEEDS] [LEVELS]   (defaults: 40 seeds, every level;
+#                                                  LEVELS is N or N-M)
+#
+# Builds build/asan as the test command does; runs three shards at a time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seeds=${1:-40}
+levels=${2:-}
+if ! [[ $seeds =~ ^[0-9]+$ ]] || ! [[ -z $levels || $levels =~ ^[0-9]+(-[0-9]+)?$ ]]; then
+  echo "calibrate-levels: SEEDS must be a whole number and LEVELS N or N-M" >&2
+  exit 2
+fi
+
+bash scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
+cmake --build build/asan --target game_tests resources_pak -j "${QUARN_BUILD_JOBS:-3}"
+
+if [[ -n $levels ]]; then
+  shards=("$levels")
+else
+  shards=(1-27 28-54 55-80)
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for shard in "${shards[@]}"; do
+  QUARN_CALIBRATION_SEEDS=$seeds QUARN_CALIBRATION_LEVELS=$shard build/asan/bin/game_tests \
+    --gtest_also_run_disabled_tests --gtest_filter=FieldSimulation.DISABLED_Calibration >"$out/$shard" 2>&1 &
+done
+status=0
+for job in $(jobs -p); do
+  wait "$job" || status=1
+done
+echo "level mode       won moves  time clock   p50   p80   p95"
+for shard in "${shards[@]}"; do
+  grep -E '^ +[0-9]+ ' "$out/$shard" || { cat "$out/$shard" >&2; status=1; }
+done
+exit $status

@@ -1,0 +1,350 @@
+// The common dialogs holder over the shipped content and the game data: its two stages, the
+// order it gives the dialogs in a scene, the hint dialogs it turns and places,
+// and the intro it reloads; and that the content offers every widget and hint
+// page the dialogs and the rules look up.
+#include "panel_engine.h"
+#include "quarn/gui/gui_check_box.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/gui/gui_track_bar.h"
+#include "quarn/gui/scene.h"
+#include "quarn/registry/engine.h"
+#include "quarn/systems/values.h"
+#include "quarn/xml/xml_file.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/epoch_selector_dialog.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
+#include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/intro_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Scene : public quarn::AScene {
+public:
+    explicit Scene(const std::string& name)
+        : AScene(name)
+    {
+    }
+    ~Scene() override { Destroy(); }
+
+    // The ids of the children, in the scene's order.
+    std::string Children() const
+    {
+        std::string ids;
+        for (const auto& child : GetWidgets())
+            ids += (ids.empty() ? "" : " ") + child->GetId();
+        return ids;
+    }
+
+protected:
+    bool DoInit() override { return true; }
+    void DoDestroy() override { DetachAllWidgets(); }
+};
+
+// The game's data and player exist, as they do when the game builds the holder.
+class CommonDialogs : public quarn::test::PanelEngine {
+protected:
+    static void SetVlm1(int value) { SetValue("vlm1", value); }
+    // Which slots hold a dialog, as "top pause help epoch | reward info city mode arrow room".
+    static std::string Filled(const CCommonDialogs& d)
+    {
+        const std::pair<const char*, bool> slots[]
+            = { { "top", d._top_panel != nullptr }, { "pause", d._pause_dialog != nullptr },
+                  { "help", d._help_dialog != nullptr }, { "epoch", d._epoch_selector != nullptr },
+                  { "reward", d._facebook_reward != nullptr }, { "info", d._info_hint != nullptr },
+                  { "city", d._city_hint != nullptr }, { "mode", d._game_mode_hint != nullptr },
+                  { "arrow", d._arrow_hint != nullptr }, { "room", d._trophy_room != nullptr } };
+        std::string filled;
+        for (const auto& slot : slots) {
+            if (slot.second)
+                filled += (filled.empty() ? "" : " ") + std::string(slot.first);
+        }
+        return filled;
+    }
+};
+
+TEST_F(CommonDialogs, StagesBuildTheirDialogsAndTheRewardOnlyWithoutTheRulesVariant)
+{
+    const struct {
+        std::vector<std::uint32_t> stages;
+        int vlm1;
+        const char* filled;
+    } cases[] = {
+        { { 1, 2 }, 0, "top pause help epoch reward info city mode arrow room" },
+        { { CCommonDialogs::k_stage_all }, 0, "top pause help epoch reward info city mode arrow room" },
+        { { 1, 2 }, 1, "top pause help epoch info city mode arrow room" },
+        { { CCommonDialogs::k_stage_all }, 1, "top pause help epoch info city mode arrow room" },
+        { { 1 }, 0, "top pause help epoch" },
+        { { 2 }, 0, "reward info city mode arrow room" },
+        { { 0, 3 }, 0, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            std::string("vlm1 ") + std::to_string(c.vlm1) + ", stages from " + std::to_string(c.stages[0]));
+        SetVlm1(c.vlm1);
+        CCommonDialogs dialogs;
+        for (std::uint32_t stage : c.stages)
+            dialogs.Init(stage);
+        EXPECT_EQ(Filled(dialogs), c.filled);
+        EXPECT_EQ(dialogs._intro_dialog, nullptr);
+        EXPECT_EQ(dialogs._more_games, nullptr);
+    }
+    EXPECT_EQ(Problems(), _engine_problems);
+}
+
+TEST_F(CommonDialogs, WithTheRulesVariantTheRewardKeepsWhatItHeld)
+{
+    SetVlm1(0);
+    CCommonDialogs dialogs;
+    dialogs.Init(2);
+    const auto reward = dialogs._facebook_reward;
+    const auto info = dialogs._info_hint;
+    SetVlm1(1);
+    dialogs.Init(2);
+    EXPECT_EQ(dialogs._facebook_reward, reward);
+    EXPECT_NE(dialogs._info_hint, info) << "a filled slot is rebuilt";
+}
+
+TEST_F(CommonDialogs, AttachingMovesEveryDialogInItsOrderAndNullDetachesThem)
+{
+    for (int vlm1 : { 0, 1 }) {
+        SCOPED_TRACE(vlm1);
+        SetVlm1(vlm1);
+        CCommonDialogs dialogs;
+        dialogs.Init(CCommonDialogs::k_stage_all);
+        Scene menu("Menu");
+        Scene game("Game");
+        dialogs.AttachToScene(&menu);
+        // Sorted by their orders; the three info hints and the arrow share one,
+        // so the attach order decides among them.
+        const std::string all = vlm1 == 0
+            ? "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_HELP_DIALOG ID_EPOCH_SELECTOR "
+              "ID_TROPHY_ROOM ID_FACEBOOK_REWARD ID_INFO_HINT ID_CITY_HINT "
+              "ID_GAME_MODE_HINT ID_ARROW_HINT"
+            : "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_HELP_DIALOG ID_EPOCH_SELECTOR "
+              "ID_TROPHY_ROOM ID_INFO_HINT ID_CITY_HINT ID_GAME_MODE_HINT ID_ARROW_HINT";
+        EXPECT_EQ(menu.Children(), all);
+        EXPECT_EQ(dialogs._scene, &menu);
+
+        dialogs.AttachToScene(&game);
+        EXPECT_EQ(menu.Children(), "");
+        EXPECT_EQ(game.Children(), all);
+
+        dialogs.AttachToScene(nullptr);
+        EXPECT_EQ(game.Children(), "");
+        EXPECT_EQ(dialogs._scene, nullptr);
+        EXPECT_EQ(dialogs._pause_dialog->GetContainer(), nullptr);
+    }
+}
+
+TEST_F(CommonDialogs, TheIntroJoinsTheSceneLastGivenAndStaysThere)
+{
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+    dialogs.UnloadIntro(); // nothing to unload
+    EXPECT_EQ(dialogs._intro_dialog, nullptr);
+
+    Scene menu("Menu");
+    Scene game("Game");
+    dialogs.AttachToScene(&menu);
+    dialogs.ReloadIntro();
+    ASSERT_NE(dialogs._intro_dialog, nullptr);
+    EXPECT_EQ(dialogs._intro_dialog->GetContainer(), &menu);
+    EXPECT_TRUE(dialogs._intro_dialog->IsClosed());
+    dialogs.AttachToScene(&game);
+    EXPECT_EQ(dialogs._intro_dialog->GetContainer(), &menu) << "the intro is not moved";
+
+    const auto first = dialogs._intro_dialog;
+    dialogs.ReloadIntro();
+    EXPECT_NE(dialogs._intro_dialog, first);
+    EXPECT_EQ(first->GetContainer(), nullptr);
+    EXPECT_EQ(dialogs._intro_dialog->GetContainer(), &game);
+
+    dialogs.UnloadIntro();
+    EXPECT_NE(dialogs._intro_dialog, nullptr) << "the object stays in its slot";
+    EXPECT_EQ(dialogs._intro_dialog->GetContainer(), nullptr);
+
+    dialogs.AttachToScene(nullptr);
+    dialogs.ReloadIntro();
+    EXPECT_EQ(dialogs._intro_dialog->GetContainer(), nullptr);
+}
+
+TEST_F(CommonDialogs, CloseAllClosesEveryHeldDialogButTheIntro)
+{
+    for (bool instant : { false, true }) {
+        SCOPED_TRACE(instant);
+        CCommonDialogs dialogs;
+        dialogs.Init(CCommonDialogs::k_stage_all);
+        dialogs.ReloadIntro();
+        const std::shared_ptr<quarn::AWidget> held[] = { dialogs._top_panel, dialogs._pause_dialog,
+            dialogs._help_dialog, dialogs._epoch_selector, dialogs._facebook_reward, dialogs._info_hint,
+            dialogs._city_hint, dialogs._game_mode_hint, dialogs._arrow_hint, dialogs._trophy_room };
+        for (const auto& widget : held)
+            widget->InstantOpen();
+        dialogs._intro_dialog->InstantOpen();
+        if (instant)
+            dialogs.InstantCloseAll();
+        else
+            dialogs.CloseAll();
+        for (const auto& widget : held) {
+            SCOPED_TRACE(widget->GetId());
+            // A dialog with a closing transformation goes on closing in the frames to come.
+            EXPECT_TRUE(instant ? widget->IsClosed() : !widget->IsOpen());
+        }
+        EXPECT_TRUE(dialogs._intro_dialog->IsOpen());
+    }
+}
+
+TEST_F(CommonDialogs, HintDialogsComeTurnedToTheirPageAndUnknownTypesEmpty)
+{
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+    const HintTarget target { { 500, 600 }, { 500, 640 } };
+    const struct {
+        int type;
+        unsigned long page;
+        std::shared_ptr<quarn::CGuiDialogEx> expected;
+    } cases[] = {
+        { HINT_INFO, 3, dialogs._info_hint },
+        { HINT_CITY, 1, dialogs._city_hint },
+        { HINT_GAMEMODE, 1, dialogs._game_mode_hint },
+        { HINT_ARROW, 4, dialogs._arrow_hint },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto dialog
+            = dialogs.GetHintDialog(static_cast<UserEventHintDialogType>(c.type), c.page, target);
+        EXPECT_EQ(dialog, c.expected);
+        EXPECT_EQ(dialog->GetWidget<quarn::CGuiPageControl>("ID_HINTS")->GetPageIndex(), c.page);
+        EXPECT_TRUE(dialog->IsClosed()) << "the scene opens it";
+    }
+    const auto anchor = dialogs._arrow_hint->FindWidget("ID_ANCHOR_BL");
+    EXPECT_FALSE(anchor->IsClosed());
+    EXPECT_FLOAT_EQ(anchor->GetLeft(), 500.0f);
+    EXPECT_FLOAT_EQ(anchor->GetTop(), 600.0f);
+
+    for (int type : { 0, 5 }) {
+        SCOPED_TRACE(type);
+        const unsigned problems = Problems();
+        EXPECT_EQ(dialogs.GetHintDialog(static_cast<UserEventHintDialogType>(type), 0, target), nullptr);
+        EXPECT_EQ(Problems(), problems + 1) << "logged";
+        EXPECT_EQ(dialogs._info_hint->GetWidget<quarn::CGuiPageControl>("ID_HINTS")->GetPageIndex(), 3u);
+    }
+}
+
+TEST_F(CommonDialogs, ApplyUserUntiksTheArrowHintsSkipBox)
+{
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+    const auto skip = dialogs._arrow_hint->GetWidget<quarn::CGuiCheckBox>("ID_SKIP");
+    skip->SetChecked(true);
+    dialogs.ApplyUser();
+    EXPECT_FALSE(skip->IsChecked());
+}
+
+// Every widget the dialogs look up with the failing lookup is in the shipped
+// content, and of its kind; nothing is logged while building and using them.
+TEST_F(CommonDialogs, ContentOffersEveryRequiredWidget)
+{
+    SetVlm1(0);
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+
+    for (const char* id : { "ID_MENU", "ID_TOURNEY", "ID_BLITZ", "ID_HELP", "ID_RESTART", "ID_BACK" })
+        EXPECT_NE(dialogs._pause_dialog->GetWidget<quarn::CGuiControl>(id), nullptr) << id;
+    for (const char* id : { "ID_MUSIC", "ID_SOUND" })
+        EXPECT_NE(dialogs._pause_dialog->GetWidget<quarn::CGuiTrackBar>(id), nullptr) << id;
+    for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode)
+        dialogs._pause_dialog->TuneFor(static_cast<GameMode>(mode));
+    dialogs._pause_dialog->InstantOpen();
+
+    for (const char* id : { "ID_PREV_PAGE", "ID_NEXT_PAGE", "ID_BACK" })
+        EXPECT_NE(dialogs._help_dialog->GetWidget<quarn::CGuiControl>(id), nullptr) << id;
+    EXPECT_NE(dialogs._help_dialog->GetWidget<quarn::CGuiPageControl>("ID_PAGES"), nullptr);
+    dialogs._help_dialog->InstantOpen();
+
+    for (const char* id : { "ID_BACK", "ID_PLAY" })
+        EXPECT_NE(dialogs._epoch_selector->GetWidget<quarn::CGuiControl>(id), nullptr) << id;
+
+    for (const auto& hint : { dialogs._info_hint, dialogs._city_hint, dialogs._game_mode_hint }) {
+        SCOPED_TRACE(hint->GetId());
+        EXPECT_NE(hint->GetWidget<quarn::CGuiPageControl>("ID_HINTS"), nullptr);
+        EXPECT_NE(hint->GetWidget<quarn::CGuiControl>("ID_OK"), nullptr);
+    }
+    const auto& arrow = dialogs._arrow_hint;
+    for (const char* id : CArrowHintDialog::k_anchors)
+        EXPECT_NE(arrow->GetWidget<quarn::CGuiControl>(id), nullptr) << id;
+    EXPECT_NE(arrow->GetWidget("ID_PANEL"), nullptr);
+    EXPECT_NE(arrow->GetWidget<quarn::CGuiPageControl>("ID_HINTS"), nullptr);
+    EXPECT_NE(arrow->GetWidget<quarn::CGuiControl>("ID_CONTINUE"), nullptr);
+    EXPECT_NE(arrow->GetWidget<quarn::CGuiCheckBox>("ID_SKIP"), nullptr);
+
+    // Every kind of reward, each with its icon page.
+    const auto pages = dialogs._facebook_reward->GetWidget<quarn::CGuiPageControl>("ID_PAGES");
+    ASSERT_NE(pages, nullptr);
+    for (ResourceType type : { RT_MONEY, RT_STUFF, RT_FOOD, RT_SCORE, RT_LIVES }) {
+        SCOPED_TRACE(type);
+        dialogs._facebook_reward->Tune(type, 7);
+        const auto page = pages->GetCurrentPage();
+        EXPECT_EQ(page->GetId(), type == RT_SCORE ? "score" : "resource");
+        if (type != RT_SCORE)
+            EXPECT_EQ(page->GetWidget<quarn::CGuiPageControl>("ID_ICON")->GetPageIndex(), type - RT_MONEY);
+    }
+    for (ResourceType type = RT_BONUS_FIRST; type <= RT_LAST_CHANCE; ++type) {
+        SCOPED_TRACE(type);
+        dialogs._facebook_reward->Tune(type, 7);
+        const auto page = pages->GetCurrentPage();
+        EXPECT_EQ(page->GetId(), "bonus");
+        EXPECT_EQ(page->GetWidget<quarn::CGuiPageControl>("ID_ICON")->GetPageIndex(), type - RT_BONUS_FIRST);
+    }
+    EXPECT_NE(dialogs._facebook_reward->GetWidget<quarn::CGuiControl>("ID_OK"), nullptr);
+    EXPECT_NE(dialogs._trophy_room->GetWidget<quarn::CGuiControl>("ID_BACK"), nullptr);
+    dialogs.ReloadIntro();
+    EXPECT_GT(dialogs._intro_dialog->GetLength(), 0.0f);
+    EXPECT_EQ(Problems(), _engine_problems);
+}
+
+// The pages the rules of settings/user_events.xml show exist in their dialogs,
+// and a trophy's page that offers a post names a trophy with one.
+TEST_F(CommonDialogs, ContentHasAPageForEveryHintOfTheRules)
+{
+    SetVlm1(0);
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+    const std::map<std::string, std::shared_ptr<quarn::CGuiDialogEx>> by_id
+        = { { "HINT_INFO", dialogs._info_hint }, { "HINT_CITY", dialogs._city_hint },
+              { "HINT_GAMEMODE", dialogs._game_mode_hint }, { "HINT_ARROW", dialogs._arrow_hint } };
+    const quarn::CXmlFile rules("settings/user_events.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList events = rules.SelectFirstNode("UserEvents").SelectNodes("UserEvent");
+    ASSERT_GT(events.GetLength(), 0u);
+    int hints = 0;
+    for (std::size_t i = 0; i < events.GetLength(); ++i) {
+        const quarn::CXmlNodeList thens = events[i].SelectNodes("Then");
+        for (std::size_t j = 0; j < thens.GetLength(); ++j) {
+            const std::string type = thens[j].GetAttrAsString("type", "");
+            if (type != "THEN_SHOW_HINT" && type != "THEN_SHOW_TUTORIAL")
+                continue;
+            const std::string id = thens[j].GetAttrAsString("id", "");
+            const int page = thens[j].GetAttrAsInt("page", -1);
+            SCOPED_TRACE(events[i].GetAttrAsString("id", "") + ": " + id + " " + std::to_string(page));
+            ASSERT_EQ(by_id.count(id), 1u);
+            const auto pages = by_id.at(id)->GetWidget<quarn::CGuiPageControl>("ID_HINTS");
+            ASSERT_GE(page, 0);
+            EXPECT_LT(static_cast<std::size_t>(page), pages->GetPageCount());
+            ++hints;
+        }
+    }
+    EXPECT_GE(hints, 12) << "the rules of the board's hints, conditions 29 to 40, show pages";
+}
+
+} // namespace

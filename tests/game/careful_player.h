@@ -1,0 +1,193 @@
+#pragma once
+
+#include "quarn/core/random.h"
+#include "velmora/board/gamefield/game_field.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace quarn::test {
+
+// Picks a move the way a careful player does: looks at every swap the board
+// offers (and every bomb chip it could set off) and takes the one that breaks
+// the most of what stands between it and the goal: puzzle layers first, then
+// ice, locks and long lines, lower on the board when all else is equal. Ties go
+// to the game's own random numbers, so a seed plays a level one way only.
+class CarefulPlayer {
+public:
+    struct Choice {
+        std::uint32_t first = k_none;
+        std::uint32_t second = k_none; // k_none: a click on the bomb chip at first
+    };
+
+    // The best move on the settled board; false without one.
+    bool Pick(CGameField& field, Choice& out)
+    {
+        const CChipsField& chips = field.Chips();
+        if (field.GetAvailableMovesCount() == 0 && chips.GetBombsOnField() == 0)
+            return false;
+        Snapshot(field);
+        out = {};
+        float best = -1e9f;
+        for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
+            const std::uint32_t bits = chips.Matches().GetMoveBits(cell);
+            const struct {
+                std::uint32_t bit;
+                int dx;
+                int dy;
+            } partners[] = { { CMatchFinder::k_move_right, 1, 0 }, { CMatchFinder::k_move_down, 0, 1 } };
+            for (const auto& p : partners) {
+                if ((bits & p.bit) == 0)
+                    continue;
+                const std::uint32_t partner = chips.Neighbour(cell, p.dx, p.dy);
+                Consider(SwapValue(cell, partner), { cell, partner }, best, out);
+            }
+            if (chips.HasBombChip(cell) && chips.IsSelectable(cell))
+                Consider(BlastValue(cell) - 4.0f, { cell, k_none }, best, out);
+        }
+        return out.first != k_none;
+    }
+
+private:
+    static constexpr std::uint32_t k_multi = 0xfffffffeu;
+
+    void Consider(float value, Choice choice, float& best, Choice& out) const
+    {
+        value += core::random_float(0.0f, 0.5f);
+        if (value > best) {
+            best = value;
+            out = choice;
+        }
+    }
+
+    void Snapshot(const CGameField& field)
+    {
+        const CChipsField& chips = field.Chips();
+        _width = chips.GetWidth();
+        _height = chips.GetHeight();
+        const std::uint32_t cells = chips.GetCellCount();
+        _types.assign(cells, k_none);
+        _puzzles.assign(cells, 0);
+        _ice.assign(cells, 0);
+        _locks.assign(cells, 0);
+        _grows.assign(cells, false);
+        for (std::uint32_t cell = 0; cell < cells; ++cell) {
+            if (chips.IsSuitableForMatch(cell) && !chips.HasBombChip(cell))
+                _types[cell] = chips.HasMultiChip(cell) ? k_multi : chips.GetChipType(cell);
+            _puzzles[cell] = field.Tiles().GetPuzzlesLeft(cell);
+            _ice[cell] = chips.GetFreezes(cell);
+            _locks[cell] = chips.GetLocks(cell);
+            _grows[cell] = chips.GetChipKind(cell) == CK_PUZZLE_BALL;
+        }
+    }
+
+    std::uint32_t At(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < _width && y < _height ? static_cast<std::uint32_t>(x + y * _width)
+                                                             : k_none;
+    }
+    bool Joins(std::uint32_t cell, std::uint32_t type) const
+    {
+        return cell != k_none && _types[cell] != k_none && (_types[cell] == type || _types[cell] == k_multi);
+    }
+
+    // What breaking the cell is worth to the goal.
+    float CellValue(std::uint32_t cell) const
+    {
+        return (_puzzles[cell] > 0 ? 10.0f : 0.0f) + (_locks[cell] > 0 ? 4.0f : 0.0f) + 1.0f;
+    }
+
+    // The line of the type through the cell along (dx, dy): its cells, when three or more.
+    void Line(std::uint32_t cell, std::uint32_t type, int dx, int dy, std::vector<std::uint32_t>& out) const
+    {
+        const int x = static_cast<int>(cell) % _width;
+        const int y = static_cast<int>(cell) / _width;
+        int back = 0;
+        while (Joins(At(x - (back + 1) * dx, y - (back + 1) * dy), type))
+            ++back;
+        int ahead = 0;
+        while (Joins(At(x + (ahead + 1) * dx, y + (ahead + 1) * dy), type))
+            ++ahead;
+        if (back + ahead + 1 < 3)
+            return;
+        for (int k = -back; k <= ahead; ++k)
+            out.push_back(At(x + k * dx, y + k * dy));
+    }
+
+    float SwapValue(std::uint32_t a, std::uint32_t b)
+    {
+        std::swap(_types[a], _types[b]);
+        float value = 0.0f;
+        for (const std::uint32_t cell : { a, b }) {
+            const std::uint32_t type = _types[cell];
+            if (type == k_none || type == k_multi)
+                continue;
+            for (const auto& [dx, dy] : { std::pair { 1, 0 }, { 0, 1 } }) {
+                _line.clear();
+                Line(cell, type, dx, dy, _line);
+                if (_line.empty())
+                    continue;
+                value += static_cast<float>(_line.size() >= 5 ? 8 : _line.size() == 4 ? 2 : 0);
+                std::uint32_t lowest = 0;
+                for (const std::uint32_t c : _line) {
+                    // A puzzle chip the player matches lays a layer where it stands, or
+                    // keeps the one there: only clearing it away is worth anything.
+                    value += !_grows[c] ? CellValue(c) : _puzzles[c] > 0 ? 1.0f : -12.0f;
+                    if (_types[c] == k_multi)
+                        value += CrossValue(c);
+                    lowest = std::max(lowest, c);
+                }
+                // A chip that falls three cells straight onto ice breaks a layer of it.
+                const std::uint32_t under = lowest + static_cast<std::uint32_t>(_width);
+                if (dy == 1 && under < _ice.size() && _ice[under] > 0)
+                    value += _puzzles[under] > 0 ? 12.0f : 6.0f;
+                value += static_cast<float>(lowest / static_cast<std::uint32_t>(_width))
+                    / static_cast<float>(_height);
+            }
+        }
+        std::swap(_types[a], _types[b]);
+        return value;
+    }
+
+    // A multi chip clears its row and column.
+    float CrossValue(std::uint32_t cell) const
+    {
+        float value = 0.0f;
+        for (std::uint32_t other = 0; other < _types.size(); ++other) {
+            if (other != cell
+                && (other % static_cast<std::uint32_t>(_width) == cell % static_cast<std::uint32_t>(_width)
+                    || other / static_cast<std::uint32_t>(_width)
+                        == cell / static_cast<std::uint32_t>(_width)))
+                value += (_ice[other] > 0 ? 6.0f : 0.0f) + (_puzzles[other] > 0 ? 5.0f : 0.0f);
+        }
+        return value;
+    }
+
+    // A bomb chip clears the square around it.
+    float BlastValue(std::uint32_t cell) const
+    {
+        const int x = static_cast<int>(cell) % _width;
+        const int y = static_cast<int>(cell) / _width;
+        float value = CellValue(cell);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t other = At(x + dx, y + dy);
+                if (other != k_none && other != cell)
+                    value += CellValue(other) + (_ice[other] > 0 ? 6.0f : 0.0f) - 1.0f;
+            }
+        }
+        return value;
+    }
+
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint32_t> _types;
+    std::vector<std::uint32_t> _puzzles;
+    std::vector<std::uint32_t> _ice;
+    std::vector<std::uint32_t> _locks;
+    std::vector<bool> _grows;
+    std::vector<std::uint32_t> _line;
+};
+
+} // namespace quarn::test
