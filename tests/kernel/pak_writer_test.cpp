@@ -93,6 +93,25 @@ TEST_F(PakWriter, AFolderWithClashingNamesFails)
     EXPECT_FALSE(CPakWriter().AddFolder(content.file("missing"), {}, error));
 }
 
+// Paks already written must still read: the key stream's bytes are fixed, a
+// whole word then a tail, and a second call going on from where the first ended.
+TEST(PakCipher, KeyStreamIsStable)
+{
+    using namespace pak;
+    const std::uint8_t salt[salt_size] = { 1, 2, 3 };
+    CryptInfo info;
+    ASSERT_TRUE(MakeCryptInfo("key", "name", salt, info));
+    std::vector<std::uint8_t> first(13);
+    std::vector<std::uint8_t> second(5);
+    Decrypt(first.data(), static_cast<std::uint32_t>(first.size()), info);
+    Decrypt(second.data(), static_cast<std::uint32_t>(second.size()), info);
+    const std::vector<std::uint8_t> first_expected
+        = { 0x54, 0x54, 0x6d, 0xbe, 0x85, 0xa9, 0xae, 0x83, 0xea, 0xa3, 0x0e, 0x03, 0x9d };
+    const std::vector<std::uint8_t> second_expected = { 0x84, 0xcf, 0xd2, 0x3b, 0xf6 };
+    EXPECT_EQ(first, first_expected);
+    EXPECT_EQ(second, second_expected);
+}
+
 TEST(PakCipher, DecipheringUndoesEnciphering)
 {
     using namespace pak;

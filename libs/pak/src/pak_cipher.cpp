@@ -1,5 +1,7 @@
 #include "quarn/pak/pak_cipher.h"
 
+#include <cstring>
+
 namespace quarn::pak {
 
 namespace {
@@ -25,28 +27,41 @@ std::uint64_t SplitMix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// The stream is little-endian: on such hosts a word is one unaligned load and store.
+constexpr bool k_little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 std::uint64_t Load64(const std::uint8_t* bytes)
 {
     std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | bytes[i];
+    if constexpr (k_little_endian) {
+        std::memcpy(&value, bytes, sizeof value);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            value = value << 8 | bytes[i];
+    }
     return value;
 }
 
 void Store64(std::uint8_t* bytes, std::uint64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if constexpr (k_little_endian) {
+        std::memcpy(bytes, &value, sizeof value);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
 }
 
-std::uint64_t Next(CryptInfo& info)
+// One step of xorshift128+ on a state held in locals, so a long run keeps it in
+// registers rather than in the caller's struct.
+std::uint64_t Next(std::uint64_t& a, std::uint64_t& b)
 {
-    std::uint64_t s1 = info.state[0];
-    const std::uint64_t s0 = info.state[1];
-    info.state[0] = s0;
+    std::uint64_t s1 = a;
+    const std::uint64_t s0 = b;
+    a = s0;
     s1 ^= s1 << 23;
-    info.state[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
-    return info.state[1] + s0;
+    b = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+    return b + s0;
 }
 
 } // namespace
@@ -75,14 +90,18 @@ bool MakeCryptInfo(const std::string& key, const char* name, const std::uint8_t*
 
 void Decrypt(std::uint8_t* data, std::uint32_t length, CryptInfo& info)
 {
+    std::uint64_t a = info.state[0];
+    std::uint64_t b = info.state[1];
     std::uint32_t done = 0;
     for (; length - done >= 8; done += 8)
-        Store64(data + done, Load64(data + done) ^ Next(info));
+        Store64(data + done, Load64(data + done) ^ Next(a, b));
     if (done < length) {
-        const std::uint64_t key = Next(info);
+        const std::uint64_t key = Next(a, b);
         for (std::uint32_t i = 0; done + i < length; ++i)
             data[done + i] ^= static_cast<std::uint8_t>(key >> (8 * i));
     }
+    info.state[0] = a;
+    info.state[1] = b;
 }
 
 } // namespace quarn::pak
