@@ -90,10 +90,6 @@ public:
     void FaceboookLogIn(const std::vector<std::string>*) override { calls.push_back("FaceboookLogIn"); }
     void FaceboookLogOut() override { calls.push_back("FaceboookLogOut"); }
     void OpenUrlInFBWebView(const char*, bool) override { }
-    void FacebookFeedNewsToWall(const FacebookNewsDesc&) override
-    {
-        calls.push_back("FacebookFeedNewsToWall");
-    }
     int GetFacebookState() override { return 0; }
     void OpenUrlInWebView(const char* address, bool shadow) override
     {
