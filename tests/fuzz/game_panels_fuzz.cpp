@@ -7,7 +7,7 @@
 // XML is a level-0 assert (crush_exception), which is what the program does.
 #include "fake_caches.h"
 #include "gui_rig.h"
-#include "memory_file_system.h"
+#include "memory_only_file_system.h"
 #include "null_graphics.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/param.h"
@@ -37,18 +37,6 @@ constexpr const char* k_file = "settings/fuzz_panels.xml";
 constexpr std::size_t k_max_panels = 6;
 constexpr int k_frames = 10;
 
-class InputOnlyFileSystem : public test::MemoryFileSystem {
-public:
-    bool IsExistFile(const char* name) override { return IsInput(name); }
-    read_data_handle ReadFile(const char* name) override
-    {
-        return IsInput(name) ? MemoryFileSystem::ReadFile(name) : read_data_handle();
-    }
-
-private:
-    static bool IsInput(const char* name) { return name && std::string(name) == k_file; }
-};
-
 struct Rig {
     Rig()
     {
@@ -63,7 +51,8 @@ struct Rig {
     }
 
     test::GuiRig gui;
-    InputOnlyFileSystem fs;
+    // Only the input exists: an Include naming another file reads nothing.
+    test::MemoryOnlyFileSystem fs;
     test::NullGraphics graphics;
     test::FakeTextureCache textures;
     test::ScopedSlot<kernel::layer, IFileSystem> fs_slot { kernel::fs, &fs };

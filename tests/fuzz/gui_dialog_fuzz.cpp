@@ -6,7 +6,7 @@
 // level-0 assert (crush_exception), which is what the program does.
 #include "fake_caches.h"
 #include "gui_rig.h"
-#include "memory_file_system.h"
+#include "memory_only_file_system.h"
 #include "null_graphics.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -33,19 +33,6 @@ constexpr std::size_t k_max_elements = 256;
 constexpr std::size_t k_max_dialogs = 8;
 constexpr int k_frames = 12;
 
-// Serves the input and nothing else: an Include naming another file reads nothing.
-class InputOnlyFileSystem : public test::MemoryFileSystem {
-public:
-    bool IsExistFile(const char* name) override { return IsInput(name); }
-    read_data_handle ReadFile(const char* name) override
-    {
-        return IsInput(name) ? MemoryFileSystem::ReadFile(name) : read_data_handle();
-    }
-
-private:
-    static bool IsInput(const char* name) { return name && std::string(name) == k_file; }
-};
-
 struct Rig {
     Rig()
     {
@@ -55,7 +42,8 @@ struct Rig {
     }
 
     test::GuiRig gui;
-    InputOnlyFileSystem fs;
+    // Only the input exists: an Include naming another file reads nothing.
+    test::MemoryOnlyFileSystem fs;
     test::NullGraphics graphics;
     test::FakeTextureCache textures;
     test::ScopedSlot<kernel::layer, IFileSystem> fs_slot { kernel::fs, &fs };
