@@ -29,6 +29,11 @@ namespace quarn::test {
 
 class GameStepper : public AppEngine {
 public:
+    explicit GameStepper(const std::string& work_dir = "")
+        : AppEngine(work_dir)
+    {
+    }
+
     static constexpr float k_frame = 1.0f / 60.0f;
     static constexpr std::uint32_t k_frame_ms = 16;
 
