@@ -290,7 +290,11 @@ TEST_F(ModePanelsContent, AMedalACupAndTheExtrasResultsDraw)
     const auto medal = Pages(*tourney, "ID_MEDAL")->GetCurrentPage()->FindWidget("ID_MEDAL");
     ASSERT_NE(medal, nullptr);
     EXPECT_FALSE(medal->IsClosed());
-    auto pixel = Draw({ tourney.get() }, "tourney_medal");
+    SetFloat("GV_LEVEL_TIME", 52.4f);
+    const auto strip = Build<CTourneyTopPanel>("TourneyTopPanel");
+    strip->InstantOpen();
+    strip->Update(0.016f);
+    auto pixel = Draw({ strip.get(), tourney.get() }, "tourney_medal");
     const auto gold = pixel(512, 432);
     EXPECT_GT(gold[0], 150) << "the gold medal's face";
     EXPECT_GT(gold[1], 100);
@@ -304,7 +308,12 @@ TEST_F(ModePanelsContent, AMedalACupAndTheExtrasResultsDraw)
     Run(*gain, 1);
     SetClocks(5000);
     Run(*gain, 30);
-    pixel = Draw({ gain.get() }, "blitz_cup");
+    data::user->_blz_data[BD_EASY].n_wins = 10;
+    const auto blitz = Build<CBlitzTopPanel>("BlitzTopPanel");
+    blitz->StartBlitz();
+    blitz->InstantOpen();
+    blitz->Update(0.016f);
+    pixel = Draw({ blitz.get(), gain.get() }, "blitz_cup");
     const auto cup = pixel(512, 300);
     EXPECT_GT(cup[0] + cup[1] + cup[2], 300) << "the silver cup";
 

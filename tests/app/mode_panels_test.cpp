@@ -6,9 +6,11 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_winder.h"
+#include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/label.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/systems/observers.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_common.h"
@@ -462,6 +464,70 @@ TEST_F(ModePanels, TheBlitzDangerTimesScaleByTheDifficultysClockAgainstTheHardOn
         EXPECT_TRUE(panel->IsDangerOn());
     }
     data::game::blitz->_difficulties[BD_HARD].max_time = hard;
+}
+
+// The debug aids' key of a frame.
+class OneKey : public quarn::IKeyboard {
+public:
+    int key = -1;
+    bool IsPressed(quarn::key::KeyType code) const override { return static_cast<int>(code) == key; }
+    bool IsAnyPressed() const override { return key >= 0; }
+    bool IsReleased(quarn::key::KeyType) const override { return false; }
+    bool IsAnyReleased() const override { return false; }
+    bool IsHeld(quarn::key::KeyType code) const override { return IsPressed(code); }
+    bool IsAnyHeld() const override { return IsAnyPressed(); }
+    bool IsCharPressed() override { return false; }
+    unsigned GetChar() override { return 0; }
+};
+
+TEST_F(ModePanels, TheDebugKeysStepTheShownCupWithinNoneToTwoHundredWins)
+{
+    OneKey keyboard;
+    bool available = true;
+    const quarn::core::static_interface<quarn::IKeyboard> engine_keyboard = quarn::kernel::keyboard.handle();
+    quarn::core::unique_interface<quarn::kernel::layer, quarn::IKeyboard>::fill({ &keyboard, &available });
+    PlayBlitz(BD_EASY);
+    data::user->_blz_data[BD_EASY].n_wins = 3;
+    const auto panel = std::make_shared<CBlitzTopPanel>(Node(k_blitz_panel, "BlitzTopPanel"), nullptr);
+    panel->UpdateCup();
+    panel->InstantOpen();
+    const struct {
+        int key;
+        std::uint32_t wins; // the panel's, after the key
+        const char* cup;
+        bool particles;
+    } steps[] = {
+        { 62, 3, "", true }, // particles only
+        { 199, 5, "CUP_BRONZE", true },
+        { 199, 10, "CUP_SILVER", true },
+        { 207, 9, "CUP_BRONZE", true },
+        { 207, 4, "", true },
+        { 207, 0, "", false }, // no cup below: the step ends at 0 with no change
+        { 207, 0, "", false },
+        { 199, 5, "CUP_BRONZE", true },
+        { 199, 10, "CUP_SILVER", true },
+        { 199, 20, "CUP_GOLD", true },
+        { 199, 35, "CUP_PLATINUM", true },
+        { 199, 50, "CUP_DIAMOND", true },
+        { 199, 200, "CUP_DIAMOND", false }, // none better: the step ends at 200
+        { 199, 200, "CUP_DIAMOND", false },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.key) + " to " + std::to_string(s.wins));
+        Kill(*panel, "ID_CUP_CHANGING");
+        keyboard.key = s.key;
+        quarn::engine::observers->Broadcast(1001);
+        EXPECT_EQ(panel->GetWins(), s.wins);
+        EXPECT_EQ(panel->GetCup(), s.cup);
+        EXPECT_EQ(Alive(*panel, "ID_CUP_CHANGING"), s.particles);
+    }
+    EXPECT_EQ(data::user->_blz_data[BD_EASY].n_wins, 3u) << "the player's run is untouched";
+    // A closed panel takes no key.
+    panel->InstantClose();
+    keyboard.key = 207;
+    quarn::engine::observers->Broadcast(1001);
+    EXPECT_EQ(panel->GetWins(), 200u);
+    quarn::core::unique_interface<quarn::kernel::layer, quarn::IKeyboard>::fill(engine_keyboard);
 }
 
 TEST_F(ModePanels, TheBlitzPanelsPlaceIsWhereTheRunWouldStandInTheChart)
