@@ -4,6 +4,7 @@
 // entries can be the player's own, as the tourney, blitz and extras panels and
 // dialogs read them.
 #include "panel_engine.h"
+#include "quarn/gui/gui_dialog.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
@@ -54,6 +55,24 @@ protected:
     {
         const auto emitter = std::dynamic_pointer_cast<quarn::CGuiEmitter>(in.FindWidget(id));
         return emitter && emitter->IsAlive();
+    }
+
+    static void Kill(const quarn::AWidgetContainer& in, const char* id)
+    {
+        std::dynamic_pointer_cast<quarn::CGuiEmitter>(in.FindWidget(id))->Kill();
+    }
+    // Ends the opening and runs the first frame of the open dialog.
+    static void OpenFully(quarn::CGuiDialog& dialog)
+    {
+        dialog.FinishOpening();
+        ASSERT_TRUE(dialog.IsOpen());
+        dialog.Update(0.016f);
+    }
+    // The layout with its "%DELAY%" replaced.
+    static std::string WithDelay(std::string xml, const char* delay)
+    {
+        xml.replace(xml.find("%DELAY%"), 7, delay);
+        return xml;
     }
 
 private:
