@@ -1,0 +1,346 @@
+// The game scene on the headless frame stepper: its entry, the common
+// crossings each reaching its end state in bounded frames with the faders and
+// view states they leave, the chips key, the application going inactive, the
+// mode slots, and a level played to its result in each mode.
+#include "game_stepper.h"
+#include "quarn/kernel/log.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
+#include "velmora/widgets/screen_fader.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using quarn::test::GameStepper;
+
+// Long enough for any fade and transformation of a crossing at 60 frames a second.
+constexpr int k_crossing_frames = 600;
+
+class GameSceneRun : public GameStepper {
+public:
+    void SetUp() override
+    {
+        GameStepper::SetUp();
+        // The rules' hints (the first levels' tutorial) are read and closed as
+        // they come, unless a test looks at them.
+        on_frame = [this] {
+            CGameScene* scene = GameScene();
+            if (close_hints && scene && scene->GetState() == gss_hint && scene->GetHintDialog()) {
+                ++hints_closed;
+                scene->GetHintDialog()->SetResult(2);
+            }
+        };
+    }
+    CGameScene& Scene() { return *GameScene(); }
+    CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
+    CGameField& Field() { return *Scene().GetField(); }
+    bool Settled(GameSceneState state)
+    {
+        return RunUntil([&] { return Scene().GetState() == state; }, k_crossing_frames);
+    }
+    // A still board that takes moves.
+    bool Idle()
+    {
+        return RunUntil([&] {
+            return Field().IsFieldStable() && Field().AreMovesEnabled() && !Field().IsNoMovesTimerRunning();
+        });
+    }
+    // The first move the board offers, played as two clicks on its cells.
+    bool ClickAMove()
+    {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        if (!Idle() || !Field().GetFirstAvailableMove(a, b))
+            return false;
+        const std::uint32_t moves = Field().GetMovesReported();
+        for (const std::uint32_t cell : { a, b }) {
+            const auto at = data::game::level->CellToScrCenter(cell);
+            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
+                return false;
+        }
+        return RunUntil([&] { return Field().GetMovesReported() > moves; }, k_crossing_frames);
+    }
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+
+    bool close_hints = true;
+    int hints_closed = 0;
+};
+
+TEST_F(GameSceneRun, TheEntryFadesInOpensTheBoardAndThenThePanels)
+{
+    ASSERT_TRUE(StartToMenu());
+    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(game->GetState(), CGame::state_game);
+    EXPECT_TRUE(Scene().IsRunningCross(&CGameScene::CrossEnter));
+    EXPECT_GT(Scene().GetScreenFader()->GetFade(), 200) << "the entry starts black";
+    bool board_before_panels = true;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Field().GetViewState() == quarn::view_closed && Scene().GetBonusPanel()->IsOpen())
+                board_before_panels = false;
+            return Scene().GetState() == gss_game;
+        },
+        k_crossing_frames));
+    EXPECT_TRUE(board_before_panels);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_TRUE(Scene().GetTopPanel()->IsOpen());
+    EXPECT_TRUE(Scene().GetTimePanel()->IsOpen());
+    EXPECT_TRUE(Scene().GetBonusPanel()->IsOpen());
+    EXPECT_TRUE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// One step of a walk through the crossings: what the player does, then the
+// state it must reach and what the screen shows there.
+struct Step {
+    const char* name;
+    std::function<bool(GameSceneRun&)> act;
+    GameSceneState state; // 0: the scene has ended
+    CGame::StateType game_state;
+    int dim_alpha; // -1: not looked at
+    bool pause_open;
+    bool board_open;
+};
+
+TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
+{
+    using Run = GameSceneRun;
+    const auto set_code = [](quarn::AResultable* (*holder)(Run&), int code) {
+        return [holder, code](Run& run) {
+            holder(run)->SetResult(code);
+            return run.Frame();
+        };
+    };
+    const auto pause = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._pause_dialog.get(); };
+    const auto help = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._help_dialog.get(); };
+    const auto top = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._top_panel.get(); };
+    const auto time = [](Run& run) -> quarn::AResultable* { return run.Scene().GetTimePanel().get(); };
+    const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
+    const auto city_back = [](Run& run) {
+        run.Current()->PressButton("ID_BACK");
+        return run.Frame();
+    };
+    const auto play = [](Run& run) { return run.PlayFromMenu("ID_PLAY"); };
+    const Step steps[] = {
+        { "Escape pauses", [](Run& run) { return run.PressKey(SDL_SCANCODE_ESCAPE); }, gss_pause,
+            CGame::state_game, 135, true, false },
+        { "resume", set_code(pause, 9), gss_game, CGame::state_game, 0, false, true },
+        { "the top panel's menu pauses", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "restart does nothing in the adventure", set_code(pause, 8), gss_pause, CGame::state_game, 135,
+            true, false },
+        { "help from the pause", set_code(pause, 7), gss_help, CGame::state_game, 135, false, false },
+        { "help back to the game", set_code(help, 4), gss_game, CGame::state_game, 0, false, true },
+        { "the time panel's menu pauses", set_code(time, 5), gss_pause, CGame::state_game, 135, true, false },
+        { "an unknown pause code waits", set_code(pause, 3), gss_pause, CGame::state_game, 135, true, false },
+        { "resume again", set_code(pause, 9), gss_game, CGame::state_game, 0, false, true },
+        { "the trophy room", set_code(top, 6), gss_trophy_room, CGame::state_game, -1, false, false },
+        { "back from the trophy room", set_code(room, 1), gss_game, CGame::state_game, 0, false, true },
+        { "the city view", set_code(top, 5), GameSceneState(0), CGame::state_city, -1, false, false },
+        { "back from the city", city_back, gss_game, CGame::state_game, 0, false, true },
+        { "pause to leave", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "the menu", set_code(pause, 4), GameSceneState(0), CGame::state_menu, -1, false, false },
+        { "play again", play, gss_game, CGame::state_game, 0, false, true },
+        { "pause for the blitz menu code", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "code 6 leaves like 4", set_code(pause, 6), GameSceneState(0), CGame::state_menu, -1, false,
+            false },
+    };
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.act(*this));
+        if (step.state == 0) {
+            ASSERT_TRUE(RunUntilState(step.game_state, k_crossing_frames));
+            EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 255) << "left through black";
+            continue;
+        }
+        ASSERT_TRUE(Settled(step.state));
+        ASSERT_EQ(game->GetState(), step.game_state);
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetDimFader()->IsIdle(); }, k_crossing_frames));
+        if (step.dim_alpha >= 0)
+            EXPECT_EQ(Scene().GetDimFader()->GetFade(), step.dim_alpha);
+        EXPECT_EQ(Dialogs()._pause_dialog->IsOpen(), step.pause_open);
+        EXPECT_EQ(Field().IsOpen(), step.board_open);
+    }
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Frame({ quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL) }));
+    EXPECT_EQ(Scene().GetState(), gss_chips_hidden);
+    EXPECT_TRUE(Field().AreChipsHidden());
+    const float time = Field().Statistics().time;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_EQ(Scene().GetState(), gss_chips_hidden);
+    EXPECT_EQ(Field().Statistics().time, time) << "the level clock stands while the chips are hidden";
+    ASSERT_TRUE(Frame({ quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_LCTRL) }));
+    EXPECT_EQ(Scene().GetState(), gss_game);
+    EXPECT_FALSE(Field().AreChipsHidden());
+}
+
+TEST_F(GameSceneRun, GoingInactiveDuringPlayPausesAtOnceAndElsewhereChangesNothing)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    game->Hibernate();
+    EXPECT_EQ(Scene().GetState(), gss_pause);
+    EXPECT_TRUE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_TRUE(Field().IsClosed());
+    EXPECT_TRUE(Scene().GetBonusPanel()->IsClosed());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 135);
+    game->Restore();
+    game->Awake();
+    // Paused already: nothing more happens.
+    game->Hibernate();
+    EXPECT_EQ(Scene().GetState(), gss_pause);
+    Dialogs()._pause_dialog->SetResult(9);
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_TRUE(Field().IsOpen());
+}
+
+TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    std::string adventure;
+    LevelPlayStatistics statistics;
+    ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+    const std::uint32_t matches = Field().Statistics().n_matches;
+    ASSERT_GT(matches, 0u);
+
+    const struct {
+        const char* button;
+        int mode;
+        CGameScene::LevelSlot slot;
+    } modes[] = {
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney },
+        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy },
+        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+        ASSERT_TRUE(Settled(gss_pause));
+        Dialogs()._pause_dialog->SetResult(4);
+        ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        ASSERT_TRUE(PlayFromMenu(mode.button));
+        EXPECT_EQ(data::user->GetGameMode(), mode.mode);
+        EXPECT_EQ(Scene()._cur_level, &Scene()._levels[mode.slot]);
+        EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+    }
+    // Back in the adventure: its board and statistics as they were left.
+    EXPECT_EQ(Field().Statistics().n_matches, matches);
+    std::string again;
+    ASSERT_TRUE(Field().SaveLevel(again, statistics));
+    EXPECT_EQ(again, adventure);
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
+{
+    const struct {
+        const char* name;
+        std::function<void(CUser&)> damage;
+    } cases[] = {
+        { "mode", [](CUser& user) { user._game_mode = 7; } },
+        { "blitz difficulty",
+            [](CUser& user) {
+                user._game_mode = GM_BLITZ;
+                user._blz_difficulty = 5;
+            } },
+        { "adventure level", [](CUser& user) { user._adv_level = 999; } },
+    };
+    ASSERT_TRUE(StartToMenu());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned errors = Errors();
+        data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
+        data::user->_adv_level = 1;
+        c.damage(*data::user);
+        Current()->PressButton("ID_BEST_CITY"); // any way out of the menu that does not set the mode
+        ASSERT_TRUE(RunUntilState(CGame::state_city));
+        ASSERT_TRUE(game->SwitchToState(CGame::state_game, 0));
+        ASSERT_TRUE(RunUntilState(CGame::state_menu, 10));
+        EXPECT_EQ(Errors(), errors + 1);
+    }
+}
+
+// Played to its result by clicks on cells: the time runs out (a lost level
+// is played again) and then a won one goes on to the mode's next level.
+TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
+{
+    const struct {
+        const char* button;
+        int mode;
+    } modes[] = {
+        { "ID_PLAY", GM_ADVENTURE },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY },
+        { "ID_PLAY_BLITZ", GM_BLITZ },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS },
+    };
+    ASSERT_TRUE(StartToMenu());
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        if (game->GetState() == CGame::state_game) {
+            Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+            ASSERT_TRUE(Settled(gss_pause));
+            Dialogs()._pause_dialog->SetResult(4);
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        }
+        ASSERT_TRUE(PlayFromMenu(mode.button));
+        const std::uint32_t level = data::user->GetLevel(mode.mode, BD_NONE);
+        // A few seconds left, moves until they run out; no last chance in blitz.
+        data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
+        Scene()._cur_level->play_timer._time_left = 3.0f;
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(RunUntil([&] {
+            return Scene().IsRunningCross(&CGameScene::CrossAdventureLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossTourneyLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossBlitzLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossExtrasLevelFail);
+        }));
+        ASSERT_TRUE(Settled(gss_game));
+        EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level) << "a lost level is played again";
+        EXPECT_GT(Scene()._cur_level->play_timer._time_left, 3.0f) << "on a fresh clock";
+
+        // Won: the debug key the top panels' buttons send.
+        ASSERT_TRUE(ClickAMove());
+        Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+        ASSERT_TRUE(Settled(gss_game));
+        if (mode.mode == GM_TOURNEY)
+            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE),
+                level % data::game::common->GetLevelsCount(GM_TOURNEY) + 1);
+        else
+            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level + 1);
+        EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+    }
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+} // namespace
