@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -36,11 +37,12 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "controls", 256, 256 },
         { "hint_icons", 192, 48 }, { "background", 1024, 768 }, { "title_card", 1024, 768 },
         { "side_decor", 256, 768 }, { "pointer", 32, 32 }, { "game_panels", 512, 384 },
-        { "particle_star", 32, 32 }, { "particle_spark", 64, 16 }, { "particle_glow", 64, 64 },
-        { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 }, { "particle_digit_0", 32, 32 },
-        { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 }, { "particle_digit_3", 32, 32 },
-        { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 }, { "particle_digit_6", 32, 32 },
-        { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 }, { "particle_digit_9", 32, 32 } };
+        { "awards", 512, 256 }, { "particle_star", 32, 32 }, { "particle_spark", 64, 16 },
+        { "particle_glow", 64, 64 }, { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 },
+        { "particle_digit_0", 32, 32 }, { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 },
+        { "particle_digit_3", 32, 32 }, { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 },
+        { "particle_digit_6", 32, 32 }, { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 },
+        { "particle_digit_9", 32, 32 } };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +53,41 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         // The same piece always gives the same pixels.
         EXPECT_EQ(Paint(c.name).pixels(), picture.pixels());
     }
+}
+
+TEST(ArtPieces, EveryMedalAndCupIsDrawnInsideItsOwnCell)
+{
+    // The cells of the sprite script: four medals and five cups at 96, then the
+    // four medals and six cups at 40. Each differs from the others and leaves a
+    // clear border, so that neighbours never bleed into a sprite.
+    const CImage picture = Paint("awards");
+    struct Cell {
+        std::uint32_t x;
+        std::uint32_t y;
+        std::uint32_t size;
+    };
+    std::vector<Cell> cells;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        cells.push_back({ 96 * i, 0, 96 });
+    for (std::uint32_t i = 0; i < 5; ++i)
+        cells.push_back({ 96 * i, 96, 96 });
+    for (std::uint32_t i = 0; i < 10; ++i)
+        cells.push_back({ 40 * i, 192, 40 });
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+        EXPECT_GT(Coverage(picture, cell.x + 1, cell.y + 1, cell.size - 2, cell.size - 2), 0u);
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y, cell.size, 1), 0u) << "top";
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y + cell.size - 1, cell.size, 1), 0u) << "bottom";
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y, 1, cell.size), 0u) << "left";
+        EXPECT_EQ(Coverage(picture, cell.x + cell.size - 1, cell.y, 1, cell.size), 0u) << "right";
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = cell.y; y < cell.y + cell.size; ++y)
+            for (std::uint32_t x = cell.x; x < cell.x + cell.size; ++x)
+                pixels.insert(pixels.end(), picture.at(x, y), picture.at(x, y) + 4);
+        distinct.insert(pixels);
+    }
+    EXPECT_EQ(distinct.size(), cells.size());
 }
 
 TEST(ArtPieces, HintArrowsReachTheirCellEdgeOnlyAtTheirTips)

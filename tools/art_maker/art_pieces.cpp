@@ -111,6 +111,38 @@ void PaintGamePanels(const CArtCanvas& canvas)
     panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
 }
 
+// The tourney's medals and the blitz cups: large (96) in a row each, then the small (40) ones.
+void PaintAwards(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    struct Metal {
+        std::uint32_t light;
+        std::uint32_t dark;
+    };
+    const Metal gold { 0xFFE27A, 0xB07818 };
+    const Metal silver { 0xF2F4F8, 0x8C95A3 };
+    const Metal bronze { 0xF0B27A, 0x8A4B1C };
+    const Metal grey { 0xB8BCC4, 0x5E636E };
+    const Metal medals[] = { gold, silver, bronze, grey };
+    const Metal cups[] = { bronze, silver, gold, { 0xE8F0FF, 0x6F86B0 }, { 0xD8FFFF, 0x3AA6C8 }, grey };
+    constexpr double large = 96;
+    constexpr double small = 40;
+    for (int i = 0; i < 4; ++i) {
+        const Rgba light = Rgba::Hex(medals[i].light);
+        const Rgba dark = Rgba::Hex(medals[i].dark);
+        panels.Medal(large * i, 0, large, light, dark, i < 3);
+        panels.Medal(small * i, 2 * large, small, light, dark, i < 3);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Rgba light = Rgba::Hex(cups[i].light);
+        const Rgba dark = Rgba::Hex(cups[i].dark);
+        const double gloss = i < 5 ? 0.7 : 0.4;
+        if (i < 5)
+            panels.Cup(large * i, large, large, light, dark, gloss);
+        panels.Cup(small * (4 + i), 2 * large, small, light, dark, gloss);
+    }
+}
+
 const std::vector<Piece>& Pieces()
 {
     static const std::vector<Piece> pieces = {
@@ -148,6 +180,7 @@ const std::vector<Piece>& Pieces()
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
+        { "awards", 512, 256, PaintAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,
