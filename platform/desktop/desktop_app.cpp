@@ -241,6 +241,8 @@ void CDesktopApp::Activate(bool active)
 void CDesktopApp::RunOneFrame()
 {
     _state = engine::loop->RunFrame(Runnable());
+    if (_state != 0)
+        _ended = true; // the game ended the run in its last frame
 }
 
 void CDesktopApp::PurgeCaches()

@@ -70,6 +70,10 @@ public:
     // answers the process exit code.
     int Finish();
 
+    // Whether the frame timer runs: false before the first activation and while
+    // the application has resigned.
+    bool IsRunningFrames() const { return _lifecycle.IsTimerStarted(); }
+
     // The player's score to the leaderboard, the profile and the options, as the
     // tablet saved when sent away.
     static void SaveAll();

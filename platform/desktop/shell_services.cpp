@@ -2,6 +2,7 @@
 
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
+#include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/os.h"
@@ -81,6 +82,7 @@ void AnswerRating(bool rated)
 std::unique_ptr<CShellServices> CShellServices::Create()
 {
     const CShellSettings& settings = CShellSettings::Get();
+    os_impl::SetScreenKeyboardLatinOnly(settings.GetBool("InputSupport", "LatinSymbolsOnly", false));
     Setup setup;
     setup.folder = kernel::store.available() ? std::string(kernel::store->GetFolder()) : std::string();
     setup.log = [](const std::string& text) {

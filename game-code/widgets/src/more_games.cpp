@@ -35,7 +35,8 @@ bool ReadAddress(
     const quarn::CXmlNode& section, const char* name, std::string& path, net::WebCommon::Query& query)
 {
     const quarn::CXmlNode node = section.SelectFirstNode(name);
-    if (!node.IsValid() || !node.GetAttr("AbsolutePath", path, "") || !node.SelectFirstNode("Query").IsValid())
+    if (!node.IsValid() || !node.GetAttr("AbsolutePath", path, "")
+        || !node.SelectFirstNode("Query").IsValid())
         return false;
     const quarn::CXmlNodeList arguments = node.SelectFirstNode("Query").SelectNodes("Arg");
     for (std::size_t i = 0; i < arguments.GetLength(); ++i)
