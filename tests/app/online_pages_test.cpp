@@ -62,6 +62,9 @@ protected:
     void SetUp() override
     {
         AppEngine::SetUp();
+        // Services an earlier test made over its own engine and settings.
+        CrossPromo::Destroy();
+        MoreGames::Destroy();
         quarn::os_impl::SetShellServices(&_connected);
         g_started.clear();
         _launcher = quarn::os_impl::SetProgramLauncher(&RecordStart);
