@@ -78,4 +78,19 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
     EXPECT_EQ(app.Finish(), 0);
 }
 
+// A start-up that fails stops the program with a clear message; nothing runs.
+TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
+{
+    quarn::test::ScopedEnv no_video { "SDL_VIDEODRIVER", "no-such-driver" };
+    quarn::desktop::Options options;
+    options.headless = false;
+    testing::internal::CaptureStderr();
+    quarn::desktop::CDesktopApp app(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Velmora could not start"), std::string::npos) << said;
+    EXPECT_FALSE(app.RunFrame());
+    EXPECT_FALSE(app.IsRunningFrames());
+    EXPECT_EQ(app.Finish(), 1);
+}
+
 } // namespace
