@@ -132,8 +132,10 @@ void CEpochSelectorDialog::ActivateEpoch(bool on)
 
 void CEpochSelectorDialog::Tune(TuneMode mode)
 {
-    if (mode != tune_play && mode != tune_arrive && mode != tune_epoch_complete)
+    if (mode != tune_play && mode != tune_arrive && mode != tune_epoch_complete) {
+        _tune_mode = mode;
         return;
+    }
     ShowPlayButtons(mode != tune_epoch_complete);
     // Past the last epoch there is nothing to light nor to bring in: every
     // epoch shows as passed, as the opening draws it.
