@@ -50,8 +50,11 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     // In a sanitizer build the leak check runs without the tests' suppressions, as
     // a user would run the program. The allocator's quarantine of freed blocks is
     // kept small: at its usual 256 MB it fills over the first thousand frames and
-    // would hide the program's own memory behind the sanitizer's.
-    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64");
+    // would hide the program's own memory behind the sanitizer's. The leak check
+    // reads no dynamic TLS: with this glibc it may take a TLS block for an old
+    // layout, depending only on where the block landed, and its tracer crashes.
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
+                     "intercept_tls_get_addr=0");
     return env;
 }
 

@@ -31,6 +31,11 @@
 #include "velmora/scenes/game/dialogs/blitz_restart_dialog.h"
 #include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
 #include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
@@ -187,6 +192,49 @@ void RunModeDialog(Rig& rig, const CXmlNode& node)
     Run(rig, *restart);
 }
 
+// Clicks of every control the dialog holds, as its controls report them.
+void ClickAll(CGuiDialog& dialog)
+{
+    for (const auto& widget : dialog.GetWidgets()) {
+        if (const auto control = std::dynamic_pointer_cast<CGuiControl>(widget))
+            dialog.OnControlClick(control.get());
+    }
+}
+
+void RunLevelComplete(Rig& rig, const CXmlNode& node)
+{
+    const auto dialog = std::make_shared<CAdventureLevelCompleteDialog>(node, nullptr);
+    LevelPlayStatistics statistics;
+    statistics.time = 61.5f;
+    statistics.time_left = 20.0f;
+    statistics.resources[1] = 100;
+    statistics.bonus_res_type = 3;
+    statistics.bonus_res_amount = 40;
+    dialog->Open(statistics);
+    Run(rig, *dialog);
+    dialog->Open(statistics);
+    ClickAll(*dialog);
+    dialog->StartWinding(CAdventureLevelCompleteDialog::all_steps);
+    dialog->IsWinding(CAdventureLevelCompleteDialog::all_steps);
+    Run(rig, *dialog);
+}
+
+void RunOutcomeDialogs(Rig& rig, const CXmlNode& node)
+{
+    const auto extra = std::make_shared<CAdventureBuyExtraTimeDialog>(node, nullptr);
+    for (unsigned long type = 0; type <= 4; ++type)
+        extra->Init(29.9f, 300, type);
+    ClickAll(*extra);
+    Run(rig, *extra);
+    const auto lives = std::make_shared<CAdventureLivesLeftDialog>(node, nullptr);
+    Run(rig, *lives);
+    const auto second = std::make_shared<CAdventureMisericordeDialog>(node, nullptr);
+    ClickAll(*second);
+    const auto over = std::make_shared<CAdventureGameOverDialog>(node, nullptr);
+    Run(rig, *over);
+    ClickAll(*over);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -208,7 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             { "//GameTopPanel", RunTopPanel }, { "//TourneyTopPanel", RunModeTopPanel },
             { "//BlitzTopPanel", RunModeTopPanel }, { "//ExtrasTopPanel", RunModeTopPanel },
             { "//TourneyLevelCompleteDialog", RunModeDialog }, { "//BlitzCupGainDialog", RunModeDialog },
-            { "//BlitzGameOverDialog", RunModeDialog }, { "//ExtrasLevelCompleteDialog", RunModeDialog } };
+            { "//BlitzGameOverDialog", RunModeDialog }, { "//ExtrasLevelCompleteDialog", RunModeDialog },
+            { "//AdventureLevelCompleteDialog", RunLevelComplete },
+            { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
         const CXmlNodeList roots = file.SelectNodes("/*");
         for (const auto& kind : kinds) {
             const CXmlNodeList nodes = file.SelectNodes(kind.query);

@@ -21,6 +21,8 @@ Buffer MakeMusicLoop();
 Buffer MakeSplashTheme();
 // The menu's loop, interleaved stereo; its end joins its start.
 Buffer MakeMenuLoop();
+// The epoch selector's loop, interleaved stereo; its end joins its start.
+Buffer MakeEpochLoop();
 // Wind for the scenes' sound themes, interleaved stereo, looping.
 Buffer MakeBreezeLoop();
 // Birdsong for the scenes' sound themes.
