@@ -240,6 +240,9 @@ std::vector<Effect> MakeEffects()
         { "trophy_glare.wav", TrophyGlare() },
         { "invalid_symbol.wav", InvalidSymbol() },
         { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
+        // The menu's cup and medal upgrades.
+        { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
+        { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);
