@@ -1,7 +1,7 @@
 // The blitz menu on the real engine over the built pak: shortened scores, the
 // charts with the player's run ranked in, the cups and their upgrade on the
 // loop clock, and the alternation of the chart columns.
-#include "app_engine.h"
+#include "menu_engine.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
@@ -27,20 +27,15 @@
 
 namespace {
 
-class BlitzDialog : public quarn::test::AppEngine {
+class BlitzDialog : public quarn::test::MenuEngine {
 protected:
+    BlitzDialog()
+        : MenuEngine(true)
+    {
+    }
     void SetUp() override
     {
-        AppEngine::SetUp();
-        InitGameSettingsStage();
-        InitProfilesStage();
-        InitPlayerStage();
-        InitHiscoresStage();
-        ASSERT_TRUE(data::profiles->AddUser("Ann", false));
-        data::profiles->SetCurUser("Ann");
-        ASSERT_TRUE(data::hiscores.avail());
-        for (int d = BD_EASY; d <= BD_HARD; ++d)
-            data::hiscores->_blitz[static_cast<std::uint32_t>(d)].clear();
+        MenuEngine::SetUp();
         data::user->_blz_difficulty = BD_EASY;
         // The cup bursts, as the menu makes its particle script current.
         ASSERT_TRUE(quarn::engine::particles::magic.available());
@@ -52,9 +47,8 @@ protected:
         _dialog.reset();
         _file.reset();
         _inline.reset();
-        DestroyGameDataStages();
         quarn::app_time::set(0);
-        AppEngine::TearDown();
+        MenuEngine::TearDown();
     }
 
     std::shared_ptr<CBlitzDialog> Shipped()

@@ -1,8 +1,8 @@
 // The main menu's dialogs on the real engine over the built pak: the code of
 // every control, the player list's buttons, the name tidying, the options and
 // the panels that reach outside services.
-#include "app_engine.h"
 #include "fake_window.h"
+#include "menu_engine.h"
 #include "quarn/gui/gui_button_group.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_control.h"
@@ -84,21 +84,13 @@ public:
     }
 };
 
-class MenuDialogs : public quarn::test::AppEngine {
+class MenuDialogs : public quarn::test::MenuEngine {
 protected:
-    void SetUp() override
-    {
-        AppEngine::SetUp();
-        InitGameSettingsStage();
-        InitProfilesStage();
-        InitPlayerStage();
-    }
     void TearDown() override
     {
         _files.clear();
         _documents.clear();
-        DestroyGameDataStages();
-        AppEngine::TearDown();
+        MenuEngine::TearDown();
     }
 
     // The node at a path of element names ("Menu/Dialogs/OptionsDialog") in a shipped file.

@@ -2,7 +2,7 @@
 // built pak: the medals and the page's cup per slot, the upgrades of the level
 // last played, the hover panel, the records table, the time texts and the
 // bonus buttons that latch one at a time.
-#include "app_engine.h"
+#include "menu_engine.h"
 #include "quarn/core/app_time.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_emitter.h"
@@ -44,18 +44,15 @@ std::string TwoDigits(int n)
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-class TourneyDialog : public quarn::test::AppEngine {
+class TourneyDialog : public quarn::test::MenuEngine {
 protected:
+    TourneyDialog()
+        : MenuEngine(true)
+    {
+    }
     void SetUp() override
     {
-        AppEngine::SetUp();
-        InitGameSettingsStage();
-        InitProfilesStage();
-        InitPlayerStage();
-        InitHiscoresStage();
-        ASSERT_TRUE(data::profiles->AddUser("Ann", false));
-        data::profiles->SetCurUser("Ann");
-        data::hiscores->_tourney.clear();
+        MenuEngine::SetUp();
         data::user->_trn_max_avail_level = 12;
         ASSERT_TRUE(quarn::engine::particles::magic.available());
         quarn::engine::particles::magic->UseScript("settings/particles_tourney.xml");
@@ -68,9 +65,8 @@ protected:
         _dialog.reset();
         _start.reset();
         _file.reset();
-        DestroyGameDataStages();
         quarn::app_time::set(0);
-        AppEngine::TearDown();
+        MenuEngine::TearDown();
     }
 
     quarn::CXmlNode Node(const char* name) const

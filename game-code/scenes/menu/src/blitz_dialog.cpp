@@ -95,9 +95,7 @@ CBlitzDialog::CBlitzDialog(const quarn::CXmlNode& node)
     : CGuiDialog(node, nullptr, quarn::view_closed)
     , AObserver(k_debug_key_event)
 {
-    const quarn::CXmlNode theme = node.SelectFirstNode("SoundTheme");
-    if (theme.IsValid())
-        _sound_theme.Load(theme);
+    _sound_theme.Load(node.SelectFirstNode("SoundTheme"));
     const quarn::CXmlNode settings = node.SelectFirstNode("Settings");
     const quarn::CXmlNode cup = settings.SelectFirstNode("CupAppear");
     if (cup.IsValid()) {

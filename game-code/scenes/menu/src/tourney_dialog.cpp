@@ -155,9 +155,7 @@ CTourneyDialog::CTourneyDialog(const quarn::CXmlNode& node)
     : CGuiDialog(node, nullptr, quarn::view_closed)
     , AObserver(k_debug_key_event)
 {
-    const quarn::CXmlNode theme = node.SelectFirstNode("SoundTheme");
-    if (theme.IsValid())
-        _sound_theme.Load(theme);
+    _sound_theme.Load(node.SelectFirstNode("SoundTheme"));
     const quarn::CXmlNode settings = node.SelectFirstNode("Settings");
     if (settings.IsValid()) {
         const quarn::CXmlNode appear = settings.SelectFirstNode("InfoAppear");
@@ -434,12 +432,15 @@ void CTourneyDialog::OnEvent(int id, const quarn::core::param&, const quarn::cor
     }
 }
 
-std::uint32_t CTourneyDialog::HoveredLevel(const std::string& id) const
+std::uint32_t CTourneyDialog::HoveredLevel(const quarn::CGuiControl* control, std::string& suffix) const
 {
+    if (!control)
+        return k_none;
+    const std::string& id = control->GetId();
+    suffix = id.size() >= 3 ? id.substr(id.size() - 2) : std::string();
     std::uint32_t level = LevelOf(id);
     if (level == k_none && StartsWithLevelPrefix(id) && _levels && id.size() >= 3)
-        level = LevelOf(
-            k_level_prefix + std::to_string(_levels->GetPageIndex()) + "_" + id.substr(id.size() - 2));
+        level = LevelOf(k_level_prefix + std::to_string(_levels->GetPageIndex()) + "_" + suffix);
     return level;
 }
 
@@ -476,11 +477,8 @@ std::string CTourneyDialog::AppearInfo(std::uint32_t& level, const std::string& 
 
 void CTourneyDialog::OnControlMouseEnter(quarn::CGuiControl* control)
 {
-    if (!control)
-        return;
-    const std::string& id = control->GetId();
-    const std::string suffix = id.size() >= 3 ? id.substr(id.size() - 2) : std::string();
-    std::uint32_t level = HoveredLevel(id);
+    std::string suffix;
+    std::uint32_t level = HoveredLevel(control, suffix);
     if (level == k_none)
         return;
     const std::string group = AppearInfo(level, suffix, ShowLevelInfo);
@@ -514,11 +512,8 @@ void CTourneyDialog::OnControlMouseEnter(quarn::CGuiControl* control)
 
 void CTourneyDialog::OnControlMouseLeave(quarn::CGuiControl* control)
 {
-    if (!control)
-        return;
-    const std::string& id = control->GetId();
-    const std::string suffix = id.size() >= 3 ? id.substr(id.size() - 2) : std::string();
-    std::uint32_t level = HoveredLevel(id);
+    std::string suffix;
+    std::uint32_t level = HoveredLevel(control, suffix);
     if (level == k_none)
         return;
     AppearInfo(level, suffix, HideLevelInfo);

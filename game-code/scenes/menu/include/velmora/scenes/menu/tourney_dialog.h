@@ -91,8 +91,9 @@ private:
     // Starts or turns the fade of the group the type, level and slot suffix
     // name; the level becomes -1 for the prompt and a locked level.
     std::string AppearInfo(std::uint32_t& level, const std::string& suffix, AppearType type);
-    // The level of a slot's glyph or of the area over a locked one; -1 for none.
-    std::uint32_t HoveredLevel(const std::string& id) const;
+    // The level of a slot's glyph or of the area over a locked one, -1 for
+    // none; suffix becomes the slot's two digits.
+    std::uint32_t HoveredLevel(const quarn::CGuiControl* control, std::string& suffix) const;
     void SetTimeLabel(const std::shared_ptr<quarn::CGuiDialog>& page, const std::string& id, float seconds);
     void SetRecordMedalsCount(
         quarn::CGuiDialog& page, std::uint32_t row, std::uint32_t count, std::uint32_t kind, bool filled);
