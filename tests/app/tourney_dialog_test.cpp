@@ -315,6 +315,28 @@ TEST_F(TourneyDialog, TheShippedPagesHoldEveryTourneyLevelOnceAtMostEightAPage)
     EXPECT_EQ(found, table);
 }
 
+TEST_F(TourneyDialog, ASlotWithoutALevelOnThePageShowsNothing)
+{
+    // Page 2 holds levels 9 to 12 in slots 0 to 3; slots 4 to 7 are empty there.
+    PlayersTimes({ { 5, 60 }, { 9, 60 } });
+    data::user->_trn_max_avail_level = 5;
+    Make()->InstantOpen();
+    ASSERT_EQ(Medal(4), "gold");
+    ASSERT_TRUE(_dialog->FindWidget("ID_LOCK_05")->IsOpen());
+    _dialog->OnControlClick(_dialog->GetWidget<quarn::CGuiControl>("ID_NEXT_PAGE").get());
+    for (int slot = 4; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Medal(slot), "");
+        EXPECT_TRUE(_dialog->FindWidget("ID_LOCK_" + TwoDigits(slot))->IsClosed());
+        EXPECT_TRUE(_dialog->FindWidget("TOURNEY_LEVEL_" + TwoDigits(slot))->IsClosed());
+    }
+    // The empty slots take no part in the page's cup.
+    EXPECT_EQ(CupPage(), "NONE");
+    _dialog->OnControlClick(_dialog->GetWidget<quarn::CGuiControl>("ID_PREV_PAGE").get());
+    EXPECT_EQ(Medal(4), "gold");
+    EXPECT_TRUE(_dialog->FindWidget("ID_LOCK_05")->IsOpen());
+}
+
 TEST_F(TourneyDialog, EveryControlReportsItsCodeAndThePagesCycle)
 {
     PlayersTimes({ { 2, 75.5f } });

@@ -266,8 +266,12 @@ void CTourneyDialog::UpdateButtonsState()
     std::uint32_t worst_before = 0;
     for (std::uint32_t slot = 0; slot < MaxLevelsPerPage; ++slot) {
         const auto glyph = page.FindWidget(GlyphId(slot));
-        if (!glyph)
+        if (!glyph) {
+            // One set of slot widgets serves every page: an empty slot shows none
+            // of what the previous page left on it.
+            HideSlot(slot);
             continue;
+        }
         const std::uint32_t level = LevelOf(glyph->GetId());
         const bool available
             = (level != k_none && level <= user._trn_max_avail_level) || _debug_all_levels_avail;
@@ -312,6 +316,16 @@ void CTourneyDialog::UpdateButtonsState()
                 { "page", std::to_string(_levels->GetPageIndex() + 1) },
                 { "win", k_medal_names[worst_now] } });
     }
+}
+
+void CTourneyDialog::HideSlot(std::uint32_t slot)
+{
+    if (const auto lock = FindWidget("ID_LOCK_" + TwoDigits(slot)))
+        lock->InstantClose();
+    for (std::uint32_t medal = 0; medal < k_medal_none; ++medal)
+        ShowMedal(slot, medal, false);
+    if (const auto area = FindWidget(k_level_prefix + TwoDigits(slot)))
+        area->InstantClose();
 }
 
 void CTourneyDialog::ShowMedal(std::uint32_t slot, std::uint32_t medal, bool show)

@@ -99,6 +99,7 @@ private:
         quarn::CGuiDialog& page, std::uint32_t row, std::uint32_t count, std::uint32_t kind, bool filled);
     void SetGroupAlpha(const char* id, std::uint32_t alpha);
     void CloseSlotHighlights();
+    void HideSlot(std::uint32_t slot);
     std::string GlyphId(std::uint32_t slot) const;
 
     CSoundTheme _sound_theme;
