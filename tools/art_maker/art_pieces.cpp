@@ -112,7 +112,8 @@ void PaintGamePanels(const CArtCanvas& canvas)
 }
 
 // The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
-// diamond) and medals of 32x32 (gold, silver, bronze).
+// diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
+// the player's row in a chart, 416 and 272 wide.
 void PaintMenuAwards(const CArtCanvas& canvas)
 {
     const CPanelPainter panels(canvas);
@@ -123,6 +124,8 @@ void PaintMenuAwards(const CArtCanvas& canvas)
     panels.Medal(384, 0, 32, Rgba::Hex(0xFFE27A), Rgba::Hex(0xB07818));
     panels.Medal(416, 0, 32, Rgba::Hex(0xF4F6FA), Rgba::Hex(0x8C95A6));
     panels.Medal(384, 32, 32, Rgba::Hex(0xF0B27A), Rgba::Hex(0x8A4E1C));
+    panels.Fill(0, 64, 416, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
+    panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
 const std::vector<Piece>& Pieces()
@@ -162,7 +165,7 @@ const std::vector<Piece>& Pieces()
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
-        { "menu_awards", 448, 64, PaintMenuAwards },
+        { "menu_awards", 448, 128, PaintMenuAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,
