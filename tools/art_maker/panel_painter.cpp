@@ -85,6 +85,16 @@ void CPanelPainter::Cup(double x, double y, double size, bool lit) const
         Cup(x, y, size, Rgba::Hex(0xB8BCC4), Rgba::Hex(0x5E636E), 0.4);
 }
 
+void CPanelPainter::Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const
+{
+    Cup(x, y, size, light, dark, light.r > light.b ? 0.7 : 0.4);
+}
+
+void CPanelPainter::Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const
+{
+    Medal(x, y, size, light, dark, true);
+}
+
 void CPanelPainter::Medal(
     double x, double y, double size, const Rgba& light, const Rgba& dark, bool lit) const
 {

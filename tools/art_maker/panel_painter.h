@@ -25,6 +25,9 @@ public:
     // A medal on a ribbon in the square, in a metal's tones; a hollow grey ring
     // when not lit (no medal).
     void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark, bool lit) const;
+    // The lit cup and medal with the shine a metal's tones call for.
+    void Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
+    void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
     // A wooden crate and a wheat sheaf filling their squares.
     void Crate(double x, double y, double size) const;
     void Sheaf(double x, double y, double size) const;

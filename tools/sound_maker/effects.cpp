@@ -320,6 +320,9 @@ std::vector<Effect> MakeEffects()
         { "flush_water.wav", FlushWater() },
         { "tally_finish.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.07, 0.3, 0.9) },
         { "epoch_arrival.wav", EpochArrival() },
+        // The menu's cup and medal upgrades.
+        { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
+        { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);
