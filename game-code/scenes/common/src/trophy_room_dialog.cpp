@@ -191,8 +191,8 @@ void CTrophyRoomDialog::ReadSettings(const quarn::CXmlNode& dialogs)
     _submit_dialog = _submit_new;
     for (auto [name, slot] : { std::make_pair("TrophySuccessDialog", &_success_dialog),
              std::make_pair("TrophyErrorDialog", &_error_dialog) }) {
-        *slot = std::make_shared<quarn::CGuiDialogEx>(
-            dialogs.SelectFirstNode(name), nullptr, quarn::view_closed);
+        // Their buttons report to the room, which gives each dialog its code.
+        *slot = std::make_shared<quarn::CGuiDialogEx>(dialogs.SelectFirstNode(name), this, quarn::view_closed);
         AttachWidget(*slot);
     }
 }
@@ -426,6 +426,19 @@ void CTrophyRoomDialog::OnControlClick(quarn::CGuiControl* control)
     if (!control)
         return;
     const std::string& id = control->GetId();
+    const quarn::AWidgetContainer* from = control->GetContainer();
+    if (_success_dialog && from == _success_dialog.get()) {
+        if (id == "ID_OK")
+            _success_dialog->SetResult(2);
+        else if (id == "ID_VIEW_PROFILE")
+            _success_dialog->SetResult(4);
+        return;
+    }
+    if (_error_dialog && from == _error_dialog.get()) {
+        if (id == "ID_OK")
+            _error_dialog->SetResult(1);
+        return;
+    }
     if (id == "ID_LEADERBOARD") {
         analytics_utils::LogEvent("GameCenterLeaderboard", { { "level", analytics_utils::CurrentLevel() } });
         ReportScore();
