@@ -386,7 +386,9 @@ bool CIntroDialog::ExecuteSetSkipPointEvent(const EventPtr& event)
 
 bool CIntroDialog::ExecuteInternalPictTransformEvent(const EventPtr& event, float dt)
 {
-    if (event->_state != 2 || !event->_pict_effect)
+    // The timeline ends the event a frame before its effect's end: the last
+    // step (state 3) still applies, so a picture ends on the written values.
+    if ((event->_state != 2 && event->_state != 3) || !event->_pict_effect)
         return true;
     quarn::EffectTargetSummator sums;
     event->_pict_effect->Advance(dt, k_transform_mask, sums);
