@@ -192,7 +192,8 @@ void CTrophyRoomDialog::ReadSettings(const quarn::CXmlNode& dialogs)
     for (auto [name, slot] : { std::make_pair("TrophySuccessDialog", &_success_dialog),
              std::make_pair("TrophyErrorDialog", &_error_dialog) }) {
         // Their buttons report to the room, which gives each dialog its code.
-        *slot = std::make_shared<quarn::CGuiDialogEx>(dialogs.SelectFirstNode(name), this, quarn::view_closed);
+        *slot
+            = std::make_shared<quarn::CGuiDialogEx>(dialogs.SelectFirstNode(name), this, quarn::view_closed);
         AttachWidget(*slot);
     }
 }
@@ -598,6 +599,9 @@ void CTrophyRoomDialog::UpdateExchangeDialogs()
         return;
     const int code = _submit_dialog->GetResult();
     _submit_dialog->ClearResult();
+    // Only an open dialog's buttons can have been pressed.
+    if (!_submit_dialog->IsOpen())
+        return;
     switch (code) {
     case 1:
         _submit_dialog->Close();
