@@ -259,6 +259,48 @@ TEST_F(TrophyRoom, OpeningRevealsTheTrophiesWonSinceTheLastVisit)
     }
 }
 
+TEST_F(TrophyRoom, ANewAdventureRedrawsTheRoomFromThePlayerWithoutAnimation)
+{
+    const auto room = Make(3);
+    room->_trophies_state["T1"] = true;
+    Win(0);
+    Win(2);
+    data::user->_i_epoch = 1;
+    room->OnEvent(103, quarn::core::param(), quarn::core::param());
+    const std::map<std::string, bool> state = { { "T0", true }, { "T1", false }, { "T2", true } };
+    EXPECT_EQ(room->_trophies_state, state);
+    EXPECT_EQ(room->_status, 1u);
+    EXPECT_EQ(Played("chime"), 0) << "no appearance";
+    EXPECT_TRUE(Get<CGuiTrophy>(*room, "T0")->IsAcquired());
+    EXPECT_FALSE(Get<CGuiTrophy>(*room, "T1")->IsAcquired());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Get<CGuiBeam>(*room, "BEAM_" + Index(i))->IsClosed(), i >= 2) << i;
+
+    // Nothing is left to reveal at the next opening.
+    OpenFully(*room);
+    EXPECT_EQ(Played("trophy_acquire"), 0);
+    EXPECT_TRUE(room->GetAppearingBeams().empty());
+}
+
+TEST_F(TrophyRoom, HoldingATrophyShowsItsHintForItsState)
+{
+    const auto room = Make(2);
+    Win(0);
+    room->OnEvent(103, quarn::core::param(), quarn::core::param());
+    const auto pages = room->GetHintDialog()->GetPages();
+    for (const auto& [trophy, page] : { std::make_pair("T0", "T0_1"), std::make_pair("T1", "T0_1") }) {
+        SCOPED_TRACE(trophy);
+        room->OnControlMouseHold(Get<CGuiTrophy>(*room, trophy).get());
+        EXPECT_EQ(pages->GetCurrentPage()->GetId(), page) << "a trophy without a page leaves the page";
+    }
+    room->OnControlMouseHold(Get<CGuiTrophy>(*room, "T0").get());
+    EXPECT_FALSE(room->GetHintDialog()->IsClosed());
+    room->OnControlMouseLeave(Get<CGuiTrophy>(*room, "T0").get());
+    Step(*room, 0.1f);
+    EXPECT_TRUE(
+        room->GetHintDialog()->IsClosed() || room->GetHintDialog()->GetViewState() == quarn::view_closing);
+}
+
 TEST_F(TrophyRoom, ANewEpochCrossFadesTheStatusAndClosingHidesTheOldOneAtOnce)
 {
     const struct {
