@@ -28,6 +28,10 @@ namespace quarn::tools {
 //                        hover frame at (96, 288) and an empty cell at (192, 288)
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
+//   trophies    1024x256 the trophy room: seven 96x96 trophies lit along the
+//                        top and grey from (0, 96), a 64x192 beam at (704, 0),
+//                        a 192x192 sun at (768, 0), five 64x64 status badges
+//                        from (0, 192)
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
