@@ -1,12 +1,10 @@
 // The plan puzzles' shared finish and auto-solve, and the move puzzle: its deal,
 // presses, swaps, solution and auto-solve, on the real engine.
-#include "fake_mouse.h"
-#include "panel_engine.h"
 #include "quarn/core/random.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/registry/kernel.h"
+#include "shop_rig.h"
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
-#include "velmora/scenes/shop/puzzles/puzzle_listener.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -32,14 +30,6 @@ const char* const k_node = R"(<PlanBuildDialog><MovePuzzle left="100" top="50" i
     </SolvedEffect>
   </MovePuzzle></PlanBuildDialog>)";
 
-class Listener : public IPuzzleListener {
-public:
-    void OnPuzzleSolved() override { calls.push_back("solved"); }
-    void OnPuzzleStartFinish() override { calls.push_back("finish"); }
-    void OnPuzzleFinished() override { calls.push_back("finished"); }
-    std::vector<std::string> calls;
-};
-
 // The input hooks, as the widget's container calls them.
 class MovePuzzle : public CMovePuzzleWidget {
 public:
@@ -49,14 +39,11 @@ public:
     using CMovePuzzleWidget::DoReleaseMainButton;
 };
 
-class MovePuzzleTest : public quarn::test::PanelEngine {
+class MovePuzzleTest : public quarn::test::ShopEngine {
 protected:
     void SetUp() override
     {
-        PanelEngine::SetUp();
-        _engine_mouse = quarn::kernel::mouse.handle();
-        quarn::core::unique_interface<quarn::kernel::layer, quarn::IMouse>::fill(
-            { &mouse, &_mouse_available });
+        ShopEngine::SetUp();
         node = Node(k_node, "PlanBuildDialog");
         puzzle = std::make_shared<MovePuzzle>(node.SelectFirstNode("MovePuzzle"), &listener);
     }
@@ -64,8 +51,7 @@ protected:
     void TearDown() override
     {
         puzzle.reset();
-        quarn::core::unique_interface<quarn::kernel::layer, quarn::IMouse>::fill(_engine_mouse);
-        PanelEngine::TearDown();
+        ShopEngine::TearDown();
     }
 
     void Start(int columns, int rows, int seed = 7)
@@ -117,11 +103,8 @@ protected:
         return static_cast<int>(std::count(_media.played.begin(), _media.played.end(), alias));
     }
 
-    quarn::test::FakeMouse mouse;
-    bool _mouse_available = true;
-    quarn::core::static_interface<quarn::IMouse> _engine_mouse;
     quarn::CXmlNode node;
-    Listener listener;
+    quarn::test::PuzzleCalls listener;
     std::shared_ptr<MovePuzzle> puzzle;
 };
 

@@ -50,6 +50,7 @@ public:
     State GetState() const { return _state; }
     bool IsMoving() const { return DoIsMoving(); }
     std::size_t GetEmitterCount() const { return _emitters.size(); }
+    const std::vector<std::shared_ptr<quarn::AEmitter>>& GetEmitters() const { return _emitters; }
     virtual std::string GetInfoPageId() const { return _info_page; }
 
     bool Update(float dt) override;
