@@ -28,41 +28,26 @@ const char* const k_epochs = R"(<Epochs><Epoch>
     <Construction id="d"><Price><Resource type="1" amount="100"/></Price></Construction>
   </Epoch></Epochs>)";
 
-const std::string k_panel = R"(<BottomShopPanel>
-    <Settings no_resource_color="0xFF123456"/>)"
-    + std::string(R"PANEL(
-    <Control type="IMAGE" id="ID_PLAN_NA_0" sprite="panel" left="0" top="0" width="40" height="40"/>
-    <Control type="BUTTON" id="ID_GET_PLAN_0" kind="0" left="0" top="50"/>
-    <Control type="BUTTON" id="ID_BUY_NA_0" kind="0" left="0" top="100"/>
-    <Control type="BUTTON" id="ID_BUY_0" kind="0" left="0" top="150"/>
-    <Control type="IMAGE" id="ID_BUY_B_0" sprite="panel" left="0" top="200" width="40" height="40"/>
-    <Control type="IMAGE" id="ID_ICON_0" sprite="panel" left="0" top="250" width="40" height="40"/>
-    <Control type="GLYPH" id="ID_MARK_0" kind="0" left="0" top="300"/>
-    <Control type="IMAGE" id="ID_PLAN_NA_1" sprite="panel" left="200" top="0" width="40" height="40"/>
-    <Control type="BUTTON" id="ID_GET_PLAN_1" kind="0" left="200" top="50"/>
-    <Control type="BUTTON" id="ID_BUY_NA_1" kind="0" left="200" top="100"/>
-    <Control type="BUTTON" id="ID_BUY_1" kind="0" left="200" top="150"/>
-    <Control type="IMAGE" id="ID_BUY_B_1" sprite="panel" left="200" top="200" width="40" height="40"/>
-    <Control type="IMAGE" id="ID_ICON_1" sprite="panel" left="200" top="250" width="40" height="40"/>
-    <Control type="GLYPH" id="ID_MARK_1" kind="0" left="200" top="300"/>
-    <Control type="IMAGE" id="ID_PLAN_NA_2" sprite="panel" left="400" top="0" width="40" height="40"/>
-    <Control type="BUTTON" id="ID_GET_PLAN_2" kind="0" left="400" top="50"/>
-    <Control type="BUTTON" id="ID_BUY_NA_2" kind="0" left="400" top="100"/>
-    <Control type="BUTTON" id="ID_BUY_2" kind="0" left="400" top="150"/>
-    <Control type="IMAGE" id="ID_BUY_B_2" sprite="panel" left="400" top="200" width="40" height="40"/>
-    <Control type="IMAGE" id="ID_ICON_2" sprite="panel" left="400" top="250" width="40" height="40"/>
-    <Control type="GLYPH" id="ID_MARK_2" kind="0" left="400" top="300"/>
-    <Control type="IMAGE" id="ID_PLAN_NA_3" sprite="panel" left="600" top="0" width="40" height="40"/>
-    <Control type="BUTTON" id="ID_GET_PLAN_3" kind="0" left="600" top="50"/>
-    <Control type="BUTTON" id="ID_BUY_NA_3" kind="0" left="600" top="100"/>
-    <Control type="BUTTON" id="ID_BUY_3" kind="0" left="600" top="150"/>
-    <Control type="IMAGE" id="ID_BUY_B_3" sprite="panel" left="600" top="200" width="40" height="40"/>
-    <Control type="IMAGE" id="ID_ICON_3" sprite="panel" left="600" top="250" width="40" height="40"/>
-    <Control type="GLYPH" id="ID_MARK_3" kind="0" left="600" top="300"/>)PANEL")
-    + R"(
+// The rows, icon and mark of each slot, side by side.
+std::string PanelXml()
+{
+    std::string slots;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string left = "\" left=\"" + std::to_string(i * 200) + "\" top=\"";
+        for (const char* image : { "ID_PLAN_NA_", "ID_BUY_B_", "ID_ICON_" }) {
+            slots += std::string(R"(<Control type="IMAGE" id=")") + image + n + left
+                + R"(0" sprite="panel" width="40" height="40"/>)";
+        }
+        for (const char* button : { "ID_GET_PLAN_", "ID_BUY_NA_", "ID_BUY_" })
+            slots += std::string(R"(<Control type="BUTTON" kind="0" id=")") + button + n + left + "50\"/>";
+        slots += R"(<Control type="GLYPH" kind="0" id="ID_MARK_)" + n + left + "300\"/>";
+    }
+    return R"(<BottomShopPanel><Settings no_resource_color="0xFF123456"/>)" + slots + R"(
     <Control type="BUTTON" id="ID_NEXT_LEVEL" kind="0" left="900" top="0"/>
     <Control type="EMITTER" id="ID_NEXL_LEVEL_GLARE" emitter="sparkle" left="900" top="20"/>
   </BottomShopPanel>)";
+}
 
 // The plan help shows all four amounts; the construction help has no stuff
 // label and keeps its labels in the pages of "ID_BOX".
@@ -107,7 +92,7 @@ protected:
         top_panel = std::make_shared<CAdventureTopPanel>(Node(k_top_panel, "GameTopPanel"), nullptr);
         top_panel->InstantOpen();
         panel = std::make_shared<CBottomShopPanel>(
-            Node(k_panel, "BottomShopPanel"), plan_help, construction_help, top_panel);
+            Node(PanelXml(), "BottomShopPanel"), plan_help, construction_help, top_panel);
     }
     void TearDown() override
     {
