@@ -104,7 +104,8 @@ public:
     CTrophyRoomDialog* GetTrophyRoomDialog() { return nullptr; }
     CGameScene& GetGameScene() { return _game_image; }
     CMenuScene& GetMenuScene() { return _menu_image; }
-    void OnProfileStateLoaded() { _prev_state = state_none; }
+    // Forgets the previous scene state and rebuilds the city from the player's city.
+    void OnProfileStateLoaded();
     template <class Archive> void serialize(Archive& archive, const unsigned int version);
 
 private:
