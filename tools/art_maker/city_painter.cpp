@@ -553,19 +553,27 @@ void CCityPainter::Building(double cx, double base, int epoch, int index, int le
     cairo_push_group(cr);
     PaintBuilding(epoch, index, level);
     cairo_pattern_t* shape = cairo_pop_group(cr);
-    // A warm glow around the outline, then a light wash over the building.
-    for (int ring = 5; ring >= 1; ring -= 2) {
+    // A warm glow around the outline only, then a light wash over the building,
+    // so the building itself still shows through when the highlight is over it.
+    cairo_push_group(cr);
+    for (int ring = 6; ring >= 2; ring -= 2) {
         for (int step = 0; step < 16; ++step) {
             const double a = step * M_PI / 8;
             cairo_save(cr);
             cairo_translate(cr, ring * std::cos(a), ring * std::sin(a));
-            cairo_set_source_rgba(cr, 1.0, 0.85, 0.3, 0.10);
+            cairo_set_source_rgba(cr, 1.0, 0.82, 0.25, 0.12);
             cairo_mask(cr, shape);
             cairo_restore(cr);
         }
     }
-    cairo_set_source_rgba(cr, 1.0, 1.0, 0.85, 0.35);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_mask(cr, shape);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 1.0, 0.95, 0.7, 0.22);
+    cairo_mask(cr, shape);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     cairo_pattern_destroy(shape);
     cairo_restore(cr);
 }
