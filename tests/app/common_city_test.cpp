@@ -104,6 +104,29 @@ TEST_F(CommonCity, ReconstructRestoresTheChosenCitysBoughtBuildingsWithoutAShow)
     }
 }
 
+// The buildings' sheets carry transparency maps: a press hits the painted
+// building, not the clear corners of its picture.
+TEST_F(CommonCity, AShippedBuildingIsHitWhereItIsPainted)
+{
+    struct Case {
+        const char* name;
+        float dx;
+        float dy;
+        bool hit;
+    };
+    const Case cases[] = {
+        { "its wall above the foot", 0, -15, true },
+        { "the clear sky of its picture", 55, -150, false },
+        { "below its foot", 0, 30, false },
+    };
+    CConstruction& hut = Building("hut");
+    ASSERT_TRUE(hut.UpgradeTo(0, CConstruction::UT_RESTORE));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hut.ContainsBySelf(hut.GetLeft() + c.dx, hut.GetTop() + c.dy), c.hit);
+    }
+}
+
 TEST_F(CommonCity, TheRulesAndTheShopBuildThroughTheCityHandle)
 {
     data::city->UpgradeConstruction("well", 0, false);
