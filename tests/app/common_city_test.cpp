@@ -1,10 +1,12 @@
 // The common city view over the shipped city files: rebuilding from the
 // player's cities, the info pages, the city data handle, and a content check
 // that every building, picture, emitter, sound and page the files name exists.
+#include "../gui/gui_rig.h"
 #include "city_engine.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/gui/scene.h"
 #include "quarn/gui/widget_container.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/gfx_object_container.h"
@@ -13,6 +15,7 @@
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/sprite_cache.h"
+#include "quarn/systems/observers.h"
 #include "quarn/xml/xml_node_list.h"
 #include "velmora/city/common_city.h"
 #include "velmora/city/constructions.h"
@@ -125,6 +128,76 @@ TEST_F(CommonCity, AShippedBuildingIsHitWhereItIsPainted)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hut.ContainsBySelf(hut.GetLeft() + c.dx, hut.GetTop() + c.dy), c.hit);
     }
+}
+
+// A scene that runs and hears what the city sends it directly.
+class BareScene : public quarn::AScene, public quarn::IObserver {
+public:
+    BareScene()
+        : AScene("Bare")
+    {
+    }
+    ~BareScene() override { Destroy(); }
+    void OnEvent(int id, const quarn::core::param&, const quarn::core::param&) override
+    {
+        heard.push_back(id);
+    }
+
+    std::vector<int> heard;
+
+protected:
+    bool DoInit() override { return true; }
+    void DoDestroy() override { }
+};
+
+TEST_F(CommonCity, TheDebugKeysSetEveryLevelOnlyInARunningScene)
+{
+    struct Case {
+        const char* name;
+        bool attached;
+        bool running;
+        std::vector<int> keys;
+        unsigned long level;
+    };
+    const Case cases[] = {
+        { "digit 2 in a running scene", true, true, { 3 }, 1 },
+        { "digits 1 and 3 together: the first wins", true, true, { 4, 2 }, 0 },
+        { "digit 3", true, true, { 4 }, 2 },
+        { "another key", true, true, { 5 }, CConstruction::k_not_built },
+        { "no scene", false, false, { 3 }, CConstruction::k_not_built },
+        { "a scene not running", true, false, { 3 }, CConstruction::k_not_built },
+    };
+    quarn::test::ScriptedKeyboard keyboard;
+    const quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IKeyboard> keys(
+        quarn::kernel::keyboard, &keyboard);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BareScene scene;
+        ASSERT_TRUE(scene.Init());
+        if (c.running)
+            scene.PreRun();
+        _city->Init();
+        _city->AttachToScene(c.attached ? &scene : nullptr);
+        keyboard.Next();
+        for (int key : c.keys)
+            keyboard.Press(key);
+        quarn::engine::observers->Broadcast(CCommonCity::k_debug_event);
+        EXPECT_EQ(Building("mill").GetLevel(), c.level);
+        _city->AttachToScene(nullptr);
+    }
+}
+
+TEST_F(CommonCity, APressOnABuildingReachesTheSceneAsAPressOnItself)
+{
+    BareScene scene;
+    ASSERT_TRUE(scene.Init());
+    _city->OnPressMainButton(&Building("hut"));
+    _city->AttachToScene(&scene);
+    _city->OnPressMainButton(&Building("hut"));
+    EXPECT_EQ(scene.heard, std::vector<int> { CCommonCity::k_scene_press_event });
+    EXPECT_EQ(_city->GetConstructions()->GetContainer(), &scene);
+    _city->AttachToScene(nullptr);
+    EXPECT_EQ(_city->GetConstructions()->GetContainer(), nullptr);
 }
 
 TEST_F(CommonCity, TheRulesAndTheShopBuildThroughTheCityHandle)
