@@ -14,7 +14,7 @@ class FakeGame {
 public:
     CTrophyRoomDialog* GetTrophyRoomDialog() { return trophy_room.get(); }
     CGameScene& GetGameScene() { return game_scene; }
-    CMenuScene& GetMenuScene() { return menu_scene; }
+    CMenuSceneImage& GetMenuScene() { return menu_scene; }
     void OnProfileStateLoaded()
     {
         prev_state = 0;
@@ -29,7 +29,7 @@ public:
             level = PlayingLevelData(level.mode, level.difficulty);
         game_scene._cur_level = nullptr;
         game_scene._hints_to_show.clear();
-        menu_scene = CMenuScene();
+        menu_scene = CMenuSceneImage();
         trophy_room.reset();
         prev_state = 3;
         city_rebuilds = 0;
@@ -42,7 +42,7 @@ public:
     }
 
     CGameScene game_scene;
-    CMenuScene menu_scene;
+    CMenuSceneImage menu_scene;
     std::unique_ptr<CTrophyRoomDialog> trophy_room;
     int prev_state = 3; // the game object's remembered scene state
     int city_rebuilds = 0;

@@ -9,6 +9,7 @@
 // clicks and keys go in as SDL events, so they take the player's path.
 #include "app_engine.h"
 #include "fake_loop.h"
+#include "menu_driver.h"
 #include "quarn/core/app_time.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
@@ -122,14 +123,18 @@ public:
     {
         return dynamic_cast<CGameScene*>(game->GetRegisteredScene(CGame::state_game).get());
     }
+    // Out of the menu one of MenuDriver's ways, on until the game has left it.
+    bool LeaveMenu(const char* way)
+    {
+        return game->GetState() == CGame::state_menu
+            && MenuDriver::Leave(*game, way, [this] { return Frame(); });
+    }
     // From the menu into the game scene in the mode of the menu's play button,
     // on until the scene plays (state 2, the entry done).
     bool PlayFromMenu(const char* button)
     {
-        const auto menu = Current();
-        if (!menu || game->GetState() != CGame::state_menu)
+        if (!LeaveMenu(button))
             return false;
-        menu->PressButton(button);
         return RunUntil(
             [this] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; });
     }

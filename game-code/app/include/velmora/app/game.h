@@ -3,7 +3,7 @@
 #include "quarn/systems/runnable.h"
 #include "velmora/app/user_event_timer.h"
 #include "velmora/scenes/game/game_scene.h"
-#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/menu/menu_scene_image.h"
 #include "velmora/scenes/splash/game_init.h"
 #include "velmora/widgets/wide_screen_decorator.h"
 
@@ -19,7 +19,7 @@ class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
 class CTrophyRoomDialog;
-class CMenuPlaceholderScene;
+class CMenuScene;
 class CShopScene;
 class CSplashScene;
 
@@ -102,7 +102,7 @@ public:
     // What a profile's image keeps of the game: see user/game_image.h.
     CTrophyRoomDialog* GetTrophyRoomDialog();
     CGameScene& GetGameScene() { return *_game_scene; }
-    CMenuScene& GetMenuScene() { return _menu_image; }
+    CMenuSceneImage& GetMenuScene() { return _menu_image; }
     // Forgets the previous scene state and rebuilds the city from the player's city.
     void OnProfileStateLoaded();
     template <class Archive> void serialize(Archive& archive, const unsigned int version);
@@ -116,7 +116,7 @@ private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;
     std::shared_ptr<CSplashScene> _splash_scene;
-    std::shared_ptr<CMenuPlaceholderScene> _menu_scene;
+    std::shared_ptr<CMenuScene> _menu_scene;
     std::shared_ptr<CCityScene> _city_scene;
     std::shared_ptr<CShopScene> _shop_scene;
     // Made with the game object, since a profile's image holds its levels; built
@@ -131,7 +131,7 @@ private:
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
     // The saved part of the menu scene until that scene is built.
-    CMenuScene _menu_image;
+    CMenuSceneImage _menu_image;
 };
 
 // Writes every file the run keeps: the current profile (its trophy password

@@ -8,13 +8,13 @@
 #include "velmora/model/user/user_serialize.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
-#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/menu/menu_scene_image.h"
 
 #include <boost/serialization/nvp.hpp>
 
 // The body of the game object's serialize: a profile's image. Game gives
 //   CTrophyRoomDialog* GetTrophyRoomDialog()  the common dialogs' trophy room, or null;
-//   CGameScene& GetGameScene();  CMenuScene& GetMenuScene();
+//   CGameScene& GetGameScene();  CMenuSceneImage& GetMenuScene();
 //   void OnProfileStateLoaded()  forget the previous scene state and rebuild
 //                                the city view from the player's current city;
 // and declares BOOST_CLASS_VERSION(Game, 102). The player, the chips table and

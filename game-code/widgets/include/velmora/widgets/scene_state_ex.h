@@ -26,11 +26,13 @@ public:
     }
 
     // Refused while a crossing runs.
-    void RequestCross(Cross cross)
+    void RequestCross(Cross cross) { RequestCross(cross, _state); }
+    // The same, the crossing ending back in the given state instead.
+    void RequestCross(Cross cross, StateType remembered)
     {
         if (_state == cross_state)
             return;
-        _saved_state = _state;
+        _saved_state = remembered;
         _cross = cross;
         _cross_step = 0;
         _state = cross_state;
