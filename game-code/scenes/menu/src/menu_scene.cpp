@@ -46,9 +46,11 @@
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 #include "velmora/widgets/analytics_utils.h"
+#include "velmora/widgets/cross_waits.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
+using cross_waits::Take;
 
 namespace {
 
@@ -64,15 +66,6 @@ constexpr int k_key_f4 = 62;
 constexpr int k_key_f7 = 65;
 constexpr int k_key_f8 = 66;
 constexpr int k_key_f9 = 67;
-
-int Take(AResultable* holder)
-{
-    if (!holder)
-        return 0;
-    const int code = holder->GetResult();
-    holder->ClearResult();
-    return code;
-}
 
 bool KeyPressed(int code)
 {

@@ -45,9 +45,11 @@
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 #include "velmora/widgets/analytics_utils.h"
+#include "velmora/widgets/cross_waits.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
+using namespace cross_waits;
 
 namespace {
 
@@ -56,30 +58,6 @@ constexpr int k_black = 255;
 constexpr std::uint32_t k_intro_samples = 4;
 const char* const k_intro_particles = "settings/particles_intro.xml";
 const char* const k_epochs_particles = "settings/particles_epochs.xml";
-
-bool Opening(const AWidget* widget)
-{
-    return widget && widget->GetViewState() == view_opening;
-}
-
-bool Closing(const AWidget* widget)
-{
-    return widget && widget->GetViewState() == view_closing;
-}
-
-bool Done(const std::shared_ptr<CScreenFader>& fader)
-{
-    return !fader || fader->IsIdle();
-}
-
-int Take(AResultable* holder)
-{
-    if (!holder)
-        return 0;
-    const int code = holder->GetResult();
-    holder->ClearResult();
-    return code;
-}
 
 void CloseIf(AWidget* widget)
 {
