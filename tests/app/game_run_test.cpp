@@ -110,31 +110,6 @@ protected:
     {
         return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
     }
-    // A button of a stand-in scene, one frame. In the menu, the switch its way
-    // out makes (the menu's own crossings and its first player are its tests'
-    // matter; this run, with no player, keeps the rules' tutorial away).
-    bool Press(const char* button)
-    {
-        if (game->GetState() == CGame::state_menu) {
-            const std::string way = button;
-            if (way == "ID_PLAY") {
-                if (!data::user->_adv_is_started)
-                    data::user->StartAdventure();
-                data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
-                return game->SwitchToState(CGame::state_game, 0);
-            }
-            if (way == "ID_SHOP")
-                return game->SwitchToState(CGame::state_shop, 0);
-            if (way == "ID_CITY")
-                return game->SwitchToState(CGame::state_city, 1);
-            return false;
-        }
-        const auto scene = Current();
-        if (!scene || scene->GetButtonResult(button) < 0)
-            return false;
-        scene->PressButton(button);
-        return Frame();
-    }
     std::string Log() const { return ReadDiskFile(SaveFolder() + "log.html"); }
     // The log's lines that tell of an error, for a failure message.
     static std::string ErrorLines(const std::string& log)
@@ -250,7 +225,11 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button);
-        ASSERT_TRUE(Press(step.button));
+        const auto scene = Current();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_GE(scene->GetButtonResult(step.button), 0);
+        scene->PressButton(step.button);
+        ASSERT_TRUE(Frame());
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
         // A scene shows no stand-in text: a title it has names a real string.
@@ -287,7 +266,8 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button ? step.button : "start");
         if (step.button) {
-            ASSERT_TRUE(Press(step.button));
+            Current()->PressButton(step.button);
+            ASSERT_TRUE(Frame());
         }
         ASSERT_EQ(game->GetState(), step.next);
         const auto holder = game->GetRegisteredScene(step.holder);
@@ -354,7 +334,8 @@ TEST_F(GameRun, TheEndOfARunWritesEachSavedFile)
 TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
 {
     ASSERT_TRUE(StartToMenu());
-    ASSERT_TRUE(Press("ID_PLAY"));
+    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
     const auto scene = std::dynamic_pointer_cast<CGameScene>(game->GetCurrentScene());
     ASSERT_NE(scene, nullptr);

@@ -84,7 +84,8 @@ public:
 TEST_F(GameSceneRun, TheEntryFadesInOpensTheBoardAndThenThePanels)
 {
     ASSERT_TRUE(StartToMenu());
-    ASSERT_TRUE(LeaveMenu("ID_PLAY"));
+    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
     EXPECT_TRUE(Scene().IsRunningCross(&CGameScene::CrossEnter));
     EXPECT_GT(Scene().GetScreenFader()->GetFade(), 200) << "the entry starts black";
@@ -281,7 +282,7 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
         data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
         data::user->_adv_level = 1;
         c.damage(*data::user);
-        ASSERT_TRUE(LeaveMenu("ID_BEST_CITY")); // any way out of the menu that does not set the mode
+        Current()->PressButton("ID_BEST_CITY"); // any way out of the menu that does not set the mode
         ASSERT_TRUE(RunUntilState(CGame::state_city));
         ASSERT_TRUE(game->SwitchToState(CGame::state_game, 0));
         ASSERT_TRUE(RunUntilState(CGame::state_menu, 10));

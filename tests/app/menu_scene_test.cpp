@@ -5,6 +5,7 @@
 #include "game_stepper.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/observers.h"
+#include "velmora/city/common_city.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
@@ -38,6 +39,17 @@ constexpr int k_crossing_frames = 600;
 
 class MenuSceneRun : public GameStepper {
 public:
+    // The real menu takes the stand-in's place once the start-up has built the
+    // shared dialogs and city.
+    bool StartToMenu()
+    {
+        if (!GameStepper::StartToMenu())
+            return false;
+        std::shared_ptr<quarn::AScene> menu(
+            CMenuScene::Create(game->GetCommonDialogs(), game->GetCommonCity(), &game->GetMenuScene()));
+        game->RegisterState(CGame::state_menu, menu);
+        return MenuDriver::Menu(*game) != nullptr;
+    }
     CMenuScene& Menu() { return *MenuDriver::Menu(*game); }
     CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
     // Frames until the menu rests outside a crossing, or the game left it; the

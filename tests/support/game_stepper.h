@@ -133,8 +133,10 @@ public:
     // on until the scene plays (state 2, the entry done).
     bool PlayFromMenu(const char* button)
     {
-        if (!LeaveMenu(button))
+        const auto menu = Current();
+        if (!menu || game->GetState() != CGame::state_menu)
             return false;
+        menu->PressButton(button);
         return RunUntil(
             [this] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; });
     }

@@ -19,7 +19,7 @@ class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
 class CTrophyRoomDialog;
-class CMenuScene;
+class CMenuPlaceholderScene;
 class CShopScene;
 class CSplashScene;
 
@@ -92,6 +92,7 @@ public:
     // The scene registered under the state; null when none.
     std::shared_ptr<quarn::AScene> GetRegisteredScene(StateType state) const;
     const std::shared_ptr<CCommonDialogs>& GetCommonDialogs() const { return _common_dialogs; }
+    const std::shared_ptr<CCommonCity>& GetCommonCity() const { return _common_city; }
     const CUserEventTimer& GetUserEventTimer() const { return _user_events_timer; }
     const CWideScreenDecorator& GetDecorator() const { return _decorator; }
     // Not while the splash shows its entries.
@@ -116,7 +117,7 @@ private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;
     std::shared_ptr<CSplashScene> _splash_scene;
-    std::shared_ptr<CMenuScene> _menu_scene;
+    std::shared_ptr<CMenuPlaceholderScene> _menu_scene;
     std::shared_ptr<CCityScene> _city_scene;
     std::shared_ptr<CShopScene> _shop_scene;
     // Made with the game object, since a profile's image holds its levels; built
