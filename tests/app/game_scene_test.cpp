@@ -9,6 +9,7 @@
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
@@ -339,6 +340,20 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     std::string again;
     ASSERT_TRUE(Field().SaveLevel(again, statistics));
     EXPECT_EQ(again, adventure);
+
+    // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(4);
+    ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+    Current()->PressButton("ID_PLAY_BLITZ");
+    ASSERT_TRUE(Frame());
+    const CPlayTimer& timer = Scene()._cur_level->play_timer;
+    const float slow = data::game::blitz->GetSlowTime(BD_EASY);
+    const float coefficient = data::game::blitz->GetSlowTimeCoeff(BD_EASY);
+    ASSERT_GT(slow, 0.0f);
+    EXPECT_FLOAT_EQ(timer._slow_coefficient, (coefficient - 1.0f) / slow);
+    EXPECT_GT(timer._slow_time_left, 0.0f);
     EXPECT_EQ(Errors(), _engine_problems);
 }
 
