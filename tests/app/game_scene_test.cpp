@@ -3,8 +3,14 @@
 // view states they leave, the chips key, the application going inactive, the
 // mode slots, and a level played to its result in each mode.
 #include "game_stepper.h"
+#include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_label.h"
+#include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "quarn/objects/label.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
 #include "scripted_social_wall.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
@@ -261,6 +267,42 @@ INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
         PostCase { "login_failed", { 0, 1 }, false }, PostCase { "cancelled", { 3, 4 }, false },
         PostCase { "logged_in_never_posted", { 2 }, false }),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+
+// The texts of every shown label and button under the widget, pages included.
+void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
+{
+    if (!widget || widget->IsClosed())
+        return;
+    if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(widget))
+        texts.push_back(label->GetLabel().GetFormattedText().str());
+    if (const auto button = std::dynamic_pointer_cast<quarn::CGuiButton>(widget);
+        button && button->GetCaption())
+        texts.push_back(button->GetCaption()->GetFormattedText().str());
+    if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(widget)) {
+        for (unsigned long i = 0; i < pages->GetPageCount(); ++i)
+            CollectTexts(pages->GetPage(i), texts);
+    }
+    if (const auto container = std::dynamic_pointer_cast<quarn::AWidgetContainer>(widget))
+        container->ForEach(
+            [&texts](const std::shared_ptr<quarn::AWidget>& child) { CollectTexts(child, texts); });
+}
+
+TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const std::string stand_in = quarn::engine::rm::locale_cache->GetString("").str();
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        std::vector<std::string> texts;
+        CollectTexts(game->GetCurrentScene(), texts);
+        EXPECT_FALSE(texts.empty());
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(stand_in), std::string::npos) << text;
+    }
+}
 
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
 {
