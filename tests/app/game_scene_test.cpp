@@ -352,6 +352,27 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
     }
 }
 
+TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
+    const std::uint32_t level = data::user->GetLevel(GM_TOURNEY, BD_NONE);
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    ASSERT_GT(Field().Statistics().n_matches, 0u);
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(8);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), level);
+    EXPECT_EQ(Field().Statistics().n_matches, 0u) << "a fresh board";
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_FALSE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+}
+
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
 {
     ASSERT_TRUE(StartToMenu());
