@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -469,7 +470,9 @@ TEST_F(TourneyDialog, TheTimeTextTakesMinutesAndSecondsOnly)
         float seconds;
         const char* text;
     } times[] = { { 125.0f, "2:05" }, { 125.9f, "2:05" }, { 0.0f, "0:00" }, { 59.99f, "0:59" },
-        { 3600.0f, "60:00" }, { -1.0f, "--:--" }, { -0.01f, "--:--" } };
+        { 3600.0f, "60:00" }, { -1.0f, "--:--" }, { -0.01f, "--:--" },
+        // A chart's time may be any finite number; past a million minutes it stops growing.
+        { 1.0e30f, "1000000:00" } };
     for (const auto& t : times) {
         SCOPED_TRACE(t.seconds);
         EXPECT_EQ(TourneyTimeText(t.seconds), t.text);
@@ -559,6 +562,38 @@ TEST_F(TourneyDialog, LeavingBeforeTheFadeEndsTurnsThatFade)
     EXPECT_LT(level_fade._speed, 0.0f);
     EXPECT_GT(level_fade._alpha, 0.0f);
     EXPECT_LT(level_fade._alpha, 255.0f);
+}
+
+TEST_F(TourneyDialog, AFadeWithoutATimeEndsAtItsFirstStepAfterTheDelay)
+{
+    const float unbounded = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* title;
+        bool appear;
+        float delay;
+        std::vector<std::pair<std::uint32_t, float>> steps; // clock, frame time
+        float alpha;
+        bool running;
+    } cases[] = {
+        { "in, no frame time yet", true, 0.0f, { { 1000, 0.0f } }, 0.0f, true },
+        { "in, one frame", true, 0.0f, { { 1000, 0.0f }, { 1016, 0.016f } }, 255.0f, false },
+        { "out, one frame", false, 0.0f, { { 1016, 0.016f } }, 0.0f, false },
+        { "in, waiting for the delay", true, 0.1f, { { 1050, 0.05f } }, 0.0f, true },
+        { "in, after the delay", true, 0.1f, { { 1050, 0.05f }, { 1100, 0.05f } }, 255.0f, false },
+    };
+    auto labels = std::make_shared<CTourneyDialog::Labels>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        quarn::app_time::set(1000);
+        CTourneyDialog::LabelGroupAlphaEffect fade;
+        fade.Start(c.delay, unbounded, c.appear, labels, 1);
+        for (const auto& [at, dt] : c.steps) {
+            quarn::app_time::set(at);
+            fade.Update(dt);
+        }
+        EXPECT_EQ(fade._alpha, c.alpha);
+        EXPECT_EQ(fade._timer.is_running(), c.running);
+    }
 }
 
 class TourneyStartLevel : public TourneyDialog {
