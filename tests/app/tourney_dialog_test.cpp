@@ -10,12 +10,14 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/particles.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/xml_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
+#include "scripted_keyboard.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_tourney.h"
@@ -562,6 +564,36 @@ TEST_F(TourneyDialog, LeavingBeforeTheFadeEndsTurnsThatFade)
     EXPECT_LT(level_fade._speed, 0.0f);
     EXPECT_GT(level_fade._alpha, 0.0f);
     EXPECT_LT(level_fade._alpha, 255.0f);
+}
+
+TEST_F(TourneyDialog, TheDebugKeysOpenEveryLevelAndReplayTheUpgrades)
+{
+    quarn::test::ScriptedKeyboard keyboard;
+    quarn::test::LentSlot<quarn::kernel::layer, quarn::IKeyboard> lent(quarn::kernel::keyboard, &keyboard);
+    PlayersTimes({ { 1, 60 } });
+    data::user->_trn_max_avail_level = 1;
+    Make()->InstantOpen();
+    auto press = [&](int key) {
+        keyboard.Next();
+        keyboard.Press(key);
+        _dialog->OnEvent(1001, {}, {});
+    };
+    const struct {
+        int key;
+        bool slot_1_open; // level 2, beyond the player's reach
+    } steps[] = { { 61, true }, { 30, true }, { 61, false } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        press(step.key);
+        EXPECT_EQ(Glyph(0, 1)->IsEnabled(), step.slot_1_open);
+        EXPECT_EQ(_dialog->FindWidget("ID_LOCK_01")->IsOpen(), !step.slot_1_open);
+        EXPECT_EQ(_dialog->FindWidget("TOURNEY_LEVEL_01")->IsOpen(), !step.slot_1_open);
+        EXPECT_EQ(Medal(0), "gold");
+    }
+    // A closed dialog hears no keys.
+    _dialog->InstantClose();
+    press(61);
+    EXPECT_FALSE(Glyph(0, 1)->IsEnabled());
 }
 
 TEST_F(TourneyDialog, AFadeWithoutATimeEndsAtItsFirstStepAfterTheDelay)
