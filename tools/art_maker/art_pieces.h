@@ -39,6 +39,11 @@ namespace quarn::tools {
 //                        (0, 128), its 304x20 fills at (0, 160) and (0, 184),
 //                        and the top strip's 512x64 game and shop looks at
 //                        (0, 256) and (0, 320)
+//   menu_awards 448x128  the menus' cups, 64x64 from (0, 0): none (grey),
+//                        bronze, silver, gold, platinum, diamond; then 32x32
+//                        medals: gold at (384, 0), silver at (416, 0), bronze
+//                        at (384, 32); the player's row marks, 416x30 at
+//                        (0, 64) and 272x30 at (0, 96)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
 //   particle_glow   64x64  a round glow
