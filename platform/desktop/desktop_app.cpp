@@ -1,6 +1,5 @@
 #include "desktop_app.h"
 
-#include "quarn/core/random.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
@@ -126,8 +125,8 @@ CDesktopApp::CDesktopApp(const Options& options)
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
         return _save_lock->state() != CSaveFolderLock::busy;
     };
-    // The game is made whatever the start-up answers, as the tablet's shell did;
-    // without an engine the run ends at once.
+    // A start-up that fails stops here with a message (the tablet went on
+    // without an engine); nothing is made and the run ends at once.
     _init_result = iosInitApp(_ini);
     if (_init_result == 0 && !TakeSaveFolder())
         return;
@@ -137,29 +136,24 @@ CDesktopApp::CDesktopApp(const Options& options)
             "why).\n");
         return;
     }
-    if (_init_result == 0) {
-        // A run plays differently each time; the engine's start-up seeded 0.
-        core::random_seed(
-            static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
-        _services = CShellServices::Create();
-        _lifecycle.Launch();
-        // The platform's first activation starts the frame timer (the offscreen
-        // driver sends no focus events).
-        _lifecycle.Handle(AppEvent::become_active);
-        g_app_event_count = 0;
-        SDL_AddEventWatch(&WatchWindow, nullptr);
-        if (_options.play_level) {
-            std::string refusal;
-            _demo = CBoardDemo::Create(_options.level, refusal);
-            if (!_demo) {
-                std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
-                _refused = true;
-            }
-        } else if (_options.engine_demo) {
-            _demo = CEngineDemo::Create();
-        } else if (_options.menu_dialogs) {
-            _demo = CMenuDialogsDemo::Create();
+    _services = CShellServices::Create();
+    _lifecycle.Launch();
+    // The platform's first activation starts the frame timer (the offscreen
+    // driver sends no focus events).
+    _lifecycle.Handle(AppEvent::become_active);
+    g_app_event_count = 0;
+    SDL_AddEventWatch(&WatchWindow, nullptr);
+    if (_options.play_level) {
+        std::string refusal;
+        _demo = CBoardDemo::Create(_options.level, refusal);
+        if (!_demo) {
+            std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
+            _refused = true;
         }
+    } else if (_options.engine_demo) {
+        _demo = CEngineDemo::Create();
+    } else if (_options.menu_dialogs) {
+        _demo = CMenuDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
 }
