@@ -47,8 +47,8 @@ constexpr std::uint32_t k_headless_frames = 180;
 constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
 
 // The life-cycle events SDL reported while the kernel pumped its events, in
-// their order; more than a frame can hold are dropped (a flood of focus changes
-// in one frame, whose last ones would decide).
+// their order. A flood of focus changes in one frame drops its oldest ones: the
+// latest decide whether the application is active.
 std::array<AppEvent, 16> g_app_events;
 std::size_t g_app_event_count = 0;
 
@@ -206,8 +206,13 @@ void CDesktopApp::QueueAppEvent(const SDL_Event& event)
 {
     AppEvent events[2];
     const std::size_t count = CAppLifecycle::FromSdlEvent(event, events);
-    for (std::size_t i = 0; i < count && g_app_event_count < g_app_events.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (g_app_event_count == g_app_events.size()) {
+            std::move(g_app_events.begin() + 1, g_app_events.end(), g_app_events.begin());
+            --g_app_event_count;
+        }
         g_app_events[g_app_event_count++] = events[i];
+    }
 }
 
 void CDesktopApp::SaveAll()
