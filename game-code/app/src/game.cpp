@@ -376,6 +376,7 @@ void CGame::Done()
     _common_dialogs.reset();
     DestroyGameDataStages();
     CrossPromo::Destroy();
+    MoreGames::Destroy();
 }
 
 bool CGame::Awake()
