@@ -64,6 +64,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_digit_8", 32, 32 },
         { "particle_digit_9", 32, 32 },
         { "menu_awards", 448, 128 },
+        { "epochs", 672, 384 },
     };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
