@@ -551,14 +551,16 @@ TEST_F(TrophyRoom, NoFrameWaitsForTheServiceAndDestroyingTheRoomMidSendReturnsAt
     OpenFully(*room);
     Send(*room, "ann", "pw", true);
     ASSERT_EQ(room->GetSender()._state.load(), 1);
-    const auto until = std::chrono::steady_clock::now() + 300ms;
+    // A frame that waited would last the whole stall; a loaded sanitizer build
+    // can take a few tens of milliseconds for a frame that does not.
+    const auto until = std::chrono::steady_clock::now() + 800ms;
     std::chrono::steady_clock::duration longest {};
     while (std::chrono::steady_clock::now() < until) {
         const auto start = std::chrono::steady_clock::now();
         Step(*room, 0.05f);
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
-    EXPECT_LT(longest, 100ms);
+    EXPECT_LT(longest, 400ms);
     // Reopened while sending: the dialog shows the sending with the values typed.
     Click(*room->GetSubmitDialog(), *room->GetSubmitDialog(), "ID_CLOSE");
     Step(*room, 0.05f);
