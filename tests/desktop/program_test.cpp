@@ -193,6 +193,17 @@ TEST(HeadlessProgram, TheMenuDialogsHostRunsAndEndsCleanly)
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
+// The shop's dialogs on their own start with the bottom panel over the first
+// epoch, and end cleanly.
+TEST(HeadlessProgram, TheShopDialogsHostRunsAndEndsCleanly)
+{
+    TempDir dir;
+    const ProgramRun run = RunProgram(dir, 30, { "--shop-dialogs" });
+    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+}
+
 // Every presented frame is finished: the driver's queued work and its memory do
 // not pile up from frame to frame.
 TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
