@@ -58,6 +58,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
     }
     all.push_back({ "shop_icons", 768, 512 });
     all.push_back({ "plan_frames", 256, 64 });
+    all.push_back({ "shop_marks", 160, 80 });
     ASSERT_EQ(CArtPieces::Names().size(), all.size());
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);

@@ -134,6 +134,8 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
         [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
     pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
         [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
+    pieces.push_back(
+        { "shop_marks", 160, 80, [](const CArtCanvas& canvas) { CPlanPainter(canvas).Marks(); } });
     return pieces;
 }
 

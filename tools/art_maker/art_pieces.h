@@ -47,6 +47,8 @@ namespace quarn::tools {
 //                        file's order, each as shadow, blueprint and colour
 //   plan_frames 256x64   the move puzzle's 64x64 veil, border, hover and
 //                        selection frames
+//   shop_marks  160x80   the frame around a slot of the shop's panel, at rest
+//                        and highlighted
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

@@ -72,6 +72,9 @@ bool CShopDialogsDemo::DoInit()
     for (const auto& dialog : { std::static_pointer_cast<CGuiDialogEx>(_panel), _plan_help,
              _construction_help, std::static_pointer_cast<CGuiDialogEx>(_plan) })
         AttachWidget(dialog);
+    // Opened again as the shop opens it: the next-level glare waits for its turn.
+    _panel->InstantClose();
+    _panel->InstantOpen();
     return true;
 }
 
