@@ -11,6 +11,7 @@
 #include "panel_painter.h"
 #include "particle_painter.h"
 #include "plan_painter.h"
+#include "puzzle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 
@@ -130,6 +131,25 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
                 [id, look](const CArtCanvas& canvas) { CPlanPainter(canvas).Plan(id, look); } });
         }
     }
+    // The other puzzle kinds: rings and jigsaw pieces of every plan, the cards
+    // and the search puzzle's items.
+    using Puzzles = CPuzzlePainter;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        names.push_back("plan_" + id + "_rings");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_rings * Puzzles::k_ring_cell,
+            Puzzles::k_ring_cell, [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Rings(id); } });
+        names.push_back("plan_" + id + "_jigsaw");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_jigsaw_columns * Puzzles::k_jigsaw_cell,
+            Puzzles::k_jigsaw_rows * Puzzles::k_jigsaw_cell,
+            [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Jigsaw(id); } });
+    }
+    pieces.push_back({ "plan_cards", (Puzzles::k_card_frames + 2) * Puzzles::k_card,
+        (Puzzles::k_card_faces + 1) * Puzzles::k_card,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Cards(); } });
+    pieces.push_back({ "plan_card_grid", k_plan_width, k_plan_height,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).CardGrid(); } });
+    pieces.push_back({ "search_items", Puzzles::k_search_items * Puzzles::k_search_item,
+        Puzzles::k_search_item, [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).SearchItems(); } });
     pieces.push_back({ "shop_icons", 12 * k_cell, 8 * k_cell,
         [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
     pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,

@@ -49,6 +49,15 @@ namespace quarn::tools {
 //                        selection frames
 //   shop_marks  160x80   the frame around a slot of the shop's panel, at rest
 //                        and highlighted
+//   plan_<id>_rings  720x240  the blueprint's outer ring, middle ring and inner
+//                        disc, each centred in a 240x240 cell
+//   plan_<id>_jigsaw 448x336  twelve 112x112 cells, four a row: the blueprint's
+//                        4 x 3 jigsaw pieces, each square of 80 at (16, 16)
+//   plan_cards  384x576  64x64 cells: the card back's four turn frames, the shadow
+//                        under a card and the hover frame; then eight faces of
+//                        four turn frames a row
+//   plan_card_grid 320x240  the lines of a 4 x 3 card grid
+//   search_items 576x48  twelve 48x48 search items: nine gems, three bonus chips
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

@@ -260,6 +260,12 @@ std::vector<Effect> MakeEffects()
         { "plan_solved.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.08, 0.25, 0.9) },
         { "plan_score.wav", Arpeggio({ 91, 96 }, 0.07, 0.15, 0.5) },
         { "epoch_fanfare.wav", EpochFanfare() },
+        // The other plan puzzles: a card or ring turning, a piece picked up, a
+        // wrong pair, a scatter clearing.
+        { "plan_turn.wav", Whoosh(1400.0, 2600.0, 0.18) },
+        { "plan_pick.wav", Pop(520.0, 390.0, 0.08, 23) },
+        { "plan_mismatch.wav", Arpeggio({ 67, 61 }, 0.08, 0.12, 0.4) },
+        { "plan_layout_clear.wav", Whoosh(600.0, 1500.0, 0.45) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);
