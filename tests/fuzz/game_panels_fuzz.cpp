@@ -1,10 +1,11 @@
 // One XML document read as the panels beside the board read their nodes: the
 // document is also the resource script of control kinds, and each "BonusPanel",
-// "TimePanel" and "GameTopPanel" element (and the root, as each of the three) is
-// built as its panel, opened, run over frames on the level clock while the
-// pointer presses, asked for its positions and targets, and closed. Without a
-// player or a board the panels skip what needs them, as they must. Malformed
-// XML is a level-0 assert (crush_exception), which is what the program does.
+// "TimePanel" and "GameTopPanel" element, and each of the adventure's result
+// dialogs (and the root, as each of them) is built as its panel, opened, run over frames on the level clock
+// while the pointer presses, asked for its positions and targets, and closed. Without a player or a board the
+// panels skip what needs them, as they must. Malformed XML is a level-0 assert (crush_exception), which is
+// what the program does.
+#include "document_kinds.h"
 #include "fake_caches.h"
 #include "gui_rig.h"
 #include "memory_only_file_system.h"
@@ -20,7 +21,13 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_node_list.h"
 #include "velmora/board/level_time.h"
+#include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
@@ -60,7 +67,6 @@ struct Rig {
     core::static_interface<engine_impl::IControlsProvider> controls_provider;
     core::static_interface<engine_impl::IValuesProvider> values_provider;
     core::static_interface<engine_impl::IObserversProvider> observers_provider;
-    bool available = true;
 };
 
 Rig& TheRig()
@@ -76,12 +82,7 @@ void Run(Rig& rig, CGuiDialog& panel)
     panel.InstantOpen();
     gui.loop.delta = 0.25f;
     for (int frame = 0; frame < k_frames; ++frame) {
-        gui.Next();
-        gui.mouse.MoveTo((frame * 97) % 1024, (frame * 61) % 768);
-        if (frame % 2 == 0)
-            gui.mouse.Press();
-        else
-            gui.mouse.Release();
+        test::SweepPointer(gui, frame);
         CLevelTime::set(static_cast<std::uint32_t>(frame) * 250u);
         engine::values->Find("GV_LEVEL_TIME_LEFT")->_value
             = core::param(static_cast<float>(k_frames - frame));
@@ -133,36 +134,72 @@ void RunTopPanel(Rig& rig, const CXmlNode& node)
     panel->StopDanger();
 }
 
+// Clicks of every control the dialog holds, as its controls report them.
+void ClickAll(CGuiDialog& dialog)
+{
+    for (const auto& widget : dialog.GetWidgets()) {
+        if (const auto control = std::dynamic_pointer_cast<CGuiControl>(widget))
+            dialog.OnControlClick(control.get());
+    }
+}
+
+void RunLevelComplete(Rig& rig, const CXmlNode& node)
+{
+    const auto dialog = std::make_shared<CAdventureLevelCompleteDialog>(node, nullptr);
+    LevelPlayStatistics statistics;
+    statistics.time = 61.5f;
+    statistics.time_left = 20.0f;
+    statistics.resources[1] = 100;
+    statistics.bonus_res_type = 3;
+    statistics.bonus_res_amount = 40;
+    dialog->Open(statistics);
+    Run(rig, *dialog);
+    dialog->Open(statistics);
+    ClickAll(*dialog);
+    dialog->StartWinding(CAdventureLevelCompleteDialog::all_steps);
+    dialog->IsWinding(CAdventureLevelCompleteDialog::all_steps);
+    Run(rig, *dialog);
+}
+
+void RunOutcomeDialogs(Rig& rig, const CXmlNode& node)
+{
+    const auto extra = std::make_shared<CAdventureBuyExtraTimeDialog>(node, nullptr);
+    for (unsigned long type = 0; type <= 4; ++type)
+        extra->Init(29.9f, 300, type);
+    ClickAll(*extra);
+    Run(rig, *extra);
+    const auto lives = std::make_shared<CAdventureLivesLeftDialog>(node, nullptr);
+    Run(rig, *lives);
+    const auto second = std::make_shared<CAdventureMisericordeDialog>(node, nullptr);
+    ClickAll(*second);
+    const auto over = std::make_shared<CAdventureGameOverDialog>(node, nullptr);
+    Run(rig, *over);
+    ClickAll(*over);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Rig& rig = TheRig();
-    rig.fs.AddFile(k_file, std::string(reinterpret_cast<const char*>(data), size));
     rig.gui.journal.muted = true;
-    try {
-        CXmlFile file(k_file, CXmlFile::file_name);
-        const std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
-        const std::unique_ptr<IGuiCache> cache = resources_impl::CreateGuiCache(
-            { xml.get(), &rig.available }, { &rig.textures, &rig.available }, k_file, false);
-        test::ScopedSlot<engine::rm::layer, IGuiCache> cache_slot(engine::rm::gui_cache, cache.get());
-
-        const struct {
-            const char* query;
-            void (*run)(Rig&, const CXmlNode&);
-        } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
-            { "//GameTopPanel", RunTopPanel } };
-        const CXmlNodeList roots = file.SelectNodes("/*");
-        for (const auto& kind : kinds) {
-            const CXmlNodeList nodes = file.SelectNodes(kind.query);
-            for (std::size_t i = 0; i < nodes.GetLength() && i < k_max_panels; ++i)
-                kind.run(rig, nodes[i]);
-            if (roots.GetLength() > 0)
-                kind.run(rig, roots[0]);
-        }
-    } catch (const core::crush_exception&) {
-        // Malformed XML stops the program with the crash box; here the input is done.
-    }
+    test::WithDocumentKinds(
+        rig.fs, rig.textures, k_file, data, size, [&rig](const CXmlFile& file, IGuiCache&) {
+            const struct {
+                const char* query;
+                void (*run)(Rig&, const CXmlNode&);
+            } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
+                { "//GameTopPanel", RunTopPanel }, { "//AdventureLevelCompleteDialog", RunLevelComplete },
+                { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
+            const CXmlNodeList roots = file.SelectNodes("/*");
+            for (const auto& kind : kinds) {
+                const CXmlNodeList nodes = file.SelectNodes(kind.query);
+                for (std::size_t i = 0; i < nodes.GetLength() && i < k_max_panels; ++i)
+                    kind.run(rig, nodes[i]);
+                if (roots.GetLength() > 0)
+                    kind.run(rig, roots[0]);
+            }
+        });
     CLevelTime::set(0);
     rig.gui.log.Clear();
     return 0;

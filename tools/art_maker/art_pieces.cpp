@@ -4,6 +4,7 @@
 #include "backdrop_painter.h"
 #include "ball_painter.h"
 #include "control_painter.h"
+#include "epoch_painter.h"
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
@@ -14,6 +15,7 @@
 #include "puzzle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
+#include "trophy_painter.h"
 
 #include <cmath>
 #include <deque>
@@ -159,6 +161,23 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
     return pieces;
 }
 
+// The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
+// diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
+// the player's row in a chart, 416 and 272 wide.
+void PaintMenuAwards(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    const std::uint32_t cups[][2] = { { 0xB8BCC4, 0x5E636E }, { 0xF0B27A, 0x8A4E1C }, { 0xF4F6FA, 0x8C95A6 },
+        { 0xFFE27A, 0xB07818 }, { 0xE6F4F1, 0x6FA9A0 }, { 0xD8F4FF, 0x4C8FD6 } };
+    for (int i = 0; i < 6; ++i)
+        panels.Cup(64.0 * i, 0, 64, Rgba::Hex(cups[i][0]), Rgba::Hex(cups[i][1]));
+    panels.Medal(384, 0, 32, Rgba::Hex(0xFFE27A), Rgba::Hex(0xB07818));
+    panels.Medal(416, 0, 32, Rgba::Hex(0xF4F6FA), Rgba::Hex(0x8C95A6));
+    panels.Medal(384, 32, 32, Rgba::Hex(0xF0B27A), Rgba::Hex(0x8A4E1C));
+    panels.Fill(0, 64, 416, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
+    panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
+}
+
 const std::vector<Piece>& Pieces()
 {
     static const std::vector<Piece> pieces = WithPlans({
@@ -190,12 +209,16 @@ const std::vector<Piece>& Pieces()
         { "panel", 256, 256, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Panel(32); } },
         { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
         { "hint_icons", 192, 48, [](const CArtCanvas& canvas) { CHintPainter(canvas).Sheet(); } },
+        { "epochs", CEpochPainter::k_epochs * CEpochPainter::k_tile, 4 * CEpochPainter::k_tile,
+            [](const CArtCanvas& canvas) { CEpochPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
+        { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
+        { "menu_awards", 448, 128, PaintMenuAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

@@ -22,8 +22,16 @@ namespace quarn::tools {
 //   panel       256x256  a panel background, corners within 32 pixels
 //   hint_icons  192x48   the hint arrows, 48x48 each: down (tip at 24,47), up
 //                        (tip at 72,0); then 32x32 icons: stuff, food, a life
+//   epochs      672x384  the epoch selector: the seven epochs' 96x96 tiles in
+//                        rows passed, active and locked, then the 40x40 glyph of
+//                        the playable epoch at (0, 288), an epoch button's 96x96
+//                        hover frame at (96, 288) and an empty cell at (192, 288)
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
+//   trophies    1024x256 the trophy room: seven 96x96 trophies lit along the
+//                        top and grey from (0, 96), a 64x192 beam at (704, 0),
+//                        a 192x192 sun at (768, 0), five 64x64 status badges
+//                        from (0, 192)
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
@@ -35,6 +43,11 @@ namespace quarn::tools {
 //                        (0, 128), its 304x20 fills at (0, 160) and (0, 184),
 //                        and the top strip's 512x64 game and shop looks at
 //                        (0, 256) and (0, 320)
+//   menu_awards 448x128  the menus' cups, 64x64 from (0, 0): none (grey),
+//                        bronze, silver, gold, platinum, diamond; then 32x32
+//                        medals: gold at (384, 0), silver at (416, 0), bronze
+//                        at (384, 32); the player's row marks, 416x30 at
+//                        (0, 64) and 272x30 at (0, 96)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
 //   particle_glow   64x64  a round glow
