@@ -1,8 +1,10 @@
 #include "art_pieces.h"
+#include "plan_painter.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -68,8 +70,33 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_word_combo", 128, 40 },
         { "epochs", 672, 384 },
     };
-    ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
-    for (const auto& c : cases) {
+    struct Case {
+        std::string name;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    std::vector<Case> all;
+    for (const auto& c : cases)
+        all.push_back({ c.name, c.width, c.height });
+    // The shop's plans of every construction, their icons and the puzzle's frames.
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        all.push_back({ "plan_" + id, 320, 240 });
+        all.push_back({ "plan_" + id + "_solved", 320, 240 });
+    }
+    // The other puzzle kinds: rings and jigsaw pieces of every plan, the cards
+    // and the search items.
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        all.push_back({ "plan_" + id + "_rings", 720, 240 });
+        all.push_back({ "plan_" + id + "_jigsaw", 448, 336 });
+    }
+    all.push_back({ "plan_cards", 384, 576 });
+    all.push_back({ "plan_card_grid", 320, 240 });
+    all.push_back({ "search_items", 576, 48 });
+    all.push_back({ "shop_icons", 768, 512 });
+    all.push_back({ "plan_frames", 256, 64 });
+    all.push_back({ "shop_marks", 160, 80 });
+    ASSERT_EQ(CArtPieces::Names().size(), all.size());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
         EXPECT_EQ(picture.width(), c.width);
@@ -78,6 +105,29 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         // The same piece always gives the same pixels.
         EXPECT_EQ(Paint(c.name).pixels(), picture.pixels());
     }
+}
+
+// A press on a ring's hole must fall through to the ring beneath: each ring is
+// opaque only between its radii, and the pieces' knobs reach into the margin.
+TEST(ArtPieces, RingsAreOpaqueOnlyBetweenTheirRadiiAndPiecesKeepTheirMargins)
+{
+    const CImage rings = Paint("plan_hut_rings");
+    const struct {
+        std::uint32_t x; // in the 720x240 strip; rows at the cells' centre line
+        bool opaque;
+    } cases[] = {
+        { 120, false }, { 120 + 60, false }, { 120 + 100, true }, // outer ring: its hole, its band
+        { 360, false }, { 360 + 60, true }, { 360 + 100, false }, // middle ring
+        { 600, true }, { 600 + 60, false }, // inner disc
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(rings.at(c.x, 120)[3] > 200, c.opaque);
+    }
+    EXPECT_EQ(rings.at(2, 2)[3], 0) << "outside the outer ring";
+    const CImage pieces = Paint("plan_hut_jigsaw");
+    EXPECT_EQ(pieces.at(56, 56)[3], 255) << "the middle of piece (0, 0)";
+    EXPECT_EQ(pieces.at(2, 2)[3], 0) << "the top-left margin of the top-left piece";
 }
 
 TEST(ArtPieces, HintArrowsReachTheirCellEdgeOnlyAtTheirTips)

@@ -11,12 +11,16 @@
 #include "hint_painter.h"
 #include "panel_painter.h"
 #include "particle_painter.h"
+#include "plan_painter.h"
+#include "puzzle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 #include "trophy_painter.h"
 
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <string>
 
 namespace quarn::tools {
 
@@ -30,6 +34,8 @@ constexpr int k_particle_cell = 16;
 constexpr int k_grid_columns = 8;
 constexpr int k_heart_frames = 4;
 constexpr double k_chip_radius = k_cell * 0.39;
+constexpr int k_plan_width = 320;
+constexpr int k_plan_height = 240;
 
 // The centre of cell i of a grid of 64-pixel cells, eight to a row.
 double CellX(int i)
@@ -113,6 +119,48 @@ void PaintGamePanels(const CArtCanvas& canvas)
     panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
 }
 
+// The shop's plans: a blueprint and a coloured picture of every construction,
+// then the icons and the move puzzle's frames.
+std::vector<Piece> WithPlans(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        for (const bool solved : { false, true }) {
+            names.push_back("plan_" + id + (solved ? "_solved" : ""));
+            const CPlanPainter::Look look
+                = solved ? CPlanPainter::Look::colour : CPlanPainter::Look::blueprint;
+            pieces.push_back({ names.back().c_str(), k_plan_width, k_plan_height,
+                [id, look](const CArtCanvas& canvas) { CPlanPainter(canvas).Plan(id, look); } });
+        }
+    }
+    // The other puzzle kinds: rings and jigsaw pieces of every plan, the cards
+    // and the search puzzle's items.
+    using Puzzles = CPuzzlePainter;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        names.push_back("plan_" + id + "_rings");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_rings * Puzzles::k_ring_cell,
+            Puzzles::k_ring_cell, [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Rings(id); } });
+        names.push_back("plan_" + id + "_jigsaw");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_jigsaw_columns * Puzzles::k_jigsaw_cell,
+            Puzzles::k_jigsaw_rows * Puzzles::k_jigsaw_cell,
+            [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Jigsaw(id); } });
+    }
+    pieces.push_back({ "plan_cards", (Puzzles::k_card_frames + 2) * Puzzles::k_card,
+        (Puzzles::k_card_faces + 1) * Puzzles::k_card,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Cards(); } });
+    pieces.push_back({ "plan_card_grid", k_plan_width, k_plan_height,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).CardGrid(); } });
+    pieces.push_back({ "search_items", Puzzles::k_search_items * Puzzles::k_search_item,
+        Puzzles::k_search_item, [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).SearchItems(); } });
+    pieces.push_back({ "shop_icons", 12 * k_cell, 8 * k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
+    pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
+    pieces.push_back(
+        { "shop_marks", 160, 80, [](const CArtCanvas& canvas) { CPlanPainter(canvas).Marks(); } });
+    return pieces;
+}
+
 // The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
 // diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
 // the player's row in a chart, 416 and 272 wide.
@@ -132,7 +180,7 @@ void PaintMenuAwards(const CArtCanvas& canvas)
 
 const std::vector<Piece>& Pieces()
 {
-    static const std::vector<Piece> pieces = {
+    static const std::vector<Piece> pieces = WithPlans({
         { "chips", 6 * k_cell, k_cell,
             [](const CArtCanvas& canvas) {
                 const CGemPainter gems(canvas);
@@ -215,7 +263,7 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
         { "particle_digit_9", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
-    };
+    });
     return pieces;
 }
 

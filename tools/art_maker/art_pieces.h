@@ -54,6 +54,23 @@ namespace quarn::tools {
 //   particle_puff   64x64  a smoke puff
 //   particle_shard  64x16  four 16x16 frames of a turning chip splinter
 //   particle_digit_0 .. particle_digit_9  32x32  a digit, white with a dark rim
+//   plan_<id>, plan_<id>_solved  320x240  a construction's plan as a blueprint
+//                        and in colour, for every construction of the epochs file
+//   shop_icons  768x512  64x64 icons, four constructions a row in the epochs
+//                        file's order, each as shadow, blueprint and colour
+//   plan_frames 256x64   the move puzzle's 64x64 veil, border, hover and
+//                        selection frames
+//   shop_marks  160x80   the frame around a slot of the shop's panel, at rest
+//                        and highlighted
+//   plan_<id>_rings  720x240  the blueprint's outer ring, middle ring and inner
+//                        disc, each centred in a 240x240 cell
+//   plan_<id>_jigsaw 448x336  twelve 112x112 cells, four a row: the blueprint's
+//                        4 x 3 jigsaw pieces, each square of 80 at (16, 16)
+//   plan_cards  384x576  64x64 cells: the card back's four turn frames, the shadow
+//                        under a card and the hover frame; then eight faces of
+//                        four turn frames a row
+//   plan_card_grid 320x240  the lines of a 4 x 3 card grid
+//   search_items 576x48  twelve 48x48 search items: nine gems, three bonus chips
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

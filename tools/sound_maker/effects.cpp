@@ -158,6 +158,19 @@ Buffer Fall()
     return b;
 }
 
+// An epoch built: a rising fanfare of two phrases over a held low chord.
+Buffer EpochFanfare()
+{
+    Buffer b = Silence(3.2);
+    const int notes[] = { 60, 64, 67, 72, 67, 72, 76, 79 };
+    for (int i = 0; i < 8; ++i)
+        AddTone(b, 0.16 * i + (i >= 4 ? 0.2 : 0.0), i == 7 ? 1.2 : 0.15, NoteHz(notes[i]), 0.4, 1,
+            i == 7 ? 0.5 : 0.1, 0.008);
+    AddTone(b, 0.0, 2.6, NoteHz(48), 0.25, 0, 1.2, 0.05);
+    AddTone(b, 0.0, 2.6, NoteHz(55), 0.18, 0, 1.2, 0.05);
+    return b;
+}
+
 // Ice breaking: a sharp crackle of high noise bursts over a glassy bell.
 Buffer IceBreak()
 {
@@ -278,6 +291,13 @@ std::vector<Effect> MakeEffects()
         { "trophy_glare.wav", TrophyGlare() },
         { "invalid_symbol.wav", InvalidSymbol() },
         { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
+        // The plan puzzles and the shop's fanfares.
+        { "plan_select.wav", Pop(700.0, 520.0, 0.1, 17) },
+        { "plan_move.wav", Whoosh(900.0, 1800.0, 0.35) },
+        { "plan_tile_home.wav", Arpeggio({ 81, 88 }, 0.05, 0.1, 0.3) },
+        { "plan_solved.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.08, 0.25, 0.9) },
+        { "plan_score.wav", Arpeggio({ 91, 96 }, 0.07, 0.15, 0.5) },
+        { "epoch_fanfare.wav", EpochFanfare() },
         // The trophy room and the intro.
         { "trophy_acquire.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.09, 0.3, 1.0) },
         { "status_change.wav", Arpeggio({ 67, 72, 76, 79, 84 }, 0.12, 0.35, 1.2) },
@@ -292,6 +312,12 @@ std::vector<Effect> MakeEffects()
         { "flush_water.wav", FlushWater() },
         { "tally_finish.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.07, 0.3, 0.9) },
         { "epoch_arrival.wav", EpochArrival() },
+        // The other plan puzzles: a card or ring turning, a piece picked up, a
+        // wrong pair, a scatter clearing.
+        { "plan_turn.wav", Whoosh(1400.0, 2600.0, 0.18) },
+        { "plan_pick.wav", Pop(520.0, 390.0, 0.08, 23) },
+        { "plan_mismatch.wav", Arpeggio({ 67, 61 }, 0.08, 0.12, 0.4) },
+        { "plan_layout_clear.wav", Whoosh(600.0, 1500.0, 0.45) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);
