@@ -20,6 +20,7 @@
 #include "velmora/demo/board_demo.h"
 #include "velmora/demo/engine_demo.h"
 #include "velmora/demo/menu_dialogs_demo.h"
+#include "velmora/demo/shop_dialogs_demo.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -102,10 +103,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.engine_demo = true;
         } else if (arg == "--menu-dialogs") {
             options.menu_dialogs = true;
+        } else if (arg == "--shop-dialogs") {
+            options.shop_dialogs = true;
         } else {
             std::fprintf(stderr,
                 "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs]\n");
+                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs]\n");
             return false;
         }
     }
@@ -154,6 +157,8 @@ CDesktopApp::CDesktopApp(const Options& options)
         _demo = CEngineDemo::Create();
     } else if (_options.menu_dialogs) {
         _demo = CMenuDialogsDemo::Create();
+    } else if (_options.shop_dialogs) {
+        _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
 }

@@ -186,14 +186,17 @@ TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
 }
 
 // The menu's dialogs on their own start with the first player's name asked for,
-// and end cleanly.
+// and end cleanly; so do the shop's, with the bottom panel over the first epoch.
 TEST(HeadlessProgram, TheMenuDialogsHostRunsAndEndsCleanly)
 {
-    TempDir dir;
-    const ProgramRun run = RunProgram(dir, 30, { "--menu-dialogs" });
-    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
-    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+    for (const char* host : { "--menu-dialogs", "--shop-dialogs" }) {
+        SCOPED_TRACE(host);
+        TempDir dir;
+        const ProgramRun run = RunProgram(dir, 30, { host });
+        ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+    }
 }
 
 // Every presented frame is finished: the driver's queued work and its memory do

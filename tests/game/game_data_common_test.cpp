@@ -175,7 +175,9 @@ TEST_F(CommonData, RewardChoiceByLevel)
         <Reward level="30" resources="300" score="3000"/></Rewards></Facebook>)");
     const CGameCommonDepot& common = Load(k_common);
     // One epoch to build: the city is not completed.
-    rig.files.AddFile("epochs.xml", "<Epochs><Epoch/></Epochs>");
+    rig.files.AddFile("epochs.xml",
+        R"(<Epochs><Epoch><Construction id="a"/><Construction id="b"/><Construction id="c"/>
+        <Construction id="d"/></Epoch></Epochs>)");
     data::shop::CreateEpochsData("epochs.xml");
     data::CreateUser();
     CUser& user = *data::user;

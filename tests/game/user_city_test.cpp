@@ -12,15 +12,17 @@
 namespace quarn::test {
 namespace {
 
-// Two epochs of two constructions and a game-complete list of one; the mill
+// Two epochs of four constructions and a game-complete list of one; the mill
 // unlocks chip 7, which credits stuff.
 const char* const k_epochs = R"(<Epochs>
     <Epoch title="first" background="2" music="first_music">
       <Construction id="mill" background="3" music="mill_music"><Ball type="7"/></Construction>
       <Construction id="well"><Ball type="99"/></Construction>
+      <Construction id="hut"/><Construction id="field"/>
     </Epoch>
     <Epoch title="second" background="4" music="second_music">
       <Construction id="tower" background="5" music="tower_music"/>
+      <Construction id="gate"/><Construction id="wall"/><Construction id="inn"/>
     </Epoch>
     <GameComplete><Construction id="palace"/></GameComplete>
   </Epochs>)";

@@ -1,8 +1,10 @@
 #include "art_pieces.h"
+#include "plan_painter.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -67,8 +69,24 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_word_match", 128, 40 },
         { "particle_word_combo", 128, 40 },
     };
-    ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
-    for (const auto& c : cases) {
+    struct Case {
+        std::string name;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    std::vector<Case> all;
+    for (const auto& c : cases)
+        all.push_back({ c.name, c.width, c.height });
+    // The shop's plans of every construction, their icons and the puzzle's frames.
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        all.push_back({ "plan_" + id, 320, 240 });
+        all.push_back({ "plan_" + id + "_solved", 320, 240 });
+    }
+    all.push_back({ "shop_icons", 768, 512 });
+    all.push_back({ "plan_frames", 256, 64 });
+    all.push_back({ "shop_marks", 160, 80 });
+    ASSERT_EQ(CArtPieces::Names().size(), all.size());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
         EXPECT_EQ(picture.width(), c.width);

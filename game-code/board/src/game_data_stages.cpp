@@ -38,6 +38,7 @@ void InitGameSettingsStage()
     data::game::CreateTilesViewData("settings/scenes/game/field_tiles.xml");
     data::game::CreateLocksViewData("settings/scenes/game/field_locks.xml");
     data::game::CreateFreezesViewData("settings/scenes/game/field_freezes.xml");
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
 }
 
 void SaveDataHooks(SaveDataHook& encode, SaveDataHook& decode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quarn/core/depot_interface.h"
+#include "quarn/xml/xml_node.h"
 
 #include <string>
 
@@ -8,11 +9,14 @@ class CEpochsDepot;
 
 namespace data::shop {
 
-// The epochs table; made by the shop when it first starts.
+// The epochs table; made with the game's data at start-up, since the player and
+// the menu read it before the shop exists.
 extern const quarn::depot_interface<CEpochsDepot> epochs;
 
-// Reads the first Epochs element of the file.
+// Reads the first Epochs element of the file, in place of a table made before.
 void CreateEpochsData(const std::string& path);
+// The same from the Epochs element itself.
+void CreateEpochsData(const quarn::CXmlNode& root);
 void DestroyEpochsData();
 
 } // namespace data::shop
