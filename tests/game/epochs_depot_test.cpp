@@ -215,6 +215,20 @@ TEST_F(Epochs, GivesEveryPlanAPuzzleThatCanBeDealt)
         { "3 2", "", "", 3, 2, false }, // no puzzle at all: the default one
         { "3 2", R"(<Puzzle type="jigsaw" parts="1 1"/>)", "jigsaw", 1, 1, false }, // its own Part's rules
     };
+    struct Expected {
+        const char* puzzle;
+        int score;
+    };
+    for (const Expected& c :
+        { Expected { R"(<Puzzle score="-40"/>)", 0 }, Expected { R"(<Puzzle score="40"/>)", 40 } }) {
+        SCOPED_TRACE(c.puzzle);
+        GameRig::asserts().clear();
+        const CEpochsDepot& depot
+            = Load(std::string("<Epochs><GameComplete><Construction id=\"x\"><PlanAccess>") + c.puzzle
+                + "</PlanAccess></Construction></GameComplete></Epochs>");
+        EXPECT_EQ(depot.GetConstructionDesc(std::string("x")).plan_puzzle.score, c.score);
+        EXPECT_EQ(GameRig::Asserted("negative puzzle score"), c.score == 0);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.puzzle);
         GameRig::asserts().clear();

@@ -1,8 +1,10 @@
 #include "art_pieces.h"
+#include "plan_painter.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -35,18 +37,34 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
     } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
         { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "controls", 256, 256 },
         { "hint_icons", 192, 48 }, { "background", 1024, 768 }, { "title_card", 1024, 768 },
-        { "side_decor", 256, 768 }, { "city_valley", 1024, 768 }, { "city_trees", 1024, 768 },
-        { "city_epoch_1", 1024, 576 }, { "city_epoch_2", 1024, 576 }, { "city_epoch_3", 1024, 576 },
-        { "city_epoch_4", 1024, 576 }, { "city_epoch_5", 1024, 576 }, { "city_epoch_6", 1024, 576 },
-        { "city_epoch_7", 1024, 576 }, { "city_epoch_8", 1024, 576 }, { "pointer", 32, 32 },
-        { "game_panels", 512, 384 }, { "particle_star", 32, 32 }, { "particle_spark", 64, 16 },
-        { "particle_glow", 64, 64 }, { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 },
-        { "particle_digit_0", 32, 32 }, { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 },
-        { "particle_digit_3", 32, 32 }, { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 },
-        { "particle_digit_6", 32, 32 }, { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 },
-        { "particle_digit_9", 32, 32 } };
-    ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
-    for (const auto& c : cases) {
+        { "side_decor", 256, 768 }, { "pointer", 32, 32 }, { "game_panels", 512, 384 },
+        { "particle_star", 32, 32 }, { "particle_spark", 64, 16 }, { "particle_glow", 64, 64 },
+        { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 }, { "particle_digit_0", 32, 32 },
+        { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 }, { "particle_digit_3", 32, 32 },
+        { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 }, { "particle_digit_6", 32, 32 },
+        { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 }, { "particle_digit_9", 32, 32 } };
+    struct Case {
+        std::string name;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    std::vector<Case> all;
+    for (const auto& c : cases)
+        all.push_back({ c.name, c.width, c.height });
+    // The shop's plans of every construction, their icons and the puzzle's frames.
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        all.push_back({ "plan_" + id, 320, 240 });
+        all.push_back({ "plan_" + id + "_solved", 320, 240 });
+    }
+    all.push_back({ "shop_icons", 768, 512 });
+    all.push_back({ "plan_frames", 256, 64 });
+    // The city view's valley, trees and every epoch's buildings.
+    all.push_back({ "city_valley", 1024, 768 });
+    all.push_back({ "city_trees", 1024, 768 });
+    for (int epoch = 1; epoch <= 8; ++epoch)
+        all.push_back({ "city_epoch_" + std::to_string(epoch), 1024, 576 });
+    ASSERT_EQ(CArtPieces::Names().size(), all.size());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const CImage picture = Paint(c.name);
         EXPECT_EQ(picture.width(), c.width);

@@ -11,11 +11,14 @@
 #include "hint_painter.h"
 #include "panel_painter.h"
 #include "particle_painter.h"
+#include "plan_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <string>
 
 namespace quarn::tools {
 
@@ -29,6 +32,8 @@ constexpr int k_particle_cell = 16;
 constexpr int k_grid_columns = 8;
 constexpr int k_heart_frames = 4;
 constexpr double k_chip_radius = k_cell * 0.39;
+constexpr int k_plan_width = 320;
+constexpr int k_plan_height = 240;
 
 // The centre of cell i of a grid of 64-pixel cells, eight to a row.
 double CellX(int i)
@@ -112,9 +117,30 @@ void PaintGamePanels(const CArtCanvas& canvas)
     panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
 }
 
+// The shop's plans: a blueprint and a coloured picture of every construction,
+// then the icons and the move puzzle's frames.
+std::vector<Piece> WithPlans(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        for (const bool solved : { false, true }) {
+            names.push_back("plan_" + id + (solved ? "_solved" : ""));
+            const CPlanPainter::Look look
+                = solved ? CPlanPainter::Look::colour : CPlanPainter::Look::blueprint;
+            pieces.push_back({ names.back().c_str(), k_plan_width, k_plan_height,
+                [id, look](const CArtCanvas& canvas) { CPlanPainter(canvas).Plan(id, look); } });
+        }
+    }
+    pieces.push_back({ "shop_icons", 12 * k_cell, 8 * k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
+    pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
+    return pieces;
+}
+
 const std::vector<Piece>& Pieces()
 {
-    static const std::vector<Piece> pieces = {
+    static const std::vector<Piece> pieces = WithPlans({
         { "chips", 6 * k_cell, k_cell,
             [](const CArtCanvas& canvas) {
                 const CGemPainter gems(canvas);
@@ -208,7 +234,7 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
         { "particle_digit_9", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
-    };
+    });
     return pieces;
 }
 

@@ -47,6 +47,12 @@ namespace quarn::tools {
 //   particle_puff   64x64  a smoke puff
 //   particle_shard  64x16  four 16x16 frames of a turning chip splinter
 //   particle_digit_0 .. particle_digit_9  32x32  a digit, white with a dark rim
+//   plan_<id>, plan_<id>_solved  320x240  a construction's plan as a blueprint
+//                        and in colour, for every construction of the epochs file
+//   shop_icons  768x512  64x64 icons, four constructions a row in the epochs
+//                        file's order, each as shadow, blueprint and colour
+//   plan_frames 256x64   the move puzzle's 64x64 veil, border, hover and
+//                        selection frames
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

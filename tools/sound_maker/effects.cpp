@@ -158,6 +158,19 @@ Buffer Fall()
     return b;
 }
 
+// An epoch built: a rising fanfare of two phrases over a held low chord.
+Buffer EpochFanfare()
+{
+    Buffer b = Silence(3.2);
+    const int notes[] = { 60, 64, 67, 72, 67, 72, 76, 79 };
+    for (int i = 0; i < 8; ++i)
+        AddTone(b, 0.16 * i + (i >= 4 ? 0.2 : 0.0), i == 7 ? 1.2 : 0.15, NoteHz(notes[i]), 0.4, 1,
+            i == 7 ? 0.5 : 0.1, 0.008);
+    AddTone(b, 0.0, 2.6, NoteHz(48), 0.25, 0, 1.2, 0.05);
+    AddTone(b, 0.0, 2.6, NoteHz(55), 0.18, 0, 1.2, 0.05);
+    return b;
+}
+
 // Ice breaking: a sharp crackle of high noise bursts over a glassy bell.
 Buffer IceBreak()
 {
@@ -300,6 +313,13 @@ std::vector<Effect> MakeEffects()
         { "trophy_glare.wav", TrophyGlare() },
         { "invalid_symbol.wav", InvalidSymbol() },
         { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
+        // The plan puzzles and the shop's fanfares.
+        { "plan_select.wav", Pop(700.0, 520.0, 0.1, 17) },
+        { "plan_move.wav", Whoosh(900.0, 1800.0, 0.35) },
+        { "plan_tile_home.wav", Arpeggio({ 81, 88 }, 0.05, 0.1, 0.3) },
+        { "plan_solved.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.08, 0.25, 0.9) },
+        { "plan_score.wav", Arpeggio({ 91, 96 }, 0.07, 0.15, 0.5) },
+        { "epoch_fanfare.wav", EpochFanfare() },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

@@ -17,8 +17,13 @@ const quarn::depot_interface<CEpochsDepot> epochs { &g_epochs.instance };
 void CreateEpochsData(const std::string& path)
 {
     const quarn::CXmlFile document(path.c_str(), quarn::CXmlFile::file_name);
+    CreateEpochsData(document.SelectFirstNode("Epochs"));
+}
+
+void CreateEpochsData(const quarn::CXmlNode& root)
+{
     g_epochs.Destroy();
-    g_epochs.Create(document.SelectFirstNode("Epochs"));
+    g_epochs.Create(root);
 }
 
 void DestroyEpochsData()

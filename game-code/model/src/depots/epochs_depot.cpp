@@ -164,6 +164,14 @@ void CEpochsDepot::LoadConstruction(const quarn::CXmlNode& node, ConstructionDes
         plan.parts = grid;
     }
 
+    // The plan dialog writes the score with one digit emitter a character.
+    if (plan.score < 0) {
+        ContentError(
+            quarn::core::make_str("Epochs: construction \"%s\" has the negative puzzle score %d; 0 is used",
+                out.id.c_str(), plan.score));
+        plan.score = 0;
+    }
+
     ParseResourceCreditVector(access, out.plan_access);
     ParseResourceCreditVector(node.SelectFirstNode("Price"), out.price);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quarn/core/depot_interface.h"
+#include "quarn/xml/xml_node.h"
 
 #include <string>
 
@@ -14,6 +15,8 @@ extern const quarn::depot_interface<CEpochsDepot> epochs;
 
 // Reads the first Epochs element of the file, in place of a table made before.
 void CreateEpochsData(const std::string& path);
+// The same from the Epochs element itself.
+void CreateEpochsData(const quarn::CXmlNode& root);
 void DestroyEpochsData();
 
 } // namespace data::shop
