@@ -3,6 +3,7 @@
 #include "art_canvas.h"
 #include "backdrop_painter.h"
 #include "ball_painter.h"
+#include "city_painter.h"
 #include "control_painter.h"
 #include "field_painter.h"
 #include "gem_painter.h"
@@ -190,6 +191,25 @@ const std::vector<Piece>& Pieces()
         { "hint_icons", 192, 48, [](const CArtCanvas& canvas) { CHintPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
+        // The city view.
+        { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
+        { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
+        { "city_epoch_1", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(0); } },
+        { "city_epoch_2", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(1); } },
+        { "city_epoch_3", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(2); } },
+        { "city_epoch_4", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(3); } },
+        { "city_epoch_5", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(4); } },
+        { "city_epoch_6", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(5); } },
+        { "city_epoch_7", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(6); } },
+        { "city_epoch_8", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
+            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(7); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },

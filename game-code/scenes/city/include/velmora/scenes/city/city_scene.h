@@ -14,6 +14,10 @@ public:
     explicit CCityScene(const std::shared_ptr<CCommonCity>& city);
     ~CCityScene() override;
 
+protected:
+    // Takes the city view and shows it.
+    void DoPreRun() override;
+
 private:
     std::shared_ptr<CCommonCity> _common_city;
 };
