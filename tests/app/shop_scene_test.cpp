@@ -6,6 +6,7 @@
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "velmora/board/gamefield/game_field.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/epochs_depot.h"
@@ -202,6 +203,8 @@ TEST_F(ShopRun, TheNextLevelButtonGoesOnWarnsFailsOrBuildsTheLast)
         if (row.buyable)
             User().MarkConstructionPlanReseached(Epochs().GetConstructionId(0));
         Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(Shop().GetState(), CShopScene::ss_cross) << "the button is read in the next frame";
         answer = [&] {
             if (!InShop())
                 return;
@@ -325,6 +328,7 @@ TEST_F(ShopRun, AWonAdventureLevelGoesToTheShopAndOnToTheNextLevel)
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     const std::uint32_t level = User().GetLevel(GM_ADVENTURE, BD_NONE);
+    ASSERT_TRUE(RunUntil([&] { return GameScene()->GetField()->IsFieldStable(); }, k_crossing_frames));
     GameScene()->OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
     ASSERT_TRUE(RunUntilState(CGame::state_shop, k_crossing_frames));
     ASSERT_TRUE(Settled(CShopScene::ss_main));
