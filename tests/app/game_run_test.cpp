@@ -232,8 +232,11 @@ TEST_F(GameRun, TheScenesFollowTheSwitchTable)
     };
     const auto top
         = [this] { return static_cast<quarn::AResultable*>(game->GetCommonDialogs()->_top_panel.get()); };
-    const auto pause
-        = [this] { return static_cast<quarn::AResultable*>(game->GetCommonDialogs()->_pause_dialog.get()); };
+    // The bottom panel of the shop running now.
+    const auto bottom = [this] {
+        return static_cast<quarn::AResultable*>(
+            dynamic_cast<CShopScene&>(*game->GetCurrentScene()).GetBottomPanel().get());
+    };
     const auto city_press = [this] {
         auto* city = dynamic_cast<CCityScene*>(game->GetCurrentScene().get());
         ASSERT_NE(city, nullptr);
@@ -254,9 +257,8 @@ TEST_F(GameRun, TheScenesFollowTheSwitchTable)
         { "back to the shop", city_press, CGame::state_shop, 3 },
         { "the shop's city again", shop_code(top, CAdventureTopPanel::k_code_city), CGame::state_city, 1 },
         { "back to the shop again", city_press, CGame::state_shop, 3 },
-        { "the shop's pause", shop_code(top, CAdventureTopPanel::k_code_menu), CGame::state_shop, 3 },
-        { "the pause's menu", [&] { pause()->SetResult(4); }, CGame::state_menu, 1 },
-        { "the menu's play", press("ID_PLAY"), CGame::state_game, 0 },
+        { "the shop's next level", shop_code(bottom, CBottomShopPanel::k_result_next_level),
+            CGame::state_game, 0 },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

@@ -149,8 +149,11 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
     const auto time = [](Run& run) -> quarn::AResultable* { return run.Scene().GetTimePanel().get(); };
     const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
     const auto city_back = [](Run& run) {
-        dynamic_cast<CCityScene&>(*run.game->GetRegisteredScene(CGame::state_city))
-            .OnEvent(CCityScene::k_event_press, {}, {});
+        auto& city = dynamic_cast<CCityScene&>(*run.game->GetRegisteredScene(CGame::state_city));
+        // A press while the city fades in starts nothing.
+        if (!run.RunUntil([&] { return city.GetState() == CCityScene::cs_viewing; }, k_crossing_frames))
+            return false;
+        city.OnEvent(CCityScene::k_event_press, {}, {});
         return run.RunUntilState(CGame::state_game, k_crossing_frames);
     };
     const auto play = [](Run& run) { return run.PlayFromMenu("ID_PLAY"); };
@@ -549,13 +552,21 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
             ASSERT_TRUE(RunUntil(
                 [&] {
                     const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
-                    return shop && shop->GetState() == CShopScene::ss_main;
+                    return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
                 },
                 k_crossing_frames));
             dynamic_cast<CShopScene&>(*game->GetCurrentScene())
                 .GetBottomPanel()
                 ->SetResult(CBottomShopPanel::k_result_next_level);
-            ASSERT_TRUE(RunUntilState(CGame::state_game, k_crossing_frames));
+            // The shop's first-visit tutorial is closed as it comes.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2);
+                    return game->GetState() == CGame::state_game;
+                },
+                k_crossing_frames));
         }
         ASSERT_TRUE(Settled(gss_game));
         if (mode.mode == GM_TOURNEY)

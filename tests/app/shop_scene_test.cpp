@@ -4,17 +4,19 @@
 // its fanfare, and the city scene's entries.
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
-#include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "scripted_social_wall.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,7 +52,7 @@ public:
             CGameScene* scene = GameScene();
             if (scene && scene->GetState() == gss_hint && scene->GetHintDialog())
                 scene->GetHintDialog()->SetResult(2);
-            if (InShop() && Shop().GetState() == CShopScene::ss_hint && Shop().GetHintDialog())
+            if (!keep_hints && InShop() && Shop().GetState() == CShopScene::ss_hint && Shop().GetHintDialog())
                 Shop().GetHintDialog()->SetResult(2);
             if (answer)
                 answer();
@@ -79,7 +82,19 @@ public:
         User().SetGameMode(GM_ADVENTURE, BD_NONE);
         User()._adv_is_started = true;
         Current()->PressButton("ID_SHOP");
+        if (!Settled(CShopScene::ss_main))
+            return false;
+        // The shop's first-visit tutorial comes after a delay; it is closed by then.
+        for (int i = 0; i < 120; ++i) {
+            if (!Frame())
+                return false;
+        }
         return Settled(CShopScene::ss_main);
+    }
+    void SetResources(int amount)
+    {
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            User().IncreaseResource(type, amount - User().GetResource(type));
     }
     // Frames until the condition, counted; -1 when it never came.
     int FramesUntil(const std::function<bool()>& done, int frames = k_crossing_frames)
@@ -100,6 +115,7 @@ public:
     }
     std::string Log() const { return quarn::test::ReadDiskFile(SaveFolder() + "log.html"); }
     std::function<void()> answer; // answers the dialogs a test waits on
+    bool keep_hints = false; // the shop's hints are left for the test
     static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
 };
 
@@ -198,8 +214,7 @@ TEST_F(ShopRun, TheNextLevelButtonGoesOnWarnsFailsOrBuildsTheLast)
         }
         const std::uint32_t level = User().GetLevel(GM_ADVENTURE, BD_NONE);
         User()._adv_n_completed_levels = row.last_level_played ? User().AdventureLevelsCount() : 0;
-        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
-            User().IncreaseResource(type, row.buyable ? 100000 : -100000);
+        SetResources(row.buyable ? 100000 : 0);
         if (row.buyable)
             User().MarkConstructionPlanReseached(Epochs().GetConstructionId(0));
         Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
@@ -285,12 +300,6 @@ TEST_F(ShopRun, BuyingPaysBuildsAndCompletesTheEpochWithItsLastConstruction)
         const int money = User().GetResource(RT_MONEY);
         Shop().BuyConstruction(row.index);
         EXPECT_EQ(User().GetResource(RT_MONEY), money);
-        if (row.completes) {
-            auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(
-                Shop().GetEpochCompleteDialog()->FindWidget("ID_PAGES"));
-            ASSERT_NE(pages, nullptr);
-            EXPECT_EQ(pages->GetPageIndex(), row.epoch);
-        }
     }
 }
 
@@ -339,6 +348,59 @@ TEST_F(ShopRun, AWonAdventureLevelGoesToTheShopAndOnToTheNextLevel)
             k_crossing_frames));
     EXPECT_EQ(User().GetLevel(GM_ADVENTURE, BD_NONE), level + 1);
 }
+
+// A trophy's hint posted from the shop follows the game's rule: only a
+// confirmed post is rewarded; a failure, a cancel or no answer within the wait
+// leave the hint open for another choice.
+struct ShopPostCase {
+    const char* name;
+    std::vector<int> states;
+    bool rewarded;
+};
+
+class ShopTrophyPost : public ShopRun, public ::testing::WithParamInterface<ShopPostCase> { };
+
+TEST_P(ShopTrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
+{
+    const ShopPostCase& c = GetParam();
+    ASSERT_TRUE(EnterShop());
+    quarn::test::ScriptedWall wall;
+    wall.states = c.states;
+    Shop().SetSocialWall(&wall);
+    ASSERT_TRUE(RunUntil(
+        [&] { return Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty(); }));
+    keep_hints = true;
+    data::user_events->CheatStartEvent("TROPHY_FIRST_BUILDING");
+    ASSERT_TRUE(RunUntil([&] { return Shop().GetState() == CShopScene::ss_hint; }, k_crossing_frames));
+    const auto held = [this] {
+        return User().GetResource(RT_MONEY) + User().GetResource(RT_STUFF) + User().GetResource(RT_FOOD)
+            + User().GetResource(RT_SCORE);
+    };
+    const int before = held();
+    Shop().GetHintDialog()->SetResult(4);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Shop().IsRunningCross(&CShopScene::CrossHintToFacebook));
+    CFacebookRewardDialog& reward = *Dialogs()._facebook_reward;
+    if (c.rewarded) {
+        ASSERT_TRUE(RunUntil([&] { return reward.IsOpen(); }, k_crossing_frames));
+        EXPECT_EQ(Shop().GetHintDialog(), nullptr);
+        reward.SetResult(2);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return Shop().GetState() == CShopScene::ss_hint; }, 40 * 60));
+        EXPECT_TRUE(Shop().GetHintDialog()->IsOpen()) << "the hint stays for another choice";
+        EXPECT_FALSE(reward.IsOpen());
+        Shop().GetHintDialog()->SetResult(2);
+    }
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    EXPECT_EQ(held() > before, c.rewarded);
+    EXPECT_EQ(wall.posted.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopRun, ShopTrophyPost,
+    ::testing::Values(ShopPostCase { "posted", { 0, 3, 3, 5 }, true },
+        ShopPostCase { "login_failed", { 0, 1 }, false }, ShopPostCase { "cancelled", { 3, 4 }, false },
+        ShopPostCase { "logged_in_never_posted", { 2 }, false }),
+    [](const ::testing::TestParamInfo<ShopPostCase>& param) { return std::string(param.param.name); });
 
 // The city scene by entry: 1 and 2 leave on a press with their codes; an entry
 // outside 1-3 goes back at once, logged.

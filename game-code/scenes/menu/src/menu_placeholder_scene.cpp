@@ -1,8 +1,8 @@
 #include "velmora/scenes/menu/menu_placeholder_scene.h"
 
+#include "velmora/city/common_city.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
-#include "velmora/city/common_city.h"
 #include "velmora/scenes/common/common_dialogs.h"
 
 CMenuPlaceholderScene* CMenuPlaceholderScene::Create(
