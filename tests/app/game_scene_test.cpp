@@ -552,6 +552,8 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
             ASSERT_TRUE(RunUntil(
                 [&] {
                     const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2); // the shop's first-visit tutorial
                     return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
                 },
                 k_crossing_frames));

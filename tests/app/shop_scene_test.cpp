@@ -309,6 +309,10 @@ TEST_F(ShopRun, AnEpochCompletesIntoTheNextWithTheFanfareStoppedOnceFaded)
 {
     ASSERT_TRUE(EnterShop());
     BuyAllButLast();
+    // The first building's trophy hint comes after a delay and is closed.
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
     const std::uint32_t last = Epochs().GetConstructionsCount() - 1;
     User().MarkConstructionPlanReseached(Epochs().GetConstructionId(last));
     for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
@@ -316,7 +320,8 @@ TEST_F(ShopRun, AnEpochCompletesIntoTheNextWithTheFanfareStoppedOnceFaded)
     Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_buy + static_cast<int>(last));
     ASSERT_TRUE(Frame());
     ASSERT_TRUE(Shop().IsRunningCross(&CShopScene::CrossEpochComplete)) << "in the frame of the purchase";
-    ASSERT_TRUE(RunUntil([&] { return Shop().GetStateRecord().GetCrossStep() == 3; }, k_crossing_frames));
+    ASSERT_TRUE(RunUntil([&] { return Shop().GetStateRecord().GetCrossStep() == 3; }, k_crossing_frames))
+        << "step " << Shop().GetStateRecord().GetCrossStep() << ", upgrading " << Shop().IsCityUpgrading();
     // A touch during the fireworks opens the dialog at once.
     ASSERT_TRUE(Click(512, 400));
     ASSERT_TRUE(RunUntil([&] { return Shop().GetEpochCompleteDialog()->IsOpen(); }, k_crossing_frames));
