@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer. The engine's layers,
 # lowest first: sys, core, os, kernel, xml, resources, particles, objects, systems, gui,
-# engine; above them the game's layers: model, widgets, board, the scenes (common
+# engine; above them the game's layers: model, widgets, board, city, the scenes (common
 # below the others, which stand side by side and may not include each other), app,
 # demo; then the platform shells. Our libraries (libs/) stand below every layer and
 # include none of the engine's headers.
@@ -21,7 +21,7 @@ for i in "${!layers[@]}"; do
     rank[${layers[$i]}]=$i
 done
 next=${#layers[@]}
-game=(model widgets board scenes/common)
+game=(model widgets board city scenes/common)
 for layer in "${game[@]}"; do
     rank[$layer]=$next
     next=$((next + 1))

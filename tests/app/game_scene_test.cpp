@@ -21,6 +21,7 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
@@ -29,6 +30,8 @@
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <functional>
@@ -146,8 +149,12 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
     const auto time = [](Run& run) -> quarn::AResultable* { return run.Scene().GetTimePanel().get(); };
     const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
     const auto city_back = [](Run& run) {
-        run.Current()->PressButton("ID_BACK");
-        return run.Frame();
+        auto& city = dynamic_cast<CCityScene&>(*run.game->GetRegisteredScene(CGame::state_city));
+        // A press while the city fades in starts nothing.
+        if (!run.RunUntil([&] { return city.GetState() == CCityScene::cs_viewing; }, k_crossing_frames))
+            return false;
+        city.OnEvent(CCityScene::k_event_press, {}, {});
+        return run.RunUntilState(CGame::state_game, k_crossing_frames);
     };
     const auto play = [](Run& run) { return run.PlayFromMenu("ID_PLAY"); };
     const Step steps[] = {
@@ -498,7 +505,8 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
 }
 
 // Played to its result by clicks on cells: the time runs out (a lost level
-// is played again) and then a won one goes on to the mode's next level.
+// is played again) and then a won one goes on to the mode's next level (the
+// adventure's through the shop).
 TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
 {
     const struct {
@@ -539,6 +547,29 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
         ASSERT_TRUE(ClickAMove());
         Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
         ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+        if (mode.mode == GM_ADVENTURE) {
+            // A won adventure level goes through the shop.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2); // the shop's first-visit tutorial
+                    return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
+                },
+                k_crossing_frames));
+            dynamic_cast<CShopScene&>(*game->GetCurrentScene())
+                .GetBottomPanel()
+                ->SetResult(CBottomShopPanel::k_result_next_level);
+            // The shop's first-visit tutorial is closed as it comes.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2);
+                    return game->GetState() == CGame::state_game;
+                },
+                k_crossing_frames));
+        }
         ASSERT_TRUE(Settled(gss_game));
         if (mode.mode == GM_TOURNEY)
             EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE),

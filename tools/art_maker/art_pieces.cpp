@@ -3,6 +3,7 @@
 #include "art_canvas.h"
 #include "backdrop_painter.h"
 #include "ball_painter.h"
+#include "city_painter.h"
 #include "control_painter.h"
 #include "epoch_painter.h"
 #include "field_painter.h"
@@ -178,9 +179,27 @@ void PaintMenuAwards(const CArtCanvas& canvas)
     panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
+// The city view's buildings, an epoch to a sheet (the eighth: the finished
+// game's), and their highlights on sheets of their own: only the highlights
+// are pressed, so only they need the engine's transparency map.
+std::vector<Piece> WithCity(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (int epoch = 0; epoch < CCityPainter::k_sheets; ++epoch) {
+        for (const bool highlight : { false, true }) {
+            names.push_back((highlight ? "city_glow_" : "city_epoch_") + std::to_string(epoch + 1));
+            pieces.push_back({ names.back().c_str(), CCityPainter::k_per_epoch * CCityPainter::k_cell,
+                CCityPainter::k_levels * CCityPainter::k_cell_height,
+                [epoch, highlight](
+                    const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(epoch, highlight); } });
+        }
+    }
+    return pieces;
+}
+
 const std::vector<Piece>& Pieces()
 {
-    static const std::vector<Piece> pieces = WithPlans({
+    static const std::vector<Piece> pieces = WithCity(WithPlans({
         { "chips", 6 * k_cell, k_cell,
             [](const CArtCanvas& canvas) {
                 const CGemPainter gems(canvas);
@@ -213,6 +232,9 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CEpochPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
+        // The city view.
+        { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
+        { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
@@ -263,7 +285,7 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
         { "particle_digit_9", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
-    });
+    }));
     return pieces;
 }
 

@@ -34,6 +34,12 @@ namespace quarn::tools {
 //                        from (0, 192)
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
+//   city_valley 1024x768 the city's valley: sky, hills, meadow, river and road, opaque
+//   city_trees  1024x768 the trees in front of the city, transparent elsewhere
+//   city_epoch_1 .. city_epoch_8  512x576  an epoch's four buildings (8: the
+//                        game-complete ones) in 128x192 cells: row = upgrade
+//                        level, column = building; each stands on (64, 176)
+//   city_glow_1 .. city_glow_8     512x576  their highlights, laid out the same
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
 //   game_panels 512x384  the panels beside the board: a 72x72 bonus slot and its
 //                        highlight at (0, 0) and (72, 0), four 48x48 frames of a

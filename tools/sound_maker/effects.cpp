@@ -228,6 +228,60 @@ Buffer InvalidSymbol()
     return b;
 }
 
+// Building in the city: three mallet knocks and a bright bell.
+Buffer Build()
+{
+    Buffer b = Silence(1.1);
+    for (int i = 0; i < 3; ++i) {
+        const Buffer knock = Pop(260.0, 110.0, 0.1, 11 + static_cast<std::uint32_t>(i));
+        const std::size_t at = static_cast<std::size_t>(0.16 * i * rate);
+        for (std::size_t j = 0; j < knock.size() && at + j < b.size(); ++j)
+            b[at + j] += knock[j];
+    }
+    AddBell(b, 0.5, NoteHz(84), 0.45, 0.25);
+    AddBell(b, 0.56, NoteHz(91), 0.3, 0.2);
+    return b;
+}
+
+// A rocket's burst: a thump of low noise that crackles out.
+Buffer RocketBurst()
+{
+    Buffer b = Silence(1.2);
+    Noise noise(41);
+    LowPass low;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double boom = low.Run(noise.Next(), 700.0) * Pluck(t, 0.003, 0.12);
+        const double crackle = (noise.Next() > 0.97 ? 1.0 : 0.0) * Gate(t, 0.1, 0.6, 0.4) * 0.5;
+        b[i] = static_cast<float>(1.6 * boom + crackle);
+    }
+    return b;
+}
+
+// The salute as a whole: bright glitter falling over a held chord.
+Buffer Salute()
+{
+    Buffer b = Silence(1.6);
+    for (int i = 0; i < 16; ++i)
+        AddBell(b, 0.06 * i, NoteHz(96 - (i * 7) % 19), 0.16, 0.08);
+    for (int note : { 67, 71, 74 })
+        AddTone(b, 0.0, 1.2, NoteHz(note), 0.12, 1, 0.5, 0.01);
+    return b;
+}
+
+// The credits' fanfare: a rising call answered by a full chord.
+Buffer CreditsFanfare()
+{
+    Buffer b = Silence(2.6);
+    const int call[] = { 60, 64, 67, 72, 67, 72 };
+    for (int i = 0; i < 6; ++i)
+        AddTone(b, 0.12 * i, 0.11, NoteHz(call[i]), 0.32, 2, 0.2, 0.0);
+    for (int note : { 60, 64, 67, 72, 76 })
+        AddTone(b, 0.78, 1.5, NoteHz(note), 0.2, 1, 0.8, 0.004);
+    AddBell(b, 0.78, NoteHz(96), 0.18, 0.5);
+    return b;
+}
+
 } // namespace
 
 // The level tally's counters: a light ratchet of wooden ticks.
@@ -281,6 +335,12 @@ std::vector<Effect> MakeEffects()
         { "combo.wav", Arpeggio({ 84, 88, 91, 96 }, 0.07, 0.12, 0.6) },
         { "bonus.wav", Sparkle() },
         { "level_complete.wav", Fanfare() },
+        // The city: building, its fireworks, and the game's end.
+        { "build.wav", Build() },
+        { "salute.wav", Salute() },
+        { "rocket_flight.wav", Whoosh(300.0, 2400.0, 0.9) },
+        { "rocket_burst.wav", RocketBurst() },
+        { "credits_fanfare.wav", CreditsFanfare() },
         { "lose_life.wav", Fall() },
         { "add_life.wav", Arpeggio({ 79, 86 }, 0.12, 0.2, 0.8) },
         { "ice_break.wav", IceBreak() },

@@ -19,10 +19,10 @@
 #include "velmora/app/game_profile_stage.h"
 #include "velmora/app/platform_services.h"
 #include "velmora/board/game_data_stages.h"
+#include "velmora/city/common_city.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/city/city_scene.h"
-#include "velmora/scenes/city/common_city.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
@@ -195,6 +195,13 @@ void CGame::Init(std::uint32_t stage)
     default:
         break;
     }
+}
+
+void CGame::OnProfileStateLoaded()
+{
+    _prev_state = state_none;
+    if (_common_city)
+        _common_city->Reconstruct(CUser::CT_CURRENT);
 }
 
 void CGame::RegisterState(StateType state, const std::shared_ptr<quarn::AScene>& scene)

@@ -595,9 +595,29 @@ void CGameScene::CrossPrepareLevelCompletion()
     }
 }
 
+// A won adventure level goes to the shop, which leads on to the next level.
 void CGameScene::CrossAdventureLevelComplete()
 {
-    StandInNextLevel(true);
+    switch (CrossStep()) {
+    case 0:
+        ClearBoardEffects();
+        _field->CloseEx();
+        ClosePanels();
+        _screen_fader->FadeTo(k_black);
+        SetCrossStep(1);
+        break;
+    case 1:
+        if (!Done(_screen_fader))
+            break;
+        _field->FinishClosing();
+        data::user->FinishLevel(_cur_level->mode, BD_NONE);
+        _completion_pending = false;
+        FinishCross();
+        EndScene(k_exit_shop);
+        break;
+    default:
+        break;
+    }
 }
 
 void CGameScene::CrossAdventureLevelFail()

@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/menu_placeholder_scene.h"
 
+#include "velmora/city/common_city.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -31,6 +32,12 @@ void CMenuPlaceholderScene::DoPreRun()
     if (_common_dialogs) {
         _common_dialogs->AttachToScene(this);
         _common_dialogs->ApplyUser();
+    }
+    // The player's city stands behind the menu.
+    if (_common_city) {
+        _common_city->AttachToScene(this);
+        _common_city->Show();
+        _common_city->AllowConstructionInfo(true);
     }
 }
 

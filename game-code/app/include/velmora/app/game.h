@@ -103,7 +103,8 @@ public:
     CTrophyRoomDialog* GetTrophyRoomDialog();
     CGameScene& GetGameScene() { return *_game_scene; }
     CMenuScene& GetMenuScene() { return _menu_image; }
-    void OnProfileStateLoaded() { _prev_state = state_none; }
+    // Forgets the previous scene state and rebuilds the city from the player's city.
+    void OnProfileStateLoaded();
     template <class Archive> void serialize(Archive& archive, const unsigned int version);
 
 private:
