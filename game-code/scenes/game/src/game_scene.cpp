@@ -405,12 +405,6 @@ void CGameScene::DoPreRun()
     }
     CUser& user = *data::user;
     const int mode = user.GetGameMode();
-    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
-        if (other == mode)
-            CreateModeDialogs(other);
-        else
-            DestroyModeDialogs(other);
-    }
     if (_sounds_group != -1) {
         if (engine::rm::sound_cache.available())
             engine::rm::sound_cache->Precache(static_cast<std::uint32_t>(_sounds_group));
@@ -423,12 +417,8 @@ void CGameScene::DoPreRun()
             _common_dialogs->_pause_dialog->TuneFor(static_cast<GameMode>(mode));
         adventure_panel = _common_dialogs->_top_panel;
     }
-    for (AWidget* panel :
-        { static_cast<AWidget*>(adventure_panel.get()), static_cast<AWidget*>(_tourney_top_panel.get()),
-            static_cast<AWidget*>(_blitz_top_panel.get()), static_cast<AWidget*>(_extras_top_panel.get()) }) {
-        if (panel)
-            panel->InstantClose();
-    }
+    if (adventure_panel)
+        adventure_panel->InstantClose();
     if (_time_panel)
         _time_panel->InstantClose();
     if (_field)
@@ -442,6 +432,20 @@ void CGameScene::DoPreRun()
         _screen_fader->SetFade(255);
         _leave_for_menu = true;
         return;
+    }
+    // Only for a mode the profile can play: the blitz strip's counters read the
+    // player's run, which a damaged difficulty does not name.
+    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
+        if (other == mode)
+            CreateModeDialogs(other);
+        else
+            DestroyModeDialogs(other);
+    }
+    for (AWidget* panel :
+        { static_cast<AWidget*>(_tourney_top_panel.get()), static_cast<AWidget*>(_blitz_top_panel.get()),
+            static_cast<AWidget*>(_extras_top_panel.get()) }) {
+        if (panel)
+            panel->InstantClose();
     }
     // Each mode's own top panel; the adventure's stands in where game.xml lacks one.
     _cur_top_panel = adventure_panel;
