@@ -3,15 +3,26 @@
 // view states they leave, the chips key, the application going inactive, the
 // mode slots, and a level played to its result in each mode.
 #include "game_stepper.h"
+#include "quarn/gui/gui_button.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_label.h"
+#include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "quarn/objects/label.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "scripted_social_wall.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/panels/blitz_top_panel.h"
@@ -186,6 +197,116 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
     EXPECT_EQ(Errors(), _engine_problems);
 }
 
+TEST_F(GameSceneRun, TheFirstLevelsTutorialHintsShowOverTheBoardAndCloseBackToPlay)
+{
+    ASSERT_TRUE(StartToMenu());
+    close_hints = false;
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    int shown = 0;
+    while (RunUntil([&] { return Scene().GetState() == gss_hint; }, 300)) {
+        ASSERT_NE(Scene().GetHintDialog(), nullptr);
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen());
+        EXPECT_FALSE(Field().AreMovesEnabled()) << "no moves while a hint shows";
+        Scene().GetHintDialog()->SetResult(2);
+        ASSERT_TRUE(Settled(gss_game));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+        ++shown;
+        ASSERT_LT(shown, 20);
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(Scene()._hints_to_show.empty());
+    EXPECT_TRUE(Field().AreMovesEnabled());
+}
+
+// A trophy's hint offers the post; the social network's answers decide. Only
+// a confirmed post opens the reward (credited once); a refusal, a failure or
+// no answer within the wait leave the hint open for another choice.
+struct PostCase {
+    const char* name;
+    std::vector<int> states;
+    bool rewarded;
+};
+
+class TrophyPost : public GameSceneRun, public ::testing::WithParamInterface<PostCase> { };
+
+TEST_P(TrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
+{
+    const PostCase& c = GetParam();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    quarn::test::ScriptedWall wall;
+    wall.states = c.states;
+    Scene().SetSocialWall(&wall);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }));
+    close_hints = false;
+    data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER");
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }));
+    const auto held = [] {
+        return data::user->GetResource(RT_MONEY) + data::user->GetResource(RT_STUFF)
+            + data::user->GetResource(RT_FOOD) + data::user->GetResource(RT_SCORE);
+    };
+    const int before = held();
+    Scene().GetHintDialog()->SetResult(4);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    CFacebookRewardDialog& reward = *Dialogs()._facebook_reward;
+    if (c.rewarded) {
+        ASSERT_TRUE(RunUntil([&] { return reward.IsOpen(); }, k_crossing_frames));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        reward.SetResult(2);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }, 40 * 60));
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen()) << "the hint stays for another choice";
+        EXPECT_FALSE(reward.IsOpen());
+        Scene().GetHintDialog()->SetResult(2);
+    }
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(held() > before, c.rewarded);
+    EXPECT_EQ(wall.posted.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
+    ::testing::Values(PostCase { "posted", { 0, 3, 3, 5 }, true },
+        PostCase { "login_failed", { 0, 1 }, false }, PostCase { "cancelled", { 3, 4 }, false },
+        PostCase { "logged_in_never_posted", { 2 }, false }),
+    [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+
+// The texts of every shown label and button under the widget, pages included.
+void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
+{
+    if (!widget || widget->IsClosed())
+        return;
+    if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(widget))
+        texts.push_back(label->GetLabel().GetFormattedText().str());
+    if (const auto button = std::dynamic_pointer_cast<quarn::CGuiButton>(widget);
+        button && button->GetCaption())
+        texts.push_back(button->GetCaption()->GetFormattedText().str());
+    if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(widget)) {
+        for (unsigned long i = 0; i < pages->GetPageCount(); ++i)
+            CollectTexts(pages->GetPage(i), texts);
+    }
+    if (const auto container = std::dynamic_pointer_cast<quarn::AWidgetContainer>(widget))
+        container->ForEach(
+            [&texts](const std::shared_ptr<quarn::AWidget>& child) { CollectTexts(child, texts); });
+}
+
+TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const std::string stand_in = quarn::engine::rm::locale_cache->GetString("").str();
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        std::vector<std::string> texts;
+        CollectTexts(game->GetCurrentScene(), texts);
+        EXPECT_FALSE(texts.empty());
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(stand_in), std::string::npos) << text;
+    }
+}
+
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
 {
     ASSERT_TRUE(StartToMenu());
@@ -239,11 +360,12 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
         const char* button;
         int mode;
         CGameScene::LevelSlot slot;
+        const char* music; // where the player's own has none
     } modes[] = {
-        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras },
-        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney },
-        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy },
-        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras, "extras_music" },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney, "tourney_music" },
+        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy, "blitz_music" },
+        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure, "adventure_music" },
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
@@ -255,12 +377,28 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
         EXPECT_EQ(data::user->GetGameMode(), mode.mode);
         EXPECT_EQ(Scene()._cur_level, &Scene()._levels[mode.slot]);
         EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+        const std::string own = data::user->GetMusic(mode.mode);
+        EXPECT_EQ(Scene().GetSoundTheme().GetMusicAlias(), own.empty() ? mode.music : own);
     }
     // Back in the adventure: its board and statistics as they were left.
     EXPECT_EQ(Field().Statistics().n_matches, matches);
     std::string again;
     ASSERT_TRUE(Field().SaveLevel(again, statistics));
     EXPECT_EQ(again, adventure);
+
+    // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(4);
+    ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+    Current()->PressButton("ID_PLAY_BLITZ");
+    ASSERT_TRUE(Frame());
+    const CPlayTimer& timer = Scene()._cur_level->play_timer;
+    const float slow = data::game::blitz->GetSlowTime(BD_EASY);
+    const float coefficient = data::game::blitz->GetSlowTimeCoeff(BD_EASY);
+    ASSERT_GT(slow, 0.0f);
+    EXPECT_FLOAT_EQ(timer._slow_coefficient, (coefficient - 1.0f) / slow);
+    EXPECT_GT(timer._slow_time_left, 0.0f);
     EXPECT_EQ(Errors(), _engine_problems);
 }
 

@@ -42,7 +42,8 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_digit_0", 32, 32 }, { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 },
         { "particle_digit_3", 32, 32 }, { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 },
         { "particle_digit_6", 32, 32 }, { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 },
-        { "particle_digit_9", 32, 32 } };
+        { "particle_digit_9", 32, 32 }, { "particle_word_match", 128, 40 },
+        { "particle_word_combo", 128, 40 } };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -212,8 +212,12 @@ bool CGameScene::DoInit()
     const CXmlNode root = file.SelectFirstNode("Game");
     _sounds_group = root.GetAttrAsInt("sounds_group", -1);
     _sound_theme.Load(root.SelectFirstNode("SoundTheme"));
-    _panel_delay_seconds
-        = root.SelectFirstNode("Settings").GetAttrAsFloat("panels_after_field_open_delay", 0.0f);
+    const CXmlNode settings = root.SelectFirstNode("Settings");
+    _panel_delay_seconds = settings.GetAttrAsFloat("panels_after_field_open_delay", 0.0f);
+    const CXmlNode mode_music = settings.SelectFirstNode("ModeMusic");
+    const char* const mode_names[] = { "", "adventure", "tourney", "blitz", "extras" };
+    for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode)
+        _mode_music[mode] = mode_music.GetAttrAsString(mode_names[mode], "");
 
     if (engine::values.available()) {
         engine::values->Create(
@@ -491,7 +495,10 @@ void CGameScene::StartMusic()
 {
     if (!_music_restart && !IsVlm1())
         return;
-    const std::string music = data::user->GetMusic(data::user->GetGameMode());
+    const int mode = data::user->GetGameMode();
+    std::string music = data::user->GetMusic(mode);
+    if (music.empty() && mode >= GM_ADVENTURE && mode <= GM_EXTRAS)
+        music = _mode_music[mode];
     if (!music.empty())
         _sound_theme.Retrack(music);
     _sound_theme.Start();
@@ -837,6 +844,7 @@ CGuiDialogEx* CGameScene::PauseDialog() const
 bool CGameScene::DoUpdateAfterWidgets(float dt)
 {
     _sound_theme.Update();
+    _frame_dt = dt;
     if (_leave_for_menu) {
         // Ended here: the run starts only after the entry.
         _leave_for_menu = false;

@@ -531,7 +531,7 @@ void CGameScene::CrossHintToFacebook()
         SetCrossStep(2);
         break;
     case 2:
-        switch (_social_post->Update(1.0f / 60.0f)) {
+        switch (_social_post->Update(_frame_dt)) {
         case CSocialPost::post_waiting:
             break;
         case CSocialPost::post_refused:

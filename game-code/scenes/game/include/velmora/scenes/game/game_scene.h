@@ -238,6 +238,8 @@ private:
     int _sounds_group = -1;
     CSoundTheme _sound_theme;
     bool _music_restart = true;
+    // Each mode's music where the player's own has none ("ModeMusic").
+    std::string _mode_music[5];
     std::shared_ptr<quarn::CPicture> _background;
     std::uint32_t _background_index = 0xFFFFFFFFu;
     std::shared_ptr<CCommonDialogs> _common_dialogs;
@@ -279,6 +281,7 @@ private:
     float _panel_delay_seconds = 0.0f;
     bool _inited = false;
     bool _leave_for_menu = false; // the entry found nothing it could play
+    float _frame_dt = 0.0f; // the frame's time, for the crossings that wait on a clock
 };
 
 BOOST_CLASS_VERSION(CGameScene, 102)
