@@ -307,6 +307,75 @@ TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
     }
 }
 
+// While a bonus is selected a touch goes to the board alone: on a cell the
+// bonus cannot act on, or with the second button, it cancels the bonus.
+TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Idle());
+    CUser& user = *data::user;
+    int low = 0;
+    int full = 0;
+    user.GetResourceRange(RT_BONUS_FIRST, low, full);
+    user.SetResourceAvailable(RT_BONUS_FIRST);
+    const auto select = [&] {
+        user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
+        return Field().SelectBonus(0, Scene().GetBonusIndicatorCenter(0)) && Frame();
+    };
+    std::uint32_t cell = 0;
+    while (cell < Field().Chips().GetCellCount() && !Field().HasStableChip(cell))
+        ++cell;
+    const auto chip = data::game::level->CellToScrCenter(cell);
+    const struct {
+        const char* name;
+        std::function<bool()> touch;
+        bool acted;
+    } cases[] = {
+        { "a click off the board", [&] { return Click(150, 700); }, false },
+        { "the second button",
+            [&] {
+                return Frame({ quarn::test::Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300) })
+                    && Frame({ quarn::test::Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 600, 300) });
+            },
+            false },
+        { "a click on a chip", [&] { return Click(static_cast<int>(chip.x), static_cast<int>(chip.y)); },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(select());
+        ASSERT_TRUE(Field().Bonuses().HasSelectedBonus());
+        const std::size_t uses = Field().Statistics().bonus_uses.size();
+        ASSERT_TRUE(c.touch());
+        EXPECT_FALSE(Field().Bonuses().HasSelectedBonus());
+        EXPECT_EQ(Field().Statistics().bonus_uses.size(), uses + (c.acted ? 1u : 0u));
+        EXPECT_EQ(user.IsBonusReady(0), !c.acted) << "a cancelled bonus keeps its charge";
+    }
+}
+
+TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
+    const std::uint32_t level = data::user->GetLevel(GM_TOURNEY, BD_NONE);
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    ASSERT_GT(Field().Statistics().n_matches, 0u);
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(8);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), level);
+    EXPECT_EQ(Field().Statistics().n_matches, 0u) << "a fresh board";
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_FALSE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+}
+
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
 {
     ASSERT_TRUE(StartToMenu());

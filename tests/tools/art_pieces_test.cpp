@@ -33,17 +33,42 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         const char* name;
         std::uint32_t width;
         std::uint32_t height;
-    } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
-        { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "controls", 256, 256 },
-        { "hint_icons", 192, 48 }, { "background", 1024, 768 }, { "title_card", 1024, 768 },
-        { "side_decor", 256, 768 }, { "pointer", 32, 32 }, { "game_panels", 512, 384 },
-        { "awards", 512, 256 }, { "particle_star", 32, 32 }, { "particle_spark", 64, 16 },
-        { "particle_glow", 64, 64 }, { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 },
-        { "particle_digit_0", 32, 32 }, { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 },
-        { "particle_digit_3", 32, 32 }, { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 },
-        { "particle_digit_6", 32, 32 }, { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 },
-        { "particle_digit_9", 32, 32 }, { "particle_word_match", 128, 40 },
-        { "particle_word_combo", 128, 40 } };
+    } cases[] = {
+        { "chips", 384, 64 },
+        { "balls", 512, 192 },
+        { "field", 512, 128 },
+        { "selection", 64, 64 },
+        { "sparkle", 512, 64 },
+        { "button", 192, 168 },
+        { "panel", 256, 256 },
+        { "controls", 256, 256 },
+        { "hint_icons", 192, 48 },
+        { "background", 1024, 768 },
+        { "title_card", 1024, 768 },
+        { "trophies", 1024, 256 },
+        { "side_decor", 256, 768 },
+        { "pointer", 32, 32 },
+        { "game_panels", 512, 384 },
+        { "awards", 512, 256 },
+        { "particle_star", 32, 32 },
+        { "particle_spark", 64, 16 },
+        { "particle_glow", 64, 64 },
+        { "particle_puff", 64, 64 },
+        { "particle_shard", 64, 16 },
+        { "particle_digit_0", 32, 32 },
+        { "particle_digit_1", 32, 32 },
+        { "particle_digit_2", 32, 32 },
+        { "particle_digit_3", 32, 32 },
+        { "particle_digit_4", 32, 32 },
+        { "particle_digit_5", 32, 32 },
+        { "particle_digit_6", 32, 32 },
+        { "particle_digit_7", 32, 32 },
+        { "particle_digit_8", 32, 32 },
+        { "particle_digit_9", 32, 32 },
+        { "menu_awards", 448, 128 },
+        { "particle_word_match", 128, 40 },
+        { "particle_word_combo", 128, 40 },
+    };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,9 @@
 #include "particle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
+#include "trophy_painter.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -130,17 +132,40 @@ void PaintAwards(const CArtCanvas& canvas)
     for (int i = 0; i < 4; ++i) {
         const Rgba light = Rgba::Hex(medals[i].light);
         const Rgba dark = Rgba::Hex(medals[i].dark);
-        panels.Medal(large * i, 0, large, light, dark, i < 3);
-        panels.Medal(small * i, 2 * large, small, light, dark, i < 3);
+        for (const auto& [at_x, at_y, size] : { std::array<double, 3> { large * i, 0, large },
+                 std::array<double, 3> { small * i, 2 * large, small } }) {
+            // The ribbon's ends reach a little past the square: kept inside the cell.
+            const double inset = size * 0.06;
+            if (i < 3)
+                panels.Medal(at_x + inset, at_y + inset, size - 2 * inset, light, dark);
+            else
+                panels.NoMedal(at_x, at_y, size);
+        }
     }
     for (int i = 0; i < 6; ++i) {
         const Rgba light = Rgba::Hex(cups[i].light);
         const Rgba dark = Rgba::Hex(cups[i].dark);
-        const double gloss = i < 5 ? 0.7 : 0.4;
         if (i < 5)
-            panels.Cup(large * i, large, large, light, dark, gloss);
-        panels.Cup(small * (4 + i), 2 * large, small, light, dark, gloss);
+            panels.Cup(large * i, large, large, light, dark);
+        panels.Cup(small * (4 + i), 2 * large, small, light, dark);
     }
+}
+
+// The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
+// diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
+// the player's row in a chart, 416 and 272 wide.
+void PaintMenuAwards(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    const std::uint32_t cups[][2] = { { 0xB8BCC4, 0x5E636E }, { 0xF0B27A, 0x8A4E1C }, { 0xF4F6FA, 0x8C95A6 },
+        { 0xFFE27A, 0xB07818 }, { 0xE6F4F1, 0x6FA9A0 }, { 0xD8F4FF, 0x4C8FD6 } };
+    for (int i = 0; i < 6; ++i)
+        panels.Cup(64.0 * i, 0, 64, Rgba::Hex(cups[i][0]), Rgba::Hex(cups[i][1]));
+    panels.Medal(384, 0, 32, Rgba::Hex(0xFFE27A), Rgba::Hex(0xB07818));
+    panels.Medal(416, 0, 32, Rgba::Hex(0xF4F6FA), Rgba::Hex(0x8C95A6));
+    panels.Medal(384, 32, 32, Rgba::Hex(0xF0B27A), Rgba::Hex(0x8A4E1C));
+    panels.Fill(0, 64, 416, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
+    panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
 const std::vector<Piece>& Pieces()
@@ -177,10 +202,12 @@ const std::vector<Piece>& Pieces()
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
+        { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
         { "awards", 512, 256, PaintAwards },
+        { "menu_awards", 448, 128, PaintMenuAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

@@ -24,6 +24,10 @@ namespace quarn::tools {
 //                        (tip at 72,0); then 32x32 icons: stuff, food, a life
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
+//   trophies    1024x256 the trophy room: seven 96x96 trophies lit along the
+//                        top and grey from (0, 96), a 64x192 beam at (704, 0),
+//                        a 192x192 sun at (768, 0), five 64x64 status badges
+//                        from (0, 192)
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
@@ -39,6 +43,11 @@ namespace quarn::tools {
 //                        96x96 cups bronze, silver, gold, platinum and diamond
 //                        from (0, 96); then 40x40 the same four medals, the
 //                        five cups and a grey cup from (0, 192)
+//   menu_awards 448x128  the menus' cups, 64x64 from (0, 0): none (grey),
+//                        bronze, silver, gold, platinum, diamond; then 32x32
+//                        medals: gold at (384, 0), silver at (416, 0), bronze
+//                        at (384, 32); the player's row marks, 416x30 at
+//                        (0, 64) and 272x30 at (0, 96)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
 //   particle_glow   64x64  a round glow
