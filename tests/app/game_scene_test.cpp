@@ -363,7 +363,7 @@ TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
     ASSERT_TRUE(ClickAMove());
     ASSERT_TRUE(Idle());
     ASSERT_GT(Field().Statistics().n_matches, 0u);
-    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
     ASSERT_TRUE(Settled(gss_pause));
     Dialogs()._pause_dialog->SetResult(8);
     ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
@@ -456,7 +456,7 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     EXPECT_EQ(again, adventure);
 
     // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
-    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
     ASSERT_TRUE(Settled(gss_pause));
     Dialogs()._pause_dialog->SetResult(4);
     ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
