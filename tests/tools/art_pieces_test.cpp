@@ -68,6 +68,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "menu_awards", 448, 128 },
         { "particle_word_match", 128, 40 },
         { "particle_word_combo", 128, 40 },
+        { "epochs", 672, 384 },
     };
     ASSERT_EQ(CArtPieces::Names().size(), std::size(cases));
     for (const auto& c : cases) {
