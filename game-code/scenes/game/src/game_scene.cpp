@@ -291,8 +291,9 @@ void CGameScene::DoDestroy()
 
 void CGameScene::CreateModeDialogs(int mode)
 {
-    if (mode < GM_ADVENTURE || mode > GM_EXTRAS || !_mode_dialogs[mode].empty())
+    if (mode < GM_ADVENTURE || mode > GM_EXTRAS || _mode_built[mode])
         return;
+    _mode_built[mode] = true;
     const CXmlFile file(k_game_file, CXmlFile::file_name);
     const CXmlNode dialogs = file.SelectFirstNode("Game").SelectFirstNode("Dialogs");
     std::vector<std::shared_ptr<CGuiDialogEx>>& built = _mode_dialogs[mode];
@@ -329,6 +330,7 @@ void CGameScene::DestroyModeDialogs(int mode)
 {
     if (mode < GM_ADVENTURE || mode > GM_EXTRAS)
         return;
+    _mode_built[mode] = false;
     std::vector<std::shared_ptr<CGuiDialogEx>>& built = _mode_dialogs[mode];
     for (auto it = built.rbegin(); it != built.rend(); ++it)
         (*it)->DetachFromContainer();

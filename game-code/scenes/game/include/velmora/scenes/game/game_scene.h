@@ -267,6 +267,7 @@ private:
     DialogPtr<CExtrasGameCompleteDialog> _extras_game_complete;
     // Each mode's dialogs in building order, for detaching.
     std::vector<std::shared_ptr<quarn::CGuiDialogEx>> _mode_dialogs[5];
+    bool _mode_built[5] = {};
     std::shared_ptr<CFlyingChipsWidget> _flights;
     std::shared_ptr<CScreenFader> _dim_fader;
     std::shared_ptr<CScreenFader> _screen_fader;
