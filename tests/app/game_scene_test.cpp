@@ -26,6 +26,9 @@
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
+#include "velmora/scenes/common/panels/extras_top_panel.h"
+#include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
@@ -367,7 +370,7 @@ TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
     ASSERT_TRUE(ClickAMove());
     ASSERT_TRUE(Idle());
     ASSERT_GT(Field().Statistics().n_matches, 0u);
-    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
     ASSERT_TRUE(Settled(gss_pause));
     Dialogs()._pause_dialog->SetResult(8);
     ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
@@ -442,7 +445,7 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
-        Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+        Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
         ASSERT_TRUE(Settled(gss_pause));
         Dialogs()._pause_dialog->SetResult(4);
         ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
@@ -460,7 +463,7 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     EXPECT_EQ(again, adventure);
 
     // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
-    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
     ASSERT_TRUE(Settled(gss_pause));
     Dialogs()._pause_dialog->SetResult(4);
     ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
@@ -512,22 +515,28 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
     const struct {
         const char* button;
         int mode;
+        std::function<bool(AGameTopPanel*)> own_top_panel;
     } modes[] = {
-        { "ID_PLAY", GM_ADVENTURE },
-        { "ID_PLAY_TOURNEY", GM_TOURNEY },
-        { "ID_PLAY_BLITZ", GM_BLITZ },
-        { "ID_PLAY_EXTRAS", GM_EXTRAS },
+        { "ID_PLAY", GM_ADVENTURE, [](AGameTopPanel* p) { return dynamic_cast<CAdventureTopPanel*>(p); } },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY,
+            [](AGameTopPanel* p) { return dynamic_cast<CTourneyTopPanel*>(p); } },
+        { "ID_PLAY_BLITZ", GM_BLITZ, [](AGameTopPanel* p) { return dynamic_cast<CBlitzTopPanel*>(p); } },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, [](AGameTopPanel* p) { return dynamic_cast<CExtrasTopPanel*>(p); } },
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
         if (game->GetState() == CGame::state_game) {
-            Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+            Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
             ASSERT_TRUE(Settled(gss_pause));
             Dialogs()._pause_dialog->SetResult(4);
             ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
         }
         ASSERT_TRUE(PlayFromMenu(mode.button));
+        // The mode's own strip across the top, the only one open.
+        EXPECT_TRUE(mode.own_top_panel(Scene().GetTopPanel().get()));
+        EXPECT_TRUE(Scene().GetTopPanel()->IsOpen());
+        EXPECT_EQ(Dialogs()._top_panel->IsOpen(), mode.mode == GM_ADVENTURE);
         const std::uint32_t level = data::user->GetLevel(mode.mode, BD_NONE);
         // A few seconds left, moves until they run out; no last chance in blitz.
         data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);

@@ -13,6 +13,8 @@
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_run.h"
 #include "quarn/registry/os.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/sound_cache.h"
 #include "recording_ios.h"
 #include "trophy_net/md5_php_hasher.h"
 #include "trophy_net/trophy_message.h"
@@ -546,6 +548,8 @@ TEST_F(TrophyRoom, FiveLoginsAreKeptAndASixthIsRefused)
 TEST_F(TrophyRoom, NoFrameWaitsForTheServiceAndDestroyingTheRoomMidSendReturnsAtOnce)
 {
     SetValue("send_trophies", 1);
+    // The interface sounds are loaded as a scene opens, not in the frames measured here.
+    quarn::engine::rm::sound_cache->Precache(std::uint32_t { 0 });
     LoopbackServer server({ { Answer::stall, "" } });
     auto room = Make(1, server.Address());
     OpenFully(*room);

@@ -1,10 +1,12 @@
 // One XML document read as the panels beside the board read their nodes: the
 // document is also the resource script of control kinds, and each "BonusPanel",
-// "TimePanel" and "GameTopPanel" element, and each of the adventure's result
-// dialogs (and the root, as each of them) is built as its panel, opened, run over frames on the level clock
-// while the pointer presses, asked for its positions and targets, and closed. Without a player or a board the
-// panels skip what needs them, as they must. Malformed XML is a level-0 assert (crush_exception), which is
-// what the program does.
+// "TimePanel" and "GameTopPanel" element, each of the adventure's result
+// dialogs and each other mode's top panel and result dialog (and the root, as
+// each of them) is built as its panel, opened, run over frames on the level
+// clock while the pointer presses, asked for its positions and targets, and
+// closed. Without a player or a board the panels skip what needs them, as they
+// must. Malformed XML is a level-0 assert (crush_exception), which is what the
+// program does.
 #include "document_kinds.h"
 #include "fake_caches.h"
 #include "gui_rig.h"
@@ -23,16 +25,25 @@
 #include "velmora/board/level_time.h"
 #include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
+#include "velmora/scenes/common/panels/extras_top_panel.h"
+#include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_cup_gain_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_restart_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -54,6 +65,7 @@ struct Rig {
         observers_provider = engine_impl::CreateObserversSystem();
         engine::observers.fill(observers_provider->GetObserversSystem());
         engine::values->Create("GV_LEVEL_TIME_LEFT", core::param(0.0f));
+        engine::values->Create("GV_LEVEL_TIME", core::param(0.0f));
         engine::values->Create("vlm1", core::param(0));
     }
 
@@ -86,6 +98,7 @@ void Run(Rig& rig, CGuiDialog& panel)
         CLevelTime::set(static_cast<std::uint32_t>(frame) * 250u);
         engine::values->Find("GV_LEVEL_TIME_LEFT")->_value
             = core::param(static_cast<float>(k_frames - frame));
+        engine::values->Find("GV_LEVEL_TIME")->_value = core::param(static_cast<float>(frame) * 40.0f);
         panel.ProcessInput(gui.loop.delta);
         panel.Update(gui.loop.delta);
         panel.Render();
@@ -132,6 +145,47 @@ void RunTopPanel(Rig& rig, const CXmlNode& node)
     panel->GlareTrophyButtonIfNeed();
     panel->StopResourcesBlink();
     panel->StopDanger();
+}
+
+void RunModeTopPanel(Rig& rig, const CXmlNode& node)
+{
+    const auto tourney = std::make_shared<CTourneyTopPanel>(node, nullptr);
+    Run(rig, *tourney);
+    const auto extras = std::make_shared<CExtrasTopPanel>(node, nullptr);
+    Run(rig, *extras);
+    const auto blitz = std::make_shared<CBlitzTopPanel>(node, nullptr);
+    blitz->StartBlitz();
+    blitz->UpdateCup();
+    blitz->SetCup("");
+    blitz->SetCup("CUP_GOLD");
+    blitz->OnEvent(1001, core::param(62), core::param());
+    Run(rig, *blitz);
+}
+
+// Each result dialog opened twice with a level's statistics, its timers run out.
+void RunModeDialog(Rig& rig, const CXmlNode& node)
+{
+    LevelPlayStatistics statistics;
+    statistics.time = 83.7f;
+    statistics.time_left = 12.5f;
+    const auto tourney = std::make_shared<CTourneyLevelCompleteDialog>(node, nullptr);
+    const auto extras = std::make_shared<CExtrasLevelCompleteDialog>(node, nullptr);
+    const auto cup = std::make_shared<CBlitzCupGainDialog>(node, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        tourney->Open(statistics);
+        extras->Open(statistics);
+        cup->Open(std::string(round == 0 ? "CUP_SILVER" : "NONE"));
+        for (CGuiDialog* dialog :
+            std::initializer_list<CGuiDialog*> { tourney.get(), extras.get(), cup.get() }) {
+            dialog->FinishOpening();
+            Run(rig, *dialog);
+        }
+    }
+    const auto over = std::make_shared<CBlitzGameOverDialog>(node, nullptr);
+    over->Tune();
+    Run(rig, *over);
+    const auto restart = std::make_shared<CBlitzRestartDialog>(node, nullptr);
+    Run(rig, *restart);
 }
 
 // Clicks of every control the dialog holds, as its controls report them.
@@ -189,7 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const char* query;
                 void (*run)(Rig&, const CXmlNode&);
             } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
-                { "//GameTopPanel", RunTopPanel }, { "//AdventureLevelCompleteDialog", RunLevelComplete },
+                { "//GameTopPanel", RunTopPanel }, { "//TourneyTopPanel", RunModeTopPanel },
+                { "//BlitzTopPanel", RunModeTopPanel }, { "//ExtrasTopPanel", RunModeTopPanel },
+                { "//TourneyLevelCompleteDialog", RunModeDialog }, { "//BlitzCupGainDialog", RunModeDialog },
+                { "//BlitzGameOverDialog", RunModeDialog }, { "//ExtrasLevelCompleteDialog", RunModeDialog },
+                { "//AdventureLevelCompleteDialog", RunLevelComplete },
                 { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
             const CXmlNodeList roots = file.SelectNodes("/*");
             for (const auto& kind : kinds) {

@@ -50,6 +50,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "side_decor", 256, 768 },
         { "pointer", 32, 32 },
         { "game_panels", 512, 384 },
+        { "awards", 512, 256 },
         { "particle_star", 32, 32 },
         { "particle_spark", 64, 16 },
         { "particle_glow", 64, 64 },
@@ -135,6 +136,41 @@ TEST(ArtPieces, RingsAreOpaqueOnlyBetweenTheirRadiiAndPiecesKeepTheirMargins)
     const CImage pieces = Paint("plan_hut_jigsaw");
     EXPECT_EQ(pieces.at(56, 56)[3], 255) << "the middle of piece (0, 0)";
     EXPECT_EQ(pieces.at(2, 2)[3], 0) << "the top-left margin of the top-left piece";
+}
+
+TEST(ArtPieces, EveryMedalAndCupIsDrawnInsideItsOwnCell)
+{
+    // The cells of the sprite script: four medals and five cups at 96, then the
+    // four medals and six cups at 40. Each differs from the others and leaves a
+    // clear border, so that neighbours never bleed into a sprite.
+    const CImage picture = Paint("awards");
+    struct Cell {
+        std::uint32_t x;
+        std::uint32_t y;
+        std::uint32_t size;
+    };
+    std::vector<Cell> cells;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        cells.push_back({ 96 * i, 0, 96 });
+    for (std::uint32_t i = 0; i < 5; ++i)
+        cells.push_back({ 96 * i, 96, 96 });
+    for (std::uint32_t i = 0; i < 10; ++i)
+        cells.push_back({ 40 * i, 192, 40 });
+    std::set<std::vector<std::uint8_t>> distinct;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+        EXPECT_GT(Coverage(picture, cell.x + 1, cell.y + 1, cell.size - 2, cell.size - 2), 0u);
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y, cell.size, 1), 0u) << "top";
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y + cell.size - 1, cell.size, 1), 0u) << "bottom";
+        EXPECT_EQ(Coverage(picture, cell.x, cell.y, 1, cell.size), 0u) << "left";
+        EXPECT_EQ(Coverage(picture, cell.x + cell.size - 1, cell.y, 1, cell.size), 0u) << "right";
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = cell.y; y < cell.y + cell.size; ++y)
+            for (std::uint32_t x = cell.x; x < cell.x + cell.size; ++x)
+                pixels.insert(pixels.end(), picture.at(x, y), picture.at(x, y) + 4);
+        distinct.insert(pixels);
+    }
+    EXPECT_EQ(distinct.size(), cells.size());
 }
 
 TEST(ArtPieces, HintArrowsReachTheirCellEdgeOnlyAtTheirTips)

@@ -18,6 +18,7 @@
 #include "title_card_painter.h"
 #include "trophy_painter.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -162,6 +163,44 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
     return pieces;
 }
 
+// The tourney's medals and the blitz cups: large (96) in a row each, then the small (40) ones.
+void PaintAwards(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    struct Metal {
+        std::uint32_t light;
+        std::uint32_t dark;
+    };
+    const Metal gold { 0xFFE27A, 0xB07818 };
+    const Metal silver { 0xF2F4F8, 0x8C95A3 };
+    const Metal bronze { 0xF0B27A, 0x8A4B1C };
+    const Metal grey { 0xB8BCC4, 0x5E636E };
+    const Metal medals[] = { gold, silver, bronze, grey };
+    const Metal cups[] = { bronze, silver, gold, { 0xE8F0FF, 0x6F86B0 }, { 0xD8FFFF, 0x3AA6C8 }, grey };
+    constexpr double large = 96;
+    constexpr double small = 40;
+    for (int i = 0; i < 4; ++i) {
+        const Rgba light = Rgba::Hex(medals[i].light);
+        const Rgba dark = Rgba::Hex(medals[i].dark);
+        for (const auto& [at_x, at_y, size] : { std::array<double, 3> { large * i, 0, large },
+                 std::array<double, 3> { small * i, 2 * large, small } }) {
+            // The ribbon's ends reach a little past the square: kept inside the cell.
+            const double inset = size * 0.06;
+            if (i < 3)
+                panels.Medal(at_x + inset, at_y + inset, size - 2 * inset, light, dark);
+            else
+                panels.NoMedal(at_x, at_y, size);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Rgba light = Rgba::Hex(cups[i].light);
+        const Rgba dark = Rgba::Hex(cups[i].dark);
+        if (i < 5)
+            panels.Cup(large * i, large, large, light, dark);
+        panels.Cup(small * (4 + i), 2 * large, small, light, dark);
+    }
+}
+
 // The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
 // diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
 // the player's row in a chart, 416 and 272 wide.
@@ -240,6 +279,7 @@ const std::vector<Piece>& Pieces()
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
+        { "awards", 512, 256, PaintAwards },
         { "menu_awards", 448, 128, PaintMenuAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },

@@ -49,6 +49,10 @@ namespace quarn::tools {
 //                        (0, 128), its 304x20 fills at (0, 160) and (0, 184),
 //                        and the top strip's 512x64 game and shop looks at
 //                        (0, 256) and (0, 320)
+//   awards      512x256  96x96 medals gold, silver, bronze and none from (0, 0);
+//                        96x96 cups bronze, silver, gold, platinum and diamond
+//                        from (0, 96); then 40x40 the same four medals, the
+//                        five cups and a grey cup from (0, 192)
 //   menu_awards 448x128  the menus' cups, 64x64 from (0, 0): none (grey),
 //                        bronze, silver, gold, platinum, diamond; then 32x32
 //                        medals: gold at (384, 0), silver at (416, 0), bronze

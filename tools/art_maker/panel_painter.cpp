@@ -161,6 +161,17 @@ void CPanelPainter::Medal(double x, double y, double size, const Rgba& light, co
     cairo_restore(cr);
 }
 
+void CPanelPainter::NoMedal(double x, double y, double size) const
+{
+    cairo_t* cr = _canvas.cr();
+    cairo_save(cr);
+    cairo_arc(cr, x + size / 2, y + size * 0.64, size * 0.3, 0, 2 * k_pi);
+    _canvas.SetColor(Rgba::Hex(0x8A8F99, 0.8));
+    cairo_set_line_width(cr, size * 0.06);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void CPanelPainter::Crate(double x, double y, double size) const
 {
     cairo_t* cr = _canvas.cr();

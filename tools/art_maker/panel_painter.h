@@ -24,6 +24,8 @@ public:
     void Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
     // A round medal on a ribbon in the square, in a metal from light to dark.
     void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
+    // Where no medal was won: a hollow grey ring in the medal's place.
+    void NoMedal(double x, double y, double size) const;
     // A wooden crate and a wheat sheaf filling their squares.
     void Crate(double x, double y, double size) const;
     void Sheaf(double x, double y, double size) const;

@@ -77,6 +77,40 @@ Buffer TrophyGlare()
     return b;
 }
 
+// A medal shown: a struck metal disc (a low bell under a high one) and a rising third.
+Buffer Medal()
+{
+    Buffer b = Silence(1.6);
+    AddBell(b, 0.0, NoteHz(79), 0.5, 0.35);
+    AddBell(b, 0.0, NoteHz(91), 0.35, 0.25);
+    AddTone(b, 0.18, 0.5, NoteHz(84), 0.25, 1, 0.3, 0.004);
+    AddTone(b, 0.18, 0.5, NoteHz(88), 0.2, 1, 0.3, 0.004);
+    return b;
+}
+
+// The medal a running time still earns dropping a step: two falling soft bells.
+Buffer MedalChange()
+{
+    Buffer b = Silence(0.8);
+    AddBell(b, 0.0, NoteHz(88), 0.4, 0.15);
+    AddBell(b, 0.1, NoteHz(84), 0.35, 0.2);
+    return b;
+}
+
+// A cup won: a brass call on a held major chord with bells on top.
+Buffer Cup()
+{
+    Buffer b = Silence(2.2);
+    const int call[] = { 72, 76, 79, 84 };
+    for (int i = 0; i < 4; ++i)
+        AddTone(b, 0.1 * i, 0.1, NoteHz(call[i]), 0.3, 2, 0.15, 0.0);
+    for (int note : { 72, 79, 84, 88 })
+        AddTone(b, 0.4, 1.2, NoteHz(note), 0.2, 1, 0.7, 0.005);
+    for (int i = 0; i < 3; ++i)
+        AddBell(b, 0.4 + 0.08 * i, NoteHz(96 + 4 * i), 0.2, 0.3);
+    return b;
+}
+
 // Air moving past: noise through a band that sweeps up (or down).
 Buffer Whoosh(double from, double to, double seconds)
 {
@@ -346,6 +380,9 @@ std::vector<Effect> MakeEffects()
         { "ice_break.wav", IceBreak() },
         { "lock_break.wav", LockBreak() },
         { "puzzle_break.wav", PuzzleBreak() },
+        { "medal.wav", Medal() },
+        { "medal_change.wav", MedalChange() },
+        { "cup.wav", Cup() },
         { "bonus_ready.wav", BonusReady() },
         { "time_danger.wav", TimeDanger() },
         { "trophy_glare.wav", TrophyGlare() },

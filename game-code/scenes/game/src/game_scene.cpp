@@ -36,6 +36,9 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
+#include "velmora/scenes/common/panels/extras_top_panel.h"
+#include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/social_post.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
@@ -303,16 +306,19 @@ void CGameScene::CreateModeDialogs(int mode)
         BuildDialog(dialogs, "AdventureGameOverDialog", _adventure_game_over, built, *this);
         break;
     case GM_TOURNEY:
+        BuildDialog(dialogs, "TourneyTopPanel", _tourney_top_panel, built, *this);
         BuildDialog(dialogs, "TourneyLevelFailDialog", _tourney_level_fail, built, *this);
         BuildDialog(dialogs, "TourneyLevelCompleteDialog", _tourney_level_complete, built, *this);
         BuildDialog(dialogs, "TourneyCancelDialog", _tourney_cancel, built, *this);
         break;
     case GM_BLITZ:
+        BuildDialog(dialogs, "BlitzTopPanel", _blitz_top_panel, built, *this);
         BuildDialog(dialogs, "BlitzGameOverDialog", _blitz_game_over, built, *this);
         BuildDialog(dialogs, "BlitzRestartDialog", _blitz_restart, built, *this);
         BuildDialog(dialogs, "BlitzCupGainDialog", _blitz_cup_gain, built, *this);
         break;
     default:
+        BuildDialog(dialogs, "ExtrasTopPanel", _extras_top_panel, built, *this);
         BuildDialog(dialogs, "ExtrasTryAgainDialog", _extras_try_again, built, *this);
         BuildDialog(dialogs, "ExtrasLevelCompleteDialog", _extras_level_complete, built, *this);
         BuildDialog(dialogs, "ExtrasGameCompleteDialog", _extras_game_complete, built, *this);
@@ -338,16 +344,19 @@ void CGameScene::DestroyModeDialogs(int mode)
         _adventure_game_over.reset();
         break;
     case GM_TOURNEY:
+        _tourney_top_panel.reset();
         _tourney_level_fail.reset();
         _tourney_level_complete.reset();
         _tourney_cancel.reset();
         break;
     case GM_BLITZ:
+        _blitz_top_panel.reset();
         _blitz_game_over.reset();
         _blitz_restart.reset();
         _blitz_cup_gain.reset();
         break;
     default:
+        _extras_top_panel.reset();
         _extras_try_again.reset();
         _extras_level_complete.reset();
         _extras_game_complete.reset();
@@ -402,12 +411,6 @@ void CGameScene::DoPreRun()
     }
     CUser& user = *data::user;
     const int mode = user.GetGameMode();
-    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
-        if (other == mode)
-            CreateModeDialogs(other);
-        else
-            DestroyModeDialogs(other);
-    }
     if (_sounds_group != -1) {
         if (engine::rm::sound_cache.available())
             engine::rm::sound_cache->Precache(static_cast<std::uint32_t>(_sounds_group));
@@ -436,9 +439,28 @@ void CGameScene::DoPreRun()
         _leave_for_menu = true;
         return;
     }
-    // The mode's own top panels come with the mode dialogs; the adventure's
-    // stands in for them meanwhile.
+    // Only for a mode the profile can play: the blitz strip's counters read the
+    // player's run, which a damaged difficulty does not name.
+    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
+        if (other == mode)
+            CreateModeDialogs(other);
+        else
+            DestroyModeDialogs(other);
+    }
+    for (AWidget* panel :
+        { static_cast<AWidget*>(_tourney_top_panel.get()), static_cast<AWidget*>(_blitz_top_panel.get()),
+            static_cast<AWidget*>(_extras_top_panel.get()) }) {
+        if (panel)
+            panel->InstantClose();
+    }
+    // Each mode's own top panel; the adventure's stands in where game.xml lacks one.
     _cur_top_panel = adventure_panel;
+    if (mode == GM_TOURNEY && _tourney_top_panel)
+        _cur_top_panel = _tourney_top_panel;
+    else if (mode == GM_BLITZ && _blitz_top_panel)
+        _cur_top_panel = _blitz_top_panel;
+    else if (mode == GM_EXTRAS && _extras_top_panel)
+        _cur_top_panel = _extras_top_panel;
     if (mode == GM_ADVENTURE) {
         user._adv_cur_scene = AS_GAME;
         if (adventure_panel)
@@ -449,6 +471,8 @@ void CGameScene::DoPreRun()
         slot->play_timer._slow_time_left = slow;
         slot->play_timer._slow_coefficient = slow > 0.0f ? (coefficient - 1.0f) / slow : 0.0f;
     }
+    if (mode == GM_BLITZ && _blitz_top_panel)
+        _blitz_top_panel->StartBlitz();
     if (slot == _cur_level) {
         if (!user.HasPlayingLevel(mode, BD_NONE))
             InitLevel();

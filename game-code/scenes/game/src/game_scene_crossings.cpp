@@ -16,6 +16,7 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
 #include "velmora/scenes/common/panels/game_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/social_post.h"
@@ -685,6 +686,8 @@ void CGameScene::StandInNextLevel(bool won)
         }
         _completion_pending = false;
         InitLevel();
+        if (mode == GM_BLITZ && _blitz_top_panel)
+            _blitz_top_panel->UpdateCup();
         PrecacheGame(false);
         _screen_fader->FadeTo(0);
         SetCrossStep(2);
