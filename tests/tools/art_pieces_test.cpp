@@ -61,8 +61,10 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
     // The city view's valley, trees and every epoch's buildings.
     all.push_back({ "city_valley", 1024, 768 });
     all.push_back({ "city_trees", 1024, 768 });
-    for (int epoch = 1; epoch <= 8; ++epoch)
-        all.push_back({ "city_epoch_" + std::to_string(epoch), 1024, 576 });
+    for (int epoch = 1; epoch <= 8; ++epoch) {
+        all.push_back({ "city_epoch_" + std::to_string(epoch), 512, 576 });
+        all.push_back({ "city_glow_" + std::to_string(epoch), 512, 576 });
+    }
     ASSERT_EQ(CArtPieces::Names().size(), all.size());
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);

@@ -28,10 +28,10 @@ namespace quarn::tools {
 //                        (0..127) and right (128..255)
 //   city_valley 1024x768 the city's valley: sky, hills, meadow, river and road, opaque
 //   city_trees  1024x768 the trees in front of the city, transparent elsewhere
-//   city_epoch_1 .. city_epoch_8  1024x576  an epoch's four buildings (8: the
+//   city_epoch_1 .. city_epoch_8  512x576  an epoch's four buildings (8: the
 //                        game-complete ones) in 128x192 cells: row = upgrade
-//                        level, column = building * 2, plus 1 for its
-//                        highlight; each stands on (64, 176) of its cell
+//                        level, column = building; each stands on (64, 176)
+//   city_glow_1 .. city_glow_8     512x576  their highlights, laid out the same
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
 //   game_panels 512x384  the panels beside the board: a 72x72 bonus slot and its
 //                        highlight at (0, 0) and (72, 0), four 48x48 frames of a
