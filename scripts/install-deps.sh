@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang-format-14 libboost-dev libboost-serialization-dev
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

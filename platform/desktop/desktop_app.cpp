@@ -15,10 +15,12 @@
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
+#include "velmora/app/platform_services.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/demo/board_demo.h"
 #include "velmora/demo/engine_demo.h"
 #include "velmora/demo/menu_dialogs_demo.h"
+#include "velmora/demo/shop_dialogs_demo.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -45,32 +47,15 @@ constexpr std::uint32_t k_headless_frames = 180;
 // The debug key that switches design mode.
 constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
 
-// What the window did, as SDL reports it while the kernel pumps its events.
-struct WindowChanges {
-    bool focus_lost = false;
-    bool minimised = false;
-    bool restored = false;
-};
-WindowChanges g_window_changes;
+// The life-cycle events SDL reported while the kernel pumped its events, in
+// their order. A flood of focus changes in one frame drops its oldest ones: the
+// latest decide whether the application is active.
+std::array<AppEvent, 16> g_app_events;
+std::size_t g_app_event_count = 0;
 
 int WatchWindow(void*, SDL_Event* event)
 {
-    if (event->type != SDL_WINDOWEVENT)
-        return 0;
-    switch (event->window.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        g_window_changes.focus_lost = true;
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        g_window_changes.minimised = true;
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        g_window_changes.restored = true;
-        break;
-    default:
-        break;
-    }
+    CDesktopApp::QueueAppEvent(*event);
     return 0;
 }
 
@@ -118,10 +103,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.engine_demo = true;
         } else if (arg == "--menu-dialogs") {
             options.menu_dialogs = true;
+        } else if (arg == "--shop-dialogs") {
+            options.shop_dialogs = true;
         } else {
             std::fprintf(stderr,
                 "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs]\n");
+                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs]\n");
             return false;
         }
     }
@@ -141,27 +128,37 @@ CDesktopApp::CDesktopApp(const Options& options)
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
         return _save_lock->state() != CSaveFolderLock::busy;
     };
-    // The game is made whatever the start-up answers, as the tablet's shell did;
-    // without an engine the run ends at once.
+    // A start-up that fails stops here with a message (the tablet went on
+    // without an engine); nothing is made and the run ends at once.
     _init_result = iosInitApp(_ini);
     if (_init_result == 0 && !TakeSaveFolder())
         return;
-    if (_init_result == 0) {
-        // The offscreen driver sends no focus events; the application starts active.
-        kernel_impl::OnActivating(true);
-        SDL_AddEventWatch(&WatchWindow, nullptr);
-        if (_options.play_level) {
-            std::string refusal;
-            _demo = CBoardDemo::Create(_options.level, refusal);
-            if (!_demo) {
-                std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
-                _refused = true;
-            }
-        } else if (_options.engine_demo) {
-            _demo = CEngineDemo::Create();
-        } else if (_options.menu_dialogs) {
-            _demo = CMenuDialogsDemo::Create();
+    if (_init_result != 0) {
+        std::fprintf(stderr,
+            "Velmora could not start: the engine's start-up failed (the log and the message above say "
+            "why).\n");
+        return;
+    }
+    _services = CShellServices::Create();
+    _lifecycle.Launch();
+    // The platform's first activation starts the frame timer (the offscreen
+    // driver sends no focus events).
+    _lifecycle.Handle(AppEvent::become_active);
+    g_app_event_count = 0;
+    SDL_AddEventWatch(&WatchWindow, nullptr);
+    if (_options.play_level) {
+        std::string refusal;
+        _demo = CBoardDemo::Create(_options.level, refusal);
+        if (!_demo) {
+            std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
+            _refused = true;
         }
+    } else if (_options.engine_demo) {
+        _demo = CEngineDemo::Create();
+    } else if (_options.menu_dialogs) {
+        _demo = CMenuDialogsDemo::Create();
+    } else if (_options.shop_dialogs) {
+        _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
 }
@@ -202,11 +199,28 @@ CDesktopApp::~CDesktopApp()
         SDL_DelEventWatch(&WatchWindow, nullptr);
     _demo.reset();
     _game.reset();
+    // The fetches end with their owners, before the engine they report to.
+    CrossPromo::Destroy();
+    MoreGames::Destroy();
+    _services.reset();
     _cursor.Release(); // SDL's cursors go while its video is up
     engine::Destroy();
 }
 
-void CDesktopApp::Save()
+void CDesktopApp::QueueAppEvent(const SDL_Event& event)
+{
+    AppEvent events[2];
+    const std::size_t count = CAppLifecycle::FromSdlEvent(event, events);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (g_app_event_count == g_app_events.size()) {
+            std::move(g_app_events.begin() + 1, g_app_events.end(), g_app_events.begin());
+            --g_app_event_count;
+        }
+        g_app_events[g_app_event_count++] = events[i];
+    }
+}
+
+void CDesktopApp::SaveAll()
 {
     if (data::user.avail() && os::ios.available()) {
         const std::string board = engine::values->FindVal<std::string>("leaderboard_id", "");
@@ -218,18 +232,33 @@ void CDesktopApp::Save()
 
 void CDesktopApp::ProcessLifecycle()
 {
-    const WindowChanges changes = g_window_changes;
-    g_window_changes = WindowChanges {};
-    if (changes.focus_lost || changes.minimised)
-        Save();
-    if (changes.minimised && !_minimised) {
-        _minimised = true;
-        engine::rm::texture_cache->PurgeUnused();
-        engine::rm::sound_cache->PurgeUnused(ISoundCache::all_groups);
-        engine::rm::texture_cache->DiscardAll(true);
-    }
-    if (changes.restored)
-        _minimised = false;
+    for (std::size_t i = 0; i < g_app_event_count; ++i)
+        _lifecycle.Handle(g_app_events[i]);
+    g_app_event_count = 0;
+}
+
+void CDesktopApp::Activate(bool active)
+{
+    kernel_impl::OnActivating(active);
+}
+
+void CDesktopApp::RunOneFrame()
+{
+    _state = engine::loop->RunFrame(Runnable());
+    if (_state != 0)
+        _ended = true; // the game ended the run in its last frame
+}
+
+void CDesktopApp::PurgeCaches()
+{
+    engine::rm::texture_cache->PurgeUnused();
+    engine::rm::sound_cache->PurgeUnused(ISoundCache::all_groups);
+    engine::rm::texture_cache->DiscardAll(true);
+}
+
+IRunnable* CDesktopApp::Runnable()
+{
+    return _demo ? _demo.get() : static_cast<IRunnable*>(_game.get());
 }
 
 void CDesktopApp::ProcessDebugKeys()
@@ -245,7 +274,8 @@ int CDesktopApp::Run()
         const auto period = _options.headless ? std::chrono::milliseconds(_options.frame_ms) : k_frame_period;
         if (period.count() <= 0)
             continue;
-        if (_minimised) {
+        if (!_lifecycle.IsTimerStarted()) {
+            SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: wait for the window
             next = std::chrono::steady_clock::now();
             continue;
         }
@@ -262,17 +292,19 @@ bool CDesktopApp::RunFrame()
 {
     if (_ended || _init_result != 0 || _refused || _folder_busy)
         return false;
-    if (!kernel_impl::PumpEvents()) {
-        _ended = true;
-        return false;
-    }
+    const bool open = kernel_impl::PumpEvents();
     ProcessLifecycle();
-    if (_minimised) {
-        SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: wait for the window
-        return true;
-    }
+    if (!open)
+        _lifecycle.Handle(AppEvent::terminate); // the window was closed
+    if (_ended)
+        return false;
+    MoreGames::Update();
+    CrossPromo::Update();
+    _services->Update();
+    if (!_lifecycle.IsTimerStarted())
+        return true; // no frames until the application is active again
     ProcessDebugKeys();
-    _state = engine::loop->RunFrame(_demo ? _demo.get() : static_cast<IRunnable*>(_game.get()));
+    _state = engine::loop->RunFrame(Runnable());
     ++_frames;
     _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
     return !_ended;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app_lifecycle.h"
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
 #include "save_folder_lock.h"
 #include "sdl_cursor.h"
+#include "shell_services.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +38,7 @@ struct Options {
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
     bool menu_dialogs = false;
+    bool shop_dialogs = false;
 };
 
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
@@ -50,7 +54,7 @@ bool ParseOptions(int argc, char** argv, Options& options);
 // focus saves, a minimised window stops the frames and gives its textures and
 // unused samples back, and closing the window saves and ends the run. A second
 // copy of the program on the same save folder is refused.
-class CDesktopApp {
+class CDesktopApp : private CAppLifecycle::IHost {
 public:
     explicit CDesktopApp(const Options& options);
     ~CDesktopApp();
@@ -67,9 +71,16 @@ public:
     // answers the process exit code.
     int Finish();
 
+    // Whether the frame timer runs: false before the first activation and while
+    // the application has resigned.
+    bool IsRunningFrames() const { return _lifecycle.IsTimerStarted(); }
+
     // The player's score to the leaderboard, the profile and the options, as the
     // tablet saved when sent away.
-    static void Save();
+    static void SaveAll();
+    // The window's life since the last frame, as SDL told it (fed by an event
+    // watch while the kernel pumps events); a fixed queue, so no frame allocates.
+    static void QueueAppEvent(const SDL_Event& event);
 
 private:
     // Tells what the save folder's lock, taken during start-up, found. False when
@@ -80,6 +91,19 @@ private:
     void ProcessDebugKeys();
     // What the window did since the last frame.
     void ProcessLifecycle();
+    // The runnable the frames run: a demonstration or the game.
+    IRunnable* Runnable();
+
+    // CAppLifecycle::IHost
+    void Activate(bool active) override;
+    // The pointer has no touch table to clear: SDL reports its release itself.
+    void ClearTouches() override { }
+    void RunOneFrame() override;
+    void Save() override { SaveAll(); }
+    void PurgeCaches() override;
+    // The desktop writes no memory report.
+    void MemoryCleanup(const char*) override { }
+    void Destroy() override { _ended = true; }
 
     Options _options;
     // Made before the engine, whose cursor asks it for SDL's pointer.
@@ -89,12 +113,13 @@ private:
     std::unique_ptr<CSaveFolderLock> _save_lock;
     // Another copy of the program has the save folder: this one runs nothing.
     bool _folder_busy = false;
+    // The online services behind the OS services, while the engine is up.
+    std::unique_ptr<CShellServices> _services;
     std::unique_ptr<CGame> _game;
     // A demonstration run instead of the game, when the options ask for one.
     std::shared_ptr<IRunnable> _demo;
     std::uint32_t _frames = 0;
-    // The window is minimised: no frames run until it comes back.
-    bool _minimised = false;
+    CAppLifecycle _lifecycle { *this };
     // The loop's answer to the last frame; 0 while the run goes on.
     int _state = 0;
     bool _ended = false;

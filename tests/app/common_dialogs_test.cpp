@@ -20,6 +20,7 @@
 #include "velmora/scenes/common/intro_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/timeline.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 
 #include <gtest/gtest.h>
@@ -310,7 +311,7 @@ TEST_F(CommonDialogs, ContentOffersEveryRequiredWidget)
     EXPECT_NE(dialogs._facebook_reward->GetWidget<quarn::CGuiControl>("ID_OK"), nullptr);
     EXPECT_NE(dialogs._trophy_room->GetWidget<quarn::CGuiControl>("ID_BACK"), nullptr);
     dialogs.ReloadIntro();
-    EXPECT_GT(dialogs._intro_dialog->GetLength(), 0.0f);
+    EXPECT_GE(dialogs._intro_dialog->GetTimeline()._events.size(), 3u);
     EXPECT_EQ(Problems(), _engine_problems);
 }
 

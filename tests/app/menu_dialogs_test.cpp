@@ -1,8 +1,8 @@
 // The main menu's dialogs on the real engine over the built pak: the code of
 // every control, the player list's buttons, the name tidying, the options and
 // the panels that reach outside services.
-#include "app_engine.h"
 #include "fake_window.h"
+#include "menu_engine.h"
 #include "quarn/gui/gui_button_group.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_control.h"
@@ -26,6 +26,7 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
+#include "scripted_keyboard.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
@@ -34,6 +35,7 @@
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/adventure_restart_dialog.h"
 #include "velmora/scenes/menu/blitz_continue_dialog.h"
+#include "velmora/scenes/menu/blitz_dialog.h"
 #include "velmora/scenes/menu/blitz_help_dialog.h"
 #include "velmora/scenes/menu/blitz_start_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
@@ -47,6 +49,8 @@
 #include "velmora/scenes/menu/options_dialog.h"
 #include "velmora/scenes/menu/social_panel.h"
 #include "velmora/scenes/menu/top_menu_panel.h"
+#include "velmora/scenes/menu/tourney_dialog.h"
+#include "velmora/scenes/menu/tourney_start_level_dialog.h"
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 
@@ -63,6 +67,7 @@ namespace {
 const char* const k_menu = "settings/scenes/menu/menu.xml";
 const char* const k_blitz = "settings/scenes/menu/menu_blitz_gui.xml";
 const char* const k_extras = "settings/scenes/menu/menu_extras_gui.xml";
+const char* const k_tourney = "settings/scenes/menu/menu_tourney_gui.xml";
 
 class RecordingRun : public quarn::IOsRun {
 public:
@@ -79,21 +84,13 @@ public:
     }
 };
 
-class MenuDialogs : public quarn::test::AppEngine {
+class MenuDialogs : public quarn::test::MenuEngine {
 protected:
-    void SetUp() override
-    {
-        AppEngine::SetUp();
-        InitGameSettingsStage();
-        InitProfilesStage();
-        InitPlayerStage();
-    }
     void TearDown() override
     {
         _files.clear();
         _documents.clear();
-        DestroyGameDataStages();
-        AppEngine::TearDown();
+        MenuEngine::TearDown();
     }
 
     // The node at a path of element names ("Menu/Dialogs/OptionsDialog") in a shipped file.
@@ -191,12 +188,18 @@ TEST_F(MenuDialogs, EveryControlOfTheShippedLayoutsReportsItsCode)
             { { "ID_FACEBOOK", 0 }, { "ID_TWITTER", 0 } } },
         { k_menu, "Menu/Dialogs/GameCenterPanel", MakeWithReceiver<CGameCenterPanel>(),
             { { "ID_ACHIVMENTS", 0 }, { "ID_LEADERBOARD", 0 } } },
+        { k_blitz, "BlitzDialogs/BlitzDialog", MakeFromNode<CBlitzDialog>(),
+            { { "ID_BACK", 1 }, { "ID_PLAY_LOW", 4 }, { "ID_PLAY_MEDIUM", 5 }, { "ID_PLAY_HIGH", 6 },
+                { "ID_PLAY_LOW_LBL", 0 }, { "ID_HIGHLIGHT_HIGH", 0 }, { "ID_RECORDS_EASY", 0 },
+                { "ID_CUPS_HARD", 0 } } },
         { k_blitz, "BlitzDialogs/BlitzHelpDialog", MakeWithReceiver<CBlitzHelpDialog>(),
             { { "ID_PLAY", 2 }, { "ID_BACK", 3 }, { "ID_HELP", 0 } } },
         { k_blitz, "BlitzDialogs/BlitzContinueDialog", MakeWithReceiver<CBlitzContinueDialog>(),
             { { "ID_CONTINUE", 2 }, { "ID_REPLAY", 4 }, { "ID_BACK", 3 }, { "ID_TEXT", 0 } } },
         { k_blitz, "BlitzDialogs/BlitzStartDialog", MakeWithReceiver<CBlitzStartDialog>(),
             { { "ID_SAVEPOINT", 4 }, { "ID_REPLAY", 5 }, { "ID_BACK", 3 }, { "ID_TEXT", 0 } } },
+        { k_tourney, "TourneyDialogs/TourneyStartLevelDialog", MakeWithReceiver<CTourneyStartLevelDialog>(),
+            { { "ID_OK", 2 }, { "ID_BACK", 4 }, { "ID_HAMMER", 0 }, { "ID_STAR", 0 }, { "ID_TEXT", 0 } } },
         { k_extras, "ExtrasDialogs/ExtrasDialog", MakeFromNode<CExtrasDialog>(),
             { { "ID_BACK", 1 }, { "ID_DEV_DIARY", 4 }, { "ID_TIPS_AND_TRICKS", 5 }, { "ID_PLAY", 6 },
                 { "ID_WALLPAPERS", 0 }, { "ID_SOUNDTRACKS", 0 } } },
@@ -208,6 +211,7 @@ TEST_F(MenuDialogs, EveryControlOfTheShippedLayoutsReportsItsCode)
             { { "ID_BACK", 1 }, { "ID_PREV", 0 }, { "ID_NEXT", 0 } } },
     };
     constexpr std::int32_t k_untouched = -7;
+    _ios.calls.clear();
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.path);
         const quarn::CXmlNode node = Shipped(d.file, d.path);
@@ -220,6 +224,12 @@ TEST_F(MenuDialogs, EveryControlOfTheShippedLayoutsReportsItsCode)
             EXPECT_EQ(dialog->GetResult(), row.code ? row.code : k_untouched);
         }
     }
+    // The blitz play buttons start the run's timed event.
+    for (const char* difficulty : { "low", "medium", "high" })
+        EXPECT_EQ(std::count(_ios.calls.begin(), _ios.calls.end(),
+                      std::string("timed BlitzStart difficulty=") + difficulty),
+            1)
+            << difficulty;
     EXPECT_EQ(Problems(), _engine_problems);
 }
 
@@ -251,7 +261,23 @@ TEST_F(MenuDialogs, TheShippedLayoutsHoldEveryControlTheDialogsLookUp)
                 "ID_BLITZ_LOCK_IMG", "ID_BLITZ_UNLOCK_EMITTER", "ID_OPTIONS", "ID_SEND_MAIL" } },
         { k_menu, "Menu/Dialogs/SocialPanel", { "ID_FACEBOOK", "ID_TWITTER" } },
         { k_menu, "Menu/Dialogs/GameCenterPanel", { "ID_ACHIVMENTS", "ID_LEADERBOARD" } },
+        { k_blitz, "BlitzDialogs/BlitzDialog",
+            { "ID_BACK", "ID_PLAY_LOW", "ID_PLAY_MEDIUM", "ID_PLAY_HIGH", "ID_PLAY_LOW_LBL",
+                "ID_PLAY_MEDIUM_LBL", "ID_PLAY_HIGH_LBL", "ID_CONTINUE_LOW_LBL", "ID_CONTINUE_MEDIUM_LBL",
+                "ID_CONTINUE_HIGH_LBL", "ID_HIGHLIGHT_LOW", "ID_HIGHLIGHT_MEDIUM", "ID_HIGHLIGHT_HIGH",
+                "ID_CUP_UPGRADING_EASY", "ID_CUP_UPGRADING_NORMAL", "ID_CUP_UPGRADING_HARD",
+                "ID_RECORDS_EASY", "ID_RECORDS_NORMAL", "ID_RECORDS_HARD", "ID_CUPS_EASY", "ID_CUPS_NORMAL",
+                "ID_CUPS_HARD" } },
         { k_blitz, "BlitzDialogs/BlitzHelpDialog", { "ID_HELP", "ID_PLAY", "ID_BACK" } },
+        { k_tourney, "TourneyDialogs/TourneyDialog",
+            { "ID_LEVELS", "ID_BACK", "ID_PREV_PAGE", "ID_NEXT_PAGE", "ID_PAGE_CUP", "ID_CUP_UPGRADING",
+                "ID_MEDAL_GOLD_UPGRADING", "ID_MEDAL_SILVER_UPGRADING", "ID_MEDAL_BRONZE_UPGRADING",
+                "ID_RECORDS_TABLE", "ID_SELECT_LEVEL", "ID_LEVEL_NOT_AVAILABLE", "ID_LEVEL_STAT_00",
+                "ID_LEVEL_STAT_07", "TOURNEY_LEVEL_00", "TOURNEY_LEVEL_07", "ID_LOCK_00", "ID_GOLD_07",
+                "ID_SILVER_03", "ID_BRONZE_05", "ID_PRESSED_07" } },
+        { k_tourney, "TourneyDialogs/TourneyStartLevelDialog",
+            { "ID_OK", "ID_BACK", "ID_HAMMER", "ID_BOMB", "ID_FIREBALL", "ID_LIGHTNING", "ID_SUPERBOMB",
+                "ID_MIXER", "ID_STAR" } },
         { k_blitz, "BlitzDialogs/BlitzContinueDialog", { "ID_CONTINUE", "ID_REPLAY", "ID_BACK" } },
         { k_blitz, "BlitzDialogs/BlitzStartDialog", { "ID_SAVEPOINT", "ID_REPLAY", "ID_BACK" } },
         { k_extras, "ExtrasDialogs/ExtrasDialog",
@@ -549,6 +575,35 @@ TEST_F(AddUser, ARefusedCharacterWarnsForAWhileAndHidesTheTakenNameNotice)
     EXPECT_FALSE(Shows(*dialog, "ID_PRESS_INVALID_SYMBOL"));
     EXPECT_TRUE(Shows(*dialog, "ID_NAME_ALREADY_EXIST"));
     quarn::app_time::set(0);
+}
+
+TEST_F(MenuDialogs, EscapeCancelsAnOpenAddPlayerDialogThatOffersCancel)
+{
+    quarn::test::ScriptedKeyboard keyboard;
+    quarn::test::LentSlot<quarn::kernel::layer, quarn::IKeyboard> lent(quarn::kernel::keyboard, &keyboard);
+    const struct {
+        const char* path;
+        bool open;
+        bool escape;
+        std::int32_t code;
+    } cases[] = {
+        { "Menu/Dialogs/AddUserDialog", true, true, 3 },
+        { "Menu/Dialogs/AddUserDialog", true, false, 0 },
+        { "Menu/Dialogs/AddUserDialog", false, true, 0 },
+        // The first player's dialog has no way back.
+        { "Menu/Dialogs/NewUserDialog", true, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.open ? " open" : " closed") + (c.escape ? " escape" : ""));
+        const auto dialog = std::make_shared<CAddUserDialog>(Shipped(k_menu, c.path), nullptr);
+        if (c.open)
+            dialog->InstantOpen();
+        keyboard.Next();
+        if (c.escape)
+            keyboard.Press(quarn::key::escape);
+        dialog->Update(0.016f);
+        EXPECT_EQ(dialog->GetResult(), c.code);
+    }
 }
 
 TEST_F(MenuDialogs, TheDeleteQuestionNamesThePlayer)

@@ -111,7 +111,13 @@ public:
     }
     void AnalyticsLogError(const char*, const char*) override { }
     void AnalyticsLogTimedEvent(const char*) override { }
-    void AnalyticsLogTimedEvent(const char*, const string_map&) override { }
+    void AnalyticsLogTimedEvent(const char* name, const string_map& parameters) override
+    {
+        std::string call = std::string("timed ") + name;
+        for (const auto& [key, value] : parameters)
+            call += " " + key + "=" + value;
+        calls.push_back(call);
+    }
     void AnalyticsEndTimedEvent(const char*) override { }
     void AnalyticsSetUserID(const char*) override { }
     void AnalyticsSetAge(int) override { }

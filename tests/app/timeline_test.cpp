@@ -1,6 +1,6 @@
 // The intro's timeline: written events read from XML, their order, their states
 // frame by frame, the sounds' running time, rewinding and skip points.
-#include "quarn/kernel/channel.h"
+#include "fake_channel.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/scenes/common/intro_transform_effect.h"
 #include "velmora/scenes/common/sound_effect.h"
@@ -15,31 +15,7 @@
 
 namespace {
 
-// A channel that plays nothing: it only keeps what it is told.
-class FakeChannel : public quarn::IChannel, public quarn::core::referrable {
-public:
-    std::uint32_t AddRef() override { return add_ref(); }
-    std::uint32_t Release() override { return release(); }
-    void SetVolume(int value) override { volume = value; }
-    void SetPanning(int) override { }
-    void SetPitch(float) override { }
-    int GetVolume() override { return volume; }
-    int GetPanning() override { return 0; }
-    float GetPitch() override { return 1.0f; }
-    float GetTime() override { return time; }
-    void SetTime(float seconds) override { time = seconds; }
-    void Pause() override { }
-    void Resume() override { }
-    void Stop() override { active = false; }
-    bool IsActive() override { return active; }
-    bool IsPlaying() override { return active; }
-    void SlideTo(float, int, int, float) override { }
-    bool IsSliding() override { return false; }
-
-    int volume = 80;
-    float time = 0.0f;
-    bool active = true;
-};
+using quarn::test::FakeChannel;
 
 // Keeps the document alive for the nodes taken from it.
 struct Script {

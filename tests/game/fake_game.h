@@ -37,4 +37,4 @@ public:
 
 } // namespace quarn::test
 
-BOOST_CLASS_VERSION(quarn::test::FakeGame, 101)
+BOOST_CLASS_VERSION(quarn::test::FakeGame, 102)

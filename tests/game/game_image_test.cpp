@@ -1,3 +1,4 @@
+#include "quarn/xml/xml_file.h"
 #include "save_rig.h"
 #include "velmora/model/archives/saved_archives.h"
 #include "velmora/model/depots/game_data_chips.h"
@@ -294,7 +295,8 @@ TEST_F(GameImage, SectionsFollowTheSwitchesOnWritingAndReading)
     rig.rig.SetValue("vlm1", 0);
     EXPECT_NE(LoadBinary(SaveBinary()), "x") << "read back with the same switch";
 
-    EXPECT_EQ(SaveXml().find("<TrophyRoom"), std::string::npos);
+    EXPECT_NE(SaveXml().find("<TrophyRoom"), std::string::npos) << "an empty room without the dialogs";
+    ASSERT_EQ(LoadXml(SaveXml()), "");
     rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
     rig.game.trophy_room->_trophies_state["B_TROPHY"] = true;
     rig.game.trophy_room->_sent_logins = { "ann" };
@@ -304,6 +306,65 @@ TEST_F(GameImage, SectionsFollowTheSwitchesOnWritingAndReading)
     rig.game.trophy_room->_sent_logins.clear();
     ASSERT_EQ(LoadXml(with_room), "");
     EXPECT_EQ(rig.game.trophy_room->_sent_logins, std::vector<std::string> { "ann" });
+}
+
+// A room whose file lists trophies A and B (beside another control).
+std::unique_ptr<CTrophyRoomDialog> RoomOfAAndB()
+{
+    static const CXmlFile file(R"(<Dialogs><TrophyRoomDialog id="ROOM">
+        <Control type="TROPHY" id="A"/><Control type="LABEL" id="L"/><Control type="TROPHY" id="B"/>
+      </TrophyRoomDialog></Dialogs>)",
+        CXmlFile::xml_text);
+    const CXmlNode dialogs = file.SelectFirstNode("Dialogs");
+    return std::make_unique<CTrophyRoomDialog>(dialogs.SelectFirstNode("TrophyRoomDialog"), CXmlNode());
+}
+
+TEST_F(GameImage, TheTrophyRoomKeepsItsOwnTrophiesAndIsReadFromVersion102)
+{
+    Play();
+    rig.game.trophy_room = RoomOfAAndB();
+    CTrophyRoomDialog& room = *rig.game.trophy_room;
+    // Saved by a room that listed A and a trophy since removed.
+    room._trophies_state = { { "A", true }, { "GONE", true } };
+    room._status = 2;
+    room._sent_logins = { "ann", "bob" };
+    room._glare_submit_button = true;
+    const std::string image = SaveXml();
+    const std::string binary = SaveBinary();
+    const std::string before_room = WithVersion(Without(image, "TrophyRoom"), "ProfileData", 101);
+
+    const struct {
+        const char* name;
+        std::string image;
+        bool binary;
+        bool room_read;
+    } cases[] = {
+        { "xml", image, false, true },
+        { "binary", binary, true, true },
+        { "game 101, written before the room", before_room, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room._trophies_state = { { "A", false }, { "B", true } };
+        room._status = 0;
+        room._sent_logins.clear();
+        room._glare_submit_button = false;
+        user()._adv_level = 1;
+        ASSERT_EQ(c.binary ? LoadBinary(c.image) : LoadXml(c.image), "");
+        EXPECT_EQ(user()._adv_level, 5u) << "the progress loads";
+        if (c.room_read) {
+            const std::map<std::string, bool> merged = { { "A", true }, { "B", false } };
+            EXPECT_EQ(room._trophies_state, merged) << "an unknown id dropped, a new one not yet shown";
+            EXPECT_EQ(room._status, 2u);
+            EXPECT_EQ(room._sent_logins, (std::vector<std::string> { "ann", "bob" }));
+            EXPECT_TRUE(room._glare_submit_button);
+        } else {
+            const std::map<std::string, bool> untouched = { { "A", false }, { "B", true } };
+            EXPECT_EQ(room._trophies_state, untouched);
+            EXPECT_TRUE(room._sent_logins.empty());
+        }
+    }
+    EXPECT_NE(LoadXml(WithVersion(image, "ProfileData", 103)), "") << "a newer game cannot be read";
 }
 
 TEST_F(GameImage, TheTrophyPasswordStaysOutOfTheImage)

@@ -33,6 +33,9 @@ protected:
     void Start()
     {
         data::DestroyHighscores();
+        // Today's game has the room; the previous version wrote none.
+        rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+        rig.game.trophy_room->_sent_logins = { "kept" };
         rig.MakeProfiles();
         rig.Bind();
         data::CreateHighscores(nullptr, nullptr);
@@ -46,6 +49,7 @@ protected:
         EXPECT_EQ(data::user->_adv_level, 7u);
         EXPECT_EQ(data::user->_adv_n_completed_levels, 6u);
         EXPECT_EQ(data::user->_trophies_send_login, "ann@example.org");
+        EXPECT_EQ(rig.game.trophy_room->_sent_logins, std::vector<std::string> { "kept" });
         // Bob's image the previous version could not read stays kept.
         ASSERT_EQ(rig.profiles().GetProfiles().back().kept_images.size(), 1u);
         EXPECT_EQ(rig.profiles().GetProfiles().back().kept_images[0].size(), 20u);

@@ -21,6 +21,7 @@
 #include "quarn/xml/xml_node.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
+#include "scripted_keyboard.h"
 
 #include <deque>
 #include <functional>
@@ -29,47 +30,6 @@
 #include <string>
 
 namespace quarn::test {
-
-// The keys of one frame as the test sets them.
-class ScriptedKeyboard : public IKeyboard {
-public:
-    std::set<int> pressed;
-    std::set<int> held;
-    std::deque<unsigned> chars;
-
-    void Next() { pressed.clear(); }
-    void Press(int key)
-    {
-        pressed.insert(key);
-        held.insert(key);
-    }
-
-    bool IsPressed(key::KeyType key) const override
-    {
-        if (key == key::shift)
-            return pressed.count(0x2A) || pressed.count(0x36);
-        return pressed.count(key) != 0;
-    }
-    bool IsAnyPressed() const override { return !pressed.empty(); }
-    bool IsReleased(key::KeyType) const override { return false; }
-    bool IsAnyReleased() const override { return false; }
-    bool IsHeld(key::KeyType key) const override
-    {
-        if (key == key::shift)
-            return held.count(0x2A) || held.count(0x36);
-        return held.count(key) != 0;
-    }
-    bool IsAnyHeld() const override { return !held.empty(); }
-    bool IsCharPressed() override { return !chars.empty(); }
-    unsigned GetChar() override
-    {
-        if (chars.empty())
-            return 0;
-        const unsigned c = chars.front();
-        chars.pop_front();
-        return c;
-    }
-};
 
 // Design mode for the life of the object.
 class ScopedDesignMode {

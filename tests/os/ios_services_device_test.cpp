@@ -330,7 +330,7 @@ TEST_F(IOSServicesDevice, OnlineStandInsAnswerNoAndLandscape)
     EXPECT_FALSE(Device().ShowNoInternetConnectionAllert());
     EXPECT_FALSE(Device().IsGameCenterAvailable());
     EXPECT_FALSE(Device().IsWebViewOpen());
-    EXPECT_EQ(Device().GetFacebookState(), 0);
+    EXPECT_EQ(Device().GetFacebookState(), 1) << "logged out, never a login under way for ever";
     Device().FacebookFeedNewsToWall({});
     EXPECT_EQ(Device().GetFacebookState(), 1) << "a post fails at its login";
     EXPECT_TRUE(Device().GetGamePostfix().empty());

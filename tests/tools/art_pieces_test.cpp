@@ -34,15 +34,39 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         const char* name;
         std::uint32_t width;
         std::uint32_t height;
-    } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
-        { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "controls", 256, 256 },
-        { "hint_icons", 192, 48 }, { "background", 1024, 768 }, { "title_card", 1024, 768 },
-        { "side_decor", 256, 768 }, { "pointer", 32, 32 }, { "game_panels", 512, 384 },
-        { "particle_star", 32, 32 }, { "particle_spark", 64, 16 }, { "particle_glow", 64, 64 },
-        { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 }, { "particle_digit_0", 32, 32 },
-        { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 }, { "particle_digit_3", 32, 32 },
-        { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 }, { "particle_digit_6", 32, 32 },
-        { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 }, { "particle_digit_9", 32, 32 } };
+    } cases[] = {
+        { "chips", 384, 64 },
+        { "balls", 512, 192 },
+        { "field", 512, 128 },
+        { "selection", 64, 64 },
+        { "sparkle", 512, 64 },
+        { "button", 192, 168 },
+        { "panel", 256, 256 },
+        { "controls", 256, 256 },
+        { "hint_icons", 192, 48 },
+        { "background", 1024, 768 },
+        { "title_card", 1024, 768 },
+        { "trophies", 1024, 256 },
+        { "side_decor", 256, 768 },
+        { "pointer", 32, 32 },
+        { "game_panels", 512, 384 },
+        { "particle_star", 32, 32 },
+        { "particle_spark", 64, 16 },
+        { "particle_glow", 64, 64 },
+        { "particle_puff", 64, 64 },
+        { "particle_shard", 64, 16 },
+        { "particle_digit_0", 32, 32 },
+        { "particle_digit_1", 32, 32 },
+        { "particle_digit_2", 32, 32 },
+        { "particle_digit_3", 32, 32 },
+        { "particle_digit_4", 32, 32 },
+        { "particle_digit_5", 32, 32 },
+        { "particle_digit_6", 32, 32 },
+        { "particle_digit_7", 32, 32 },
+        { "particle_digit_8", 32, 32 },
+        { "particle_digit_9", 32, 32 },
+        { "menu_awards", 448, 128 },
+    };
     struct Case {
         std::string name;
         std::uint32_t width;
@@ -58,6 +82,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
     }
     all.push_back({ "shop_icons", 768, 512 });
     all.push_back({ "plan_frames", 256, 64 });
+    all.push_back({ "shop_marks", 160, 80 });
     // The city view's valley, trees and every epoch's buildings.
     all.push_back({ "city_valley", 1024, 768 });
     all.push_back({ "city_trees", 1024, 768 });

@@ -3,6 +3,8 @@
 // A small HTTP service on 127.0.0.1 for the sender's tests: it answers each
 // connection as told, once, and keeps what it received. Every wait is bounded,
 // and destroying it ends every connection at once.
+#include "loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -40,17 +42,7 @@ public:
         : _answers(std::move(answers))
         , _tls(tls)
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(_listener, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
+        _listener = quarn::test::ListenOnLoopback(8, _port);
         _thread = std::thread([this] { Serve(); });
     }
 

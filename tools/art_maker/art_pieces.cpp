@@ -14,6 +14,7 @@
 #include "plan_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
+#include "trophy_painter.h"
 
 #include <cmath>
 #include <deque>
@@ -135,6 +136,8 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
         [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
     pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
         [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
+    pieces.push_back(
+        { "shop_marks", 160, 80, [](const CArtCanvas& canvas) { CPlanPainter(canvas).Marks(); } });
     return pieces;
 }
 
@@ -154,6 +157,23 @@ std::vector<Piece> WithCity(std::vector<Piece> pieces)
         }
     }
     return pieces;
+}
+
+// The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
+// diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
+// the player's row in a chart, 416 and 272 wide.
+void PaintMenuAwards(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    const std::uint32_t cups[][2] = { { 0xB8BCC4, 0x5E636E }, { 0xF0B27A, 0x8A4E1C }, { 0xF4F6FA, 0x8C95A6 },
+        { 0xFFE27A, 0xB07818 }, { 0xE6F4F1, 0x6FA9A0 }, { 0xD8F4FF, 0x4C8FD6 } };
+    for (int i = 0; i < 6; ++i)
+        panels.Cup(64.0 * i, 0, 64, Rgba::Hex(cups[i][0]), Rgba::Hex(cups[i][1]));
+    panels.Medal(384, 0, 32, Rgba::Hex(0xFFE27A), Rgba::Hex(0xB07818));
+    panels.Medal(416, 0, 32, Rgba::Hex(0xF4F6FA), Rgba::Hex(0x8C95A6));
+    panels.Medal(384, 32, 32, Rgba::Hex(0xF0B27A), Rgba::Hex(0x8A4E1C));
+    panels.Fill(0, 64, 416, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
+    panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
 const std::vector<Piece>& Pieces()
@@ -193,9 +213,11 @@ const std::vector<Piece>& Pieces()
         { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
         { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
+        { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
+        { "menu_awards", 448, 128, PaintMenuAwards },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

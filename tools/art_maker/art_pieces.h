@@ -24,6 +24,10 @@ namespace quarn::tools {
 //                        (tip at 72,0); then 32x32 icons: stuff, food, a life
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
+//   trophies    1024x256 the trophy room: seven 96x96 trophies lit along the
+//                        top and grey from (0, 96), a 64x192 beam at (704, 0),
+//                        a 192x192 sun at (768, 0), five 64x64 status badges
+//                        from (0, 192)
 //   side_decor  256x768  the strips beside the game on wide screens: left
 //                        (0..127) and right (128..255)
 //   city_valley 1024x768 the city's valley: sky, hills, meadow, river and road, opaque
@@ -41,6 +45,11 @@ namespace quarn::tools {
 //                        (0, 128), its 304x20 fills at (0, 160) and (0, 184),
 //                        and the top strip's 512x64 game and shop looks at
 //                        (0, 256) and (0, 320)
+//   menu_awards 448x128  the menus' cups, 64x64 from (0, 0): none (grey),
+//                        bronze, silver, gold, platinum, diamond; then 32x32
+//                        medals: gold at (384, 0), silver at (416, 0), bronze
+//                        at (384, 32); the player's row marks, 416x30 at
+//                        (0, 64) and 272x30 at (0, 96)
 //   particle_star   32x32  a soft four-pointed star
 //   particle_spark  64x16  four 16x16 frames of a spark that turns and shortens
 //   particle_glow   64x64  a round glow
@@ -53,6 +62,8 @@ namespace quarn::tools {
 //                        file's order, each as shadow, blueprint and colour
 //   plan_frames 256x64   the move puzzle's 64x64 veil, border, hover and
 //                        selection frames
+//   shop_marks  160x80   the frame around a slot of the shop's panel, at rest
+//                        and highlighted
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

@@ -20,6 +20,10 @@ public:
     void Heart(double x, double y, double size, double beat) const;
     // A two-handled cup in the square; grey when not lit.
     void Cup(double x, double y, double size, bool lit) const;
+    // The same cup in a metal from its light to its dark shade.
+    void Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
+    // A round medal on a ribbon in the square, in a metal from light to dark.
+    void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
     // A wooden crate and a wheat sheaf filling their squares.
     void Crate(double x, double y, double size) const;
     void Sheaf(double x, double y, double size) const;

@@ -320,6 +320,15 @@ std::vector<Effect> MakeEffects()
         { "plan_solved.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.08, 0.25, 0.9) },
         { "plan_score.wav", Arpeggio({ 91, 96 }, 0.07, 0.15, 0.5) },
         { "epoch_fanfare.wav", EpochFanfare() },
+        // The trophy room and the intro.
+        { "trophy_acquire.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.09, 0.3, 1.0) },
+        { "status_change.wav", Arpeggio({ 67, 72, 76, 79, 84 }, 0.12, 0.35, 1.2) },
+        { "trophy_room_open.wav", Whoosh(300.0, 1200.0, 0.5) },
+        { "intro_whoosh.wav", Whoosh(200.0, 1800.0, 0.7) },
+        { "intro_bell.wav", Arpeggio({ 84, 91 }, 0.2, 0.6, 1.5) },
+        // The menu's cup and medal upgrades.
+        { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
+        { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

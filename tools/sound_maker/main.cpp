@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         { "splash_theme.ogg", &sound_maker::MakeSplashTheme },
         { "menu_loop.ogg", &sound_maker::MakeMenuLoop },
         { "breeze.ogg", &sound_maker::MakeBreezeLoop },
+        { "intro_theme.ogg", &sound_maker::MakeIntroTheme },
     };
     for (const auto& track : tracks) {
         const std::string music = (folder / track.name).string();

@@ -19,6 +19,8 @@ std::vector<Effect> MakeEffects();
 Buffer MakeMusicLoop();
 // The title theme of the splash and loading, interleaved stereo, fading out at its end.
 Buffer MakeSplashTheme();
+// The intro's theme, interleaved stereo, fading out at its end.
+Buffer MakeIntroTheme();
 // The menu's loop, interleaved stereo; its end joins its start.
 Buffer MakeMenuLoop();
 // Wind for the scenes' sound themes, interleaved stereo, looping.

@@ -84,6 +84,37 @@ Buffer MakeSplashTheme()
     return stereo;
 }
 
+// The intro's theme: slow pad chords under a rising bell line, half a minute,
+// fading out at its end; the intro plays it twice over.
+Buffer MakeIntroTheme()
+{
+    constexpr double bar = 3.0;
+    constexpr int bars = 10;
+    constexpr double seconds = bar * bars + 2.0;
+    const int chords[][3]
+        = { { 57, 60, 64 }, { 53, 57, 60 }, { 55, 59, 62 }, { 52, 55, 59 }, { 57, 60, 64 } };
+    Buffer pad = Silence(seconds);
+    Buffer bells = Silence(seconds);
+    Buffer bass = Silence(seconds);
+    for (int b = 0; b < bars; ++b) {
+        const int(&chord)[3] = chords[b % 5];
+        AddPadChord(pad, b * bar, bar + 0.5, chord, 0.08);
+        AddTone(bass, b * bar, bar * 0.9, NoteHz(chord[0] - 24), 0.22, 0, 1.2);
+        for (int n = 0; n < 3; ++n)
+            AddBell(bells, b * bar + n * 0.75, NoteHz(chord[n] + 12 + (b / 5) * 12), 0.1, 0.5);
+    }
+    Buffer stereo(2 * pad.size(), 0.0f);
+    PlaceStereo(stereo, pad, -0.3);
+    PlaceStereo(stereo, pad, 0.3);
+    PlaceStereo(stereo, bells, 0.25);
+    PlaceStereo(stereo, bass, 0.0);
+    Normalise(stereo, 0.7f);
+    const std::size_t fade = static_cast<std::size_t>(2 * rate * 2.0);
+    for (std::size_t i = stereo.size() - fade; i < stereo.size(); ++i)
+        stereo[i] *= static_cast<float>(stereo.size() - i) / static_cast<float>(fade);
+    return stereo;
+}
+
 // The menu's calm loop: a slow waltz of broken chords over a soft pad, in A
 // minor to C; its end joins its start.
 Buffer MakeMenuLoop()

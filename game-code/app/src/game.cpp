@@ -24,6 +24,7 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_placeholder_scene.h"
 #include "velmora/scenes/menu/menu_placeholder_scene.h"
 #include "velmora/scenes/shop/shop_scene.h"
@@ -45,6 +46,11 @@ const char* WindowTitle()
 }
 
 } // namespace
+
+CTrophyRoomDialog* CGame::GetTrophyRoomDialog()
+{
+    return _common_dialogs ? _common_dialogs->_trophy_room.get() : nullptr;
+}
 
 template <class Archive> void CGame::serialize(Archive& archive, const unsigned int version)
 {
@@ -377,6 +383,7 @@ void CGame::Done()
     _common_dialogs.reset();
     DestroyGameDataStages();
     CrossPromo::Destroy();
+    MoreGames::Destroy();
 }
 
 bool CGame::Awake()

@@ -16,6 +16,7 @@
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/adventure_restart_dialog.h"
 #include "velmora/scenes/menu/blitz_continue_dialog.h"
+#include "velmora/scenes/menu/blitz_dialog.h"
 #include "velmora/scenes/menu/blitz_help_dialog.h"
 #include "velmora/scenes/menu/blitz_start_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
@@ -28,6 +29,8 @@
 #include "velmora/scenes/menu/options_dialog.h"
 #include "velmora/scenes/menu/social_panel.h"
 #include "velmora/scenes/menu/top_menu_panel.h"
+#include "velmora/scenes/menu/tourney_dialog.h"
+#include "velmora/scenes/menu/tourney_start_level_dialog.h"
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 
@@ -41,6 +44,7 @@ const char* const k_demo_file = "settings/scenes/demo/menu_dialogs_demo.xml";
 const char* const k_menu_file = "settings/scenes/menu/menu.xml";
 const char* const k_blitz_file = "settings/scenes/menu/menu_blitz_gui.xml";
 const char* const k_extras_file = "settings/scenes/menu/menu_extras_gui.xml";
+const char* const k_tourney_file = "settings/scenes/menu/menu_tourney_gui.xml";
 
 // The code the dialog reported, cleared as the menu reads it.
 std::int32_t Take(AResultable& dialog)
@@ -91,6 +95,8 @@ bool CMenuDialogsDemo::DoInit()
     InitGameSettingsStage();
     InitProfilesStage();
     InitPlayerStage();
+    // The charts the blitz and tourney menus show; nothing here changes them.
+    InitHiscoresStage();
     _background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
     if (engine::particles::magic.available())
         engine::particles::magic->UseScript("settings/particles_menu.xml");
@@ -117,9 +123,15 @@ bool CMenuDialogsDemo::DoInit()
     _exit = Build<CExitDialog>(Child(menu, "Menu", "ExitDialog"));
 
     const xml_file_handle blitz = engine::rm::xml_cache->Get(k_blitz_file);
+    _blitz = Build<CBlitzDialog>(Child(blitz, "BlitzDialogs", "BlitzDialog"));
     _blitz_help = Build<CBlitzHelpDialog>(Child(blitz, "BlitzDialogs", "BlitzHelpDialog"));
     _blitz_continue = Build<CBlitzContinueDialog>(Child(blitz, "BlitzDialogs", "BlitzContinueDialog"));
     _blitz_start = Build<CBlitzStartDialog>(Child(blitz, "BlitzDialogs", "BlitzStartDialog"));
+
+    const xml_file_handle tourney = engine::rm::xml_cache->Get(k_tourney_file);
+    _tourney = Build<CTourneyDialog>(Child(tourney, "TourneyDialogs", "TourneyDialog"));
+    _tourney_start
+        = Build<CTourneyStartLevelDialog>(Child(tourney, "TourneyDialogs", "TourneyStartLevelDialog"));
 
     const xml_file_handle extras = engine::rm::xml_cache->Get(k_extras_file);
     _extras = Build<CExtrasDialog>(Child(extras, "ExtrasDialogs", "ExtrasDialog"));
@@ -273,8 +285,12 @@ void CMenuDialogsDemo::TakeOtherCodes()
     case 4:
         _restart_fail->Open();
         break;
+    case 5:
+        _tourney->Open();
+        _tourney->StartUpgradingEffects();
+        break;
     case 6:
-        _blitz_help->Open();
+        _blitz->Open();
         break;
     case 7:
         _options->Open();
@@ -354,10 +370,43 @@ void CMenuDialogsDemo::TakeOtherCodes()
             page->Close();
 }
 
+// As the menu will do with the modes' menus, without going on into a level.
+void CMenuDialogsDemo::TakeModeCodes()
+{
+    switch (const std::int32_t code = Take(*_blitz)) {
+    case 1:
+        _blitz->Close();
+        break;
+    case 4:
+    case 5:
+    case 6:
+        if (data::user.avail())
+            data::user->SetBlitzDifficulty(code - 3);
+        _blitz_help->Open();
+        break;
+    default:
+        break;
+    }
+    switch (Take(*_tourney)) {
+    case 1:
+        _tourney->Close();
+        break;
+    case 4:
+        if (_tourney_start->TuneBonuses())
+            _tourney_start->Open();
+        break;
+    default:
+        break;
+    }
+    if (Take(*_tourney_start) != 0)
+        _tourney_start->Close();
+}
+
 bool CMenuDialogsDemo::DoUpdateAfterWidgets(float dt)
 {
     TakePlayerCodes();
     TakeOtherCodes();
+    TakeModeCodes();
     return AScene::DoUpdateAfterWidgets(dt);
 }
 

@@ -3,6 +3,7 @@
 #include "trophy_net/trophy_data.h"
 
 #include <climits>
+#include <iterator>
 
 namespace net {
 
@@ -147,3 +148,10 @@ int TrophyMessage::ResultOf(long status, const std::string& reply, std::string& 
 }
 
 } // namespace net
+
+std::string net::ConvertResultCodeToString(int code)
+{
+    static const char* const k_names[] = { "SUCCESS", "NEEDAUTHENTICATION", "WRONGPASSWORD", "NOCONNECTION",
+        "NOTACCEPTED", "INVALIDDATA", "SOCKETNOTCREATED", "SYSTEMERROR", "TIMEOUT" };
+    return code >= 0 && code < static_cast<int>(std::size(k_names)) ? k_names[code] : std::string();
+}

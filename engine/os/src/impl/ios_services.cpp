@@ -23,6 +23,7 @@ namespace {
 constexpr int k_video_stopped_event = 11;
 
 popup_presenter g_popup_presenter = nullptr;
+IShellServices* g_shell_services = nullptr;
 event_sink g_event_sink = nullptr;
 // The screen keyboard's Return: event 10 with the key code 13.
 constexpr int k_screen_keyboard_return_event = 10;
@@ -381,6 +382,17 @@ void CIOSServices::StopVideo(const char* key)
 bool CIOSServices::IsOsVersionSupported(const char* version)
 {
     return version && CompareVersions(OsVersion().c_str(), version) >= 0;
+}
+
+void SetShellServices(IShellServices* services)
+{
+    g_shell_services = services;
+}
+
+IShellServices& ShellServices()
+{
+    static IShellServices without_services;
+    return g_shell_services ? *g_shell_services : without_services;
 }
 
 void SetPopupPresenter(popup_presenter presenter)

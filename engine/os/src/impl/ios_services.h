@@ -3,6 +3,7 @@
 #include "quarn/core/singleton.h"
 #include "quarn/core/ustring.h"
 #include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/impl/shell_services.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/os/os_keyboard.h"
@@ -111,56 +112,89 @@ public:
         return _keyboard.GetText(buffer, size);
     }
 
-    // Stand-ins until the desktop has online services: nothing happens and every
-    // question answers no.
-    void OpenRatePage() override { }
-    void OpenUpdatePage() override { }
-    bool IsInternetConnected() override { return false; }
-    bool ShowNoInternetConnectionAllert() override { return false; }
+    // The online services are the shell's (see SetShellServices).
+    void OpenRatePage() override { ShellServices().OpenRatePage(); }
+    void OpenUpdatePage() override { ShellServices().OpenUpdatePage(); }
+    bool IsInternetConnected() override { return ShellServices().IsInternetConnected(); }
+    bool ShowNoInternetConnectionAllert() override
+    {
+        return ShellServices().ShowNoInternetConnectionAllert();
+    }
 
-    void StartOtherGamesFunctionality() override { }
-    void ShowOtherGames() override { }
-    void FinishOtherGamesFunctionality() override { }
-    bool IsOtherGamesActive() override { return false; }
+    void StartOtherGamesFunctionality() override { ShellServices().StartOtherGamesFunctionality(); }
+    void ShowOtherGames() override { ShellServices().ShowOtherGames(); }
+    void FinishOtherGamesFunctionality() override { ShellServices().FinishOtherGamesFunctionality(); }
+    bool IsOtherGamesActive() override { return ShellServices().IsOtherGamesActive(); }
 
-    void SendTellAFriendsEmail() override { }
-    void SendMotivatedEmail() override { }
-    bool isSubscriptionEnabled() override { return false; }
-    bool isSubscriptionEmailSend() override { return false; }
-    void setSubscriptionEmailSend(bool) override { }
+    void SendTellAFriendsEmail() override { ShellServices().SendTellAFriendsEmail(); }
+    void SendMotivatedEmail() override { ShellServices().SendMotivatedEmail(); }
+    bool isSubscriptionEnabled() override { return ShellServices().isSubscriptionEnabled(); }
+    bool isSubscriptionEmailSend() override { return ShellServices().isSubscriptionEmailSend(); }
+    void setSubscriptionEmailSend(bool sent) override { ShellServices().setSubscriptionEmailSend(sent); }
 
-    void ReportScore(std::uint32_t, const char*) override { }
-    void SubmitAchievement(const char*) override { }
-    void ShowAchievements() override { }
-    void ShowLeaderboard(const char*) override { }
-    bool IsGameCenterAvailable() override { return false; }
+    void ReportScore(std::uint32_t score, const char* board) override
+    {
+        ShellServices().ReportScore(score, board);
+    }
+    void SubmitAchievement(const char* id) override { ShellServices().SubmitAchievement(id); }
+    void ShowAchievements() override { ShellServices().ShowAchievements(); }
+    void ShowLeaderboard(const char* board) override { ShellServices().ShowLeaderboard(board); }
+    bool IsGameCenterAvailable() override { return ShellServices().IsGameCenterAvailable(); }
 
-    bool IsFacebookLoggedIn() override { return false; }
-    void FaceboookLogIn() override { }
-    void FaceboookLogIn(const std::vector<std::string>*) override { }
-    void FaceboookLogOut() override { }
-    void OpenUrlInFBWebView(const char*, bool) override { }
-    // The desktop is never logged in: a post fails at its login.
-    void FacebookFeedNewsToWall(const FacebookNewsDesc&) override { _facebook_state = 1; }
-    int GetFacebookState() override { return _facebook_state; }
+    bool IsFacebookLoggedIn() override { return ShellServices().IsFacebookLoggedIn(); }
+    void FaceboookLogIn() override { ShellServices().FaceboookLogIn(nullptr); }
+    void FaceboookLogIn(const std::vector<std::string>* permissions) override
+    {
+        ShellServices().FaceboookLogIn(permissions);
+    }
+    void FaceboookLogOut() override { ShellServices().FaceboookLogOut(); }
+    void OpenUrlInFBWebView(const char* address, bool) override
+    {
+        ShellServices().OpenUrlInFBWebView(address);
+    }
+    void FacebookFeedNewsToWall(const FacebookNewsDesc& news) override
+    {
+        ShellServices().FacebookFeedNewsToWall(news);
+    }
+    int GetFacebookState() override { return ShellServices().GetFacebookState(); }
 
-    void OpenUrlInWebView(const char*, bool) override { }
-    void OpenUrlInWebView(const char*, float, float, float, float, bool) override { }
-    bool IsWebViewOpen() override { return false; }
+    // Without a frame the web view takes the screen's whole width and height.
+    void OpenUrlInWebView(const char* address, bool back_shadow) override
+    {
+        ShellServices().OpenUrlInWebView(address, 0.0f, 0.0f, 0.0f, 0.0f, back_shadow);
+    }
+    void OpenUrlInWebView(
+        const char* address, float x, float y, float width, float height, bool back_shadow) override
+    {
+        ShellServices().OpenUrlInWebView(address, x, y, width, height, back_shadow);
+    }
+    bool IsWebViewOpen() override { return ShellServices().IsWebViewOpen(); }
 
     int GetOrientation() override { return 2; }
     bool MultiOrientationsEnabled() override { return false; }
     void SetMultiOrientationsEnabled(bool) override { }
     std::string GetGamePostfix() override { return {}; }
 
-    void AnalyticsLogEvent(const char*) override { }
-    void AnalyticsLogEvent(const char*, const string_map&) override { }
-    void AnalyticsLogError(const char*, const char*) override { }
-    void AnalyticsLogTimedEvent(const char*) override { }
-    void AnalyticsLogTimedEvent(const char*, const string_map&) override { }
-    void AnalyticsEndTimedEvent(const char*) override { }
-    void AnalyticsSetUserID(const char*) override { }
-    void AnalyticsSetAge(int) override { }
+    void AnalyticsLogEvent(const char* name) override { ShellServices().AnalyticsLogEvent(name, {}); }
+    void AnalyticsLogEvent(const char* name, const string_map& parameters) override
+    {
+        ShellServices().AnalyticsLogEvent(name, parameters);
+    }
+    void AnalyticsLogError(const char* id, const char* message) override
+    {
+        ShellServices().AnalyticsLogError(id, message);
+    }
+    void AnalyticsLogTimedEvent(const char* name) override
+    {
+        ShellServices().AnalyticsLogTimedEvent(name, {});
+    }
+    void AnalyticsLogTimedEvent(const char* name, const string_map& parameters) override
+    {
+        ShellServices().AnalyticsLogTimedEvent(name, parameters);
+    }
+    void AnalyticsEndTimedEvent(const char* name) override { ShellServices().AnalyticsEndTimedEvent(name); }
+    void AnalyticsSetUserID(const char* id) override { ShellServices().AnalyticsSetUserID(id); }
+    void AnalyticsSetAge(int age) override { ShellServices().AnalyticsSetAge(age); }
 
     bool IsOsVersionSupported(const char* version) override;
     std::string GetAppVersion() override { return "1.3.0"; }
@@ -174,7 +208,6 @@ private:
     std::string _work_folder;
     CVideoStandIn _videos;
     CScreenKeyboard _keyboard;
-    int _facebook_state = 0;
 };
 
 } // namespace quarn::os_impl

@@ -21,6 +21,9 @@ enum SendResultCode : int {
     TIMEOUT = 8,
 };
 
+// The result's name ("SUCCESS" ... "TIMEOUT"); empty for a code outside 0 to 8.
+std::string ConvertResultCodeToString(int code);
+
 // The exchange's texts: the request body, its substitution for the wire, and
 // the reading of the service's reply.
 class TrophyMessage {

@@ -101,7 +101,7 @@ public:
     std::uint32_t GetUserEventRuns() const { return _user_event_runs; }
 
     // What a profile's image keeps of the game: see user/game_image.h.
-    CTrophyRoomDialog* GetTrophyRoomDialog() { return nullptr; }
+    CTrophyRoomDialog* GetTrophyRoomDialog();
     CGameScene& GetGameScene() { return _game_image; }
     CMenuScene& GetMenuScene() { return _menu_image; }
     // Forgets the previous scene state and rebuilds the city from the player's city.
@@ -140,4 +140,4 @@ private:
 // its path and the reason).
 bool SaveGameFiles();
 
-BOOST_CLASS_VERSION(CGame, 101)
+BOOST_CLASS_VERSION(CGame, 102)

@@ -17,9 +17,10 @@
 //   CGameScene& GetGameScene();  CMenuScene& GetMenuScene();
 //   void OnProfileStateLoaded()  forget the previous scene state and rebuild
 //                                the city view from the player's current city;
-// and declares BOOST_CLASS_VERSION(Game, 101). The player, the chips table and
+// and declares BOOST_CLASS_VERSION(Game, 102). The player, the chips table and
 // the user events must exist. Reading an image of a version below 101 leaves
-// the menu scene as it is.
+// the menu scene as it is, one below 102 (written before the trophy room
+// joined) the room.
 template <class Archive, class Game>
 void SerializeGameImage(Archive& archive, Game& game, const unsigned int version)
 {
@@ -28,8 +29,16 @@ void SerializeGameImage(Archive& archive, Game& game, const unsigned int version
     archive& make_nvp("UserData", *data::user);
     archive& make_nvp("ChipsData", *data::game::chips);
     archive& make_nvp("UserEvents", *data::user_events);
-    if (CTrophyRoomDialog* trophy_room = game.GetTrophyRoomDialog())
-        archive& make_nvp("TrophyRoom", *trophy_room);
+    if (Archive::is_saving::value || version >= 102) {
+        // Without the common dialogs an empty room keeps the image's shape.
+        CTrophyRoomDialog* trophy_room = game.GetTrophyRoomDialog();
+        if (trophy_room) {
+            archive& make_nvp("TrophyRoom", *trophy_room);
+        } else {
+            CTrophyRoomDialog empty;
+            archive& make_nvp("TrophyRoom", empty);
+        }
+    }
     if constexpr (Archive::is_loading::value)
         game.OnProfileStateLoaded();
     // The game scene decides from the player, read above, what each record holds.

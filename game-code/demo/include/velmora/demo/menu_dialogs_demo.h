@@ -12,6 +12,7 @@ class CSprite;
 class CAddUserDialog;
 class CAdventureRestartDialog;
 class CBlitzContinueDialog;
+class CBlitzDialog;
 class CBlitzHelpDialog;
 class CBlitzStartDialog;
 class CBottomMenuPanel;
@@ -24,12 +25,15 @@ class CExtrasPlayDeniedDialog;
 class COptionsDialog;
 class CSocialPanel;
 class CTopMenuPanel;
+class CTourneyDialog;
+class CTourneyStartLevelDialog;
 class CUserExistsDialog;
 class CUserSelectDialog;
 
 // The menu's dialogs hosted on their own until the menu scene stands (velmora
 // --menu-dialogs): the top and bottom panels lead to the players, the options,
-// the extras page and the blitz and adventure questions, a column of buttons
+// the extras page, the blitz and tourney menus with their questions and the
+// adventure questions, a column of buttons
 // plays the modes' unlock, the trophy button's flight and the exit question,
 // and each dialog's code does here what the menu will do with it.
 // Players are added, chosen and deleted in memory only: the profiles file on
@@ -58,6 +62,7 @@ private:
     void ShowCurrentPlayer();
     void TakePlayerCodes();
     void TakeOtherCodes();
+    void TakeModeCodes();
 
     std::shared_ptr<quarn::CSprite> _background;
     std::shared_ptr<quarn::CGuiDialog> _launcher;
@@ -74,6 +79,9 @@ private:
     std::shared_ptr<CAdventureRestartDialog> _restart_fail;
     std::shared_ptr<CAdventureRestartDialog> _restart_complete;
     std::shared_ptr<CDownloadNextGameDialog> _download;
+    std::shared_ptr<CBlitzDialog> _blitz;
+    std::shared_ptr<CTourneyDialog> _tourney;
+    std::shared_ptr<CTourneyStartLevelDialog> _tourney_start;
     std::shared_ptr<CBlitzHelpDialog> _blitz_help;
     std::shared_ptr<CBlitzContinueDialog> _blitz_continue;
     std::shared_ptr<CBlitzStartDialog> _blitz_start;

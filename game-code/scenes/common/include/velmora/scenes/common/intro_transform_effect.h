@@ -20,6 +20,12 @@ public:
 
     // The elapsed time of the current pass, in seconds.
     float GetElapsed() const { return GetTime(); }
+    // Moves the effect on by dt and adds its values to the sums, as a target
+    // would; the intro drives its transforms without one (0 only evaluates).
+    void Advance(float dt, int change_mask, quarn::EffectTargetSummator& sums)
+    {
+        DoUpdate(dt, change_mask, sums);
+    }
 
 protected:
     void DoUpdate(float dt, int change_mask, quarn::EffectTargetSummator& sums) override;

@@ -1,0 +1,157 @@
+#include "web_fetch/download_helper.h"
+
+#include "web_fetch/web_common.h"
+
+#include <algorithm>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace net {
+
+namespace {
+
+// How often a waiting download looks at its cancel flag.
+constexpr int k_poll_ms = 20;
+// Bounds on what a caller may ask for.
+constexpr long k_max_time_ms = 120000;
+constexpr long k_max_redirects = 3;
+
+void InitCurlOnce()
+{
+    // The library's global set-up is not thread-safe: once, before any transfer.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+    std::string* data;
+    std::size_t cap;
+    bool too_large = false;
+};
+
+std::size_t Keep(char* bytes, std::size_t size, std::size_t count, void* user)
+{
+    auto& sink = *static_cast<Sink*>(user);
+    const std::size_t length = size * count;
+    if (sink.data->size() + length > sink.cap) {
+        sink.too_large = true;
+        return 0; // ends the transfer with a write error
+    }
+    sink.data->append(bytes, length);
+    return length;
+}
+
+long Clamp(long ms)
+{
+    return std::clamp(ms, 1L, k_max_time_ms);
+}
+
+} // namespace
+
+DownloadHelper::~DownloadHelper()
+{
+    _cancel.store(true, std::memory_order_release);
+    Join();
+}
+
+void DownloadHelper::Join()
+{
+    if (_thread.joinable())
+        _thread.join();
+}
+
+bool DownloadHelper::StartDownload(const std::string& address, const DownloadLimits& limits)
+{
+    if (IsDownloading() || !WebCommon::IsWebAddress(address))
+        return false;
+    Join();
+    InitCurlOnce();
+    _address = address;
+    _limits = limits;
+    _data.clear();
+    _error.clear();
+    _status = 0;
+    _cancel.store(false, std::memory_order_release);
+    _state.store(downloading, std::memory_order_release);
+    _thread = std::thread([this] { Work(); });
+    return true;
+}
+
+bool DownloadHelper::CancelDownload()
+{
+    _cancel.store(true, std::memory_order_release);
+    Join();
+    _state.store(idle, std::memory_order_release);
+    _data.clear();
+    _error.clear();
+    _status = 0;
+    return true;
+}
+
+DownloadHelper::State DownloadHelper::Poll()
+{
+    const auto state = static_cast<State>(_state.load(std::memory_order_acquire));
+    if (state == finished || state == failed)
+        Join(); // the worker has stored its last word and is returning
+    return state;
+}
+
+void DownloadHelper::Work()
+{
+    std::string data;
+    Sink sink { &data, _limits.max_bytes };
+    long status = 0;
+    CURLcode code = CURLE_FAILED_INIT;
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (easy != nullptr && multi != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_URL, _address.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, k_max_redirects);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Clamp(_limits.connect_ms));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Clamp(_limits.total_ms));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_limits.max_bytes));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Keep);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_multi_add_handle(multi, easy);
+        int running = 1;
+        while (running != 0 && !_cancel.load(std::memory_order_acquire)) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK)
+                break;
+            if (running != 0)
+                curl_multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                code = message->data.result;
+        }
+        if (_cancel.load(std::memory_order_acquire))
+            code = CURLE_ABORTED_BY_CALLBACK;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi, easy);
+    }
+    if (multi != nullptr)
+        curl_multi_cleanup(multi);
+    if (easy != nullptr)
+        curl_easy_cleanup(easy);
+
+    std::string error;
+    if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
+        error = "more than " + std::to_string(_limits.max_bytes) + " bytes";
+    else if (code != CURLE_OK)
+        error = curl_easy_strerror(code);
+    else if (status < 200 || status > 299)
+        error = "HTTP status " + std::to_string(status);
+    _status = status;
+    _error = error;
+    _data = error.empty() ? std::move(data) : std::string();
+    _state.store(error.empty() ? finished : failed, std::memory_order_release);
+}
+
+} // namespace net

@@ -1,0 +1,116 @@
+#include "game_centre.h"
+
+#include <cstdlib>
+
+namespace quarn::desktop {
+
+namespace {
+
+// Ids and boards are escaped, so a name is one key whatever it holds.
+std::string Escape(const std::string& text)
+{
+    static const char k_hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == '%' || byte == '=' || byte >= 127) {
+            out += '%';
+            out += k_hex[byte >> 4];
+            out += k_hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ScoreKey(const std::string& board)
+{
+    return "score " + Escape(board);
+}
+
+std::string AchievementKey(const std::string& id)
+{
+    return "achievement " + Escape(id);
+}
+
+} // namespace
+
+CGameCentre::CGameCentre(bool enabled, std::string path, Log log)
+    : _enabled(enabled)
+    , _log(std::move(log))
+    , _record(enabled ? std::move(path) : std::string())
+{
+}
+
+void CGameCentre::Say(const std::string& text) const
+{
+    if (_log)
+        _log(text);
+}
+
+bool CGameCentre::CheckAvailable() const
+{
+    if (!_enabled)
+        Say("Game Center not available in plist file.");
+    return _enabled;
+}
+
+void CGameCentre::ReportScore(std::uint64_t score, const std::string& board)
+{
+    if (!CheckAvailable())
+        return;
+    if (board.empty()) {
+        Say("Score for category '' is not reported. The leaderboard has no name.");
+        return;
+    }
+    if (_record.Has(ScoreKey(board)) && BestScore(board) >= score)
+        return;
+    _record.Set(ScoreKey(board), std::to_string(score));
+}
+
+void CGameCentre::SubmitAchievement(const std::string& id, double percent)
+{
+    if (!CheckAvailable() || id.empty())
+        return;
+    if (_record.Has(AchievementKey(id))) {
+        const double known = Achievement(id);
+        if (known >= 100.0 || known >= percent)
+            return;
+    }
+    _record.Set(AchievementKey(id), std::to_string(percent));
+}
+
+void CGameCentre::ResetAchievements()
+{
+    if (!CheckAvailable())
+        return;
+    for (const std::string& key : _record.Keys()) {
+        if (key.compare(0, 12, "achievement ") == 0)
+            _record.Remove(key);
+    }
+}
+
+void CGameCentre::ShowLeaderboard(const std::string& board)
+{
+    if (CheckAvailable())
+        Say("Game centre: leaderboard '" + board + "' best " + std::to_string(BestScore(board)));
+}
+
+void CGameCentre::ShowAchievements()
+{
+    if (CheckAvailable())
+        Say("Game centre: the achievements are recorded in the save folder's game_centre.txt");
+}
+
+std::uint64_t CGameCentre::BestScore(const std::string& board) const
+{
+    return std::strtoull(_record.GetString(ScoreKey(board), "0").c_str(), nullptr, 10);
+}
+
+double CGameCentre::Achievement(const std::string& id) const
+{
+    return std::strtod(_record.GetString(AchievementKey(id), "0").c_str(), nullptr);
+}
+
+} // namespace quarn::desktop

@@ -1,0 +1,183 @@
+// The game's more-games and cross-promotion services on the real engine, against
+// a service the test starts on 127.0.0.1: what the menu reads (the badge, the
+// banner's textures) and the events it answers (602, 600).
+#include "app_engine.h"
+#include "png_bytes.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/impl/shell_services.h"
+#include "quarn/registry/engine.h"
+#include "quarn/systems/observer.h"
+#include "quarn/systems/observers.h"
+#include "route_server.h"
+#include "velmora/app/platform_services.h"
+#include "velmora/widgets/shell_settings.h"
+
+#include <filesystem>
+
+namespace {
+
+using web_test::Answer;
+using web_test::Reply;
+
+// A network that is there, as the desktop's shell answers.
+class Connected : public quarn::os_impl::IShellServices {
+public:
+    bool IsInternetConnected() override { return true; }
+};
+
+// What the desktop's opener would have been asked to start.
+std::vector<std::vector<std::string>> g_started;
+
+bool RecordStart(const std::vector<std::string>& arguments)
+{
+    g_started.push_back(arguments);
+    return true;
+}
+
+// Counts the events a menu would take.
+class EventCount : public quarn::IObserver {
+public:
+    explicit EventCount(int id)
+        : _id(id)
+    {
+        quarn::engine::observers->Attach(this, id);
+    }
+    ~EventCount() override { quarn::engine::observers->Detach(this, _id); }
+    void OnEvent(int, const quarn::core::param&, const quarn::core::param&) override { ++count; }
+    int count = 0;
+
+private:
+    int _id;
+};
+
+std::string Png(int width, int height)
+{
+    const std::vector<std::uint8_t> bytes = quarn::test::MakePng(
+        width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 0xC0));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class OnlinePages : public quarn::test::AppEngine {
+protected:
+    void SetUp() override
+    {
+        AppEngine::SetUp();
+        // Services an earlier test made over its own engine and settings.
+        CrossPromo::Destroy();
+        MoreGames::Destroy();
+        quarn::os_impl::SetShellServices(&_connected);
+        g_started.clear();
+        _launcher = quarn::os_impl::SetProgramLauncher(&RecordStart);
+    }
+    void TearDown() override
+    {
+        CrossPromo::Destroy();
+        MoreGames::Destroy();
+        CShellSettings::Forget();
+        quarn::os_impl::SetShellServices(nullptr);
+        quarn::os_impl::SetProgramLauncher(_launcher);
+        AppEngine::TearDown();
+    }
+
+    Connected _connected;
+    quarn::os_impl::program_launcher _launcher = nullptr;
+};
+
+TEST_F(OnlinePages, TheShippedSettingsFetchNothingAndShowNothing)
+{
+    CShellSettings::Forget(); // the settings file of the built pak
+    EXPECT_TRUE(MoreGames::IsDisabled());
+    EXPECT_TRUE(CrossPromo::IsDisabled());
+    MoreGames::Refresh();
+    CrossPromo::Refresh();
+    EXPECT_EQ(MoreGames::GetActionStatus(), 0);
+    EXPECT_FALSE(MoreGames::Show());
+    EXPECT_FALSE(CrossPromo::IsReady());
+    EXPECT_FALSE(CrossPromo::GetBannerImage());
+    EXPECT_EQ(Problems(), _engine_problems);
+    for (const char* secret :
+        { "AppId", "api_key", "VeskAddress", "URL", "UrlForMainJs", "UrlForOtherGames" }) {
+        SCOPED_TRACE(secret);
+        for (const char* section : { "RateItSupport", "AnalyticsSupport", "MotivatedSubscriptionSupport",
+                 "FacebookSupport", "CrossPromoSupport", "OtherGamesSupport" })
+            EXPECT_EQ(CShellSettings::Get().GetString(section, secret), "") << section;
+    }
+}
+
+TEST_F(OnlinePages, ABannerFromTheServiceBecomesTexturesAndTellsTheMenu)
+{
+    struct Case {
+        const char* name;
+        Answer banner;
+        bool ready;
+        bool textures;
+    } const cases[] = {
+        { "two pictures", Reply(200, Png(64, 16), "image/png"), true, true },
+        { "a banner that fails to decode", Reply(200, "\x89PNG\r\n\x1a\nbroken", "image/png"), false, false },
+        { "a banner not found", Reply(404, ""), false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web_test::RouteServer pictures(
+            { { "/banner.png", c.banner }, { "/ribbon.png", Reply(200, Png(16, 16), "image/png") } });
+        web_test::RouteServer service({ { "/xpromo.json",
+            Reply(200,
+                "{\"revision\":2,\"link\":\"https://store.example/next\",\"image\":\""
+                    + pictures.Url("/banner.png") + "\",\"ACTION\":\"" + pictures.Url("/ribbon.png")
+                    + "\"}") } });
+        CrossPromo::Destroy();
+        std::filesystem::remove_all(SaveFolder() + "xpromos"); // a first run each
+        CShellSettings::Use("<VeskSettings><CrossPromoSupport Enabled=\"1\" URL=\""
+            + service.Url("/xpromo.json") + "\"/></VeskSettings>");
+        EventCount updated(600);
+        ASSERT_TRUE(CrossPromo::IsEnabled());
+        CrossPromo::Refresh();
+        // The frames go on while the fetch runs; none waits for it.
+        web_test::PollUntil(
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                CrossPromo::Update();
+                EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+                return updated.count != 0;
+            },
+            std::chrono::seconds(3));
+        EXPECT_EQ(CrossPromo::IsReady(), c.ready);
+        EXPECT_EQ(updated.count, c.ready ? 1 : 0);
+        EXPECT_EQ(static_cast<bool>(CrossPromo::GetBannerImage()), c.textures);
+        g_started.clear();
+        CrossPromo::Conversion();
+        EXPECT_EQ(g_started.size(), c.ready ? 1u : 0u) << "the banner opens only content it has";
+        if (c.textures) {
+            EXPECT_EQ(CrossPromo::GetBannerImage()->GetImgWidth(), 64);
+            EXPECT_EQ(CrossPromo::GetRibbonImage()->GetImgHeight(), 16);
+        }
+    }
+}
+
+TEST_F(OnlinePages, ANewMoreGamesDescriptionBadgesTheButtonUntilShown)
+{
+    web_test::RouteServer service({ { "/info.json", Reply(200, R"({"revision":3,"action":"NEW"})") } });
+    CShellSettings::Use("<VeskSettings><MoreGamesSupport Enabled=\"1\"><InfoURL AbsolutePath=\""
+        + service.Url("/info.json")
+        + "\"><Query><Arg name=\"game\" value=\"velmora\"/></Query></InfoURL><URL "
+          "AbsolutePath=\"https://store.example/games\"><Query/></URL><GameTypes Full=\"full\"/>"
+          "</MoreGamesSupport></VeskSettings>");
+    EventCount updated(602);
+    ASSERT_FALSE(MoreGames::IsDisabled());
+    EXPECT_EQ(MoreGames::GetActionStatus(), 0);
+    MoreGames::Refresh();
+    EXPECT_TRUE(web_test::PollUntil([&] {
+        MoreGames::Update();
+        return updated.count != 0;
+    }));
+    EXPECT_EQ(MoreGames::GetActionStatus(), 1);
+    ASSERT_FALSE(service.Requests().empty());
+    EXPECT_NE(service.Requests()[0].find("/info.json?game=velmora&rev=0"), std::string::npos);
+    // The store page goes to the browser; the badge is seen.
+    EXPECT_FALSE(MoreGames::Show());
+    EXPECT_EQ(MoreGames::GetActionStatus(), 0);
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_started[0].back(), "https://store.example/games?locale=en&type=full");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The shell itself, headless over the built pak, with SDL's window events fed
+// in as the desktop sends them: the frames stop and the state is saved when the
+// application resigns, and go on when it is active again.
+#include "desktop_app.h"
+#include "keep_gl_driver.h"
+#include "quarn/kernel/store.h"
+#include "quarn/kernel/window.h"
+#include "quarn/registry/kernel.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include <SDL.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+void PushWindowEvent(Uint8 kind)
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    event.window.event = kind;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+class DesktopApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char buffer[4096];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        _cwd = buffer;
+    }
+    void TearDown() override { EXPECT_EQ(chdir(_cwd.c_str()), 0); }
+
+    quarn::test::TempDir _work;
+    quarn::test::ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
+    quarn::test::ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
+    quarn::test::ScopedEnv _language { "LANGUAGE", "en" };
+    quarn::test::ScopedEnv _video { "SDL_VIDEODRIVER", "offscreen" };
+    quarn::test::ScopedEnv _audio { "SDL_AUDIODRIVER", "dummy" };
+    std::string _cwd;
+};
+
+TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
+{
+    quarn::desktop::Options options;
+    options.headless = true;
+    quarn::desktop::CDesktopApp app(options);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(app.IsRunningFrames()) << "the first activation started the frames";
+    const std::string config = std::string(quarn::kernel::store->GetFolder()) + "config.xml";
+    std::filesystem::remove(config);
+
+    struct Step {
+        Uint8 event;
+        bool frames;
+        bool active;
+        bool saved;
+    } const steps[] = {
+        { SDL_WINDOWEVENT_FOCUS_LOST, false, false, true },
+        { SDL_WINDOWEVENT_FOCUS_GAINED, true, true, false },
+        { SDL_WINDOWEVENT_MINIMIZED, false, false, true },
+        { SDL_WINDOWEVENT_RESTORED, true, true, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.event));
+        PushWindowEvent(step.event);
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.IsRunningFrames(), step.frames);
+        EXPECT_EQ(quarn::kernel::window->IsActive(), step.active);
+        EXPECT_EQ(std::filesystem::exists(config), step.saved);
+        std::filesystem::remove(config);
+    }
+    // More changes in one frame than the shell queues: the latest decide.
+    for (int i = 0; i < 8; ++i) {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_FALSE(app.IsRunningFrames());
+    EXPECT_FALSE(quarn::kernel::window->IsActive());
+    EXPECT_EQ(app.Finish(), 0);
+}
+
+// A start-up that fails stops the program with a clear message; nothing runs.
+TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
+{
+    quarn::test::ScopedEnv no_video { "SDL_VIDEODRIVER", "no-such-driver" };
+    quarn::desktop::Options options;
+    options.headless = false;
+    testing::internal::CaptureStderr();
+    quarn::desktop::CDesktopApp app(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Velmora could not start"), std::string::npos) << said;
+    EXPECT_FALSE(app.RunFrame());
+    EXPECT_FALSE(app.IsRunningFrames());
+    EXPECT_EQ(app.Finish(), 1);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "route_server.h"
+#include "web_fetch/download_helper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using net::DownloadHelper;
+using web_test::Answer;
+using web_test::Reply;
+
+struct DownloadCase {
+    const char* name;
+    Answer answer;
+    DownloadHelper::State state;
+    // What the body or the error holds.
+    const char* expected;
+};
+
+TEST(DownloadHelper, EachAnswerEndsFinishedOrFailedWithinItsBounds)
+{
+    const DownloadCase cases[] = {
+        { "success", Reply(200, "{\"revision\":1}"), DownloadHelper::finished, "{\"revision\":1}" },
+        { "not found", Reply(404, "gone"), DownloadHelper::failed, "HTTP status 404" },
+        { "server error", Reply(500, "oops"), DownloadHelper::failed, "HTTP status 500" },
+        { "stall past the time-out", { Answer::stall, "" }, DownloadHelper::failed, "Timeout" },
+        { "reset", { Answer::reset, "" }, DownloadHelper::failed, "" },
+        { "hang-up without a word", { Answer::hang_up, "" }, DownloadHelper::failed, "" },
+        { "longer than the cap", Reply(200, std::string(5000, 'x')), DownloadHelper::failed,
+            "more than 4096 bytes" },
+        { "no length, longer than the cap",
+            { Answer::reply, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(9000, 'y') },
+            DownloadHelper::failed, "more than 4096 bytes" },
+    };
+    for (const DownloadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        web_test::RouteServer server({ { "/info.json", c.answer } });
+        DownloadHelper loader;
+        ASSERT_TRUE(loader.StartDownload(server.Url("/info.json"), { 1000, 600, 4096 }));
+        EXPECT_FALSE(loader.StartDownload(server.Url("/info.json"), {})) << "a second start while running";
+        ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
+        EXPECT_EQ(loader.Poll(), c.state);
+        if (c.state == DownloadHelper::finished) {
+            EXPECT_EQ(loader.Data(), c.expected);
+        } else {
+            EXPECT_TRUE(loader.Data().empty());
+            EXPECT_FALSE(loader.Error().empty());
+            EXPECT_NE(loader.Error().find(c.expected), std::string::npos) << loader.Error();
+        }
+    }
+}
+
+TEST(DownloadHelper, OnlyWebAddressesAreFetched)
+{
+    const char* refused[] = { "", "file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)", "http://",
+        "http:///path", "http://127.0.0.1/a b", "-o/tmp/x", "command://exit" };
+    for (const char* address : refused) {
+        SCOPED_TRACE(address);
+        DownloadHelper loader;
+        EXPECT_FALSE(loader.StartDownload(address, {}));
+        EXPECT_EQ(loader.Poll(), DownloadHelper::idle);
+    }
+}
+
+TEST(DownloadHelper, ANothingListeningPortFailsAtOnce)
+{
+    DownloadHelper loader;
+    // Port 1 on loopback: refused by the kernel.
+    ASSERT_TRUE(loader.StartDownload("http://127.0.0.1:1/info.json", { 1000, 2000, 4096 }));
+    ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
+    EXPECT_EQ(loader.Poll(), DownloadHelper::failed);
+}
+
+// The owner goes while the service stalls: cancelling and joining take a poll,
+// not the time-out.
+TEST(DownloadHelper, OwnerDestructionAndCancelReturnAtOnce)
+{
+    web_test::RouteServer server({ { "/slow", { Answer::stall, "" } } });
+    for (const bool destroy : { true, false }) {
+        SCOPED_TRACE(destroy ? "destroyed" : "cancelled");
+        auto loader = std::make_unique<DownloadHelper>();
+        ASSERT_TRUE(loader->StartDownload(server.Url("/slow"), { 60000, 60000, 4096 }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(loader->Poll(), DownloadHelper::downloading);
+        const auto start = std::chrono::steady_clock::now();
+        if (destroy)
+            loader.reset();
+        else
+            EXPECT_TRUE(loader->CancelDownload());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (!destroy) {
+            EXPECT_EQ(loader->Poll(), DownloadHelper::idle);
+        }
+    }
+}
+
+TEST(DownloadHelper, ARestartAfterAnEndFetchesAgain)
+{
+    web_test::RouteServer server({ { "/a", Reply(200, "first") }, { "/b", Reply(200, "second") } });
+    DownloadHelper loader;
+    ASSERT_TRUE(loader.StartDownload(server.Url("/a"), {}));
+    ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() == DownloadHelper::finished; }));
+    ASSERT_TRUE(loader.StartDownload(server.Url("/b"), {}));
+    ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() == DownloadHelper::finished; }));
+    EXPECT_EQ(loader.Data(), "second");
+}
+
+} // namespace
