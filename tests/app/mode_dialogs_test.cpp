@@ -60,8 +60,9 @@ TEST_F(ModeDialogs, EachButtonReportsItsCodeAndOthersNone)
         std::function<std::shared_ptr<quarn::CGuiDialogEx>(ModeDialogs&)> build;
         std::string codes; // "ID_X=n" for each button that reports
     } cases[] = {
+        // Its "ID_OK" reports only once its tally is over (its own tests).
         { "adventure level complete", [](ModeDialogs& t) { return t.Build<CAdventureLevelCompleteDialog>(); },
-            "ID_OK=2" },
+            "" },
         { "adventure lives left", [](ModeDialogs& t) { return t.Build<CAdventureLivesLeftDialog>(); }, "" },
         { "adventure extra time", [](ModeDialogs& t) { return t.Build<CAdventureBuyExtraTimeDialog>(); },
             "ID_OK=2 ID_CANCEL=3" },

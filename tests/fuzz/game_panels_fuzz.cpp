@@ -1,10 +1,10 @@
 // One XML document read as the panels beside the board read their nodes: the
 // document is also the resource script of control kinds, and each "BonusPanel",
-// "TimePanel" and "GameTopPanel" element (and the root, as each of the three) is
-// built as its panel, opened, run over frames on the level clock while the
-// pointer presses, asked for its positions and targets, and closed. Without a
-// player or a board the panels skip what needs them, as they must. Malformed
-// XML is a level-0 assert (crush_exception), which is what the program does.
+// "TimePanel" and "GameTopPanel" element, and each of the adventure's result
+// dialogs (and the root, as each of them) is built as its panel, opened, run over frames on the level clock
+// while the pointer presses, asked for its positions and targets, and closed. Without a player or a board the
+// panels skip what needs them, as they must. Malformed XML is a level-0 assert (crush_exception), which is
+// what the program does.
 #include "document_kinds.h"
 #include "fake_caches.h"
 #include "gui_rig.h"
@@ -21,7 +21,13 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_node_list.h"
 #include "velmora/board/level_time.h"
+#include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
@@ -128,6 +134,49 @@ void RunTopPanel(Rig& rig, const CXmlNode& node)
     panel->StopDanger();
 }
 
+// Clicks of every control the dialog holds, as its controls report them.
+void ClickAll(CGuiDialog& dialog)
+{
+    for (const auto& widget : dialog.GetWidgets()) {
+        if (const auto control = std::dynamic_pointer_cast<CGuiControl>(widget))
+            dialog.OnControlClick(control.get());
+    }
+}
+
+void RunLevelComplete(Rig& rig, const CXmlNode& node)
+{
+    const auto dialog = std::make_shared<CAdventureLevelCompleteDialog>(node, nullptr);
+    LevelPlayStatistics statistics;
+    statistics.time = 61.5f;
+    statistics.time_left = 20.0f;
+    statistics.resources[1] = 100;
+    statistics.bonus_res_type = 3;
+    statistics.bonus_res_amount = 40;
+    dialog->Open(statistics);
+    Run(rig, *dialog);
+    dialog->Open(statistics);
+    ClickAll(*dialog);
+    dialog->StartWinding(CAdventureLevelCompleteDialog::all_steps);
+    dialog->IsWinding(CAdventureLevelCompleteDialog::all_steps);
+    Run(rig, *dialog);
+}
+
+void RunOutcomeDialogs(Rig& rig, const CXmlNode& node)
+{
+    const auto extra = std::make_shared<CAdventureBuyExtraTimeDialog>(node, nullptr);
+    for (unsigned long type = 0; type <= 4; ++type)
+        extra->Init(29.9f, 300, type);
+    ClickAll(*extra);
+    Run(rig, *extra);
+    const auto lives = std::make_shared<CAdventureLivesLeftDialog>(node, nullptr);
+    Run(rig, *lives);
+    const auto second = std::make_shared<CAdventureMisericordeDialog>(node, nullptr);
+    ClickAll(*second);
+    const auto over = std::make_shared<CAdventureGameOverDialog>(node, nullptr);
+    Run(rig, *over);
+    ClickAll(*over);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -140,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const char* query;
                 void (*run)(Rig&, const CXmlNode&);
             } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
-                { "//GameTopPanel", RunTopPanel } };
+                { "//GameTopPanel", RunTopPanel }, { "//AdventureLevelCompleteDialog", RunLevelComplete },
+                { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
             const CXmlNodeList roots = file.SelectNodes("/*");
             for (const auto& kind : kinds) {
                 const CXmlNodeList nodes = file.SelectNodes(kind.query);

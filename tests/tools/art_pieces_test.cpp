@@ -66,6 +66,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_digit_8", 32, 32 },
         { "particle_digit_9", 32, 32 },
         { "menu_awards", 448, 128 },
+        { "epochs", 672, 384 },
     };
     struct Case {
         std::string name;

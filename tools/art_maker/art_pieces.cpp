@@ -5,6 +5,7 @@
 #include "ball_painter.h"
 #include "city_painter.h"
 #include "control_painter.h"
+#include "epoch_painter.h"
 #include "field_painter.h"
 #include "gem_painter.h"
 #include "gui_painter.h"
@@ -207,6 +208,8 @@ const std::vector<Piece>& Pieces()
         { "panel", 256, 256, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Panel(32); } },
         { "controls", 256, 256, [](const CArtCanvas& canvas) { CControlPainter(canvas).Sheet(); } },
         { "hint_icons", 192, 48, [](const CArtCanvas& canvas) { CHintPainter(canvas).Sheet(); } },
+        { "epochs", CEpochPainter::k_epochs * CEpochPainter::k_tile, 4 * CEpochPainter::k_tile,
+            [](const CArtCanvas& canvas) { CEpochPainter(canvas).Sheet(); } },
         { "background", 1024, 768,
             [](const CArtCanvas& canvas) { CBackdropPainter(canvas).Paint(k_backdrop_seed); } },
         // The city view.

@@ -22,6 +22,10 @@ namespace quarn::tools {
 //   panel       256x256  a panel background, corners within 32 pixels
 //   hint_icons  192x48   the hint arrows, 48x48 each: down (tip at 24,47), up
 //                        (tip at 72,0); then 32x32 icons: stuff, food, a life
+//   epochs      672x384  the epoch selector: the seven epochs' 96x96 tiles in
+//                        rows passed, active and locked, then the 40x40 glyph of
+//                        the playable epoch at (0, 288), an epoch button's 96x96
+//                        hover frame at (96, 288) and an empty cell at (192, 288)
 //   background  1024x768 the full-screen background, opaque
 //   title_card  1024x768 the splash's title card, opaque
 //   trophies    1024x256 the trophy room: seven 96x96 trophies lit along the

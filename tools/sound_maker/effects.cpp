@@ -284,6 +284,44 @@ Buffer CreditsFanfare()
 
 } // namespace
 
+// The level tally's counters: a light ratchet of wooden ticks.
+Buffer Winding()
+{
+    Buffer b = Silence(0.45);
+    for (int i = 0; i < 6; ++i) {
+        const Buffer tick = Pop(1800.0 - 60.0 * i, 900.0, 0.03, 50u + static_cast<std::uint32_t>(i));
+        const std::size_t first = static_cast<std::size_t>(0.07 * i * rate);
+        for (std::size_t j = 0; j < tick.size() && first + j < b.size(); ++j)
+            b[first + j] += 0.6f * tick[j];
+    }
+    return b;
+}
+
+// The left-over time draining away: a falling wash of water with a few bubbles.
+Buffer FlushWater()
+{
+    Buffer b = Whoosh(2400.0, 300.0, 1.4);
+    for (int i = 0; i < 5; ++i) {
+        const Buffer bubble = Pop(700.0 + 90.0 * i, 350.0, 0.08, 70u + static_cast<std::uint32_t>(i));
+        const std::size_t first = static_cast<std::size_t>((0.2 + 0.21 * i) * rate);
+        for (std::size_t j = 0; j < bubble.size() && first + j < b.size(); ++j)
+            b[first + j] += 0.3f * bubble[j];
+    }
+    return b;
+}
+
+// A new epoch arriving: a swelling rise of air under a climbing peal of bells.
+Buffer EpochArrival()
+{
+    Buffer b = Whoosh(200.0, 3000.0, 2.2);
+    for (float& x : b)
+        x *= 0.5f;
+    const int notes[] = { 67, 72, 76, 79, 84, 88 };
+    for (int i = 0; i < 6; ++i)
+        AddBell(b, 0.9 + 0.16 * i, NoteHz(notes[i]), 0.35, i == 5 ? 0.6 : 0.25);
+    return b;
+}
+
 std::vector<Effect> MakeEffects()
 {
     std::vector<Effect> effects = {
@@ -329,6 +367,11 @@ std::vector<Effect> MakeEffects()
         // The menu's cup and medal upgrades.
         { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
         { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
+        // The adventure's level tally and the epoch selector.
+        { "winding.wav", Winding() },
+        { "flush_water.wav", FlushWater() },
+        { "tally_finish.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.07, 0.3, 0.9) },
+        { "epoch_arrival.wav", EpochArrival() },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

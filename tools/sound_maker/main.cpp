@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         { "menu_loop.ogg", &sound_maker::MakeMenuLoop },
         { "breeze.ogg", &sound_maker::MakeBreezeLoop },
         { "intro_theme.ogg", &sound_maker::MakeIntroTheme },
+        { "epoch_loop.ogg", &sound_maker::MakeEpochLoop },
     };
     for (const auto& track : tracks) {
         const std::string music = (folder / track.name).string();

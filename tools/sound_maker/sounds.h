@@ -23,6 +23,8 @@ Buffer MakeSplashTheme();
 Buffer MakeIntroTheme();
 // The menu's loop, interleaved stereo; its end joins its start.
 Buffer MakeMenuLoop();
+// The epoch selector's loop, interleaved stereo; its end joins its start.
+Buffer MakeEpochLoop();
 // Wind for the scenes' sound themes, interleaved stereo, looping.
 Buffer MakeBreezeLoop();
 // Birdsong for the scenes' sound themes.

@@ -47,6 +47,22 @@ void AddChirp(Buffer& b, double start, double base_hz, double seconds)
     }
 }
 
+// A loop of the given length: the pad spread to both sides, the tune at its pan,
+// and whatever rings past the end folded back onto the start so the end joins it.
+Buffer StereoLoop(const Buffer& pad, double pad_spread, const Buffer& tune, double tune_pan, double length)
+{
+    const std::size_t frames = static_cast<std::size_t>(length * rate);
+    Buffer stereo(2 * pad.size(), 0.0f);
+    PlaceStereo(stereo, pad, -pad_spread);
+    PlaceStereo(stereo, pad, pad_spread);
+    PlaceStereo(stereo, tune, tune_pan);
+    for (std::size_t i = 2 * frames; i < stereo.size(); ++i)
+        stereo[i - 2 * frames] += stereo[i];
+    stereo.resize(2 * frames);
+    Normalise(stereo, 0.6f);
+    return stereo;
+}
+
 } // namespace
 
 // The title theme behind the splash and the loading bar: a bright rising
@@ -135,16 +151,29 @@ Buffer MakeMenuLoop()
         if (bar % 2 == 1)
             AddBell(harp, (bar * 3 + 2.5) * beat, NoteHz(chord[0] + 24), 0.05, 0.4);
     }
-    const std::size_t frames = static_cast<std::size_t>(length * rate);
-    Buffer stereo(2 * pad.size(), 0.0f);
-    PlaceStereo(stereo, pad, -0.4);
-    PlaceStereo(stereo, pad, 0.4);
-    PlaceStereo(stereo, harp, 0.1);
-    for (std::size_t i = 2 * frames; i < stereo.size(); ++i)
-        stereo[i - 2 * frames] += stereo[i];
-    stereo.resize(2 * frames);
-    Normalise(stereo, 0.6f);
-    return stereo;
+    return StereoLoop(pad, 0.4, harp, 0.1, length);
+}
+
+// The epoch selector's loop: a stately march of open chords with a slow bell
+// line, in D; its end joins its start.
+Buffer MakeEpochLoop()
+{
+    constexpr double beat = 0.6;
+    constexpr int bars = 8;
+    constexpr double tail = 2.5;
+    const int chords[][3] = { { 50, 57, 62 }, { 55, 62, 67 }, { 57, 64, 69 }, { 50, 57, 62 } };
+    const int line[] = { 74, 76, 78, 81, 79, 78, 76, 74 };
+    const double length = bars * 4 * beat;
+    Buffer pad = Silence(length + tail);
+    Buffer bells = Silence(length + tail);
+    for (int bar = 0; bar < bars; ++bar) {
+        const int(&chord)[3] = chords[bar % 4];
+        AddPadChord(pad, bar * 4 * beat, 4 * beat, chord, 0.05);
+        AddTone(bells, bar * 4 * beat, beat, NoteHz(chord[0] - 12), 0.22, 0, 0.7);
+        AddTone(bells, (bar * 4 + 2) * beat, beat, NoteHz(chord[0] - 12), 0.16, 0, 0.5);
+        AddBell(bells, (bar * 4 + 1) * beat, NoteHz(line[bar]), 0.09, 0.8);
+    }
+    return StereoLoop(pad, 0.35, bells, -0.1, length);
 }
 
 // Wind through leaves for the scenes' sound themes: slowly swelling filtered noise, looping.

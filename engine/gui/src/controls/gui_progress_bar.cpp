@@ -138,6 +138,11 @@ std::shared_ptr<CGuiProgressBar> CGuiProgressBar::Clone() const
     return std::dynamic_pointer_cast<CGuiProgressBar>(AWidget::Clone());
 }
 
+void CGuiProgressBar::SetFillSpeed(float speed)
+{
+    _desc.fill_speed = speed >= 0.0f && std::isfinite(speed) ? speed : 0.0f;
+}
+
 void CGuiProgressBar::SetMinMax(float min, float max)
 {
     if (std::isnan(min) || std::isnan(max) || (min == _min && max == _max))

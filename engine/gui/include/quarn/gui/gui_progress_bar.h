@@ -43,6 +43,9 @@ public:
     // values are ignored.
     void SetValue(float value, bool smooth);
 
+    // Units a second toward a new value; 0 jumps. Below 0 or not finite counts as 0.
+    void SetFillSpeed(float speed);
+    float GetFillSpeed() const { return _desc.fill_speed; }
     float GetMin() const { return _min; }
     float GetMax() const { return _max; }
     float GetValue() const { return _value; }

@@ -35,6 +35,8 @@ public:
     void SetWindMaxTime(float seconds);
     // The running winding's length in seconds and its rate in units a second.
     void GetCurrentWindParameters(float& duration, float& rate) const;
+    float GetWindSpeed() const { return _wind_speed; }
+    float GetWindMaxTime() const { return _wind_max_time; }
 
     float GetValue() const { return _value; }
     float GetTarget() const { return _target; }

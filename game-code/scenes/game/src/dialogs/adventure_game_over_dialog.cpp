@@ -1,5 +1,8 @@
 #include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
 
+#include "quarn/gui/gui_page_control.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 #include "velmora/scenes/common/button_codes.h"
 
 namespace {
@@ -17,6 +20,13 @@ CAdventureGameOverDialog::CAdventureGameOverDialog(
 }
 
 CAdventureGameOverDialog::~CAdventureGameOverDialog() = default;
+
+void CAdventureGameOverDialog::DoOpen()
+{
+    const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(FindWidget("ID_PAGES"));
+    if (pages && data::user.avail())
+        pages->SelectPage(static_cast<unsigned long>(data::user->_i_epoch));
+}
 
 void CAdventureGameOverDialog::OnControlClick(quarn::CGuiControl* control)
 {

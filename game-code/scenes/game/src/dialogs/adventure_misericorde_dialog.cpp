@@ -1,5 +1,10 @@
 #include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
 
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/user/game_types.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 #include "velmora/scenes/common/button_codes.h"
 
 namespace {
@@ -18,6 +23,17 @@ CAdventureMisericordeDialog::CAdventureMisericordeDialog(
 }
 
 CAdventureMisericordeDialog::~CAdventureMisericordeDialog() = default;
+
+void CAdventureMisericordeDialog::GrantSecondChance()
+{
+    if (!data::user.avail())
+        return;
+    const int start_lives = data::game::common.avail() ? data::game::common->_start_lives : 3;
+    const int lives = data::user->GetResource(RT_LIVES);
+    // Through the player's own change, so the lives' panel hears of it.
+    if (start_lives != lives)
+        data::user->IncreaseResource(RT_LIVES, start_lives - lives);
+}
 
 void CAdventureMisericordeDialog::OnControlClick(quarn::CGuiControl* control)
 {
