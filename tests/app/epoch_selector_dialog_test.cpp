@@ -285,7 +285,7 @@ TEST_F(EpochSelector, AChosenCodeFadesTheArrivalSoundAndTheMusicPlaysWhileOpen)
     EXPECT_EQ(media.music.back(), "play epoch_music");
     dialog->_start_appear = true;
     dialog->Update(k_frame);
-    quarn::test::FakeChannel* sound = media.Last();
+    quarn::test::ControlledChannel* sound = media.Last();
     ASSERT_NE(sound, nullptr);
     Click(*dialog, "ID_EPOCH_3_A"); // no code: nothing fades
     EXPECT_TRUE(sound->slides.empty());

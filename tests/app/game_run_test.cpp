@@ -20,8 +20,6 @@
 #include "sdl_events.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
-#include "velmora/board/board_host.h"
-#include "velmora/board/bonus_bar.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -32,8 +30,9 @@
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
-#include "velmora/scenes/game/game_placeholder_scene.h"
+#include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/splash/init_dialog.h"
 #include "velmora/scenes/splash/splash_dialog.h"
 #include "velmora/scenes/splash/splash_scene.h"
@@ -219,10 +218,10 @@ TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
         { "ID_SHOP", CGame::state_shop, 0 },
         { "ID_CITY", CGame::state_city, 1 },
         { "ID_BACK_ALT", CGame::state_shop, 3 },
+        { "ID_CITY", CGame::state_city, 1 },
+        { "ID_BACK_ALT", CGame::state_shop, 3 },
+        { "ID_MENU", CGame::state_menu, 1 },
         { "ID_PLAY", CGame::state_game, 0 },
-        { "ID_CITY", CGame::state_city, 2 },
-        { "ID_BACK", CGame::state_game, 0 },
-        { "ID_LEVEL_DONE", CGame::state_menu, 2 },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button);
@@ -335,17 +334,16 @@ TEST_F(GameRun, TheEndOfARunWritesEachSavedFile)
 TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
 {
     ASSERT_TRUE(StartToMenu());
-    const std::uint32_t level = data::user->GetLevel(GM_ADVENTURE, BD_NONE);
     Current()->PressButton("ID_PLAY");
     ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
-    const auto scene = std::dynamic_pointer_cast<CGamePlaceholderScene>(game->GetCurrentScene());
+    const auto scene = std::dynamic_pointer_cast<CGameScene>(game->GetCurrentScene());
     ASSERT_NE(scene, nullptr);
-    ASSERT_NE(scene->GetBoard(), nullptr);
-    CBoardHost& board = *scene->GetBoard();
-    CGameField& field = *board.GetField();
-    EXPECT_EQ(board.GetLevel(), std::max(level, 1u));
+    ASSERT_NE(scene->GetField(), nullptr);
+    CGameField& field = *scene->GetField();
     ASSERT_TRUE(field.HasLevel());
+    EXPECT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), 1u);
+    EXPECT_TRUE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));
     std::uint32_t chips = 0;
     for (std::uint32_t cell = 0; cell < field.Chips().GetCellCount(); ++cell)
         chips += field.Chips().HasChip(cell) ? 1u : 0u;
@@ -356,6 +354,8 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
         ASSERT_EQ(field.Statistics().time, 0.0f) << "frame " << i;
         ASSERT_TRUE(Frame());
     }
+    for (int i = 0; i < 600 && scene->GetState() != gss_game; ++i)
+        ASSERT_TRUE(Frame());
     ASSERT_TRUE(Frame());
     EXPECT_GT(field.Statistics().time, 0.0f);
 
@@ -378,29 +378,16 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
         ASSERT_TRUE(Frame());
     EXPECT_GT(field.GetMovesReported(), moves);
 
-    // The bar beside the board selects a bonus the player has charged, a second
-    // click cancels it, and a use spends the charge.
+    // A charged bonus acts on a cell and spends its charge.
     for (int i = 0; i < 600 && !idle(); ++i)
         ASSERT_TRUE(Frame());
     ASSERT_TRUE(idle());
-    const auto button = board.GetBonusIndicatorCenter(0);
-    CBonusBar& bar = board.GetBonusBar();
-    ASSERT_EQ(bar.ButtonAt(button.x, button.y), 0u);
-    ASSERT_FALSE(data::user->IsResourceAvailable(RT_BONUS_FIRST)) << "a fresh player has no hammer";
-    bar.Press(0);
-    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
     int low = 0;
     int full = 0;
     data::user->GetResourceRange(RT_BONUS_FIRST, low, full);
     data::user->SetResourceAvailable(RT_BONUS_FIRST);
     data::user->IncreaseResource(RT_BONUS_FIRST, full);
-    bar.Press(0);
-    EXPECT_TRUE(field.Bonuses().HasSelectedBonus());
-    bar.Press(0);
-    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
-    bar.Press(0);
-    ASSERT_TRUE(field.Bonuses().HasSelectedBonus());
-    // The move's cascade may have left the first move's cell to a hole's edge; aim at a cell holding a chip.
+    ASSERT_TRUE(field.SelectBonus(0, scene->GetBonusIndicatorCenter(0)));
     std::uint32_t target = a;
     while (target < field.Chips().GetCellCount() && !field.Chips().HasChip(target))
         ++target;
@@ -410,23 +397,19 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     field.ReleaseMainButton(chip);
     EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
     EXPECT_FALSE(data::user->IsBonusReady(0)) << "the hammer's charge is spent";
-    bar.Press(0);
-    EXPECT_FALSE(field.Bonuses().HasSelectedBonus());
     for (int i = 0; i < 600 && !idle(); ++i)
         ASSERT_TRUE(Frame());
 
-    // A visit to the city keeps the level on the board; the menu button leads to the menu.
-    Current()->PressButton("ID_CITY");
-    ASSERT_TRUE(Frame());
+    // A visit to the city keeps the level on the board.
+    const std::uint32_t played = field.GetMovesReported();
+    game->GetCommonDialogs()->_top_panel->SetResult(CAdventureTopPanel::k_code_city);
+    for (int i = 0; i < 600 && game->GetState() == CGame::state_game; ++i)
+        ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_city);
     Current()->PressButton("ID_BACK");
     ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
-    EXPECT_EQ(scene->GetBoard()->GetField()->GetMovesReported(), field.GetMovesReported());
-    EXPECT_GT(field.GetMovesReported(), moves);
-    Current()->PressButton("ID_MENU");
-    ASSERT_TRUE(Frame());
-    EXPECT_EQ(game->GetState(), CGame::state_menu);
+    EXPECT_EQ(scene->GetField()->GetMovesReported(), played);
     EXPECT_EQ(Problems(), _engine_problems) << ErrorLines(Log());
 }
 

@@ -22,6 +22,20 @@ public:
         hints_at_city_rebuild = game_scene._hints_to_show;
     }
 
+    // As made afresh (the game scene cannot be copied).
+    void Reset()
+    {
+        for (PlayingLevelData& level : game_scene._levels)
+            level = PlayingLevelData(level.mode, level.difficulty);
+        game_scene._cur_level = nullptr;
+        game_scene._hints_to_show.clear();
+        menu_scene = CMenuScene();
+        trophy_room.reset();
+        prev_state = 3;
+        city_rebuilds = 0;
+        hints_at_city_rebuild.clear();
+    }
+
     template <class Archive> void serialize(Archive& archive, const unsigned int version)
     {
         SerializeGameImage(archive, *this, version);

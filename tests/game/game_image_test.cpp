@@ -143,7 +143,7 @@ TEST_F(GameImage, EveryKindReadsBackWhatItWrote)
         InitPlayerStage();
         InitChipsStage();
         InitUserEventsStage();
-        rig.game = FakeGame();
+        rig.game.Reset();
         rig.game.game_scene._hints_to_show = { 5, 6 };
         ASSERT_EQ(c.xml ? LoadXml(c.image) : LoadBinary(c.image), "");
         EXPECT_EQ(rig.game.prev_state, 0);

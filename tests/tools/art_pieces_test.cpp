@@ -66,6 +66,8 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_digit_8", 32, 32 },
         { "particle_digit_9", 32, 32 },
         { "menu_awards", 448, 128 },
+        { "particle_word_match", 128, 40 },
+        { "particle_word_combo", 128, 40 },
         { "epochs", 672, 384 },
     };
     struct Case {

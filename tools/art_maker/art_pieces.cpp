@@ -241,6 +241,10 @@ const std::vector<Piece>& Pieces()
                     painter.Shard(k_particle_cell * (i + 0.5), k_particle_cell * 0.5, k_particle_cell * 0.47,
                         double(i) / k_particle_frames);
             } },
+        { "particle_word_match", 128, 40,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Word("MATCH"); } },
+        { "particle_word_combo", 128, 40,
+            [](const CArtCanvas& canvas) { CParticlePainter(canvas).Word("COMBO"); } },
         { "particle_digit_0", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 0); } },
         { "particle_digit_1", 32, 32,

@@ -1,5 +1,6 @@
 #include "particle_painter.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -219,6 +220,36 @@ void CParticlePainter::Digit(double cx, double cy, double height, int digit) con
             cairo_set_source_rgba(cr, 1, 1, 1, rim[pass][1]);
         cairo_stroke(cr);
     }
+}
+
+void CParticlePainter::Word(const char* text) const
+{
+    cairo_t* cr = _canvas.cr();
+    const double w = _canvas.width();
+    const double h = _canvas.height();
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, h * 0.7);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text, &extents);
+    // Narrowed to the canvas, with room for the rim.
+    const double fit = std::min(1.0, (w - h * 0.3) / std::max(1.0, extents.width));
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, fit, 1.0);
+    cairo_move_to(cr, -extents.width / 2 - extents.x_bearing, -extents.height / 2 - extents.y_bearing);
+    cairo_text_path(cr, text);
+    cairo_restore(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgba(cr, 0.16, 0.05, 0.02, 0.9);
+    cairo_set_line_width(cr, h * 0.14);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* warm = cairo_pattern_create_linear(0, h * 0.15, 0, h * 0.85);
+    cairo_pattern_add_color_stop_rgb(warm, 0.0, 1.0, 1.0, 0.92);
+    cairo_pattern_add_color_stop_rgb(warm, 0.55, 1.0, 0.86, 0.45);
+    cairo_pattern_add_color_stop_rgb(warm, 1.0, 0.96, 0.55, 0.16);
+    cairo_set_source(cr, warm);
+    cairo_fill(cr);
+    cairo_pattern_destroy(warm);
 }
 
 } // namespace quarn::tools

@@ -23,6 +23,9 @@ public:
     // A decimal digit 0..9 of round strokes, white with a dark rim so it reads on
     // any board, within a box of the height centred on (cx, cy).
     void Digit(double cx, double cy, double height, int digit) const;
+    // A word in bold capitals, white over a warm gradient with a dark rim, fitted
+    // into the canvas: the art of the rising match and combo labels.
+    void Word(const char* text) const;
 
 private:
     void DigitPath(double left, double top, double w, double h, int digit) const;

@@ -25,7 +25,7 @@
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
-#include "velmora/scenes/game/game_placeholder_scene.h"
+#include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_placeholder_scene.h"
 #include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/scenes/splash/splash_scene.h"
@@ -108,6 +108,7 @@ void CGame::OnRateEvent(bool rated)
 }
 
 CGame::CGame()
+    : _game_scene(std::make_shared<CGameScene>())
 {
     SetRateCallback(&CGame::OnRateEvent);
 }
@@ -168,7 +169,7 @@ void CGame::Init(std::uint32_t stage)
         RegisterState(state_shop, _shop_scene);
         break;
     case 17:
-        _game_scene.reset(CGamePlaceholderScene::Create(_common_dialogs));
+        _game_scene->SetCommonDialogs(_common_dialogs);
         RegisterState(state_game, _game_scene);
         break;
     case 18:
@@ -374,7 +375,10 @@ void CGame::Done()
         _cur_scene->PostRun();
         _cur_scene.reset();
     }
-    _game_scene.reset();
+    // The scene's levels stay for the profile's image; its widgets go with the data.
+    _states.erase(state_game);
+    _game_scene->Destroy();
+    _game_scene->SetCommonDialogs(nullptr);
     _shop_scene.reset();
     _city_scene.reset();
     _menu_scene.reset();

@@ -99,8 +99,10 @@ std::int32_t CPlaceholderScene::GetButtonResult(const std::string& id) const
 void CPlaceholderScene::PressButton(const std::string& id)
 {
     const std::int32_t result = GetButtonResult(id);
-    if (result >= 0 && GetSceneState() == scene_running)
-        EndRun(result);
+    if (result < 0 || GetSceneState() != scene_running)
+        return;
+    DoButtonPressed(id);
+    EndRun(result);
 }
 
 void CPlaceholderScene::OnControlUp(quarn::CGuiControl* control)

@@ -412,6 +412,17 @@ std::uint32_t CGameField::ScrToCell(const quarn::core::point2<float>& at) const
     return data::game::level.avail() ? data::game::level->ScrToCell(at.x, at.y) : k_none;
 }
 
+void CGameField::InstantFinishActiveBonuses()
+{
+    _bonus_manager.InstantFinishActiveBonuses();
+    _settled = true;
+}
+
+bool CGameField::CanSelectedBonusActAt(const quarn::core::point2<float>& at) const
+{
+    return _bonus_manager.HasSelectedBonus() && _bonus_manager.CanActivateBonus(ScrToCell(BonusTouch(at)));
+}
+
 quarn::core::point2<float> CGameField::BonusTouch(const quarn::core::point2<float>& at) const
 {
     const quarn::core::vector2f offset

@@ -18,7 +18,6 @@ class AScene;
 class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
-class CGamePlaceholderScene;
 class CTrophyRoomDialog;
 class CMenuPlaceholderScene;
 class CShopScene;
@@ -102,7 +101,7 @@ public:
 
     // What a profile's image keeps of the game: see user/game_image.h.
     CTrophyRoomDialog* GetTrophyRoomDialog();
-    CGameScene& GetGameScene() { return _game_image; }
+    CGameScene& GetGameScene() { return *_game_scene; }
     CMenuScene& GetMenuScene() { return _menu_image; }
     // Forgets the previous scene state and rebuilds the city from the player's city.
     void OnProfileStateLoaded();
@@ -120,7 +119,9 @@ private:
     std::shared_ptr<CMenuPlaceholderScene> _menu_scene;
     std::shared_ptr<CCityScene> _city_scene;
     std::shared_ptr<CShopScene> _shop_scene;
-    std::shared_ptr<CGamePlaceholderScene> _game_scene;
+    // Made with the game object, since a profile's image holds its levels; built
+    // and registered by the start-up.
+    std::shared_ptr<CGameScene> _game_scene;
     std::map<StateType, std::shared_ptr<quarn::AScene>> _states;
     std::shared_ptr<quarn::AScene> _cur_scene;
     StateType _cur_state = state_none;
@@ -129,8 +130,7 @@ private:
     std::uint32_t _user_event_runs = 0;
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
-    // The saved parts of the game and menu scenes until those scenes are built.
-    CGameScene _game_image;
+    // The saved part of the menu scene until that scene is built.
     CMenuScene _menu_image;
 };
 

@@ -37,6 +37,9 @@ public:
     const quarn::CLabel* GetTitle() const { return _title.get(); }
 
 protected:
+    // A button with a result was pressed; the run ends after this returns.
+    virtual void DoButtonPressed(const std::string&) { }
+
     bool DoInit() override;
     void DoDestroy() override;
     void DoPreRun() override;

@@ -58,6 +58,8 @@ public:
     // The field's update stops here while the chips hide or show.
     bool UpdateChipsHiding();
     bool IsHidingInProgress() const { return _hiding_in_progress; }
+    // Hidden, or hiding or showing after a hide.
+    bool AreChipsHidden() const { return _hiding; }
     // The alpha the chips are drawn with while they hide or show.
     float GetHidingAlpha() const;
 

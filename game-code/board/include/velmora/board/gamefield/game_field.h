@@ -98,6 +98,18 @@ public:
     bool IsFieldStable() const;
     void HideChips();
     void ShowChips();
+    // The chips are hidden or on their way out or back.
+    bool AreChipsHidden() const { return _appearance.AreChipsHidden(); }
+    // Drops the explosions and rising labels at once.
+    void ClearEffects() { _explosions.Clear(); }
+    // Ends the active bonuses at once; the board looks at itself again.
+    void InstantFinishActiveBonuses();
+    // The board looks at itself again at its next update (matches, moves, result).
+    void Reexamine() { _settled = true; }
+    // While looping, the move hint shows again and again.
+    void LoopMoveHint(bool loop) { _hint.Loop(loop); }
+    // The selected bonus could act on the cell under the touch point.
+    bool CanSelectedBonusActAt(const quarn::core::point2<float>& at) const;
     void RenderActiveBonuses();
     bool SelectBonus(std::uint32_t index, const quarn::core::point2<float>& point);
     bool UnSelectBonus(bool play_sound);

@@ -1,16 +1,72 @@
 #pragma once
 
+#include "quarn/core/app_time.h"
+#include "quarn/core/delay_timer.h"
+#include "quarn/gui/scene.h"
+#include "quarn/systems/observer.h"
+#include "velmora/board/gamefield/game_field_scene.h"
+#include "velmora/model/depots/hint_target.h"
+#include "velmora/scenes/game/game_frame_decision.h"
+#include "velmora/scenes/game/panels/bonus_panel_owner.h"
 #include "velmora/scenes/game/playing_level_data.h"
+#include "velmora/widgets/scene_state_ex.h"
+#include "velmora/widgets/sound_theme.h"
 
 #include <boost/serialization/version.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-// The scene in which a level is played. For now only what a profile's image
-// keeps of it: one unfinished level per kind of play and the hints still to
-// show; the scene itself comes with the game scene's own work.
-class CGameScene {
+namespace quarn {
+class CGuiDialogEx;
+class CPicture;
+class CXmlNode;
+} // namespace quarn
+class AGameTopPanel;
+class CAdventureBuyExtraTimeDialog;
+class CAdventureGameOverDialog;
+class CAdventureLevelCompleteDialog;
+class CAdventureLivesLeftDialog;
+class CAdventureMisericordeDialog;
+class CBlitzCupGainDialog;
+class CBlitzGameOverDialog;
+class CBlitzRestartDialog;
+class CBonusGamePanel;
+class CCommonDialogs;
+class CExtrasGameCompleteDialog;
+class CExtrasLevelCompleteDialog;
+class CExtrasTryAgainDialog;
+class CFlyingChipsWidget;
+class CGameField;
+class CScreenFader;
+class CSocialPost;
+class CTimeGamePanel;
+class CTourneyCancelDialog;
+class CTourneyLevelCompleteDialog;
+class CTourneyLevelFailDialog;
+class ISocialWall;
+struct UserEventHintData;
+
+// The scene in which every level is played, in all four modes. It owns the
+// board, the bonus and time panels, the current mode's dialogs, two faders (the
+// dim one behind dialogs, the black one of entries and exits) and the flying
+// chips; it borrows the common dialogs while it runs. A state machine drives
+// it: each frame the play timer runs while the board is really played, then
+// the board's result, a pressed button or a due hint requests a crossing, which
+// runs frame by frame and sets the next state. One level per mode slot is kept
+// (and saved with the profile), so a level left for the city, the shop, the
+// menu or a closed program resumes where it was. Exit codes: 1 the city view,
+// 3 the menu, 4 the shop.
+class CGameScene : public quarn::AScene,
+                   public quarn::AObserver,
+                   public IGameFieldScene,
+                   public IBonusPanelOwner {
 public:
     using PlayingLevelData = ::PlayingLevelData;
+    using StateType = GameSceneState;
+    using StateRecord = CSceneStateEx<CGameScene, GameSceneState, gss_cross>;
+    using Cross = StateRecord::Cross;
     // The records, in this order.
     enum LevelSlot : int {
         ls_adventure = 0,
@@ -21,12 +77,102 @@ public:
         ls_extras = 5,
         k_level_slot_count = 6
     };
+    static constexpr std::int32_t k_exit_city = 1;
+    static constexpr std::int32_t k_exit_menu = 3;
+    static constexpr std::int32_t k_exit_shop = 4;
+    // A hint queued by the rules, a debug key.
+    static constexpr int k_event_hint = 100;
+    static constexpr int k_event_debug_key = 1001;
 
+    // Builds nothing: files are read by DoInit, so a profile's image can be made
+    // without the engine.
+    static CGameScene* Create(const std::shared_ptr<CCommonDialogs>& dialogs);
     CGameScene();
+    explicit CGameScene(const std::shared_ptr<CCommonDialogs>& dialogs);
+    ~CGameScene() override;
 
-    // Writes the board on screen into the current record's level text. Called
-    // before the image is written; the board does this once it exists.
+    // The game object hands them over before the scene is built.
+    void SetCommonDialogs(const std::shared_ptr<CCommonDialogs>& dialogs) { _common_dialogs = dialogs; }
+    // Writes the board on screen into the current record; nothing without one.
     void SaveCurrentLevel();
+    // The level of the current mode into _cur_level: the saved board when the
+    // player has one in progress, else a fresh level.
+    void InitLevel();
+    // The level-time step: time panel, statistics, named values, danger, the
+    // blitz last chance and the tourney medal, the rules' time hook.
+    void ProcessUpdateLevelTime();
+    // Due when the front hint's delay has passed and the board is stable (at
+    // once for a delay of 0 or less).
+    bool NeedShowHint();
+    HintTarget GetTargetForHint(const UserEventHintData& hint) const;
+
+    // The social network posts go here instead of the platform (tests).
+    void SetSocialWall(ISocialWall* wall) { _social_wall = wall; }
+
+    void OnEvent(int id, const quarn::core::param& first, const quarn::core::param& second) override;
+    bool Hibernate() override;
+    bool Restore() override;
+    bool ProcessMouse(float dt) override;
+
+    // IGameFieldScene.
+    quarn::core::point2<float> GetResourceIndicatorPos(ResourceType type) override;
+    quarn::core::point2<float> GetTimeIndicatorPos() override;
+    void StartTimeWaterFall() override;
+    void StopTimeWaterFall() override;
+    bool IsTimeWaterFallAlive() override;
+    void AddLevelTime(float seconds) override;
+    quarn::core::point2<float> GetBonusIndicatorCenter(std::uint32_t index) override;
+    void ResetBonus(std::uint32_t index) override;
+    void StartChipFlight(const std::shared_ptr<CFlyingChip>& chip) override;
+    int GetFlyingResourceAmount(ResourceType type) override;
+    bool HasFlyingChips() override;
+    // IBonusPanelOwner.
+    CGameField* GetGameField() override { return _field.get(); }
+    const CFlyingChipsWidget* GetFlyingChips() const override { return _flights.get(); }
+
+    StateType GetState() const { return _state.GetState(); }
+    const StateRecord& GetStateRecord() const { return _state; }
+    // The crossing running now; null outside one.
+    bool IsRunningCross(Cross cross) const { return _state.IsCrossing() && _running_cross == cross; }
+    const std::shared_ptr<CGameField>& GetField() const { return _field; }
+    const std::shared_ptr<AGameTopPanel>& GetTopPanel() const { return _cur_top_panel; }
+    const std::shared_ptr<CTimeGamePanel>& GetTimePanel() const { return _time_panel; }
+    const std::shared_ptr<CBonusGamePanel>& GetBonusPanel() const { return _bonus_panel; }
+    const std::shared_ptr<CScreenFader>& GetDimFader() const { return _dim_fader; }
+    const std::shared_ptr<CScreenFader>& GetScreenFader() const { return _screen_fader; }
+    const std::shared_ptr<quarn::CGuiDialogEx>& GetHintDialog() const { return _hint_dialog; }
+    const CSoundTheme& GetSoundTheme() const { return _sound_theme; }
+    const std::shared_ptr<CTourneyCancelDialog>& GetTourneyCancelDialog() const { return _tourney_cancel; }
+    const std::shared_ptr<CBlitzRestartDialog>& GetBlitzRestartDialog() const { return _blitz_restart; }
+    // The current tourney medal: 0 gold, 1 silver, 2 bronze, 3 none.
+    static int GetTourneyMedal();
+
+    // The crossings, each run once a frame while the state is the crossing.
+    void CrossEnter();
+    void CrossGameToPause();
+    void CrossPauseToGame();
+    void CrossPauseToHelp();
+    void CrossHelpToGame();
+    void CrossPauseToRestart();
+    void CrossExitToMenu();
+    void CrossPauseToTourneyLevelCancel();
+    void CrossGameToTrophyRoom();
+    void CrossTrophyRoomToGame();
+    void CrossExitToCityView();
+    void CrossGameToHint();
+    void CrossHintToGame();
+    void CrossHintToFacebook();
+    void CrossPrepareLevelCompletion();
+    // A level's outcome by mode. Until the mode dialogs run them, a won level
+    // goes on to the next of its mode and a lost one is played again.
+    void CrossAdventureLevelComplete();
+    void CrossAdventureLevelFail();
+    void CrossTourneyLevelComplete();
+    void CrossTourneyLevelFail();
+    void CrossBlitzLevelComplete();
+    void CrossBlitzLevelFail();
+    void CrossExtrasLevelComplete();
+    void CrossExtrasLevelFail();
 
     // The five records but the tourney's, then the hints. Writing first lets
     // the board save the level on screen; reading leaves no current record.
@@ -35,6 +181,102 @@ public:
     PlayingLevelData _levels[k_level_slot_count];
     PlayingLevelData* _cur_level = nullptr; // one of _levels while a level is played
     std::vector<int> _hints_to_show; // hint slots of the user events
+
+protected:
+    bool DoInit() override;
+    void DoDestroy() override;
+    void DoPreRun() override;
+    void DoPostRun() override;
+    void DoUseKeys() override;
+    bool DoUpdate(float dt) override;
+    bool DoUpdateAfterWidgets(float dt) override;
+    void DoRenderAfterWidgets() override;
+
+private:
+    template <class Dialog> using DialogPtr = std::shared_ptr<Dialog>;
+
+    void RequestCross(Cross cross);
+    void FinishCross();
+    void FinishCrossInto(StateType state);
+    void ChainCross(Cross cross);
+    void SetCrossStep(int step) { _state.SetCrossStep(step); }
+    void RepeatCross() { _state.RepeatCross(); }
+    int CrossStep() const { return _state.GetCrossStep(); }
+    void RequestCross(GameCrossing crossing);
+    void EndScene(std::int32_t code);
+
+    // Builds the mode's dialogs from their nodes unless built; a node the file
+    // lacks leaves its dialog out.
+    void CreateModeDialogs(int mode);
+    void DestroyModeDialogs(int mode);
+    void SelectBackground(std::uint32_t index);
+    void PrecacheGame(bool with_particles);
+    // The slot of the player's mode; false (logged) for a mode, difficulty or
+    // level the data do not hold.
+    bool ChooseSlot(PlayingLevelData*& slot);
+    void StartMusic();
+
+    bool IsPlaying() const;
+    bool IsBonusSelected() const;
+    void OpenPanels();
+    void ClosePanels();
+    void InstantClosePanels();
+    bool PanelsMayOpen() const;
+    bool PanelsSettled() const;
+    void StartPanelDelay();
+    void ClearBoardEffects();
+    quarn::CGuiDialogEx* PauseDialog() const;
+    void ProcessDebugKey(const quarn::core::param& first, const quarn::core::param& second);
+    // The stand-in outcome: fade out, the next level (or the same one), fade in.
+    void StandInNextLevel(bool won);
+
+    StateRecord _state { this };
+    Cross _running_cross = nullptr;
+    int _sounds_group = -1;
+    CSoundTheme _sound_theme;
+    bool _music_restart = true;
+    // Each mode's music where the player's own has none ("ModeMusic").
+    std::string _mode_music[5];
+    std::shared_ptr<quarn::CPicture> _background;
+    std::uint32_t _background_index = 0xFFFFFFFFu;
+    std::shared_ptr<CCommonDialogs> _common_dialogs;
+    std::shared_ptr<CGameField> _field;
+    std::shared_ptr<AGameTopPanel> _cur_top_panel;
+    std::shared_ptr<CTimeGamePanel> _time_panel;
+    std::shared_ptr<CBonusGamePanel> _bonus_panel;
+    std::shared_ptr<quarn::CGuiDialogEx> _hint_dialog;
+    DialogPtr<CAdventureLevelCompleteDialog> _adventure_level_complete;
+    DialogPtr<CAdventureLivesLeftDialog> _adventure_lives_left;
+    DialogPtr<CAdventureBuyExtraTimeDialog> _adventure_buy_extra_time;
+    DialogPtr<CAdventureMisericordeDialog> _adventure_misericorde;
+    DialogPtr<CAdventureGameOverDialog> _adventure_game_over;
+    DialogPtr<CTourneyLevelFailDialog> _tourney_level_fail;
+    DialogPtr<CTourneyLevelCompleteDialog> _tourney_level_complete;
+    DialogPtr<CTourneyCancelDialog> _tourney_cancel;
+    DialogPtr<CBlitzGameOverDialog> _blitz_game_over;
+    DialogPtr<CBlitzRestartDialog> _blitz_restart;
+    DialogPtr<CBlitzCupGainDialog> _blitz_cup_gain;
+    DialogPtr<CExtrasTryAgainDialog> _extras_try_again;
+    DialogPtr<CExtrasLevelCompleteDialog> _extras_level_complete;
+    DialogPtr<CExtrasGameCompleteDialog> _extras_game_complete;
+    // Each mode's dialogs in building order, for detaching.
+    std::vector<std::shared_ptr<quarn::CGuiDialogEx>> _mode_dialogs[5];
+    bool _mode_built[5] = {};
+    std::shared_ptr<CFlyingChipsWidget> _flights;
+    std::shared_ptr<CScreenFader> _dim_fader;
+    std::shared_ptr<CScreenFader> _screen_fader;
+    bool _hint_delay_armed = false;
+    quarn::core::delay_timer<quarn::app_time> _hint_delay;
+    std::string _hint_owner;
+    ISocialWall* _social_wall = nullptr;
+    std::unique_ptr<CSocialPost> _social_post;
+    bool _completion_pending = false;
+    bool _won_level = false; // the stand-in outcome's
+    quarn::core::delay_timer<quarn::app_time> _panel_delay;
+    float _panel_delay_seconds = 0.0f;
+    bool _inited = false;
+    bool _leave_for_menu = false; // the entry found nothing it could play
+    float _frame_dt = 0.0f; // the frame's time, for the crossings that wait on a clock
 };
 
-BOOST_CLASS_VERSION(CGameScene, 101)
+BOOST_CLASS_VERSION(CGameScene, 102)

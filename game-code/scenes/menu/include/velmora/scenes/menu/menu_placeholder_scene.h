@@ -9,8 +9,9 @@ class CCommonCity;
 class CCommonDialogs;
 
 // The main menu until its own scene stands (CMenuScene holds what a profile
-// saves of it): a placeholder leading to the game, the shop and the city (the
-// player's own or the best one).
+// saves of it): a placeholder leading to the game in each mode, the shop and
+// the city (the player's own or the best one). A mode's play button makes that
+// mode the player's, starting it when it has not been started.
 class CMenuPlaceholderScene : public CPlaceholderScene {
 public:
     static CMenuPlaceholderScene* Create(
@@ -28,6 +29,7 @@ protected:
     // Takes the common dialogs and tells them the player may have changed.
     void DoPreRun() override;
     bool DoUpdateAfterWidgets(float dt) override;
+    void DoButtonPressed(const std::string& id) override;
 
 private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;

@@ -16,6 +16,14 @@
 namespace quarn::test {
 
 class AppEngine : public ::testing::Test {
+public:
+    // A save folder of the test's own, or the one given (shared by the
+    // processes of one test).
+    explicit AppEngine(const std::string& work_dir = "")
+        : _work_env("QUARN_WORK_DIR", work_dir.empty() ? _work.path().c_str() : work_dir.c_str())
+    {
+    }
+
 protected:
     void SetUp() override
     {
@@ -36,7 +44,7 @@ protected:
     std::string SaveFolder() const { return quarn::kernel::store->GetFolder(); }
 
     TempDir _work;
-    ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
+    ScopedEnv _work_env;
     ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
     ScopedEnv _language { "LANGUAGE", "en" };
     std::string _cwd;

@@ -1,0 +1,553 @@
+// The game scene on the headless frame stepper: its entry, the common
+// crossings each reaching its end state in bounded frames with the faders and
+// view states they leave, the chips key, the application going inactive, the
+// mode slots, and a level played to its result in each mode.
+#include "game_stepper.h"
+#include "quarn/gui/gui_button.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_label.h"
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/log.h"
+#include "quarn/objects/label.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "scripted_social_wall.h"
+#include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_blitz.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
+#include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
+#include "velmora/widgets/screen_fader.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using quarn::test::GameStepper;
+
+// Long enough for any fade and transformation of a crossing at 60 frames a second.
+constexpr int k_crossing_frames = 600;
+
+class GameSceneRun : public GameStepper {
+public:
+    void SetUp() override
+    {
+        GameStepper::SetUp();
+        // The rules' hints (the first levels' tutorial) are read and closed as
+        // they come, unless a test looks at them.
+        on_frame = [this] {
+            CGameScene* scene = GameScene();
+            if (close_hints && scene && scene->GetState() == gss_hint && scene->GetHintDialog()) {
+                ++hints_closed;
+                scene->GetHintDialog()->SetResult(2);
+            }
+        };
+    }
+    CGameScene& Scene() { return *GameScene(); }
+    CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
+    CGameField& Field() { return *Scene().GetField(); }
+    bool Settled(GameSceneState state)
+    {
+        return RunUntil([&] { return Scene().GetState() == state; }, k_crossing_frames);
+    }
+    // A still board that takes moves.
+    bool Idle()
+    {
+        return RunUntil([&] {
+            return Field().IsFieldStable() && Field().AreMovesEnabled() && !Field().IsNoMovesTimerRunning();
+        });
+    }
+    // The first move the board offers, played as two clicks on its cells.
+    bool ClickAMove()
+    {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        if (!Idle() || !Field().GetFirstAvailableMove(a, b))
+            return false;
+        const std::uint32_t moves = Field().GetMovesReported();
+        for (const std::uint32_t cell : { a, b }) {
+            const auto at = data::game::level->CellToScrCenter(cell);
+            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
+                return false;
+        }
+        return RunUntil([&] { return Field().GetMovesReported() > moves; }, k_crossing_frames);
+    }
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+
+    bool close_hints = true;
+    int hints_closed = 0;
+};
+
+TEST_F(GameSceneRun, TheEntryFadesInOpensTheBoardAndThenThePanels)
+{
+    ASSERT_TRUE(StartToMenu());
+    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(game->GetState(), CGame::state_game);
+    EXPECT_TRUE(Scene().IsRunningCross(&CGameScene::CrossEnter));
+    EXPECT_GT(Scene().GetScreenFader()->GetFade(), 200) << "the entry starts black";
+    bool board_before_panels = true;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Field().GetViewState() == quarn::view_closed && Scene().GetBonusPanel()->IsOpen())
+                board_before_panels = false;
+            return Scene().GetState() == gss_game;
+        },
+        k_crossing_frames));
+    EXPECT_TRUE(board_before_panels);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_TRUE(Scene().GetTopPanel()->IsOpen());
+    EXPECT_TRUE(Scene().GetTimePanel()->IsOpen());
+    EXPECT_TRUE(Scene().GetBonusPanel()->IsOpen());
+    EXPECT_TRUE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// One step of a walk through the crossings: what the player does, then the
+// state it must reach and what the screen shows there.
+struct Step {
+    const char* name;
+    std::function<bool(GameSceneRun&)> act;
+    GameSceneState state; // 0: the scene has ended
+    CGame::StateType game_state;
+    int dim_alpha; // -1: not looked at
+    bool pause_open;
+    bool board_open;
+};
+
+TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
+{
+    using Run = GameSceneRun;
+    const auto set_code = [](quarn::AResultable* (*holder)(Run&), int code) {
+        return [holder, code](Run& run) {
+            holder(run)->SetResult(code);
+            return run.Frame();
+        };
+    };
+    const auto pause = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._pause_dialog.get(); };
+    const auto help = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._help_dialog.get(); };
+    const auto top = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._top_panel.get(); };
+    const auto time = [](Run& run) -> quarn::AResultable* { return run.Scene().GetTimePanel().get(); };
+    const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
+    const auto city_back = [](Run& run) {
+        run.Current()->PressButton("ID_BACK");
+        return run.Frame();
+    };
+    const auto play = [](Run& run) { return run.PlayFromMenu("ID_PLAY"); };
+    const Step steps[] = {
+        { "Escape pauses", [](Run& run) { return run.PressKey(SDL_SCANCODE_ESCAPE); }, gss_pause,
+            CGame::state_game, 135, true, false },
+        { "resume", set_code(pause, 9), gss_game, CGame::state_game, 0, false, true },
+        { "the top panel's menu pauses", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "restart does nothing in the adventure", set_code(pause, 8), gss_pause, CGame::state_game, 135,
+            true, false },
+        { "help from the pause", set_code(pause, 7), gss_help, CGame::state_game, 135, false, false },
+        { "help back to the game", set_code(help, 4), gss_game, CGame::state_game, 0, false, true },
+        { "the time panel's menu pauses", set_code(time, 5), gss_pause, CGame::state_game, 135, true, false },
+        { "an unknown pause code waits", set_code(pause, 3), gss_pause, CGame::state_game, 135, true, false },
+        { "resume again", set_code(pause, 9), gss_game, CGame::state_game, 0, false, true },
+        { "the trophy room", set_code(top, 6), gss_trophy_room, CGame::state_game, -1, false, false },
+        { "back from the trophy room", set_code(room, 1), gss_game, CGame::state_game, 0, false, true },
+        { "the city view", set_code(top, 5), GameSceneState(0), CGame::state_city, -1, false, false },
+        { "back from the city", city_back, gss_game, CGame::state_game, 0, false, true },
+        { "pause to leave", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "the menu", set_code(pause, 4), GameSceneState(0), CGame::state_menu, -1, false, false },
+        { "play again", play, gss_game, CGame::state_game, 0, false, true },
+        { "pause for the blitz menu code", set_code(top, 4), gss_pause, CGame::state_game, 135, true, false },
+        { "code 6 leaves like 4", set_code(pause, 6), GameSceneState(0), CGame::state_menu, -1, false,
+            false },
+    };
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.act(*this));
+        if (step.state == 0) {
+            ASSERT_TRUE(RunUntilState(step.game_state, k_crossing_frames));
+            EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 255) << "left through black";
+            continue;
+        }
+        ASSERT_TRUE(Settled(step.state));
+        ASSERT_EQ(game->GetState(), step.game_state);
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetDimFader()->IsIdle(); }, k_crossing_frames));
+        if (step.dim_alpha >= 0)
+            EXPECT_EQ(Scene().GetDimFader()->GetFade(), step.dim_alpha);
+        EXPECT_EQ(Dialogs()._pause_dialog->IsOpen(), step.pause_open);
+        EXPECT_EQ(Field().IsOpen(), step.board_open);
+    }
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+TEST_F(GameSceneRun, TheFirstLevelsTutorialHintsShowOverTheBoardAndCloseBackToPlay)
+{
+    ASSERT_TRUE(StartToMenu());
+    close_hints = false;
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    int shown = 0;
+    while (RunUntil([&] { return Scene().GetState() == gss_hint; }, 300)) {
+        ASSERT_NE(Scene().GetHintDialog(), nullptr);
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen());
+        EXPECT_FALSE(Field().AreMovesEnabled()) << "no moves while a hint shows";
+        Scene().GetHintDialog()->SetResult(2);
+        ASSERT_TRUE(Settled(gss_game));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+        ++shown;
+        ASSERT_LT(shown, 20);
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(Scene()._hints_to_show.empty());
+    EXPECT_TRUE(Field().AreMovesEnabled());
+}
+
+// A trophy's hint offers the post; the social network's answers decide. Only
+// a confirmed post opens the reward (credited once); a refusal, a failure or
+// no answer within the wait leave the hint open for another choice.
+struct PostCase {
+    const char* name;
+    std::vector<int> states;
+    bool rewarded;
+};
+
+class TrophyPost : public GameSceneRun, public ::testing::WithParamInterface<PostCase> { };
+
+TEST_P(TrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
+{
+    const PostCase& c = GetParam();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    quarn::test::ScriptedWall wall;
+    wall.states = c.states;
+    Scene().SetSocialWall(&wall);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }));
+    close_hints = false;
+    data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER");
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }));
+    const auto held = [] {
+        return data::user->GetResource(RT_MONEY) + data::user->GetResource(RT_STUFF)
+            + data::user->GetResource(RT_FOOD) + data::user->GetResource(RT_SCORE);
+    };
+    const int before = held();
+    Scene().GetHintDialog()->SetResult(4);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    CFacebookRewardDialog& reward = *Dialogs()._facebook_reward;
+    if (c.rewarded) {
+        ASSERT_TRUE(RunUntil([&] { return reward.IsOpen(); }, k_crossing_frames));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        reward.SetResult(2);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }, 40 * 60));
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen()) << "the hint stays for another choice";
+        EXPECT_FALSE(reward.IsOpen());
+        Scene().GetHintDialog()->SetResult(2);
+    }
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(held() > before, c.rewarded);
+    EXPECT_EQ(wall.posted.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
+    ::testing::Values(PostCase { "posted", { 0, 3, 3, 5 }, true },
+        PostCase { "login_failed", { 0, 1 }, false }, PostCase { "cancelled", { 3, 4 }, false },
+        PostCase { "logged_in_never_posted", { 2 }, false }),
+    [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+
+// The texts of every shown label and button under the widget, pages included.
+void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
+{
+    if (!widget || widget->IsClosed())
+        return;
+    if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(widget))
+        texts.push_back(label->GetLabel().GetFormattedText().str());
+    if (const auto button = std::dynamic_pointer_cast<quarn::CGuiButton>(widget);
+        button && button->GetCaption())
+        texts.push_back(button->GetCaption()->GetFormattedText().str());
+    if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(widget)) {
+        for (unsigned long i = 0; i < pages->GetPageCount(); ++i)
+            CollectTexts(pages->GetPage(i), texts);
+    }
+    if (const auto container = std::dynamic_pointer_cast<quarn::AWidgetContainer>(widget))
+        container->ForEach(
+            [&texts](const std::shared_ptr<quarn::AWidget>& child) { CollectTexts(child, texts); });
+}
+
+TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const std::string stand_in = quarn::engine::rm::locale_cache->GetString("").str();
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        std::vector<std::string> texts;
+        CollectTexts(game->GetCurrentScene(), texts);
+        EXPECT_FALSE(texts.empty());
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(stand_in), std::string::npos) << text;
+    }
+}
+
+// While a bonus is selected a touch goes to the board alone: on a cell the
+// bonus cannot act on, or with the second button, it cancels the bonus.
+TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Idle());
+    CUser& user = *data::user;
+    int low = 0;
+    int full = 0;
+    user.GetResourceRange(RT_BONUS_FIRST, low, full);
+    user.SetResourceAvailable(RT_BONUS_FIRST);
+    const auto select = [&] {
+        user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
+        return Field().SelectBonus(0, Scene().GetBonusIndicatorCenter(0)) && Frame();
+    };
+    std::uint32_t cell = 0;
+    while (cell < Field().Chips().GetCellCount() && !Field().HasStableChip(cell))
+        ++cell;
+    const auto chip = data::game::level->CellToScrCenter(cell);
+    const struct {
+        const char* name;
+        std::function<bool()> touch;
+        bool acted;
+    } cases[] = {
+        { "a click off the board", [&] { return Click(150, 700); }, false },
+        { "the second button",
+            [&] {
+                return Frame({ quarn::test::Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300) })
+                    && Frame({ quarn::test::Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 600, 300) });
+            },
+            false },
+        { "a click on a chip", [&] { return Click(static_cast<int>(chip.x), static_cast<int>(chip.y)); },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(select());
+        ASSERT_TRUE(Field().Bonuses().HasSelectedBonus());
+        const std::size_t uses = Field().Statistics().bonus_uses.size();
+        ASSERT_TRUE(c.touch());
+        EXPECT_FALSE(Field().Bonuses().HasSelectedBonus());
+        EXPECT_EQ(Field().Statistics().bonus_uses.size(), uses + (c.acted ? 1u : 0u));
+        EXPECT_EQ(user.IsBonusReady(0), !c.acted) << "a cancelled bonus keeps its charge";
+    }
+}
+
+TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
+    const std::uint32_t level = data::user->GetLevel(GM_TOURNEY, BD_NONE);
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    ASSERT_GT(Field().Statistics().n_matches, 0u);
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(8);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), level);
+    EXPECT_EQ(Field().Statistics().n_matches, 0u) << "a fresh board";
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_FALSE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+}
+
+TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Frame({ quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL) }));
+    EXPECT_EQ(Scene().GetState(), gss_chips_hidden);
+    EXPECT_TRUE(Field().AreChipsHidden());
+    const float time = Field().Statistics().time;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_EQ(Scene().GetState(), gss_chips_hidden);
+    EXPECT_EQ(Field().Statistics().time, time) << "the level clock stands while the chips are hidden";
+    ASSERT_TRUE(Frame({ quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_LCTRL) }));
+    EXPECT_EQ(Scene().GetState(), gss_game);
+    EXPECT_FALSE(Field().AreChipsHidden());
+}
+
+TEST_F(GameSceneRun, GoingInactiveDuringPlayPausesAtOnceAndElsewhereChangesNothing)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    game->Hibernate();
+    EXPECT_EQ(Scene().GetState(), gss_pause);
+    EXPECT_TRUE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_TRUE(Field().IsClosed());
+    EXPECT_TRUE(Scene().GetBonusPanel()->IsClosed());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 135);
+    game->Restore();
+    game->Awake();
+    // Paused already: nothing more happens.
+    game->Hibernate();
+    EXPECT_EQ(Scene().GetState(), gss_pause);
+    Dialogs()._pause_dialog->SetResult(9);
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_TRUE(Field().IsOpen());
+}
+
+TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    std::string adventure;
+    LevelPlayStatistics statistics;
+    ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+    const std::uint32_t matches = Field().Statistics().n_matches;
+    ASSERT_GT(matches, 0u);
+
+    const struct {
+        const char* button;
+        int mode;
+        CGameScene::LevelSlot slot;
+        const char* music; // where the player's own has none
+    } modes[] = {
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras, "extras_music" },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney, "tourney_music" },
+        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy, "blitz_music" },
+        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure, "adventure_music" },
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+        ASSERT_TRUE(Settled(gss_pause));
+        Dialogs()._pause_dialog->SetResult(4);
+        ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        ASSERT_TRUE(PlayFromMenu(mode.button));
+        EXPECT_EQ(data::user->GetGameMode(), mode.mode);
+        EXPECT_EQ(Scene()._cur_level, &Scene()._levels[mode.slot]);
+        EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+        const std::string own = data::user->GetMusic(mode.mode);
+        EXPECT_EQ(Scene().GetSoundTheme().GetMusicAlias(), own.empty() ? mode.music : own);
+    }
+    // Back in the adventure: its board and statistics as they were left.
+    EXPECT_EQ(Field().Statistics().n_matches, matches);
+    std::string again;
+    ASSERT_TRUE(Field().SaveLevel(again, statistics));
+    EXPECT_EQ(again, adventure);
+
+    // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(4);
+    ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+    Current()->PressButton("ID_PLAY_BLITZ");
+    ASSERT_TRUE(Frame());
+    const CPlayTimer& timer = Scene()._cur_level->play_timer;
+    const float slow = data::game::blitz->GetSlowTime(BD_EASY);
+    const float coefficient = data::game::blitz->GetSlowTimeCoeff(BD_EASY);
+    ASSERT_GT(slow, 0.0f);
+    EXPECT_FLOAT_EQ(timer._slow_coefficient, (coefficient - 1.0f) / slow);
+    EXPECT_GT(timer._slow_time_left, 0.0f);
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
+{
+    const struct {
+        const char* name;
+        std::function<void(CUser&)> damage;
+    } cases[] = {
+        { "mode", [](CUser& user) { user._game_mode = 7; } },
+        { "blitz difficulty",
+            [](CUser& user) {
+                user._game_mode = GM_BLITZ;
+                user._blz_difficulty = 5;
+            } },
+        { "adventure level", [](CUser& user) { user._adv_level = 999; } },
+    };
+    ASSERT_TRUE(StartToMenu());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned errors = Errors();
+        data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
+        data::user->_adv_level = 1;
+        c.damage(*data::user);
+        Current()->PressButton("ID_BEST_CITY"); // any way out of the menu that does not set the mode
+        ASSERT_TRUE(RunUntilState(CGame::state_city));
+        ASSERT_TRUE(game->SwitchToState(CGame::state_game, 0));
+        ASSERT_TRUE(RunUntilState(CGame::state_menu, 10));
+        EXPECT_EQ(Errors(), errors + 1);
+    }
+}
+
+// Played to its result by clicks on cells: the time runs out (a lost level
+// is played again) and then a won one goes on to the mode's next level.
+TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
+{
+    const struct {
+        const char* button;
+        int mode;
+    } modes[] = {
+        { "ID_PLAY", GM_ADVENTURE },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY },
+        { "ID_PLAY_BLITZ", GM_BLITZ },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS },
+    };
+    ASSERT_TRUE(StartToMenu());
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        if (game->GetState() == CGame::state_game) {
+            Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+            ASSERT_TRUE(Settled(gss_pause));
+            Dialogs()._pause_dialog->SetResult(4);
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        }
+        ASSERT_TRUE(PlayFromMenu(mode.button));
+        const std::uint32_t level = data::user->GetLevel(mode.mode, BD_NONE);
+        // A few seconds left, moves until they run out; no last chance in blitz.
+        data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
+        Scene()._cur_level->play_timer._time_left = 3.0f;
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(RunUntil([&] {
+            return Scene().IsRunningCross(&CGameScene::CrossAdventureLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossTourneyLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossBlitzLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossExtrasLevelFail);
+        }));
+        ASSERT_TRUE(Settled(gss_game));
+        EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level) << "a lost level is played again";
+        EXPECT_GT(Scene()._cur_level->play_timer._time_left, 3.0f) << "on a fresh clock";
+
+        // Won: the debug key the top panels' buttons send.
+        ASSERT_TRUE(ClickAMove());
+        Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+        ASSERT_TRUE(Settled(gss_game));
+        if (mode.mode == GM_TOURNEY)
+            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE),
+                level % data::game::common->GetLevelsCount(GM_TOURNEY) + 1);
+        else
+            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level + 1);
+        EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+    }
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#pragma once
+
+// The real game object on the real engine over the built pak, headless under
+// SDL's offscreen video and dummy audio, stepped frame by frame by the test:
+// each frame pumps the platform's events through the input layer, advances
+// the loop clock (a loop the test moves stands in for the engine's, so
+// transformations, stopwatches and named values see frames pass) by one
+// fixed step, updates and draws the game. Presses,
+// clicks and keys go in as SDL events, so they take the player's path.
+#include "app_engine.h"
+#include "fake_loop.h"
+#include "quarn/core/app_time.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/window_manager.h"
+#include "quarn/kernel/input.h"
+#include "quarn/registry/engine.h"
+#include "quarn/systems/media.h"
+#include "sdl_events.h"
+#include "velmora/app/game.h"
+#include "velmora/scenes/game/game_scene.h"
+#include "velmora/widgets/placeholder_scene.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace quarn::test {
+
+class GameStepper : public AppEngine {
+public:
+    explicit GameStepper(const std::string& work_dir = "")
+        : AppEngine(work_dir)
+    {
+    }
+
+    static constexpr float k_frame = 1.0f / 60.0f;
+    static constexpr std::uint32_t k_frame_ms = 16;
+
+    void SetUp() override
+    {
+        AppEngine::SetUp();
+        _engine_loop = engine::loop.handle();
+        core::unique_interface<engine::layer, ILoop>::fill({ &loop, &_loop_available });
+        game = std::make_unique<CGame>();
+    }
+    void TearDown() override
+    {
+        // The game data live until the end of the run, which a test may not reach.
+        if (game)
+            game->Done();
+        game.reset();
+        app_time::set(0);
+        core::unique_interface<engine::layer, ILoop>::fill(_engine_loop);
+        AppEngine::TearDown();
+    }
+
+    // One frame after the events, if any, that the platform delivered; false
+    // once the run has ended.
+    bool Frame(std::initializer_list<SDL_Event> events = {})
+    {
+        for (SDL_Event event : events)
+            SDL_PushEvent(&event);
+        kernel_impl::PumpEvents();
+        kernel::input_internal->Update();
+        clock_ms += k_frame_ms;
+        loop.time_ms = clock_ms;
+        loop.delta = k_frame;
+        ++loop.frame;
+        app_time::set(clock_ms);
+        game->ProcessInput(k_frame);
+        const bool running = game->Update(k_frame);
+        engine::media_internal->Update();
+        kernel::graphics->BeginScene({});
+        kernel::graphics->Clear(0xFF000000u, 3);
+        game->Render();
+        kernel::graphics->EndScene();
+        kernel::input_internal->Clear();
+        if (on_frame)
+            on_frame();
+        return running;
+    }
+    // Frames until the condition holds; false when the run ends first or the
+    // frames run out.
+    bool RunUntil(const std::function<bool()>& done, int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            if (!Frame())
+                return false;
+        }
+        return done();
+    }
+    bool RunUntilState(CGame::StateType state, int frames = 3000)
+    {
+        return RunUntil([this, state] { return game->GetState() == state; }, frames);
+    }
+    // The run started through the splash into the menu.
+    bool StartToMenu()
+    {
+        game->PreRun();
+        return RunUntilState(CGame::state_menu);
+    }
+    // A click as the player makes it: the pointer moves there, the main button
+    // goes down and comes up, a frame each.
+    bool Click(int x, int y)
+    {
+        return Frame({ Motion(x, y) }) && Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y) })
+            && Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y) });
+    }
+    bool PressKey(SDL_Scancode key)
+    {
+        return Frame({ Key(SDL_KEYDOWN, key) }) && Frame({ Key(SDL_KEYUP, key) });
+    }
+    std::shared_ptr<CPlaceholderScene> Current() const
+    {
+        return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
+    }
+    // The game scene; null before the start-up built it.
+    CGameScene* GameScene() const
+    {
+        return dynamic_cast<CGameScene*>(game->GetRegisteredScene(CGame::state_game).get());
+    }
+    // From the menu into the game scene in the mode of the menu's play button,
+    // on until the scene plays (state 2, the entry done).
+    bool PlayFromMenu(const char* button)
+    {
+        const auto menu = Current();
+        if (!menu || game->GetState() != CGame::state_menu)
+            return false;
+        menu->PressButton(button);
+        return RunUntil(
+            [this] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; });
+    }
+
+    FakeLoop loop;
+    std::unique_ptr<CGame> game;
+    std::uint32_t clock_ms = 0;
+    std::function<void()> on_frame;
+
+private:
+    core::static_interface<ILoop> _engine_loop;
+    bool _loop_available = true;
+};
+
+} // namespace quarn::test
