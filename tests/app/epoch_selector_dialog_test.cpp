@@ -41,10 +41,9 @@ std::string Selector(const std::string& appear_emitter)
     </EpochSelectorDialog>)";
 }
 
-// Seven epochs of one construction each.
+// Seven epochs of four constructions each, as the epochs file must hold them.
 std::string Epochs()
 {
-    // Four constructions an epoch: the epochs table leaves out an epoch of another size.
     std::string xml = "<Epochs>";
     for (int e = 0; e < 7; ++e) {
         xml += "<Epoch title=\"e" + std::to_string(e) + "\">";
