@@ -18,7 +18,6 @@
 #include "title_card_painter.h"
 #include "trophy_painter.h"
 
-#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -163,6 +162,24 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
     return pieces;
 }
 
+// The city view's buildings, an epoch to a sheet (the eighth: the finished
+// game's), and their highlights on sheets of their own: only the highlights
+// are pressed, so only they need the engine's transparency map.
+std::vector<Piece> WithCity(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (int epoch = 0; epoch < CCityPainter::k_sheets; ++epoch) {
+        for (const bool highlight : { false, true }) {
+            names.push_back((highlight ? "city_glow_" : "city_epoch_") + std::to_string(epoch + 1));
+            pieces.push_back({ names.back().c_str(), CCityPainter::k_per_epoch * CCityPainter::k_cell,
+                CCityPainter::k_levels * CCityPainter::k_cell_height,
+                [epoch, highlight](
+                    const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(epoch, highlight); } });
+        }
+    }
+    return pieces;
+}
+
 // The tourney's medals and the blitz cups: large (96) in a row each, then the small (40) ones.
 void PaintAwards(const CArtCanvas& canvas)
 {
@@ -201,24 +218,6 @@ void PaintAwards(const CArtCanvas& canvas)
     }
 }
 
-// The city view's buildings, an epoch to a sheet (the eighth: the finished
-// game's), and their highlights on sheets of their own: only the highlights
-// are pressed, so only they need the engine's transparency map.
-std::vector<Piece> WithCity(std::vector<Piece> pieces)
-{
-    static std::deque<std::string> names;
-    for (int epoch = 0; epoch < CCityPainter::k_sheets; ++epoch) {
-        for (const bool highlight : { false, true }) {
-            names.push_back((highlight ? "city_glow_" : "city_epoch_") + std::to_string(epoch + 1));
-            pieces.push_back({ names.back().c_str(), CCityPainter::k_per_epoch * CCityPainter::k_cell,
-                CCityPainter::k_levels * CCityPainter::k_cell_height,
-                [epoch, highlight](
-                    const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(epoch, highlight); } });
-        }
-    }
-    return pieces;
-}
-
 // The menus' awards: cups of 64x64 (none, bronze, silver, gold, platinum,
 // diamond) and medals of 32x32 (gold, silver, bronze); then the bars marking
 // the player's row in a chart, 416 and 272 wide.
@@ -236,27 +235,8 @@ void PaintMenuAwards(const CArtCanvas& canvas)
     panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
-// The city view's buildings, an epoch to a sheet (the eighth: the finished
-// game's), and their highlights on sheets of their own: only the highlights
-// are pressed, so only they need the engine's transparency map.
-std::vector<Piece> WithCity(std::vector<Piece> pieces)
-{
-    static std::deque<std::string> names;
-    for (int epoch = 0; epoch < CCityPainter::k_sheets; ++epoch) {
-        for (const bool highlight : { false, true }) {
-            names.push_back((highlight ? "city_glow_" : "city_epoch_") + std::to_string(epoch + 1));
-            pieces.push_back({ names.back().c_str(), CCityPainter::k_per_epoch * CCityPainter::k_cell,
-                CCityPainter::k_levels * CCityPainter::k_cell_height,
-                [epoch, highlight](
-                    const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(epoch, highlight); } });
-        }
-    }
-    return pieces;
-}
-
 const std::vector<Piece>& Pieces()
 {
-    static const std::vector<Piece> pieces = WithPlans({
     static const std::vector<Piece> pieces = WithCity(WithPlans({
         { "chips", 6 * k_cell, k_cell,
             [](const CArtCanvas& canvas) {
@@ -293,22 +273,6 @@ const std::vector<Piece>& Pieces()
         // The city view.
         { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
         { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
-        { "city_epoch_1", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(0); } },
-        { "city_epoch_2", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(1); } },
-        { "city_epoch_3", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(2); } },
-        { "city_epoch_4", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(3); } },
-        { "city_epoch_5", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(4); } },
-        { "city_epoch_6", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(5); } },
-        { "city_epoch_7", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(6); } },
-        { "city_epoch_8", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(7); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
@@ -360,7 +324,6 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
         { "particle_digit_9", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
-    });
     }));
     return pieces;
 }
