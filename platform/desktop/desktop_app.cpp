@@ -1,6 +1,5 @@
 #include "desktop_app.h"
 
-#include "quarn/core/random.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
@@ -21,6 +20,7 @@
 #include "velmora/demo/board_demo.h"
 #include "velmora/demo/engine_demo.h"
 #include "velmora/demo/menu_dialogs_demo.h"
+#include "velmora/demo/shop_dialogs_demo.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -48,8 +48,8 @@ constexpr std::uint32_t k_headless_frames = 180;
 constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
 
 // The life-cycle events SDL reported while the kernel pumped its events, in
-// their order; more than a frame can hold are dropped (a flood of focus changes
-// in one frame, whose last ones would decide).
+// their order. A flood of focus changes in one frame drops its oldest ones: the
+// latest decide whether the application is active.
 std::array<AppEvent, 16> g_app_events;
 std::size_t g_app_event_count = 0;
 
@@ -103,10 +103,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.engine_demo = true;
         } else if (arg == "--menu-dialogs") {
             options.menu_dialogs = true;
+        } else if (arg == "--shop-dialogs") {
+            options.shop_dialogs = true;
         } else {
             std::fprintf(stderr,
                 "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs]\n");
+                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs]\n");
             return false;
         }
     }
@@ -126,8 +128,8 @@ CDesktopApp::CDesktopApp(const Options& options)
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
         return _save_lock->state() != CSaveFolderLock::busy;
     };
-    // The game is made whatever the start-up answers, as the tablet's shell did;
-    // without an engine the run ends at once.
+    // A start-up that fails stops here with a message (the tablet went on
+    // without an engine); nothing is made and the run ends at once.
     _init_result = iosInitApp(_ini);
     if (_init_result == 0 && !TakeSaveFolder())
         return;
@@ -137,29 +139,26 @@ CDesktopApp::CDesktopApp(const Options& options)
             "why).\n");
         return;
     }
-    if (_init_result == 0) {
-        // A run plays differently each time; the engine's start-up seeded 0.
-        core::random_seed(
-            static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff));
-        _services = CShellServices::Create();
-        _lifecycle.Launch();
-        // The platform's first activation starts the frame timer (the offscreen
-        // driver sends no focus events).
-        _lifecycle.Handle(AppEvent::become_active);
-        g_app_event_count = 0;
-        SDL_AddEventWatch(&WatchWindow, nullptr);
-        if (_options.play_level) {
-            std::string refusal;
-            _demo = CBoardDemo::Create(_options.level, refusal);
-            if (!_demo) {
-                std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
-                _refused = true;
-            }
-        } else if (_options.engine_demo) {
-            _demo = CEngineDemo::Create();
-        } else if (_options.menu_dialogs) {
-            _demo = CMenuDialogsDemo::Create();
+    _services = CShellServices::Create();
+    _lifecycle.Launch();
+    // The platform's first activation starts the frame timer (the offscreen
+    // driver sends no focus events).
+    _lifecycle.Handle(AppEvent::become_active);
+    g_app_event_count = 0;
+    SDL_AddEventWatch(&WatchWindow, nullptr);
+    if (_options.play_level) {
+        std::string refusal;
+        _demo = CBoardDemo::Create(_options.level, refusal);
+        if (!_demo) {
+            std::fprintf(stderr, "velmora: %s\n", refusal.c_str());
+            _refused = true;
         }
+    } else if (_options.engine_demo) {
+        _demo = CEngineDemo::Create();
+    } else if (_options.menu_dialogs) {
+        _demo = CMenuDialogsDemo::Create();
+    } else if (_options.shop_dialogs) {
+        _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
 }
@@ -212,8 +211,13 @@ void CDesktopApp::QueueAppEvent(const SDL_Event& event)
 {
     AppEvent events[2];
     const std::size_t count = CAppLifecycle::FromSdlEvent(event, events);
-    for (std::size_t i = 0; i < count && g_app_event_count < g_app_events.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (g_app_event_count == g_app_events.size()) {
+            std::move(g_app_events.begin() + 1, g_app_events.end(), g_app_events.begin());
+            --g_app_event_count;
+        }
         g_app_events[g_app_event_count++] = events[i];
+    }
 }
 
 void CDesktopApp::SaveAll()

@@ -38,6 +38,7 @@ struct Options {
     // Shows the engine's demonstration scene instead of the game.
     bool engine_demo = false;
     bool menu_dialogs = false;
+    bool shop_dialogs = false;
 };
 
 // Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,

@@ -8,10 +8,13 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/particles.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/xml_cache.h"
 #include "quarn/xml/xml_file.h"
+#include "recording_ios.h"
+#include "scripted_keyboard.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/hiscores.h"
@@ -315,6 +318,31 @@ TEST_F(BlitzDialog, TheUpgradeWaitsForTheDialogToBeOpen)
     _dialog->Update(0.0f);
     EXPECT_TRUE(_dialog->IsCupPending());
     EXPECT_EQ(data::user->GetBlitzShownCupId(BD_EASY), "");
+}
+
+TEST_F(BlitzDialog, TheDebugKeyReplaysEveryCupBurstWhileOpen)
+{
+    quarn::test::ScriptedKeyboard keyboard;
+    quarn::test::LentSlot<quarn::kernel::layer, quarn::IKeyboard> lent(quarn::kernel::keyboard, &keyboard);
+    Shipped();
+    const char* const ids[] = { "ID_CUP_UPGRADING_EASY", "ID_CUP_UPGRADING_NORMAL", "ID_CUP_UPGRADING_HARD" };
+    const struct {
+        bool open;
+        int key;
+        bool alive;
+    } cases[] = { { false, 62, false }, { true, 61, false }, { true, 62, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.open ? " open" : " closed"));
+        _dialog->InstantClose();
+        _dialog->InstantOpen(); // kills the bursts
+        if (!c.open)
+            _dialog->InstantClose();
+        keyboard.Next();
+        keyboard.Press(c.key);
+        _dialog->OnEvent(1001, {}, {});
+        for (const char* id : ids)
+            EXPECT_EQ(_dialog->GetWidget<quarn::CGuiEmitter>(id)->IsAlive(), c.alive) << id;
+    }
 }
 
 TEST_F(BlitzDialog, TheColumnsTakeTurnsAfterALongerFirstHold)

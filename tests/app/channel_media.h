@@ -11,7 +11,7 @@
 
 namespace quarn::test {
 
-class FakeChannel : public IChannel {
+class ControlledChannel : public IChannel {
 public:
     std::uint32_t AddRef() override { return ++refs; }
     // The test owns it: the last release only marks it stopped, as the real one stops.
@@ -64,17 +64,17 @@ public:
         played_ex.push_back(name);
         if (name.empty() || !give_channels)
             return {};
-        channels.push_back(std::make_unique<FakeChannel>());
+        channels.push_back(std::make_unique<ControlledChannel>());
         return channel_handle(channels.back().get());
     }
     void PlayMusic(const std::string& name, int, int) override { music.push_back("play " + name); }
     void StopMusic(const std::string& name, int) override { music.push_back("stop " + name); }
 
-    FakeChannel* Last() const { return channels.empty() ? nullptr : channels.back().get(); }
+    ControlledChannel* Last() const { return channels.empty() ? nullptr : channels.back().get(); }
 
     std::vector<std::string> played_ex;
     std::vector<std::string> music;
-    std::vector<std::unique_ptr<FakeChannel>> channels;
+    std::vector<std::unique_ptr<ControlledChannel>> channels;
     bool give_channels = true;
 };
 

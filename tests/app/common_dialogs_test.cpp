@@ -18,9 +18,9 @@
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/common/intro_dialog.h"
-#include "velmora/scenes/common/timeline.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/timeline.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 
 #include <gtest/gtest.h>

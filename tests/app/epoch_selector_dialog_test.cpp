@@ -41,13 +41,16 @@ std::string Selector(const std::string& appear_emitter)
     </EpochSelectorDialog>)";
 }
 
-// Seven epochs of one construction each.
+// Seven epochs of four constructions each, as the epochs file must hold them.
 std::string Epochs()
 {
     std::string xml = "<Epochs>";
-    for (int e = 0; e < 7; ++e)
-        xml += "<Epoch title=\"e" + std::to_string(e) + "\"><Construction id=\"c" + std::to_string(e)
-            + "\"/></Epoch>";
+    for (int e = 0; e < 7; ++e) {
+        xml += "<Epoch title=\"e" + std::to_string(e) + "\">";
+        for (int c = 0; c < 4; ++c)
+            xml += "<Construction id=\"c" + std::to_string(e) + "_" + std::to_string(c) + "\"/>";
+        xml += "</Epoch>";
+    }
     return xml + "</Epochs>";
 }
 
@@ -281,7 +284,7 @@ TEST_F(EpochSelector, AChosenCodeFadesTheArrivalSoundAndTheMusicPlaysWhileOpen)
     EXPECT_EQ(media.music.back(), "play epoch_music");
     dialog->_start_appear = true;
     dialog->Update(k_frame);
-    quarn::test::FakeChannel* sound = media.Last();
+    quarn::test::ControlledChannel* sound = media.Last();
     ASSERT_NE(sound, nullptr);
     Click(*dialog, "ID_EPOCH_3_A"); // no code: nothing fades
     EXPECT_TRUE(sound->slides.empty());

@@ -234,8 +234,9 @@ TEST_F(GameComplete, TheShippedDialogNamesOnlyWhatExists)
     quarn::engine::particles::magic->OffScripts();
     quarn::engine::particles::magic->UseScript("settings/particles_shop.xml");
     const unsigned before = Problems();
-    const quarn::CXmlFile file("settings/scenes/shop/game_complete_dialog.xml", quarn::CXmlFile::file_name);
-    const quarn::CXmlNode node = file.SelectFirstNode("Dialogs").SelectFirstNode("GameCompleteDialog");
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode node
+        = file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("GameCompleteDialog");
     const auto dialog = std::make_shared<CGameCompleteDialog>(node);
     ASSERT_NE(dialog->GetCredits(), nullptr);
     const quarn::CXmlNode settings = node.SelectFirstNode("Settings");

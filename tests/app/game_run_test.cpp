@@ -28,11 +28,14 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/scenes/splash/init_dialog.h"
 #include "velmora/scenes/splash/splash_dialog.h"
 #include "velmora/scenes/splash/splash_scene.h"
@@ -205,31 +208,68 @@ TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
     EXPECT_EQ(Problems(), _engine_problems) << "no error or critical entry on the way:\n" << ErrorLines(log);
 }
 
-TEST_F(GameRun, TheStandInScenesFollowTheSwitchTable)
+TEST_F(GameRun, TheScenesFollowTheSwitchTable)
 {
     ASSERT_TRUE(StartToMenu());
+    // The menu is left by its buttons, the shop by its panels' codes once it
+    // waits for the player, the city by a press anywhere once it shows.
+    const auto press = [this](const char* button) {
+        return [this, button] {
+            const auto scene = Current();
+            ASSERT_NE(scene, nullptr);
+            ASSERT_GE(scene->GetButtonResult(button), 0);
+            scene->PressButton(button);
+        };
+    };
+    const auto shop_code = [this](std::function<quarn::AResultable*()> holder, int code) {
+        return [this, holder, code] {
+            auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+            ASSERT_NE(shop, nullptr);
+            for (int i = 0; i < 600 && shop->GetState() != CShopScene::ss_main; ++i)
+                ASSERT_TRUE(Frame());
+            holder()->SetResult(code);
+        };
+    };
+    const auto top
+        = [this] { return static_cast<quarn::AResultable*>(game->GetCommonDialogs()->_top_panel.get()); };
+    // The bottom panel of the shop running now.
+    const auto bottom = [this] {
+        return static_cast<quarn::AResultable*>(
+            dynamic_cast<CShopScene&>(*game->GetCurrentScene()).GetBottomPanel().get());
+    };
+    const auto city_press = [this] {
+        auto* city = dynamic_cast<CCityScene*>(game->GetCurrentScene().get());
+        ASSERT_NE(city, nullptr);
+        for (int i = 0; i < 600 && city->GetState() != CCityScene::cs_viewing; ++i)
+            ASSERT_TRUE(Frame());
+        city->OnEvent(CCityScene::k_event_press, {}, {});
+    };
     const struct {
-        const char* button;
+        const char* name;
+        std::function<void()> act;
         CGame::StateType next;
         std::int32_t entry;
     } steps[] = {
-        { "ID_CITY", CGame::state_city, 1 },
-        { "ID_BACK", CGame::state_menu, 3 },
-        { "ID_SHOP", CGame::state_shop, 0 },
-        { "ID_CITY", CGame::state_city, 1 },
-        { "ID_BACK_ALT", CGame::state_shop, 3 },
-        { "ID_CITY", CGame::state_city, 1 },
-        { "ID_BACK_ALT", CGame::state_shop, 3 },
-        { "ID_MENU", CGame::state_menu, 1 },
-        { "ID_PLAY", CGame::state_game, 0 },
+        { "the menu's city", press("ID_CITY"), CGame::state_city, 1 },
+        { "back from the city", city_press, CGame::state_menu, 3 },
+        { "the menu's shop", press("ID_SHOP"), CGame::state_shop, 0 },
+        { "the shop's city", shop_code(top, CAdventureTopPanel::k_code_city), CGame::state_city, 1 },
+        { "back to the shop", city_press, CGame::state_shop, 3 },
+        { "the shop's city again", shop_code(top, CAdventureTopPanel::k_code_city), CGame::state_city, 1 },
+        { "back to the shop again", city_press, CGame::state_shop, 3 },
+        { "the shop's next level", shop_code(bottom, CBottomShopPanel::k_result_next_level),
+            CGame::state_game, 0 },
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.button);
-        const auto scene = Current();
-        ASSERT_NE(scene, nullptr);
-        ASSERT_GE(scene->GetButtonResult(step.button), 0);
-        scene->PressButton(step.button);
-        ASSERT_TRUE(Frame());
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (HasFatalFailure())
+            return;
+        if (step.next == CGame::state_shop && game->GetState() == CGame::state_shop) {
+            ASSERT_TRUE(Frame());
+        } else {
+            ASSERT_TRUE(RunUntil(step.next, 600));
+        }
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
         // A scene shows no stand-in text: a title it has names a real string.
@@ -252,20 +292,33 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     ASSERT_NE(dialogs, nullptr);
     ASSERT_NE(dialogs->_pause_dialog, nullptr);
     ASSERT_NE(dialogs->_arrow_hint, nullptr);
+    const auto city_back = [this] {
+        dynamic_cast<CCityScene&>(*game->GetCurrentScene()).OnEvent(CCityScene::k_event_press, {}, {});
+    };
+    const auto next_level = [this] {
+        auto& shop = dynamic_cast<CShopScene&>(*game->GetCurrentScene());
+        for (int i = 0; i < 600 && shop.GetState() != CShopScene::ss_main; ++i)
+            ASSERT_TRUE(Frame());
+        shop.GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+    };
     const struct {
         const char* button;
+        std::function<void()> act; // instead of a button
         CGame::StateType next;
         CGame::StateType holder; // whose scene holds the dialogs
     } steps[] = {
-        { nullptr, CGame::state_menu, CGame::state_menu },
-        { "ID_CITY", CGame::state_city, CGame::state_menu }, // the city does not take them
-        { "ID_BACK", CGame::state_menu, CGame::state_menu },
-        { "ID_SHOP", CGame::state_shop, CGame::state_shop },
-        { "ID_PLAY", CGame::state_game, CGame::state_game },
+        { nullptr, nullptr, CGame::state_menu, CGame::state_menu },
+        { "ID_CITY", nullptr, CGame::state_city, CGame::state_menu }, // the city does not take them
+        { "back", city_back, CGame::state_menu, CGame::state_menu },
+        { "ID_SHOP", nullptr, CGame::state_shop, CGame::state_shop },
+        { "next level", next_level, CGame::state_game, CGame::state_game },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button ? step.button : "start");
-        if (step.button) {
+        if (step.act) {
+            step.act();
+            ASSERT_TRUE(RunUntil(step.next, 600));
+        } else if (step.button) {
             Current()->PressButton(step.button);
             ASSERT_TRUE(Frame());
         }
@@ -406,8 +459,10 @@ TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
     for (int i = 0; i < 600 && game->GetState() == CGame::state_game; ++i)
         ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_city);
-    Current()->PressButton("ID_BACK");
-    ASSERT_TRUE(Frame());
+    for (int i = 0; i < 600 && game->GetState() == CGame::state_city; ++i) {
+        dynamic_cast<CCityScene&>(*game->GetCurrentScene()).OnEvent(CCityScene::k_event_press, {}, {});
+        ASSERT_TRUE(Frame());
+    }
     ASSERT_EQ(game->GetState(), CGame::state_game);
     EXPECT_EQ(scene->GetField()->GetMovesReported(), played);
     EXPECT_EQ(Problems(), _engine_problems) << ErrorLines(Log());

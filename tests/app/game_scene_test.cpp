@@ -3,21 +3,38 @@
 // view states they leave, the chips key, the application going inactive, the
 // mode slots, and a level played to its result in each mode.
 #include "game_stepper.h"
+#include "quarn/gui/gui_button.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_label.h"
+#include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "quarn/objects/label.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
+#include "scripted_social_wall.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
+#include "velmora/scenes/common/panels/extras_top_panel.h"
+#include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <functional>
@@ -135,8 +152,12 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
     const auto time = [](Run& run) -> quarn::AResultable* { return run.Scene().GetTimePanel().get(); };
     const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
     const auto city_back = [](Run& run) {
-        run.Current()->PressButton("ID_BACK");
-        return run.Frame();
+        auto& city = dynamic_cast<CCityScene&>(*run.game->GetRegisteredScene(CGame::state_city));
+        // A press while the city fades in starts nothing.
+        if (!run.RunUntil([&] { return city.GetState() == CCityScene::cs_viewing; }, k_crossing_frames))
+            return false;
+        city.OnEvent(CCityScene::k_event_press, {}, {});
+        return run.RunUntilState(CGame::state_game, k_crossing_frames);
     };
     const auto play = [](Run& run) { return run.PlayFromMenu("ID_PLAY"); };
     const Step steps[] = {
@@ -181,6 +202,185 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
         EXPECT_EQ(Field().IsOpen(), step.board_open);
     }
     EXPECT_EQ(Errors(), _engine_problems);
+}
+
+TEST_F(GameSceneRun, TheFirstLevelsTutorialHintsShowOverTheBoardAndCloseBackToPlay)
+{
+    ASSERT_TRUE(StartToMenu());
+    close_hints = false;
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    int shown = 0;
+    while (RunUntil([&] { return Scene().GetState() == gss_hint; }, 300)) {
+        ASSERT_NE(Scene().GetHintDialog(), nullptr);
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen());
+        EXPECT_FALSE(Field().AreMovesEnabled()) << "no moves while a hint shows";
+        Scene().GetHintDialog()->SetResult(2);
+        ASSERT_TRUE(Settled(gss_game));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+        ++shown;
+        ASSERT_LT(shown, 20);
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(Scene()._hints_to_show.empty());
+    EXPECT_TRUE(Field().AreMovesEnabled());
+}
+
+// A trophy's hint offers the post; the social network's answers decide. Only
+// a confirmed post opens the reward (credited once); a refusal, a failure or
+// no answer within the wait leave the hint open for another choice.
+struct PostCase {
+    const char* name;
+    std::vector<int> states;
+    bool rewarded;
+};
+
+class TrophyPost : public GameSceneRun, public ::testing::WithParamInterface<PostCase> { };
+
+TEST_P(TrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
+{
+    const PostCase& c = GetParam();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    quarn::test::ScriptedWall wall;
+    wall.states = c.states;
+    Scene().SetSocialWall(&wall);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }));
+    close_hints = false;
+    data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER");
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }));
+    const auto held = [] {
+        return data::user->GetResource(RT_MONEY) + data::user->GetResource(RT_STUFF)
+            + data::user->GetResource(RT_FOOD) + data::user->GetResource(RT_SCORE);
+    };
+    const int before = held();
+    Scene().GetHintDialog()->SetResult(4);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    CFacebookRewardDialog& reward = *Dialogs()._facebook_reward;
+    if (c.rewarded) {
+        ASSERT_TRUE(RunUntil([&] { return reward.IsOpen(); }, k_crossing_frames));
+        EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        reward.SetResult(2);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }, 40 * 60));
+        EXPECT_TRUE(Scene().GetHintDialog()->IsOpen()) << "the hint stays for another choice";
+        EXPECT_FALSE(reward.IsOpen());
+        Scene().GetHintDialog()->SetResult(2);
+    }
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(held() > before, c.rewarded);
+    EXPECT_EQ(wall.posted.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
+    ::testing::Values(PostCase { "posted", { 0, 3, 3, 5 }, true },
+        PostCase { "login_failed", { 0, 1 }, false }, PostCase { "cancelled", { 3, 4 }, false },
+        PostCase { "logged_in_never_posted", { 2 }, false }),
+    [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+
+// The texts of every shown label and button under the widget, pages included.
+void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
+{
+    if (!widget || widget->IsClosed())
+        return;
+    if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(widget))
+        texts.push_back(label->GetLabel().GetFormattedText().str());
+    if (const auto button = std::dynamic_pointer_cast<quarn::CGuiButton>(widget);
+        button && button->GetCaption())
+        texts.push_back(button->GetCaption()->GetFormattedText().str());
+    if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(widget)) {
+        for (unsigned long i = 0; i < pages->GetPageCount(); ++i)
+            CollectTexts(pages->GetPage(i), texts);
+    }
+    if (const auto container = std::dynamic_pointer_cast<quarn::AWidgetContainer>(widget))
+        container->ForEach(
+            [&texts](const std::shared_ptr<quarn::AWidget>& child) { CollectTexts(child, texts); });
+}
+
+TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const std::string stand_in = quarn::engine::rm::locale_cache->GetString("").str();
+    for (int move = 0; move < 3; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        std::vector<std::string> texts;
+        CollectTexts(game->GetCurrentScene(), texts);
+        EXPECT_FALSE(texts.empty());
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(stand_in), std::string::npos) << text;
+    }
+}
+
+// While a bonus is selected a touch goes to the board alone: on a cell the
+// bonus cannot act on, or with the second button, it cancels the bonus.
+TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Idle());
+    CUser& user = *data::user;
+    int low = 0;
+    int full = 0;
+    user.GetResourceRange(RT_BONUS_FIRST, low, full);
+    user.SetResourceAvailable(RT_BONUS_FIRST);
+    const auto select = [&] {
+        user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
+        return Field().SelectBonus(0, Scene().GetBonusIndicatorCenter(0)) && Frame();
+    };
+    std::uint32_t cell = 0;
+    while (cell < Field().Chips().GetCellCount() && !Field().HasStableChip(cell))
+        ++cell;
+    const auto chip = data::game::level->CellToScrCenter(cell);
+    const struct {
+        const char* name;
+        std::function<bool()> touch;
+        bool acted;
+    } cases[] = {
+        { "a click off the board", [&] { return Click(150, 700); }, false },
+        { "the second button",
+            [&] {
+                return Frame({ quarn::test::Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300) })
+                    && Frame({ quarn::test::Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 600, 300) });
+            },
+            false },
+        { "a click on a chip", [&] { return Click(static_cast<int>(chip.x), static_cast<int>(chip.y)); },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(select());
+        ASSERT_TRUE(Field().Bonuses().HasSelectedBonus());
+        const std::size_t uses = Field().Statistics().bonus_uses.size();
+        ASSERT_TRUE(c.touch());
+        EXPECT_FALSE(Field().Bonuses().HasSelectedBonus());
+        EXPECT_EQ(Field().Statistics().bonus_uses.size(), uses + (c.acted ? 1u : 0u));
+        EXPECT_EQ(user.IsBonusReady(0), !c.acted) << "a cancelled bonus keeps its charge";
+    }
+}
+
+TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
+    const std::uint32_t level = data::user->GetLevel(GM_TOURNEY, BD_NONE);
+    ASSERT_TRUE(ClickAMove());
+    ASSERT_TRUE(Idle());
+    ASSERT_GT(Field().Statistics().n_matches, 0u);
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(8);
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+    ASSERT_TRUE(Settled(gss_game));
+    EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), level);
+    EXPECT_EQ(Field().Statistics().n_matches, 0u) << "a fresh board";
+    EXPECT_TRUE(Field().IsOpen());
+    EXPECT_FALSE(Dialogs()._pause_dialog->IsOpen());
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+    EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
 }
 
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)
@@ -236,15 +436,16 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
         const char* button;
         int mode;
         CGameScene::LevelSlot slot;
+        const char* music; // where the player's own has none
     } modes[] = {
-        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras },
-        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney },
-        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy },
-        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, CGameScene::ls_extras, "extras_music" },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY, CGameScene::ls_tourney, "tourney_music" },
+        { "ID_PLAY_BLITZ", GM_BLITZ, CGameScene::ls_blitz_easy, "blitz_music" },
+        { "ID_PLAY", GM_ADVENTURE, CGameScene::ls_adventure, "adventure_music" },
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
-        Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+        Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
         ASSERT_TRUE(Settled(gss_pause));
         Dialogs()._pause_dialog->SetResult(4);
         ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
@@ -252,12 +453,28 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
         EXPECT_EQ(data::user->GetGameMode(), mode.mode);
         EXPECT_EQ(Scene()._cur_level, &Scene()._levels[mode.slot]);
         EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
+        const std::string own = data::user->GetMusic(mode.mode);
+        EXPECT_EQ(Scene().GetSoundTheme().GetMusicAlias(), own.empty() ? mode.music : own);
     }
     // Back in the adventure: its board and statistics as they were left.
     EXPECT_EQ(Field().Statistics().n_matches, matches);
     std::string again;
     ASSERT_TRUE(Field().SaveLevel(again, statistics));
     EXPECT_EQ(again, adventure);
+
+    // A blitz level resumed starts slow: its clock at first runs at 1 / K of real time.
+    Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
+    ASSERT_TRUE(Settled(gss_pause));
+    Dialogs()._pause_dialog->SetResult(4);
+    ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+    Current()->PressButton("ID_PLAY_BLITZ");
+    ASSERT_TRUE(Frame());
+    const CPlayTimer& timer = Scene()._cur_level->play_timer;
+    const float slow = data::game::blitz->GetSlowTime(BD_EASY);
+    const float coefficient = data::game::blitz->GetSlowTimeCoeff(BD_EASY);
+    ASSERT_GT(slow, 0.0f);
+    EXPECT_FLOAT_EQ(timer._slow_coefficient, (coefficient - 1.0f) / slow);
+    EXPECT_GT(timer._slow_time_left, 0.0f);
     EXPECT_EQ(Errors(), _engine_problems);
 }
 
@@ -291,28 +508,35 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
 }
 
 // Played to its result by clicks on cells: the time runs out (a lost level
-// is played again) and then a won one goes on to the mode's next level.
+// is played again) and then a won one goes on to the mode's next level (the
+// adventure's through the shop).
 TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
 {
     const struct {
         const char* button;
         int mode;
+        std::function<bool(AGameTopPanel*)> own_top_panel;
     } modes[] = {
-        { "ID_PLAY", GM_ADVENTURE },
-        { "ID_PLAY_TOURNEY", GM_TOURNEY },
-        { "ID_PLAY_BLITZ", GM_BLITZ },
-        { "ID_PLAY_EXTRAS", GM_EXTRAS },
+        { "ID_PLAY", GM_ADVENTURE, [](AGameTopPanel* p) { return dynamic_cast<CAdventureTopPanel*>(p); } },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY,
+            [](AGameTopPanel* p) { return dynamic_cast<CTourneyTopPanel*>(p); } },
+        { "ID_PLAY_BLITZ", GM_BLITZ, [](AGameTopPanel* p) { return dynamic_cast<CBlitzTopPanel*>(p); } },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS, [](AGameTopPanel* p) { return dynamic_cast<CExtrasTopPanel*>(p); } },
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.button);
         if (game->GetState() == CGame::state_game) {
-            Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+            Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu); // the menu button of every mode
             ASSERT_TRUE(Settled(gss_pause));
             Dialogs()._pause_dialog->SetResult(4);
             ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
         }
         ASSERT_TRUE(PlayFromMenu(mode.button));
+        // The mode's own strip across the top, the only one open.
+        EXPECT_TRUE(mode.own_top_panel(Scene().GetTopPanel().get()));
+        EXPECT_TRUE(Scene().GetTopPanel()->IsOpen());
+        EXPECT_EQ(Dialogs()._top_panel->IsOpen(), mode.mode == GM_ADVENTURE);
         const std::uint32_t level = data::user->GetLevel(mode.mode, BD_NONE);
         // A few seconds left, moves until they run out; no last chance in blitz.
         data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
@@ -332,6 +556,29 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
         ASSERT_TRUE(ClickAMove());
         Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
         ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+        if (mode.mode == GM_ADVENTURE) {
+            // A won adventure level goes through the shop.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2); // the shop's first-visit tutorial
+                    return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
+                },
+                k_crossing_frames));
+            dynamic_cast<CShopScene&>(*game->GetCurrentScene())
+                .GetBottomPanel()
+                ->SetResult(CBottomShopPanel::k_result_next_level);
+            // The shop's first-visit tutorial is closed as it comes.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
+                    if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+                        shop->GetHintDialog()->SetResult(2);
+                    return game->GetState() == CGame::state_game;
+                },
+                k_crossing_frames));
+        }
         ASSERT_TRUE(Settled(gss_game));
         if (mode.mode == GM_TOURNEY)
             EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE),

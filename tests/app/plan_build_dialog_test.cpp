@@ -8,6 +8,7 @@
 #include "shop_rig.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
+#include "velmora/scenes/shop/puzzles/circles_puzzle_widget.h"
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
 #include "velmora/widgets/sound_theme.h"
 
@@ -233,13 +234,13 @@ TEST_F(PlanBuildDialog, EachOpenLoadsItsConstructionsParticlesAndAFreshPuzzle)
     EXPECT_EQ(dialog->GetCurConstructionId(), "a");
     dialog->InstantClose();
 
-    // The game-complete list numbers on past the epochs; a kind this build
-    // lacks is played as the move puzzle.
+    // The game-complete list numbers on past the epochs; a kind is played as
+    // its own widget.
     data::user->_i_epoch = 1;
     OpenFor(0, 0);
     EXPECT_EQ(dialog->GetParticleFile(), "settings/particles_constr_4.xml");
     EXPECT_EQ(dialog->GetCurConstructionId(), "g");
-    EXPECT_NE(std::dynamic_pointer_cast<CMovePuzzleWidget>(dialog->GetPuzzle()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<CCirclesPuzzleWidget>(dialog->GetPuzzle()), nullptr);
 }
 
 } // namespace

@@ -97,7 +97,8 @@ TEST_F(ShopContent, TheEpochsFileNamesOnlyWhatTheContentHas)
         for (const std::string* icon : { &desc->icon_no_plan, &desc->icon_has_plan, &desc->icon_bought })
             EXPECT_TRUE(HasSprite(*icon)) << *icon;
         const PuzzleDesc& plan = desc->plan_puzzle;
-        EXPECT_TRUE(plan.IsMove());
+        EXPECT_TRUE(PuzzleDesc::IsKnownType(plan.type)) << plan.type;
+        EXPECT_EQ(plan.Unplayable(), "");
         EXPECT_TRUE(HasSprite(plan.sprite)) << plan.sprite;
         EXPECT_TRUE(HasSprite(plan.solved_sprite)) << plan.solved_sprite;
         EXPECT_GE(plan.score, 0);
@@ -175,7 +176,7 @@ TEST_F(ShopContent, TheShopsDialogsFindEveryWidgetSpriteEmitterAndSound)
             SCOPED_TRACE(testing::Message() << "epoch " << epoch << " construction " << i);
             plan.SetConstructionIdx(i);
             plan.InstantOpen();
-            EXPECT_NE(std::dynamic_pointer_cast<CMovePuzzleWidget>(plan.GetPuzzle()), nullptr);
+            EXPECT_NE(plan.GetPuzzle(), nullptr);
             for (const std::string& emitter : emitters)
                 EXPECT_TRUE(quarn::engine::particles::magic->HasEmitter(emitter)) << emitter;
             plan.InstantClose();

@@ -2,6 +2,7 @@
 // long it is waited for, the reward credited once, and when code 4 is no post.
 #include "quarn/registry/engine.h"
 #include "quarn/systems/values.h"
+#include "scripted_social_wall.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -15,22 +16,7 @@
 
 namespace {
 
-// The social network as a test drives it: each poll answers the next scripted
-// state, the last one repeating.
-class ScriptedWall : public ISocialWall {
-public:
-    void Post(const quarn::FacebookNewsDesc& news) override { posted.push_back(news.name); }
-    int GetState() override
-    {
-        const int state = states.empty() ? 0 : states[std::min(polls, states.size() - 1)];
-        ++polls;
-        return state;
-    }
-
-    std::vector<int> states;
-    std::size_t polls = 0;
-    std::vector<std::string> posted;
-};
+using quarn::test::ScriptedWall;
 
 // A trophy whose post the shipped rewards file describes.
 const char* const k_trophy = "TROPHY_COMBO_MASTER";

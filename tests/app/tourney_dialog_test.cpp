@@ -10,12 +10,14 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/particles.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/xml_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
+#include "scripted_keyboard.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_tourney.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -469,7 +472,9 @@ TEST_F(TourneyDialog, TheTimeTextTakesMinutesAndSecondsOnly)
         float seconds;
         const char* text;
     } times[] = { { 125.0f, "2:05" }, { 125.9f, "2:05" }, { 0.0f, "0:00" }, { 59.99f, "0:59" },
-        { 3600.0f, "60:00" }, { -1.0f, "--:--" }, { -0.01f, "--:--" } };
+        { 3600.0f, "60:00" }, { -1.0f, "--:--" }, { -0.01f, "--:--" },
+        // A chart's time may be any finite number; past a million minutes it stops growing.
+        { 1.0e30f, "1000000:00" } };
     for (const auto& t : times) {
         SCOPED_TRACE(t.seconds);
         EXPECT_EQ(TourneyTimeText(t.seconds), t.text);
@@ -559,6 +564,68 @@ TEST_F(TourneyDialog, LeavingBeforeTheFadeEndsTurnsThatFade)
     EXPECT_LT(level_fade._speed, 0.0f);
     EXPECT_GT(level_fade._alpha, 0.0f);
     EXPECT_LT(level_fade._alpha, 255.0f);
+}
+
+TEST_F(TourneyDialog, TheDebugKeysOpenEveryLevelAndReplayTheUpgrades)
+{
+    quarn::test::ScriptedKeyboard keyboard;
+    quarn::test::LentSlot<quarn::kernel::layer, quarn::IKeyboard> lent(quarn::kernel::keyboard, &keyboard);
+    PlayersTimes({ { 1, 60 } });
+    data::user->_trn_max_avail_level = 1;
+    Make()->InstantOpen();
+    auto press = [&](int key) {
+        keyboard.Next();
+        keyboard.Press(key);
+        _dialog->OnEvent(1001, {}, {});
+    };
+    const struct {
+        int key;
+        bool slot_1_open; // level 2, beyond the player's reach
+    } steps[] = { { 61, true }, { 30, true }, { 61, false } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        press(step.key);
+        EXPECT_EQ(Glyph(0, 1)->IsEnabled(), step.slot_1_open);
+        EXPECT_EQ(_dialog->FindWidget("ID_LOCK_01")->IsOpen(), !step.slot_1_open);
+        EXPECT_EQ(_dialog->FindWidget("TOURNEY_LEVEL_01")->IsOpen(), !step.slot_1_open);
+        EXPECT_EQ(Medal(0), "gold");
+    }
+    // A closed dialog hears no keys.
+    _dialog->InstantClose();
+    press(61);
+    EXPECT_FALSE(Glyph(0, 1)->IsEnabled());
+}
+
+TEST_F(TourneyDialog, AFadeWithoutATimeEndsAtItsFirstStepAfterTheDelay)
+{
+    const float unbounded = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* title;
+        bool appear;
+        float delay;
+        std::vector<std::pair<std::uint32_t, float>> steps; // clock, frame time
+        float alpha;
+        bool running;
+    } cases[] = {
+        { "in, no frame time yet", true, 0.0f, { { 1000, 0.0f } }, 0.0f, true },
+        { "in, one frame", true, 0.0f, { { 1000, 0.0f }, { 1016, 0.016f } }, 255.0f, false },
+        { "out, one frame", false, 0.0f, { { 1016, 0.016f } }, 0.0f, false },
+        { "in, waiting for the delay", true, 0.1f, { { 1050, 0.05f } }, 0.0f, true },
+        { "in, after the delay", true, 0.1f, { { 1050, 0.05f }, { 1100, 0.05f } }, 255.0f, false },
+    };
+    auto labels = std::make_shared<CTourneyDialog::Labels>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        quarn::app_time::set(1000);
+        CTourneyDialog::LabelGroupAlphaEffect fade;
+        fade.Start(c.delay, unbounded, c.appear, labels, 1);
+        for (const auto& [at, dt] : c.steps) {
+            quarn::app_time::set(at);
+            fade.Update(dt);
+        }
+        EXPECT_EQ(fade._alpha, c.alpha);
+        EXPECT_EQ(fade._timer.is_running(), c.running);
+    }
 }
 
 class TourneyStartLevel : public TourneyDialog {

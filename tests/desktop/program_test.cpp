@@ -51,10 +51,10 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     // a user would run the program. The allocator's quarantine of freed blocks is
     // kept small: at its usual 256 MB it fills over the first thousand frames and
     // would hide the program's own memory behind the sanitizer's. The leak check
-    // reads no dynamic TLS: with this glibc it may take a TLS block for an old
-    // layout, depending only on where the block landed, and its tracer crashes.
-    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
-                     "intercept_tls_get_addr=0");
+    // reads the dynamic TLS blocks by a guess at glibc's layout that some heap
+    // layouts defeat (its tracer then crashes at exit), so it leaves them out.
+    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
+                     ":intercept_tls_get_addr=0");
     return env;
 }
 
@@ -186,14 +186,17 @@ TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
 }
 
 // The menu's dialogs on their own start with the first player's name asked for,
-// and end cleanly.
+// and end cleanly; so do the shop's, with the bottom panel over the first epoch.
 TEST(HeadlessProgram, TheMenuDialogsHostRunsAndEndsCleanly)
 {
-    TempDir dir;
-    const ProgramRun run = RunProgram(dir, 30, { "--menu-dialogs" });
-    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
-    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+    for (const char* host : { "--menu-dialogs", "--shop-dialogs" }) {
+        SCOPED_TRACE(host);
+        TempDir dir;
+        const ProgramRun run = RunProgram(dir, 30, { host });
+        ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
+    }
 }
 
 // Every presented frame is finished: the driver's queued work and its memory do

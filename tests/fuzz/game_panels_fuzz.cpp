@@ -1,11 +1,13 @@
 // One XML document read as the panels beside the board read their nodes: the
 // document is also the resource script of control kinds, and each "BonusPanel",
-// "TimePanel" and "GameTopPanel" element, each mode's top panel and result
-// dialog (and the root, as each of them) is built as its panel, opened, run
-// over frames on the level clock while the pointer presses, asked for its
-// positions and targets, and closed. Without a player or a board the panels
-// skip what needs them, as they must. Malformed XML is a level-0 assert
-// (crush_exception), which is what the program does.
+// "TimePanel" and "GameTopPanel" element, each of the adventure's result
+// dialogs and each other mode's top panel and result dialog (and the root, as
+// each of them) is built as its panel, opened, run over frames on the level
+// clock while the pointer presses, asked for its positions and targets, and
+// closed. Without a player or a board the panels skip what needs them, as they
+// must. Malformed XML is a level-0 assert (crush_exception), which is what the
+// program does.
+#include "document_kinds.h"
 #include "fake_caches.h"
 #include "gui_rig.h"
 #include "memory_only_file_system.h"
@@ -77,7 +79,6 @@ struct Rig {
     core::static_interface<engine_impl::IControlsProvider> controls_provider;
     core::static_interface<engine_impl::IValuesProvider> values_provider;
     core::static_interface<engine_impl::IObserversProvider> observers_provider;
-    bool available = true;
 };
 
 Rig& TheRig()
@@ -93,12 +94,7 @@ void Run(Rig& rig, CGuiDialog& panel)
     panel.InstantOpen();
     gui.loop.delta = 0.25f;
     for (int frame = 0; frame < k_frames; ++frame) {
-        gui.Next();
-        gui.mouse.MoveTo((frame * 97) % 1024, (frame * 61) % 768);
-        if (frame % 2 == 0)
-            gui.mouse.Press();
-        else
-            gui.mouse.Release();
+        test::SweepPointer(gui, frame);
         CLevelTime::set(static_cast<std::uint32_t>(frame) * 250u);
         engine::values->Find("GV_LEVEL_TIME_LEFT")->_value
             = core::param(static_cast<float>(k_frames - frame));
@@ -240,36 +236,28 @@ void RunOutcomeDialogs(Rig& rig, const CXmlNode& node)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Rig& rig = TheRig();
-    rig.fs.AddFile(k_file, std::string(reinterpret_cast<const char*>(data), size));
     rig.gui.journal.muted = true;
-    try {
-        CXmlFile file(k_file, CXmlFile::file_name);
-        const std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
-        const std::unique_ptr<IGuiCache> cache = resources_impl::CreateGuiCache(
-            { xml.get(), &rig.available }, { &rig.textures, &rig.available }, k_file, false);
-        test::ScopedSlot<engine::rm::layer, IGuiCache> cache_slot(engine::rm::gui_cache, cache.get());
-
-        const struct {
-            const char* query;
-            void (*run)(Rig&, const CXmlNode&);
-        } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
-            { "//GameTopPanel", RunTopPanel }, { "//TourneyTopPanel", RunModeTopPanel },
-            { "//BlitzTopPanel", RunModeTopPanel }, { "//ExtrasTopPanel", RunModeTopPanel },
-            { "//TourneyLevelCompleteDialog", RunModeDialog }, { "//BlitzCupGainDialog", RunModeDialog },
-            { "//BlitzGameOverDialog", RunModeDialog }, { "//ExtrasLevelCompleteDialog", RunModeDialog },
-            { "//AdventureLevelCompleteDialog", RunLevelComplete },
-            { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
-        const CXmlNodeList roots = file.SelectNodes("/*");
-        for (const auto& kind : kinds) {
-            const CXmlNodeList nodes = file.SelectNodes(kind.query);
-            for (std::size_t i = 0; i < nodes.GetLength() && i < k_max_panels; ++i)
-                kind.run(rig, nodes[i]);
-            if (roots.GetLength() > 0)
-                kind.run(rig, roots[0]);
-        }
-    } catch (const core::crush_exception&) {
-        // Malformed XML stops the program with the crash box; here the input is done.
-    }
+    test::WithDocumentKinds(
+        rig.fs, rig.textures, k_file, data, size, [&rig](const CXmlFile& file, IGuiCache&) {
+            const struct {
+                const char* query;
+                void (*run)(Rig&, const CXmlNode&);
+            } kinds[] = { { "//BonusPanel", RunBonusPanel }, { "//TimePanel", RunTimePanel },
+                { "//GameTopPanel", RunTopPanel }, { "//TourneyTopPanel", RunModeTopPanel },
+                { "//BlitzTopPanel", RunModeTopPanel }, { "//ExtrasTopPanel", RunModeTopPanel },
+                { "//TourneyLevelCompleteDialog", RunModeDialog }, { "//BlitzCupGainDialog", RunModeDialog },
+                { "//BlitzGameOverDialog", RunModeDialog }, { "//ExtrasLevelCompleteDialog", RunModeDialog },
+                { "//AdventureLevelCompleteDialog", RunLevelComplete },
+                { "//AdventureBuyExtraTimeDialog", RunOutcomeDialogs } };
+            const CXmlNodeList roots = file.SelectNodes("/*");
+            for (const auto& kind : kinds) {
+                const CXmlNodeList nodes = file.SelectNodes(kind.query);
+                for (std::size_t i = 0; i < nodes.GetLength() && i < k_max_panels; ++i)
+                    kind.run(rig, nodes[i]);
+                if (roots.GetLength() > 0)
+                    kind.run(rig, roots[0]);
+            }
+        });
     CLevelTime::set(0);
     rig.gui.log.Clear();
     return 0;

@@ -4,6 +4,7 @@
 // root, built with its controls, transformations and hints, then opened, driven
 // by the pointer and the keys, drawn, copied and closed). Malformed XML is a
 // level-0 assert (crush_exception), which is what the program does.
+#include "document_kinds.h"
 #include "fake_caches.h"
 #include "gui_rig.h"
 #include "memory_only_file_system.h"
@@ -49,7 +50,6 @@ struct Rig {
     test::ScopedSlot<kernel::layer, IFileSystem> fs_slot { kernel::fs, &fs };
     test::ScopedSlot<kernel::layer, IGraphics> graphics_slot { kernel::graphics, &graphics };
     core::static_interface<engine_impl::IControlsProvider> controls_provider;
-    bool available = true;
 };
 
 Rig& TheRig()
@@ -135,25 +135,17 @@ void RunDialog(Rig& rig, const CXmlNode& node)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Rig& rig = TheRig();
-    rig.fs.AddFile(k_file, std::string(reinterpret_cast<const char*>(data), size));
     rig.gui.journal.muted = true;
-    try {
-        CXmlFile file(k_file, CXmlFile::file_name);
-        const std::unique_ptr<IXmlCache> xml = resources_impl::CreateXmlCache(false);
-        const std::unique_ptr<IGuiCache> cache = resources_impl::CreateGuiCache(
-            { xml.get(), &rig.available }, { &rig.textures, &rig.available }, k_file, false);
-        test::ScopedSlot<engine::rm::layer, IGuiCache> cache_slot(engine::rm::gui_cache, cache.get());
-        ReadKinds(*cache, file);
-
-        const CXmlNodeList dialogs = file.SelectNodes("//Dialog");
-        for (std::size_t i = 0; i < dialogs.GetLength() && i < k_max_dialogs; ++i)
-            RunDialog(rig, dialogs[i]);
-        const CXmlNodeList roots = file.SelectNodes("/*");
-        if (roots.GetLength() > 0)
-            RunDialog(rig, roots[0]);
-    } catch (const core::crush_exception&) {
-        // Malformed XML stops the program with the crash box; here the input is done.
-    }
+    test::WithDocumentKinds(
+        rig.fs, rig.textures, k_file, data, size, [&rig](const CXmlFile& file, IGuiCache& cache) {
+            ReadKinds(cache, file);
+            const CXmlNodeList dialogs = file.SelectNodes("//Dialog");
+            for (std::size_t i = 0; i < dialogs.GetLength() && i < k_max_dialogs; ++i)
+                RunDialog(rig, dialogs[i]);
+            const CXmlNodeList roots = file.SelectNodes("/*");
+            if (roots.GetLength() > 0)
+                RunDialog(rig, roots[0]);
+        });
     rig.gui.log.Clear();
     return 0;
 }

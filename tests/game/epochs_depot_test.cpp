@@ -202,8 +202,9 @@ TEST_F(Epochs, GivesEveryPlanAPuzzleThatCanBeDealt)
     } cases[] = {
         { "3 2", R"(<Puzzle type="move" parts="2 1"/>)", "move", 2, 1, false },
         { "3 2", R"(<Puzzle parts="1 2"/>)", "", 1, 2, false },
-        { "3 2", R"(<Puzzle type="cards"/>)", "cards", 3, 2, false },
-        { "3 2", R"(<Puzzle type="search"/>)", "search", 3, 2, false },
+        { "3 2", R"(<Puzzle type="cards"><Cards><Card/></Cards></Puzzle>)", "cards", 3, 2, false },
+        { "3 2", R"(<Puzzle type="search"><Items><Disappears><Disappear/></Disappears></Items></Puzzle>)",
+            "search", 3, 2, false },
         { "3 2", R"(<Puzzle type="Move" parts="2 2"/>)", "move", 2, 2, true },
         { "3 2", R"(<Puzzle type="riddle" parts="1 1"/>)", "move", 3, 2, true },
         { "3 2", R"(<Puzzle type="move" parts="1 1"/>)", "move", 3, 2, true },
@@ -241,6 +242,55 @@ TEST_F(Epochs, GivesEveryPlanAPuzzleThatCanBeDealt)
         EXPECT_EQ(plan.parts.width, c.columns);
         EXPECT_EQ(plan.parts.height, c.rows);
         EXPECT_EQ(!GameRig::asserts().empty(), c.logged);
+    }
+}
+
+// A kind that would read past its items or never end is refused at load and
+// played as the move puzzle on the default grid, its picture kept.
+TEST_F(Epochs, RefusesPuzzlesTheirKindCouldNotDealOrFinish)
+{
+    const struct {
+        const char* puzzle;
+        bool refused;
+    } cases[] = {
+        { R"(<Puzzle type="cards" parts="4 3"><Cards><Card/></Cards></Puzzle>)", false },
+        { R"(<Puzzle type="cards" parts="3 3"><Cards><Card/></Cards></Puzzle>)", true }, // odd
+        { R"(<Puzzle type="cards" parts="4 3"/>)", true }, // no card faces
+        { R"(<Puzzle type="cards" parts="0 3"><Cards><Card/></Cards></Puzzle>)", false }, // finishes at once
+        { R"(<Puzzle type="circles"><Circles min_angle="30"><Item/></Circles></Puzzle>)", false },
+        { R"(<Puzzle type="circles"><Circles min_angle="180"><Item/></Circles></Puzzle>)", false },
+        { R"(<Puzzle type="circles"><Circles min_angle="22.5"><Item/></Circles></Puzzle>)", false },
+        { R"(<Puzzle type="circles"><Circles><Item/></Circles></Puzzle>)", false }, // the default 30
+        { R"(<Puzzle type="circles"><Circles min_angle="0"/></Puzzle>)", true },
+        { R"(<Puzzle type="circles"><Circles min_angle="-30"/></Puzzle>)", true },
+        { R"(<Puzzle type="circles"><Circles min_angle="181"/></Puzzle>)", true },
+        { R"(<Puzzle type="circles"><Circles min_angle="360"/></Puzzle>)", true },
+        { R"(<Puzzle type="circles"><Circles min_angle="70"/></Puzzle>)", true }, // never back to 0
+        { R"(<Puzzle type="circles"><Circles min_angle="nan"/></Puzzle>)", true },
+        { R"(<Puzzle type="search" stages="2"><Items><Item/><Item/><Disappears><Disappear/></Disappears></Items></Puzzle>)",
+            false },
+        { R"(<Puzzle type="search" stages="3"><Items><Item/><Item/><Disappears><Disappear/></Disappears></Items></Puzzle>)",
+            true }, // fewer items than stages
+        { R"(<Puzzle type="search" stages="1"><Items><Item/></Items></Puzzle>)",
+            true }, // nothing to vanish with
+        { R"(<Puzzle type="jigsaw"/>)", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.puzzle);
+        GameRig::asserts().clear();
+        std::string puzzle = c.puzzle;
+        puzzle.insert(puzzle.find(' '), R"( sprite="pic" solved_sprite="pic_full")");
+        const CEpochsDepot& depot
+            = Load(R"(<Epochs def_puzzle_parts="3 2"><GameComplete><Construction id="x"><PlanAccess>)"
+                + puzzle + "</PlanAccess></Construction></GameComplete></Epochs>");
+        const PuzzleDesc& plan = depot.GetConstructionDesc(std::string("x")).plan_puzzle;
+        EXPECT_EQ(GameRig::Asserted("a move puzzle is used"), c.refused);
+        EXPECT_EQ(plan.IsMove(), c.refused);
+        EXPECT_EQ(plan.sprite, "pic");
+        if (c.refused) {
+            EXPECT_EQ(plan.parts.width, 3);
+            EXPECT_EQ(plan.parts.height, 2);
+        }
     }
 }
 

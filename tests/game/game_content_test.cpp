@@ -256,9 +256,35 @@ TEST_F(GameContent, EverySpriteSoundAndStringNamedIsInThePak)
                 emitters.insert(word);
         }
     }
+    // And every effect the game scene shows: its panels' and its backgrounds'.
+    for (const std::string& emitter :
+        Names("settings/scenes/game/game.xml", "//Control[@emitter]", "emitter"))
+        named_emitters.insert(emitter);
+    for (const std::string& emitter :
+        Names("settings/scenes/game/game_backs.xml", "//Background/Layer/Item[@type='emitter']", "alias"))
+        named_emitters.insert(emitter);
     EXPECT_GE(named_emitters.size(), 30u);
     for (const std::string& emitter : named_emitters)
         EXPECT_EQ(emitters.count(emitter), 1u) << "emitter " << emitter;
+}
+
+TEST_F(GameContent, TheGameScenesBackgroundsAndMusicNameWhatTheGameHas)
+{
+    const std::set<std::string> sprites = Names("settings/graphics.xml", "//ResourceScript/Sprite", "alias");
+    const std::set<std::string> music = Names("settings/musics.xml", "//ResourceScript/Music", "alias");
+    for (const std::string& sprite :
+        Names("settings/scenes/game/game_backs.xml", "//Background/Layer/Item[@type='sprite']", "alias"))
+        EXPECT_EQ(sprites.count(sprite), 1u) << "sprite " << sprite;
+    const CXmlFile game("settings/scenes/game/game.xml", CXmlFile::file_name);
+    const CXmlNode root = game.SelectFirstNode("Game");
+    EXPECT_EQ(
+        music.count(root.SelectFirstNode("SoundTheme").SelectFirstNode("Music").GetAttrAsString("alias", "")),
+        1u);
+    const CXmlNode modes = root.SelectFirstNode("Settings").SelectFirstNode("ModeMusic");
+    for (const char* mode : { "adventure", "tourney", "blitz", "extras" }) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(music.count(modes.GetAttrAsString(mode, "")), 1u);
+    }
 }
 
 TEST_F(GameContent, TheRulesAndTheHiscoreSeedNameWhatTheGameHas)

@@ -25,7 +25,8 @@ protected:
                  "land.wav", "combo.wav", "bonus.wav", "level_complete.wav", "lose_life.wav", "add_life.wav",
                  "ice_break.wav", "lock_break.wav", "puzzle_break.wav", "bonus_ready.wav", "time_danger.wav",
                  "trophy_glare.wav", "bird.wav", "music_loop.ogg", "splash_theme.ogg", "menu_loop.ogg",
-                 "breeze.ogg", "medal.wav", "medal_change.wav", "cup.wav" })
+                 "breeze.ogg", "medal.wav", "medal_change.wav", "cup.wav", "trophy_room_open.wav",
+                 "trophy_acquire.wav", "status_change.wav", "intro_whoosh.wav", "intro_bell.wav" })
             rig.fs.AddFile(std::string("sounds/") + sound,
                 ReadDiskFile(std::string(QUARN_TEST_SOUNDS_DIR) + "/" + sound));
         rig.log.Clear();
@@ -42,7 +43,8 @@ TEST_F(SoundContent, EverySampleLoads)
     const auto cache = quarn::resources_impl::CreateSoundCache(xml_handle, "settings/samples.xml", false);
     for (const char* alias : { "click", "chime", "swap", "swap_back", "match", "land", "combo", "bonus",
              "level_complete", "lose_life", "add_life", "ice_break", "lock_break", "puzzle_break",
-             "bonus_ready", "time_danger", "trophy_glare", "env_bird", "medal", "medal_change", "cup" }) {
+             "bonus_ready", "time_danger", "trophy_glare", "env_bird", "medal", "medal_change", "cup",
+             "trophy_room_open", "trophy_acquire", "status_change", "intro_whoosh", "intro_bell" }) {
         SCOPED_TRACE(alias);
         quarn::MusicFadeData fade;
         const quarn::sound_handle sound = cache->Get(alias, &fade);

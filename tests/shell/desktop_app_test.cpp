@@ -75,6 +75,15 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
         EXPECT_EQ(std::filesystem::exists(config), step.saved);
         std::filesystem::remove(config);
     }
+    // More changes in one frame than the shell queues: the latest decide.
+    for (int i = 0; i < 8; ++i) {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_FALSE(app.IsRunningFrames());
+    EXPECT_FALSE(quarn::kernel::window->IsActive());
     EXPECT_EQ(app.Finish(), 0);
 }
 

@@ -34,20 +34,43 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         const char* name;
         std::uint32_t width;
         std::uint32_t height;
-    } cases[] = { { "chips", 384, 64 }, { "balls", 512, 192 }, { "field", 512, 128 }, { "selection", 64, 64 },
-        { "sparkle", 512, 64 }, { "button", 192, 168 }, { "panel", 256, 256 }, { "controls", 256, 256 },
-        { "hint_icons", 192, 48 }, { "epochs", 672, 384 }, { "background", 1024, 768 },
-        { "title_card", 1024, 768 }, { "side_decor", 256, 768 }, { "city_valley", 1024, 768 },
-        { "city_trees", 1024, 768 }, { "city_epoch_1", 1024, 576 }, { "city_epoch_2", 1024, 576 },
-        { "city_epoch_3", 1024, 576 }, { "city_epoch_4", 1024, 576 }, { "city_epoch_5", 1024, 576 },
-        { "city_epoch_6", 1024, 576 }, { "city_epoch_7", 1024, 576 }, { "city_epoch_8", 1024, 576 },
-        { "pointer", 32, 32 }, { "game_panels", 512, 384 }, { "awards", 512, 256 },
-        { "menu_awards", 448, 128 }, { "particle_star", 32, 32 }, { "particle_spark", 64, 16 },
-        { "particle_glow", 64, 64 }, { "particle_puff", 64, 64 }, { "particle_shard", 64, 16 },
-        { "particle_digit_0", 32, 32 }, { "particle_digit_1", 32, 32 }, { "particle_digit_2", 32, 32 },
-        { "particle_digit_3", 32, 32 }, { "particle_digit_4", 32, 32 }, { "particle_digit_5", 32, 32 },
-        { "particle_digit_6", 32, 32 }, { "particle_digit_7", 32, 32 }, { "particle_digit_8", 32, 32 },
-        { "particle_digit_9", 32, 32 } };
+    } cases[] = {
+        { "chips", 384, 64 },
+        { "balls", 512, 192 },
+        { "field", 512, 128 },
+        { "selection", 64, 64 },
+        { "sparkle", 512, 64 },
+        { "button", 192, 168 },
+        { "panel", 256, 256 },
+        { "controls", 256, 256 },
+        { "hint_icons", 192, 48 },
+        { "background", 1024, 768 },
+        { "title_card", 1024, 768 },
+        { "trophies", 1024, 256 },
+        { "side_decor", 256, 768 },
+        { "pointer", 32, 32 },
+        { "game_panels", 512, 384 },
+        { "awards", 512, 256 },
+        { "particle_star", 32, 32 },
+        { "particle_spark", 64, 16 },
+        { "particle_glow", 64, 64 },
+        { "particle_puff", 64, 64 },
+        { "particle_shard", 64, 16 },
+        { "particle_digit_0", 32, 32 },
+        { "particle_digit_1", 32, 32 },
+        { "particle_digit_2", 32, 32 },
+        { "particle_digit_3", 32, 32 },
+        { "particle_digit_4", 32, 32 },
+        { "particle_digit_5", 32, 32 },
+        { "particle_digit_6", 32, 32 },
+        { "particle_digit_7", 32, 32 },
+        { "particle_digit_8", 32, 32 },
+        { "particle_digit_9", 32, 32 },
+        { "menu_awards", 448, 128 },
+        { "particle_word_match", 128, 40 },
+        { "particle_word_combo", 128, 40 },
+        { "epochs", 672, 384 },
+    };
     struct Case {
         std::string name;
         std::uint32_t width;
@@ -61,8 +84,25 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         all.push_back({ "plan_" + id, 320, 240 });
         all.push_back({ "plan_" + id + "_solved", 320, 240 });
     }
+    // The other puzzle kinds: rings and jigsaw pieces of every plan, the cards
+    // and the search items.
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        all.push_back({ "plan_" + id + "_rings", 720, 240 });
+        all.push_back({ "plan_" + id + "_jigsaw", 448, 336 });
+    }
+    all.push_back({ "plan_cards", 384, 576 });
+    all.push_back({ "plan_card_grid", 320, 240 });
+    all.push_back({ "search_items", 576, 48 });
     all.push_back({ "shop_icons", 768, 512 });
     all.push_back({ "plan_frames", 256, 64 });
+    all.push_back({ "shop_marks", 160, 80 });
+    // The city view's valley, trees and every epoch's buildings.
+    all.push_back({ "city_valley", 1024, 768 });
+    all.push_back({ "city_trees", 1024, 768 });
+    for (int epoch = 1; epoch <= 8; ++epoch) {
+        all.push_back({ "city_epoch_" + std::to_string(epoch), 512, 576 });
+        all.push_back({ "city_glow_" + std::to_string(epoch), 512, 576 });
+    }
     ASSERT_EQ(CArtPieces::Names().size(), all.size());
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
@@ -73,6 +113,29 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         // The same piece always gives the same pixels.
         EXPECT_EQ(Paint(c.name).pixels(), picture.pixels());
     }
+}
+
+// A press on a ring's hole must fall through to the ring beneath: each ring is
+// opaque only between its radii, and the pieces' knobs reach into the margin.
+TEST(ArtPieces, RingsAreOpaqueOnlyBetweenTheirRadiiAndPiecesKeepTheirMargins)
+{
+    const CImage rings = Paint("plan_hut_rings");
+    const struct {
+        std::uint32_t x; // in the 720x240 strip; rows at the cells' centre line
+        bool opaque;
+    } cases[] = {
+        { 120, false }, { 120 + 60, false }, { 120 + 100, true }, // outer ring: its hole, its band
+        { 360, false }, { 360 + 60, true }, { 360 + 100, false }, // middle ring
+        { 600, true }, { 600 + 60, false }, // inner disc
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(rings.at(c.x, 120)[3] > 200, c.opaque);
+    }
+    EXPECT_EQ(rings.at(2, 2)[3], 0) << "outside the outer ring";
+    const CImage pieces = Paint("plan_hut_jigsaw");
+    EXPECT_EQ(pieces.at(56, 56)[3], 255) << "the middle of piece (0, 0)";
+    EXPECT_EQ(pieces.at(2, 2)[3], 0) << "the top-left margin of the top-left piece";
 }
 
 TEST(ArtPieces, EveryMedalAndCupIsDrawnInsideItsOwnCell)

@@ -13,6 +13,7 @@
 #include "panel_painter.h"
 #include "particle_painter.h"
 #include "plan_painter.h"
+#include "puzzle_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 #include "trophy_painter.h"
@@ -119,6 +120,66 @@ void PaintGamePanels(const CArtCanvas& canvas)
     panels.Band(0, 320, 512, 64, Rgba::Hex(0x7A5230, 0.92), Rgba::Hex(0x3E2614, 0.95));
 }
 
+// The shop's plans: a blueprint and a coloured picture of every construction,
+// then the icons and the move puzzle's frames.
+std::vector<Piece> WithPlans(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        for (const bool solved : { false, true }) {
+            names.push_back("plan_" + id + (solved ? "_solved" : ""));
+            const CPlanPainter::Look look
+                = solved ? CPlanPainter::Look::colour : CPlanPainter::Look::blueprint;
+            pieces.push_back({ names.back().c_str(), k_plan_width, k_plan_height,
+                [id, look](const CArtCanvas& canvas) { CPlanPainter(canvas).Plan(id, look); } });
+        }
+    }
+    // The other puzzle kinds: rings and jigsaw pieces of every plan, the cards
+    // and the search puzzle's items.
+    using Puzzles = CPuzzlePainter;
+    for (const std::string& id : CPlanPainter::Constructions()) {
+        names.push_back("plan_" + id + "_rings");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_rings * Puzzles::k_ring_cell,
+            Puzzles::k_ring_cell, [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Rings(id); } });
+        names.push_back("plan_" + id + "_jigsaw");
+        pieces.push_back({ names.back().c_str(), Puzzles::k_jigsaw_columns * Puzzles::k_jigsaw_cell,
+            Puzzles::k_jigsaw_rows * Puzzles::k_jigsaw_cell,
+            [id](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Jigsaw(id); } });
+    }
+    pieces.push_back({ "plan_cards", (Puzzles::k_card_frames + 2) * Puzzles::k_card,
+        (Puzzles::k_card_faces + 1) * Puzzles::k_card,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Cards(); } });
+    pieces.push_back({ "plan_card_grid", k_plan_width, k_plan_height,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).CardGrid(); } });
+    pieces.push_back({ "search_items", Puzzles::k_search_items * Puzzles::k_search_item,
+        Puzzles::k_search_item, [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).SearchItems(); } });
+    pieces.push_back({ "shop_icons", 12 * k_cell, 8 * k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
+    pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
+        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
+    pieces.push_back(
+        { "shop_marks", 160, 80, [](const CArtCanvas& canvas) { CPlanPainter(canvas).Marks(); } });
+    return pieces;
+}
+
+// The city view's buildings, an epoch to a sheet (the eighth: the finished
+// game's), and their highlights on sheets of their own: only the highlights
+// are pressed, so only they need the engine's transparency map.
+std::vector<Piece> WithCity(std::vector<Piece> pieces)
+{
+    static std::deque<std::string> names;
+    for (int epoch = 0; epoch < CCityPainter::k_sheets; ++epoch) {
+        for (const bool highlight : { false, true }) {
+            names.push_back((highlight ? "city_glow_" : "city_epoch_") + std::to_string(epoch + 1));
+            pieces.push_back({ names.back().c_str(), CCityPainter::k_per_epoch * CCityPainter::k_cell,
+                CCityPainter::k_levels * CCityPainter::k_cell_height,
+                [epoch, highlight](
+                    const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(epoch, highlight); } });
+        }
+    }
+    return pieces;
+}
+
 // The tourney's medals and the blitz cups: large (96) in a row each, then the small (40) ones.
 void PaintAwards(const CArtCanvas& canvas)
 {
@@ -138,16 +199,22 @@ void PaintAwards(const CArtCanvas& canvas)
     for (int i = 0; i < 4; ++i) {
         const Rgba light = Rgba::Hex(medals[i].light);
         const Rgba dark = Rgba::Hex(medals[i].dark);
-        panels.Medal(large * i, 0, large, light, dark, i < 3);
-        panels.Medal(small * i, 2 * large, small, light, dark, i < 3);
+        for (const auto& [at_x, at_y, size] : { std::array<double, 3> { large * i, 0, large },
+                 std::array<double, 3> { small * i, 2 * large, small } }) {
+            // The ribbon's ends reach a little past the square: kept inside the cell.
+            const double inset = size * 0.06;
+            if (i < 3)
+                panels.Medal(at_x + inset, at_y + inset, size - 2 * inset, light, dark);
+            else
+                panels.NoMedal(at_x, at_y, size);
+        }
     }
     for (int i = 0; i < 6; ++i) {
         const Rgba light = Rgba::Hex(cups[i].light);
         const Rgba dark = Rgba::Hex(cups[i].dark);
-        const double gloss = i < 5 ? 0.7 : 0.4;
         if (i < 5)
-            panels.Cup(large * i, large, large, light, dark, gloss);
-        panels.Cup(small * (4 + i), 2 * large, small, light, dark, gloss);
+            panels.Cup(large * i, large, large, light, dark);
+        panels.Cup(small * (4 + i), 2 * large, small, light, dark);
     }
 }
 
@@ -168,30 +235,9 @@ void PaintMenuAwards(const CArtCanvas& canvas)
     panels.Fill(0, 96, 272, 30, Rgba::Hex(0x2A5BB8), Rgba::Hex(0x173A7A));
 }
 
-// The shop's plans: a blueprint and a coloured picture of every construction,
-// then the icons and the move puzzle's frames.
-std::vector<Piece> WithPlans(std::vector<Piece> pieces)
-{
-    static std::deque<std::string> names;
-    for (const std::string& id : CPlanPainter::Constructions()) {
-        for (const bool solved : { false, true }) {
-            names.push_back("plan_" + id + (solved ? "_solved" : ""));
-            const CPlanPainter::Look look
-                = solved ? CPlanPainter::Look::colour : CPlanPainter::Look::blueprint;
-            pieces.push_back({ names.back().c_str(), k_plan_width, k_plan_height,
-                [id, look](const CArtCanvas& canvas) { CPlanPainter(canvas).Plan(id, look); } });
-        }
-    }
-    pieces.push_back({ "shop_icons", 12 * k_cell, 8 * k_cell,
-        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Icons(); } });
-    pieces.push_back({ "plan_frames", 4 * k_cell, k_cell,
-        [](const CArtCanvas& canvas) { CPlanPainter(canvas).Frames(); } });
-    return pieces;
-}
-
 const std::vector<Piece>& Pieces()
 {
-    static const std::vector<Piece> pieces = WithPlans({
+    static const std::vector<Piece> pieces = WithCity(WithPlans({
         { "chips", 6 * k_cell, k_cell,
             [](const CArtCanvas& canvas) {
                 const CGemPainter gems(canvas);
@@ -227,22 +273,6 @@ const std::vector<Piece>& Pieces()
         // The city view.
         { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
         { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
-        { "city_epoch_1", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(0); } },
-        { "city_epoch_2", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(1); } },
-        { "city_epoch_3", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(2); } },
-        { "city_epoch_4", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(3); } },
-        { "city_epoch_5", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(4); } },
-        { "city_epoch_6", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(5); } },
-        { "city_epoch_7", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(6); } },
-        { "city_epoch_8", 8 * CCityPainter::k_cell, 3 * CCityPainter::k_cell_height,
-            [](const CArtCanvas& canvas) { CCityPainter(canvas).EpochSheet(7); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
@@ -294,7 +324,7 @@ const std::vector<Piece>& Pieces()
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 8); } },
         { "particle_digit_9", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Digit(16, 16, 22, 9); } },
-    });
+    }));
     return pieces;
 }
 

@@ -36,10 +36,10 @@ namespace quarn::tools {
 //                        (0..127) and right (128..255)
 //   city_valley 1024x768 the city's valley: sky, hills, meadow, river and road, opaque
 //   city_trees  1024x768 the trees in front of the city, transparent elsewhere
-//   city_epoch_1 .. city_epoch_8  1024x576  an epoch's four buildings (8: the
+//   city_epoch_1 .. city_epoch_8  512x576  an epoch's four buildings (8: the
 //                        game-complete ones) in 128x192 cells: row = upgrade
-//                        level, column = building * 2, plus 1 for its
-//                        highlight; each stands on (64, 176) of its cell
+//                        level, column = building; each stands on (64, 176)
+//   city_glow_1 .. city_glow_8     512x576  their highlights, laid out the same
 //   pointer     32x32    the mouse pointer, tip at (2, 2)
 //   game_panels 512x384  the panels beside the board: a 72x72 bonus slot and its
 //                        highlight at (0, 0) and (72, 0), four 48x48 frames of a
@@ -70,6 +70,17 @@ namespace quarn::tools {
 //                        file's order, each as shadow, blueprint and colour
 //   plan_frames 256x64   the move puzzle's 64x64 veil, border, hover and
 //                        selection frames
+//   shop_marks  160x80   the frame around a slot of the shop's panel, at rest
+//                        and highlighted
+//   plan_<id>_rings  720x240  the blueprint's outer ring, middle ring and inner
+//                        disc, each centred in a 240x240 cell
+//   plan_<id>_jigsaw 448x336  twelve 112x112 cells, four a row: the blueprint's
+//                        4 x 3 jigsaw pieces, each square of 80 at (16, 16)
+//   plan_cards  384x576  64x64 cells: the card back's four turn frames, the shadow
+//                        under a card and the hover frame; then eight faces of
+//                        four turn frames a row
+//   plan_card_grid 320x240  the lines of a 4 x 3 card grid
+//   search_items 576x48  twelve 48x48 search items: nine gems, three bonus chips
 class CArtPieces {
 public:
     static std::vector<std::string> Names();

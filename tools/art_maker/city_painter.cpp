@@ -578,13 +578,12 @@ void CCityPainter::Building(double cx, double base, int epoch, int index, int le
     cairo_restore(cr);
 }
 
-void CCityPainter::EpochSheet(int epoch) const
+void CCityPainter::EpochSheet(int epoch, bool highlight) const
 {
     for (int level = 0; level < k_levels; ++level)
         for (int index = 0; index < k_per_epoch; ++index)
-            for (int highlight = 0; highlight < 2; ++highlight)
-                Building(k_cell * (index * 2 + highlight + 0.5), k_cell_height * (level + 1) - 16, epoch,
-                    index, level, highlight != 0);
+            Building(
+                k_cell * (index + 0.5), k_cell_height * (level + 1) - 16, epoch, index, level, highlight);
 }
 
 void CCityPainter::Valley() const

@@ -22,9 +22,9 @@ public:
 
     void Valley() const;
     void Trees() const;
-    // One epoch's sheet of 128x192 cells: row = level, column = construction * 2
-    // (+1 for the highlight); each stands on (64, 176) of its cell.
-    void EpochSheet(int epoch) const;
+    // One epoch's sheet of 128x192 cells, its buildings or their highlights:
+    // row = level, column = building; each stands on (64, 176) of its cell.
+    void EpochSheet(int epoch, bool highlight) const;
     // One building standing on (cx, base); highlight paints its glow instead.
     void Building(double cx, double base, int epoch, int index, int level, bool highlight) const;
 

@@ -79,81 +79,15 @@ void CPanelPainter::Heart(double x, double y, double size, double beat) const
 
 void CPanelPainter::Cup(double x, double y, double size, bool lit) const
 {
-    if (lit)
-        Cup(x, y, size, Rgba::Hex(0xFFE27A), Rgba::Hex(0xB07818), 0.7);
-    else
-        Cup(x, y, size, Rgba::Hex(0xB8BCC4), Rgba::Hex(0x5E636E), 0.4);
+    Cup(x, y, size, lit ? Rgba::Hex(0xFFE27A) : Rgba::Hex(0xB8BCC4),
+        lit ? Rgba::Hex(0xB07818) : Rgba::Hex(0x5E636E));
 }
 
 void CPanelPainter::Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const
 {
-    Cup(x, y, size, light, dark, light.r > light.b ? 0.7 : 0.4);
-}
-
-void CPanelPainter::Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const
-{
-    Medal(x, y, size, light, dark, true);
-}
-
-void CPanelPainter::Medal(
-    double x, double y, double size, const Rgba& light, const Rgba& dark, bool lit) const
-{
     cairo_t* cr = _canvas.cr();
     cairo_save(cr);
-    const double cx = x + size / 2;
-    const double cy = y + size * 0.6;
-    const double r = size * 0.32;
-    if (lit) {
-        // Two ribbon tails from the top edge to the disc.
-        const Rgba ribbons[] = { Rgba::Hex(0x2E5AAC), Rgba::Hex(0xC0392B) };
-        for (int side = 0; side < 2; ++side) {
-            const double s = side == 0 ? -1.0 : 1.0;
-            cairo_move_to(cr, cx + s * size * 0.28, y + size * 0.04);
-            cairo_line_to(cr, cx + s * size * 0.08, y + size * 0.04);
-            cairo_line_to(cr, cx - s * size * 0.06, cy - r * 0.6);
-            cairo_line_to(cr, cx + s * size * 0.12, cy - r * 0.6);
-            cairo_close_path(cr);
-            _canvas.SetColor(ribbons[side]);
-            cairo_fill(cr);
-        }
-    }
-    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    if (lit) {
-        Gradient(cr, cy - r, cy + r, light, dark);
-        cairo_fill_preserve(cr);
-        _canvas.SetColor(dark.Shade(-0.4));
-        cairo_set_line_width(cr, size * 0.03);
-        cairo_stroke(cr);
-        // An inner ring and a star struck into the face.
-        cairo_arc(cr, cx, cy, r * 0.74, 0, 2 * k_pi);
-        _canvas.SetColor(dark.WithAlpha(0.8));
-        cairo_set_line_width(cr, size * 0.02);
-        cairo_stroke(cr);
-        for (int i = 0; i < 10; ++i) {
-            const double a = -k_pi / 2 + i * k_pi / 5;
-            const double rr = i % 2 == 0 ? r * 0.5 : r * 0.22;
-            if (i == 0)
-                cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-            else
-                cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-        }
-        cairo_close_path(cr);
-        _canvas.SetColor(light.Shade(0.35));
-        cairo_fill(cr);
-        _canvas.Gloss(cx - r * 0.35, cy - r * 0.4, r * 0.3, r * 0.16, -0.6, 0.7);
-    } else {
-        _canvas.SetColor(Rgba::Hex(0x8A8F99, 0.8));
-        cairo_set_line_width(cr, size * 0.06);
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-}
-
-void CPanelPainter::Cup(
-    double x, double y, double size, const Rgba& light, const Rgba& dark, double gloss) const
-{
-    cairo_t* cr = _canvas.cr();
-    cairo_save(cr);
+    const bool lit = light.r > light.b;
     const double cx = x + size / 2;
     // Handles.
     cairo_set_line_width(cr, size * 0.07);
@@ -180,7 +114,61 @@ void CPanelPainter::Cup(
     _canvas.SetColor(dark.Shade(-0.4));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    _canvas.Gloss(cx - size * 0.1, y + size * 0.3, size * 0.06, size * 0.14, 0.2, gloss);
+    _canvas.Gloss(cx - size * 0.1, y + size * 0.3, size * 0.06, size * 0.14, 0.2, lit ? 0.7 : 0.4);
+    cairo_restore(cr);
+}
+
+void CPanelPainter::Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const
+{
+    cairo_t* cr = _canvas.cr();
+    cairo_save(cr);
+    const double cx = x + size / 2;
+    // The ribbon: two bands meeting behind the disc.
+    cairo_set_line_width(cr, size * 0.16);
+    cairo_move_to(cr, cx - size * 0.28, y + size * 0.02);
+    cairo_line_to(cr, cx - size * 0.04, y + size * 0.5);
+    _canvas.SetColor(Rgba::Hex(0x2E5FC9));
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx + size * 0.28, y + size * 0.02);
+    cairo_line_to(cr, cx + size * 0.04, y + size * 0.5);
+    _canvas.SetColor(Rgba::Hex(0xC9302E));
+    cairo_stroke(cr);
+    // The disc with a raised rim and a star.
+    const double cy = y + size * 0.64;
+    const double r = size * 0.33;
+    cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
+    Gradient(cr, cy - r, cy + r, light, dark);
+    cairo_fill_preserve(cr);
+    _canvas.SetColor(dark.Shade(-0.4));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * k_pi);
+    _canvas.SetColor(dark.Shade(-0.15));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double a = -0.5 * k_pi + i * k_pi / 5;
+        const double rr = i % 2 == 0 ? r * 0.5 : r * 0.22;
+        if (i == 0)
+            cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+    _canvas.SetColor(light.Shade(0.3));
+    cairo_fill(cr);
+    _canvas.Gloss(cx - r * 0.35, cy - r * 0.4, r * 0.2, r * 0.35, 0.3, 0.6);
+    cairo_restore(cr);
+}
+
+void CPanelPainter::NoMedal(double x, double y, double size) const
+{
+    cairo_t* cr = _canvas.cr();
+    cairo_save(cr);
+    cairo_arc(cr, x + size / 2, y + size * 0.64, size * 0.3, 0, 2 * k_pi);
+    _canvas.SetColor(Rgba::Hex(0x8A8F99, 0.8));
+    cairo_set_line_width(cr, size * 0.06);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

@@ -20,14 +20,12 @@ public:
     void Heart(double x, double y, double size, double beat) const;
     // A two-handled cup in the square; grey when not lit.
     void Cup(double x, double y, double size, bool lit) const;
-    // The cup in a metal's light and dark tones, its shine at the gloss's alpha.
-    void Cup(double x, double y, double size, const Rgba& light, const Rgba& dark, double gloss) const;
-    // A medal on a ribbon in the square, in a metal's tones; a hollow grey ring
-    // when not lit (no medal).
-    void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark, bool lit) const;
-    // The lit cup and medal with the shine a metal's tones call for.
+    // The same cup in a metal from its light to its dark shade.
     void Cup(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
+    // A round medal on a ribbon in the square, in a metal from light to dark.
     void Medal(double x, double y, double size, const Rgba& light, const Rgba& dark) const;
+    // Where no medal was won: a hollow grey ring in the medal's place.
+    void NoMedal(double x, double y, double size) const;
     // A wooden crate and a wheat sheaf filling their squares.
     void Crate(double x, double y, double size) const;
     void Sheaf(double x, double y, double size) const;

@@ -1,7 +1,6 @@
 #include "particle_painter.h"
 
 #include <algorithm>
-
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>

@@ -490,4 +490,21 @@ void CPlanPainter::Frames() const
     cairo_stroke(cr);
 }
 
+void CPlanPainter::Marks() const
+{
+    cairo_t* cr = _canvas.cr();
+    constexpr double k_mark = 80;
+    _canvas.RoundedRect(3, 3, k_mark - 6, k_mark - 6, 10);
+    _canvas.SetColor(Rgba::Hex(0xC8D8F0, 0.55));
+    cairo_set_line_width(cr, 3.0);
+    cairo_stroke(cr);
+    _canvas.RoundedRect(k_mark + 4, 4, k_mark - 8, k_mark - 8, 10);
+    _canvas.SetColor(Rgba::Hex(0xFFD060, 0.35));
+    cairo_set_line_width(cr, 8.0);
+    cairo_stroke_preserve(cr);
+    _canvas.SetColor(Rgba::Hex(0xFFE8A0));
+    cairo_set_line_width(cr, 3.0);
+    cairo_stroke(cr);
+}
+
 } // namespace quarn::tools

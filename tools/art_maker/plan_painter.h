@@ -29,6 +29,8 @@ public:
     // 64x64 cells from the left: the misplaced tile's veil, the cell border, the
     // hover frame and the selection frame.
     void Frames() const;
+    // 80x80 frames around a slot of the shop's panel: at rest and highlighted.
+    void Marks() const;
 
     // The building of the id standing on (cx, base) with a height of about size.
     void Building(const std::string& id, double cx, double base, double size, Look look) const;

@@ -388,20 +388,6 @@ std::vector<Effect> MakeEffects()
         { "trophy_glare.wav", TrophyGlare() },
         { "invalid_symbol.wav", InvalidSymbol() },
         { "unlock.wav", Arpeggio({ 76, 83, 88, 95 }, 0.06, 0.18, 0.7) },
-        // The adventure's level tally and the epoch selector.
-        { "winding.wav", Winding() },
-        { "flush_water.wav", FlushWater() },
-        { "tally_finish.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.07, 0.3, 0.9) },
-        { "epoch_arrival.wav", EpochArrival() },
-        // The menu's cup and medal upgrades.
-        { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
-        { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
-        // The trophy room and the intro.
-        { "trophy_acquire.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.09, 0.3, 1.0) },
-        { "status_change.wav", Arpeggio({ 67, 72, 76, 79, 84 }, 0.12, 0.35, 1.2) },
-        { "trophy_room_open.wav", Whoosh(300.0, 1200.0, 0.5) },
-        { "intro_whoosh.wav", Whoosh(200.0, 1800.0, 0.7) },
-        { "intro_bell.wav", Arpeggio({ 84, 91 }, 0.2, 0.6, 1.5) },
         // The plan puzzles and the shop's fanfares.
         { "plan_select.wav", Pop(700.0, 520.0, 0.1, 17) },
         { "plan_move.wav", Whoosh(900.0, 1800.0, 0.35) },
@@ -409,6 +395,26 @@ std::vector<Effect> MakeEffects()
         { "plan_solved.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.08, 0.25, 0.9) },
         { "plan_score.wav", Arpeggio({ 91, 96 }, 0.07, 0.15, 0.5) },
         { "epoch_fanfare.wav", EpochFanfare() },
+        // The trophy room and the intro.
+        { "trophy_acquire.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.09, 0.3, 1.0) },
+        { "status_change.wav", Arpeggio({ 67, 72, 76, 79, 84 }, 0.12, 0.35, 1.2) },
+        { "trophy_room_open.wav", Whoosh(300.0, 1200.0, 0.5) },
+        { "intro_whoosh.wav", Whoosh(200.0, 1800.0, 0.7) },
+        { "intro_bell.wav", Arpeggio({ 84, 91 }, 0.2, 0.6, 1.5) },
+        // The menu's cup and medal upgrades.
+        { "menu_cup.wav", Arpeggio({ 72, 76, 79, 84, 88 }, 0.09, 0.25, 1.1) },
+        { "menu_medal.wav", Arpeggio({ 81, 88, 93 }, 0.07, 0.2, 0.8) },
+        // The adventure's level tally and the epoch selector.
+        { "winding.wav", Winding() },
+        { "flush_water.wav", FlushWater() },
+        { "tally_finish.wav", Arpeggio({ 72, 79, 84, 88, 91 }, 0.07, 0.3, 0.9) },
+        { "epoch_arrival.wav", EpochArrival() },
+        // The other plan puzzles: a card or ring turning, a piece picked up, a
+        // wrong pair, a scatter clearing.
+        { "plan_turn.wav", Whoosh(1400.0, 2600.0, 0.18) },
+        { "plan_pick.wav", Pop(520.0, 390.0, 0.08, 23) },
+        { "plan_mismatch.wav", Arpeggio({ 67, 61 }, 0.08, 0.12, 0.4) },
+        { "plan_layout_clear.wav", Whoosh(600.0, 1500.0, 0.45) },
     };
     for (Effect& e : effects) {
         Normalise(e.samples, 0.8f);

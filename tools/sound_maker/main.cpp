@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         { "splash_theme.ogg", &sound_maker::MakeSplashTheme },
         { "menu_loop.ogg", &sound_maker::MakeMenuLoop },
         { "breeze.ogg", &sound_maker::MakeBreezeLoop },
-        { "epoch_loop.ogg", &sound_maker::MakeEpochLoop },
         { "intro_theme.ogg", &sound_maker::MakeIntroTheme },
+        { "epoch_loop.ogg", &sound_maker::MakeEpochLoop },
     };
     for (const auto& track : tracks) {
         const std::string music = (folder / track.name).string();

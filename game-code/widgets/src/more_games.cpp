@@ -8,6 +8,8 @@
 #include "quarn/registry/os.h"
 #include "quarn/systems/observers.h"
 #include "quarn/xml/xml_node_list.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/widgets/analytics_utils.h"
 #include "velmora/widgets/shell_settings.h"
 #include "web_fetch/more_games_helper.h"
@@ -120,6 +122,9 @@ bool Show()
         // The page is in the browser: the visit ends at once for the game.
         quarn::os::ios->AnalyticsEndTimedEvent("Enter MoreGames");
     }
+    // The page the browser took counts as loaded: the rules that reward a visit run.
+    if (data::user_events.avail())
+        data::user_events->ProcessClickGameButton();
     return IsVisible();
 }
 

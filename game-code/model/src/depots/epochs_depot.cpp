@@ -150,6 +150,19 @@ void CEpochsDepot::LoadConstruction(const quarn::CXmlNode& node, ConstructionDes
             out.id.c_str(), plan.type.c_str()));
         plan.type = PuzzleDesc::k_move;
     }
+    // A kind that would hang or read past its items is not played either.
+    const std::string unplayable = plan.Unplayable();
+    if (!unplayable.empty()) {
+        ContentError(
+            quarn::core::make_str("Epochs: construction \"%s\" has a %s puzzle %s; a move puzzle is used",
+                out.id.c_str(), plan.type.c_str(), unplayable.c_str()));
+        plan.type = PuzzleDesc::k_move;
+        if (plan.sprite.empty())
+            plan.sprite = plan.solved_sprite;
+        plan.parts = quarn::parsers::ParseSizeInt(_def_puzzle_parts, quarn::core::size2<int> {});
+        if (!IsPlayableGrid(plan.parts))
+            plan.parts = k_smallest_grid;
+    }
     if (plan.IsMove() && !IsPlayableGrid(plan.parts)) {
         const quarn::core::size2<int> def
             = quarn::parsers::ParseSizeInt(_def_puzzle_parts, quarn::core::size2<int> {});

@@ -1,7 +1,10 @@
 #include "velmora/model/depots/puzzle_desc.h"
 
+#include "quarn/core/strings.h"
 #include "quarn/xml/value_parsers.h"
 #include "quarn/xml/xml_node_list.h"
+
+#include <cmath>
 
 namespace {
 
@@ -93,4 +96,29 @@ void PuzzleDesc::Load(const quarn::CXmlNode& node, const std::string& def_parts)
             out.offset = item.GetAttrAsVectorFloat("offset", k_zero);
         });
     }
+}
+
+std::string PuzzleDesc::Unplayable() const
+{
+    if (type == k_cards) {
+        const long long cards = static_cast<long long>(parts.width) * parts.height;
+        if (cards % 2 != 0)
+            return quarn::core::make_str("of %d x %d cards, an odd count", parts.width, parts.height);
+        if (cards_items.empty())
+            return "without a Card";
+    } else if (type == k_circles) {
+        // The rings must come back to exactly 0 and need a start angle other than it.
+        const float steps = 360.0f / min_angle;
+        if (!(min_angle > 0.0f) || min_angle > 180.0f || steps != std::floor(steps)
+            || steps * min_angle != 360.0f)
+            return quarn::core::make_str("with the ring step %g, which does not divide 360 into two or more",
+                static_cast<double>(min_angle));
+    } else if (type == k_search) {
+        if (search_stages > static_cast<int>(search_items.size()))
+            return quarn::core::make_str(
+                "of %d stages and %d items", search_stages, static_cast<int>(search_items.size()));
+        if (search_disappears.empty())
+            return "without a Disappear entry";
+    }
+    return {};
 }

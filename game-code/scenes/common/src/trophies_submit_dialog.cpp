@@ -12,8 +12,9 @@ namespace {
 
 std::string Localized(const std::string& alias)
 {
-    return quarn::engine::rm::locale_cache.available() ? quarn::engine::rm::locale_cache->GetString(alias).str()
-                                                       : alias;
+    return quarn::engine::rm::locale_cache.available()
+        ? quarn::engine::rm::locale_cache->GetString(alias).str()
+        : alias;
 }
 
 } // namespace
@@ -28,7 +29,8 @@ CTrophiesSubmitDialog::~CTrophiesSubmitDialog() = default;
 
 void CTrophiesSubmitDialog::Open(const std::string& login, const std::string& password, bool remember)
 {
-    for (const auto& [id, text] : { std::make_pair("ID_LOGIN", &login), std::make_pair("ID_PASSWORD", &password) }) {
+    for (const auto& [id, text] :
+        { std::make_pair("ID_LOGIN", &login), std::make_pair("ID_PASSWORD", &password) }) {
         const auto edit = GetWidget<quarn::CGuiTextEdit>(id);
         if (!edit)
             continue;

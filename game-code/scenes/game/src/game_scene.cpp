@@ -36,6 +36,9 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
+#include "velmora/scenes/common/panels/extras_top_panel.h"
+#include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/social_post.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
@@ -209,8 +212,12 @@ bool CGameScene::DoInit()
     const CXmlNode root = file.SelectFirstNode("Game");
     _sounds_group = root.GetAttrAsInt("sounds_group", -1);
     _sound_theme.Load(root.SelectFirstNode("SoundTheme"));
-    _panel_delay_seconds
-        = root.SelectFirstNode("Settings").GetAttrAsFloat("panels_after_field_open_delay", 0.0f);
+    const CXmlNode settings = root.SelectFirstNode("Settings");
+    _panel_delay_seconds = settings.GetAttrAsFloat("panels_after_field_open_delay", 0.0f);
+    const CXmlNode mode_music = settings.SelectFirstNode("ModeMusic");
+    const char* const mode_names[] = { "", "adventure", "tourney", "blitz", "extras" };
+    for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode)
+        _mode_music[mode] = mode_music.GetAttrAsString(mode_names[mode], "");
 
     if (engine::values.available()) {
         engine::values->Create(
@@ -284,8 +291,9 @@ void CGameScene::DoDestroy()
 
 void CGameScene::CreateModeDialogs(int mode)
 {
-    if (mode < GM_ADVENTURE || mode > GM_EXTRAS || !_mode_dialogs[mode].empty())
+    if (mode < GM_ADVENTURE || mode > GM_EXTRAS || _mode_built[mode])
         return;
+    _mode_built[mode] = true;
     const CXmlFile file(k_game_file, CXmlFile::file_name);
     const CXmlNode dialogs = file.SelectFirstNode("Game").SelectFirstNode("Dialogs");
     std::vector<std::shared_ptr<CGuiDialogEx>>& built = _mode_dialogs[mode];
@@ -298,16 +306,19 @@ void CGameScene::CreateModeDialogs(int mode)
         BuildDialog(dialogs, "AdventureGameOverDialog", _adventure_game_over, built, *this);
         break;
     case GM_TOURNEY:
+        BuildDialog(dialogs, "TourneyTopPanel", _tourney_top_panel, built, *this);
         BuildDialog(dialogs, "TourneyLevelFailDialog", _tourney_level_fail, built, *this);
         BuildDialog(dialogs, "TourneyLevelCompleteDialog", _tourney_level_complete, built, *this);
         BuildDialog(dialogs, "TourneyCancelDialog", _tourney_cancel, built, *this);
         break;
     case GM_BLITZ:
+        BuildDialog(dialogs, "BlitzTopPanel", _blitz_top_panel, built, *this);
         BuildDialog(dialogs, "BlitzGameOverDialog", _blitz_game_over, built, *this);
         BuildDialog(dialogs, "BlitzRestartDialog", _blitz_restart, built, *this);
         BuildDialog(dialogs, "BlitzCupGainDialog", _blitz_cup_gain, built, *this);
         break;
     default:
+        BuildDialog(dialogs, "ExtrasTopPanel", _extras_top_panel, built, *this);
         BuildDialog(dialogs, "ExtrasTryAgainDialog", _extras_try_again, built, *this);
         BuildDialog(dialogs, "ExtrasLevelCompleteDialog", _extras_level_complete, built, *this);
         BuildDialog(dialogs, "ExtrasGameCompleteDialog", _extras_game_complete, built, *this);
@@ -319,6 +330,7 @@ void CGameScene::DestroyModeDialogs(int mode)
 {
     if (mode < GM_ADVENTURE || mode > GM_EXTRAS)
         return;
+    _mode_built[mode] = false;
     std::vector<std::shared_ptr<CGuiDialogEx>>& built = _mode_dialogs[mode];
     for (auto it = built.rbegin(); it != built.rend(); ++it)
         (*it)->DetachFromContainer();
@@ -332,16 +344,19 @@ void CGameScene::DestroyModeDialogs(int mode)
         _adventure_game_over.reset();
         break;
     case GM_TOURNEY:
+        _tourney_top_panel.reset();
         _tourney_level_fail.reset();
         _tourney_level_complete.reset();
         _tourney_cancel.reset();
         break;
     case GM_BLITZ:
+        _blitz_top_panel.reset();
         _blitz_game_over.reset();
         _blitz_restart.reset();
         _blitz_cup_gain.reset();
         break;
     default:
+        _extras_top_panel.reset();
         _extras_try_again.reset();
         _extras_level_complete.reset();
         _extras_game_complete.reset();
@@ -396,12 +411,6 @@ void CGameScene::DoPreRun()
     }
     CUser& user = *data::user;
     const int mode = user.GetGameMode();
-    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
-        if (other == mode)
-            CreateModeDialogs(other);
-        else
-            DestroyModeDialogs(other);
-    }
     if (_sounds_group != -1) {
         if (engine::rm::sound_cache.available())
             engine::rm::sound_cache->Precache(static_cast<std::uint32_t>(_sounds_group));
@@ -430,9 +439,28 @@ void CGameScene::DoPreRun()
         _leave_for_menu = true;
         return;
     }
-    // The mode's own top panels come with the mode dialogs; the adventure's
-    // stands in for them meanwhile.
+    // Only for a mode the profile can play: the blitz strip's counters read the
+    // player's run, which a damaged difficulty does not name.
+    for (int other = GM_ADVENTURE; other <= GM_EXTRAS; ++other) {
+        if (other == mode)
+            CreateModeDialogs(other);
+        else
+            DestroyModeDialogs(other);
+    }
+    for (AWidget* panel :
+        { static_cast<AWidget*>(_tourney_top_panel.get()), static_cast<AWidget*>(_blitz_top_panel.get()),
+            static_cast<AWidget*>(_extras_top_panel.get()) }) {
+        if (panel)
+            panel->InstantClose();
+    }
+    // Each mode's own top panel; the adventure's stands in where game.xml lacks one.
     _cur_top_panel = adventure_panel;
+    if (mode == GM_TOURNEY && _tourney_top_panel)
+        _cur_top_panel = _tourney_top_panel;
+    else if (mode == GM_BLITZ && _blitz_top_panel)
+        _cur_top_panel = _blitz_top_panel;
+    else if (mode == GM_EXTRAS && _extras_top_panel)
+        _cur_top_panel = _extras_top_panel;
     if (mode == GM_ADVENTURE) {
         user._adv_cur_scene = AS_GAME;
         if (adventure_panel)
@@ -443,6 +471,8 @@ void CGameScene::DoPreRun()
         slot->play_timer._slow_time_left = slow;
         slot->play_timer._slow_coefficient = slow > 0.0f ? (coefficient - 1.0f) / slow : 0.0f;
     }
+    if (mode == GM_BLITZ && _blitz_top_panel)
+        _blitz_top_panel->StartBlitz();
     if (slot == _cur_level) {
         if (!user.HasPlayingLevel(mode, BD_NONE))
             InitLevel();
@@ -467,7 +497,10 @@ void CGameScene::StartMusic()
 {
     if (!_music_restart && !IsVlm1())
         return;
-    const std::string music = data::user->GetMusic(data::user->GetGameMode());
+    const int mode = data::user->GetGameMode();
+    std::string music = data::user->GetMusic(mode);
+    if (music.empty() && mode >= GM_ADVENTURE && mode <= GM_EXTRAS)
+        music = _mode_music[mode];
     if (!music.empty())
         _sound_theme.Retrack(music);
     _sound_theme.Start();
@@ -813,6 +846,7 @@ CGuiDialogEx* CGameScene::PauseDialog() const
 bool CGameScene::DoUpdateAfterWidgets(float dt)
 {
     _sound_theme.Update();
+    _frame_dt = dt;
     if (_leave_for_menu) {
         // Ended here: the run starts only after the entry.
         _leave_for_menu = false;

@@ -16,6 +16,7 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
 #include "velmora/scenes/common/panels/game_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/social_post.h"
@@ -530,7 +531,7 @@ void CGameScene::CrossHintToFacebook()
         SetCrossStep(2);
         break;
     case 2:
-        switch (_social_post->Update(1.0f / 60.0f)) {
+        switch (_social_post->Update(_frame_dt)) {
         case CSocialPost::post_waiting:
             break;
         case CSocialPost::post_refused:
@@ -595,9 +596,29 @@ void CGameScene::CrossPrepareLevelCompletion()
     }
 }
 
+// A won adventure level goes to the shop, which leads on to the next level.
 void CGameScene::CrossAdventureLevelComplete()
 {
-    StandInNextLevel(true);
+    switch (CrossStep()) {
+    case 0:
+        ClearBoardEffects();
+        _field->CloseEx();
+        ClosePanels();
+        _screen_fader->FadeTo(k_black);
+        SetCrossStep(1);
+        break;
+    case 1:
+        if (!Done(_screen_fader))
+            break;
+        _field->FinishClosing();
+        data::user->FinishLevel(_cur_level->mode, BD_NONE);
+        _completion_pending = false;
+        FinishCross();
+        EndScene(k_exit_shop);
+        break;
+    default:
+        break;
+    }
 }
 
 void CGameScene::CrossAdventureLevelFail()
@@ -665,6 +686,8 @@ void CGameScene::StandInNextLevel(bool won)
         }
         _completion_pending = false;
         InitLevel();
+        if (mode == GM_BLITZ && _blitz_top_panel)
+            _blitz_top_panel->UpdateCup();
         PrecacheGame(false);
         _screen_fader->FadeTo(0);
         SetCrossStep(2);

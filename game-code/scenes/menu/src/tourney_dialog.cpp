@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -110,7 +111,7 @@ bool KeyPressed(int key)
 // Alpha units per second of a fade lasting the time; an unset time is at once.
 float SpeedOf(float time)
 {
-    return 255.0f / time;
+    return time > 0.0f ? 255.0f / time : std::numeric_limits<float>::infinity();
 }
 
 } // namespace

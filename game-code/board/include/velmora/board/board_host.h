@@ -14,8 +14,8 @@ class CBonusBar;
 class CFlyingChipsWidget;
 class CGameField;
 
-// The board as a scene hosts it until the game scene takes it over: a level in a
-// game field played with the mouse, the bonus bar on the left, the flying chips,
+// The board as the board demonstration hosts it (the game plays in its game
+// scene): a level in a game field played with the mouse, the bonus bar on the left, the flying chips,
 // and the level, score, time and goal above the board. A won level moves on to the
 // next of its mode (after the last, the mode's first again); a lost one is played
 // again. The level clock runs while the board is open and nothing else plays:

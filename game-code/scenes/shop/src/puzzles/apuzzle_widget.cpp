@@ -9,8 +9,12 @@
 #include "quarn/systems/media.h"
 #include "quarn/systems/particles.h"
 #include "quarn/xml/xml_node.h"
+#include "velmora/scenes/shop/puzzles/cards_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/circles_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/jigsaw_puzzle_widget.h"
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
 #include "velmora/scenes/shop/puzzles/puzzle_listener.h"
+#include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
 #include "velmora/widgets/effects/transparency_effect.h"
 
 #include <algorithm>
@@ -19,13 +23,18 @@
 std::shared_ptr<APuzzleWidget> APuzzleWidget::CreatePuzzle(
     const std::string& type, const quarn::CXmlNode& node, IPuzzleListener* listener)
 {
-    // The other kinds join this table as they are built.
-    if (type.empty() || type == PuzzleDesc::k_move) {
-        CMovePuzzleWidget* made
-            = new (std::nothrow) CMovePuzzleWidget(node.SelectFirstNode("MovePuzzle"), listener);
-        return std::shared_ptr<APuzzleWidget>(made);
-    }
-    return {};
+    APuzzleWidget* made = nullptr;
+    if (type.empty() || type == PuzzleDesc::k_move)
+        made = new (std::nothrow) CMovePuzzleWidget(node.SelectFirstNode("MovePuzzle"), listener);
+    else if (type == PuzzleDesc::k_cards)
+        made = new (std::nothrow) CCardsPuzzleWidget(node.SelectFirstNode("CardsPuzzle"), listener);
+    else if (type == PuzzleDesc::k_jigsaw)
+        made = new (std::nothrow) CJigsawPuzzleWidget(node.SelectFirstNode("JigsawPuzzle"), listener);
+    else if (type == PuzzleDesc::k_circles)
+        made = new (std::nothrow) CCirclesPuzzleWidget(node.SelectFirstNode("CirclesPuzzle"), listener);
+    else if (type == PuzzleDesc::k_search)
+        made = new (std::nothrow) CSearchPuzzleWidget(node.SelectFirstNode("SearchPuzzle"), listener);
+    return std::shared_ptr<APuzzleWidget>(made);
 }
 
 APuzzleWidget::APuzzleWidget(const quarn::CXmlNode& node, IPuzzleListener* listener)

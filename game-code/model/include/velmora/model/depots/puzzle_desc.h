@@ -43,6 +43,10 @@ struct PuzzleDesc {
     static const char* const k_search;
     static bool IsKnownType(const std::string& type);
     bool IsMove() const { return type.empty() || type == k_move; }
+    // Why the kind could not deal or finish this description (a lone card, a
+    // ring step that never comes back to 0, a stage without its pair); empty
+    // when it can be played.
+    std::string Unplayable() const;
 
     // Fills the record from the Puzzle element; def_parts is the grid text used
     // when the element gives no "parts".

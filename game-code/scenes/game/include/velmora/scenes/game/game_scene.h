@@ -30,11 +30,13 @@ class CAdventureLevelCompleteDialog;
 class CAdventureLivesLeftDialog;
 class CAdventureMisericordeDialog;
 class CBlitzCupGainDialog;
+class CBlitzTopPanel;
 class CBlitzGameOverDialog;
 class CBlitzRestartDialog;
 class CBonusGamePanel;
 class CCommonDialogs;
 class CExtrasGameCompleteDialog;
+class CExtrasTopPanel;
 class CExtrasLevelCompleteDialog;
 class CExtrasTryAgainDialog;
 class CFlyingChipsWidget;
@@ -43,6 +45,7 @@ class CScreenFader;
 class CSocialPost;
 class CTimeGamePanel;
 class CTourneyCancelDialog;
+class CTourneyTopPanel;
 class CTourneyLevelCompleteDialog;
 class CTourneyLevelFailDialog;
 class ISocialWall;
@@ -235,6 +238,8 @@ private:
     int _sounds_group = -1;
     CSoundTheme _sound_theme;
     bool _music_restart = true;
+    // Each mode's music where the player's own has none ("ModeMusic").
+    std::string _mode_music[5];
     std::shared_ptr<quarn::CPicture> _background;
     std::uint32_t _background_index = 0xFFFFFFFFu;
     std::shared_ptr<CCommonDialogs> _common_dialogs;
@@ -248,17 +253,21 @@ private:
     DialogPtr<CAdventureBuyExtraTimeDialog> _adventure_buy_extra_time;
     DialogPtr<CAdventureMisericordeDialog> _adventure_misericorde;
     DialogPtr<CAdventureGameOverDialog> _adventure_game_over;
+    DialogPtr<CTourneyTopPanel> _tourney_top_panel;
     DialogPtr<CTourneyLevelFailDialog> _tourney_level_fail;
     DialogPtr<CTourneyLevelCompleteDialog> _tourney_level_complete;
     DialogPtr<CTourneyCancelDialog> _tourney_cancel;
+    DialogPtr<CBlitzTopPanel> _blitz_top_panel;
     DialogPtr<CBlitzGameOverDialog> _blitz_game_over;
     DialogPtr<CBlitzRestartDialog> _blitz_restart;
     DialogPtr<CBlitzCupGainDialog> _blitz_cup_gain;
+    DialogPtr<CExtrasTopPanel> _extras_top_panel;
     DialogPtr<CExtrasTryAgainDialog> _extras_try_again;
     DialogPtr<CExtrasLevelCompleteDialog> _extras_level_complete;
     DialogPtr<CExtrasGameCompleteDialog> _extras_game_complete;
     // Each mode's dialogs in building order, for detaching.
     std::vector<std::shared_ptr<quarn::CGuiDialogEx>> _mode_dialogs[5];
+    bool _mode_built[5] = {};
     std::shared_ptr<CFlyingChipsWidget> _flights;
     std::shared_ptr<CScreenFader> _dim_fader;
     std::shared_ptr<CScreenFader> _screen_fader;
@@ -273,6 +282,7 @@ private:
     float _panel_delay_seconds = 0.0f;
     bool _inited = false;
     bool _leave_for_menu = false; // the entry found nothing it could play
+    float _frame_dt = 0.0f; // the frame's time, for the crossings that wait on a clock
 };
 
 BOOST_CLASS_VERSION(CGameScene, 102)

@@ -83,10 +83,10 @@ protected:
     const PuzzleDesc& Desc() const { return _desc; }
     const std::shared_ptr<quarn::CSprite>& SolvedPicture() const { return _solved_picture; }
     float AppearDuration() const { return _appear_duration; }
-
-private:
+    // Plays the sample once however often a frame asks; an empty alias plays nothing.
     static void PlaySingle(const std::string& alias);
 
+private:
     State _state = STATE_NONE;
     bool _auto_solved = false;
     IPuzzleListener* _listener;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "quarn/gui/resultable.h"
+#include "quarn/gui/widget.h"
+#include "velmora/widgets/screen_fader.h"
+
+#include <memory>
+
+// The waits and reads a scene's crossing steps are made of; a missing widget
+// never holds a crossing up.
+namespace crossing_steps {
+
+inline bool Opening(const quarn::AWidget* widget)
+{
+    return widget && widget->GetViewState() == quarn::view_opening;
+}
+
+inline bool Closing(const quarn::AWidget* widget)
+{
+    return widget && widget->GetViewState() == quarn::view_closing;
+}
+
+inline bool Done(const std::shared_ptr<CScreenFader>& fader)
+{
+    return !fader || fader->IsIdle();
+}
+
+// The holder's result, cleared as it is read.
+inline int Take(quarn::AResultable* holder)
+{
+    if (!holder)
+        return 0;
+    const int code = holder->GetResult();
+    holder->ClearResult();
+    return code;
+}
+
+} // namespace crossing_steps

@@ -1,0 +1,160 @@
+// The shipped plan puzzles: every construction's puzzle opens in the plan
+// dialog as the widget of its kind, and every sprite, emitter and sound the
+// description and the kind's widget name is in the content.
+#include "panel_engine.h"
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/log.h"
+#include "quarn/objects/sprite.h"
+#include "quarn/particles/magic.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/registry/particles.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/sound_cache.h"
+#include "quarn/resources/sprite_cache.h"
+#include "quarn/xml/xml_file.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/scenes/shop/plan_build_dialog.h"
+#include "velmora/scenes/shop/puzzles/cards_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/circles_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/jigsaw_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
+#include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PuzzleContent : public quarn::test::PanelEngine {
+protected:
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+    static bool HasSprite(const std::string& alias) { return quarn::engine::rm::sprite_cache->Has(alias); }
+    static bool HasSound(const std::string& alias)
+    {
+        return static_cast<bool>(quarn::engine::rm::sound_cache->Get(alias.c_str(), nullptr));
+    }
+    static bool HasEmitter(const std::string& alias)
+    {
+        return quarn::engine::particles::magic->HasEmitter(alias);
+    }
+
+    // Every alias the description names, by what it must be.
+    static void Named(
+        const PuzzleDesc& desc, std::vector<std::string>& sprites, std::vector<std::string>& emitters)
+    {
+        sprites.push_back(desc.solved_sprite);
+        if (desc.type != PuzzleDesc::k_circles && desc.type != PuzzleDesc::k_jigsaw)
+            sprites.push_back(desc.sprite);
+        for (const auto& item : desc.jigsaw_items) {
+            sprites.push_back(item.sprite);
+            emitters.push_back(item.emitter);
+        }
+        for (const auto& item : desc.circles_items)
+            sprites.push_back(item.sprite);
+        for (const auto& item : desc.cards_items)
+            sprites.push_back(item.sprite);
+        if (desc.type == PuzzleDesc::k_cards) {
+            sprites.push_back(desc.grid_sprite);
+            emitters.push_back(desc.match_emitter);
+        }
+        for (const auto& item : desc.search_items)
+            sprites.push_back(item.sprite);
+        for (const auto& item : desc.search_disappears)
+            emitters.push_back(item.emitter);
+    }
+};
+
+TEST_F(PuzzleContent, EveryPlanOpensItsKindWithEverythingItNames)
+{
+    const unsigned errors = Errors();
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode plan_node
+        = file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog");
+    CPlanBuildDialog plan(plan_node, nullptr);
+
+    // The kinds' own sprites, sounds and emitters, from the dialog's XML.
+    const quarn::CXmlNode cards = plan_node.SelectFirstNode("CardsPuzzle");
+    const quarn::CXmlNode search = plan_node.SelectFirstNode("SearchPuzzle");
+    std::vector<std::string> widget_sprites;
+    for (const char* side : { "UnderCard", "BackCard", "HoverCard" })
+        widget_sprites.push_back(
+            cards.SelectFirstNode("Sprites").SelectFirstNode(side).GetAttrAsString("sprite", ""));
+    for (const char* kind :
+        { "MovePuzzle", "CardsPuzzle", "CirclesPuzzle", "JigsawPuzzle", "SearchPuzzle" }) {
+        SCOPED_TRACE(kind);
+        const quarn::CXmlNode sounds = plan_node.SelectFirstNode(kind).SelectFirstNode("Sounds");
+        for (const char* sound : { "item_select", "item_move", "item_solved", "puzzle_solved",
+                 "layout_disappearing", "item_mismatch" }) {
+            const std::string alias = sounds.GetAttrAsString(sound, "");
+            EXPECT_TRUE(alias.empty() || HasSound(alias)) << alias;
+        }
+        EXPECT_FALSE(plan_node.SelectFirstNode(kind).GetAttrAsString("info_page", "").empty());
+    }
+
+    std::map<std::string, int> kinds_used;
+    for (std::uint32_t epoch = 0; epoch <= data::shop::epochs->GetEpochsCount(); ++epoch) {
+        data::user->_i_epoch = epoch;
+        for (std::uint32_t i = 0; i < data::shop::epochs->GetConstructionsCount(); ++i) {
+            const std::string id = data::shop::epochs->GetConstructionId(i);
+            SCOPED_TRACE(id);
+            const PuzzleDesc& desc = data::shop::epochs->GetConstructionDesc(id).plan_puzzle;
+            ++kinds_used[desc.IsMove() ? "move" : desc.type];
+            plan.SetConstructionIdx(i);
+            plan.InstantOpen();
+            const std::shared_ptr<APuzzleWidget> puzzle = plan.GetPuzzle();
+            ASSERT_NE(puzzle, nullptr);
+            const std::map<std::string, bool> is_kind {
+                { "move", std::dynamic_pointer_cast<CMovePuzzleWidget>(puzzle) != nullptr },
+                { "cards", std::dynamic_pointer_cast<CCardsPuzzleWidget>(puzzle) != nullptr },
+                { "circles", std::dynamic_pointer_cast<CCirclesPuzzleWidget>(puzzle) != nullptr },
+                { "jigsaw", std::dynamic_pointer_cast<CJigsawPuzzleWidget>(puzzle) != nullptr },
+                { "search", std::dynamic_pointer_cast<CSearchPuzzleWidget>(puzzle) != nullptr },
+            };
+            EXPECT_TRUE(is_kind.at(desc.IsMove() ? "move" : desc.type));
+            const auto pages = plan.GetWidget<quarn::CGuiPageControl>("ID_INFO_PAGES");
+            ASSERT_NE(pages, nullptr);
+            EXPECT_LT(pages->GetPageIndex(puzzle->GetInfoPageId()), pages->GetPageCount()) << "its help page";
+
+            std::vector<std::string> sprites;
+            std::vector<std::string> emitters;
+            Named(desc, sprites, emitters);
+            if (desc.type == PuzzleDesc::k_cards)
+                sprites.insert(sprites.end(), widget_sprites.begin(), widget_sprites.end());
+            if (desc.type == PuzzleDesc::k_search) {
+                for (const char* emitter : { "item_select", "item_appear" })
+                    emitters.push_back(search.SelectFirstNode("Emitters").GetAttrAsString(emitter, ""));
+            }
+            for (const std::string& sprite : sprites)
+                EXPECT_TRUE(HasSprite(sprite)) << sprite;
+            for (const std::string& emitter : emitters)
+                EXPECT_TRUE(HasEmitter(emitter)) << emitter;
+
+            if (const auto jigsaw = std::dynamic_pointer_cast<CJigsawPuzzleWidget>(puzzle)) {
+                // Every place can be reached by a dragged piece, and presses reach the piles.
+                const quarn::core::rect2<float>& area = jigsaw->GetActiveArea();
+                for (const CJigsawPuzzleWidget::Item& item : jigsaw->GetItems()) {
+                    EXPECT_TRUE(item.dest.x >= area.left && item.dest.x <= area.right
+                        && item.dest.y >= area.top && item.dest.y <= area.bottom);
+                    EXPECT_TRUE(item.sprite->GetX() >= jigsaw->GetLeft()
+                        && item.sprite->GetX() <= jigsaw->GetLeft() + jigsaw->GetWidth()
+                        && item.sprite->GetY() >= jigsaw->GetTop()
+                        && item.sprite->GetY() <= jigsaw->GetTop() + jigsaw->GetHeight());
+                }
+            }
+            if (const auto search_puzzle = std::dynamic_pointer_cast<CSearchPuzzleWidget>(puzzle))
+                EXPECT_GE(search_puzzle->GetScatter().size(), 2u);
+            plan.InstantClose();
+        }
+    }
+    for (const char* kind : { "move", "cards", "circles", "jigsaw", "search" })
+        EXPECT_GT(kinds_used[kind], 0) << kind << " is used by some plan";
+    EXPECT_EQ(Errors(), errors) << "nothing was missing";
+}
+
+} // namespace

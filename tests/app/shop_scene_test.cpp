@@ -1,0 +1,445 @@
+// The shop and city scenes on the headless frame stepper: the shop's crossings
+// each reaching their end state or exit in bounded frames, buying a
+// construction, the next-level button's branches, the epoch completion with
+// its fanfare, and the city scene's entries.
+#include "game_stepper.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/kernel/log.h"
+#include "scripted_social_wall.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/city/common_city.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/city/city_scene.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/epoch_selector_dialog.h"
+#include "velmora/scenes/common/facebook_reward_dialog.h"
+#include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
+#include "velmora/scenes/common/pause_dialog.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/dialogs/build_warning_dialog.h"
+#include "velmora/scenes/shop/dialogs/epoch_complete_dialog.h"
+#include "velmora/scenes/shop/dialogs/game_fail_dialog.h"
+#include "velmora/scenes/shop/dialogs/shop_complete_dialog.h"
+#include "velmora/scenes/shop/game_complete_dialog.h"
+#include "velmora/scenes/shop/plan_build_dialog.h"
+#include "velmora/scenes/shop/shop_scene.h"
+#include "velmora/widgets/screen_fader.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::test::GameStepper;
+
+constexpr int k_crossing_frames = 600;
+
+class ShopRun : public GameStepper {
+public:
+    void SetUp() override
+    {
+        GameStepper::SetUp();
+        // The rules' hints are read and closed as they come, in the game and here.
+        on_frame = [this] {
+            CGameScene* scene = GameScene();
+            if (scene && scene->GetState() == gss_hint && scene->GetHintDialog())
+                scene->GetHintDialog()->SetResult(2);
+            if (!keep_hints && InShop() && Shop().GetState() == CShopScene::ss_hint && Shop().GetHintDialog())
+                Shop().GetHintDialog()->SetResult(2);
+            if (answer)
+                answer();
+        };
+    }
+    CShopScene& Shop()
+    {
+        return *dynamic_cast<CShopScene*>(game->GetRegisteredScene(CGame::state_shop).get());
+    }
+    CCityScene& City()
+    {
+        return *dynamic_cast<CCityScene*>(game->GetRegisteredScene(CGame::state_city).get());
+    }
+    CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
+    CUser& User() { return *data::user; }
+    const CEpochsDepot& Epochs() { return *data::shop::epochs; }
+    bool Settled(CShopScene::StateType state)
+    {
+        return RunUntil([&] { return InShop() && Shop().GetState() == state; }, k_crossing_frames);
+    }
+    bool InShop() { return game->GetState() == CGame::state_shop; }
+    // From the menu into the shop of an adventure under way, waiting for the player.
+    bool EnterShop()
+    {
+        if (!StartToMenu())
+            return false;
+        User().SetGameMode(GM_ADVENTURE, BD_NONE);
+        User()._adv_is_started = true;
+        Current()->PressButton("ID_SHOP");
+        if (!Settled(CShopScene::ss_main))
+            return false;
+        // The shop's first-visit tutorial comes after a delay; it is closed by then.
+        for (int i = 0; i < 120; ++i) {
+            if (!Frame())
+                return false;
+        }
+        return Settled(CShopScene::ss_main);
+    }
+    void SetResources(int amount)
+    {
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            User().IncreaseResource(type, amount - User().GetResource(type));
+    }
+    // Frames until the condition, counted; -1 when it never came.
+    int FramesUntil(const std::function<bool()>& done, int frames = k_crossing_frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return i;
+            if (!Frame())
+                return -1;
+        }
+        return done() ? frames : -1;
+    }
+    void BuyAllButLast()
+    {
+        const std::uint32_t count = Epochs().GetConstructionsCount();
+        for (std::uint32_t i = 0; i + 1 < count; ++i)
+            User().MarkConstructionBought(Epochs().GetConstructionId(i));
+    }
+    std::string Log() const { return quarn::test::ReadDiskFile(SaveFolder() + "log.html"); }
+    std::function<void()> answer; // answers the dialogs a test waits on
+    bool keep_hints = false; // the shop's hints are left for the test
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+};
+
+// Each row acts on the shop waiting in a state and names where it ends: a shop
+// state, or another scene of the game with its entry parameter.
+TEST_F(ShopRun, EachDialogCrossingReachesItsEndStateInBoundedFrames)
+{
+    using Run = ShopRun;
+    const auto set_code = [](quarn::AResultable* (*holder)(Run&), int code) {
+        return [holder, code](Run& run) { holder(run)->SetResult(code); };
+    };
+    const auto top = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._top_panel.get(); };
+    const auto pause = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._pause_dialog.get(); };
+    const auto help = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._help_dialog.get(); };
+    const auto room = [](Run& run) -> quarn::AResultable* { return run.Dialogs()._trophy_room.get(); };
+    const auto bottom = [](Run& run) -> quarn::AResultable* { return run.Shop().GetBottomPanel().get(); };
+    const auto plan = [](Run& run) -> quarn::AResultable* { return run.Shop().GetPlanBuildDialog().get(); };
+    const auto press_city = [](Run& run) { run.City().OnEvent(CCityScene::k_event_press, {}, {}); };
+    const auto escape = [](Run& run) { run.PressKey(SDL_SCANCODE_ESCAPE); };
+    const struct {
+        const char* name;
+        std::function<void(Run&)> act;
+        CGame::StateType scene;
+        int state; // the shop's state, or the entry parameter of another scene
+        int dim; // the dimmer's alpha in the shop; -1 not looked at
+    } rows[] = {
+        { "Escape pauses", escape, CGame::state_shop, CShopScene::ss_pause, 135 },
+        { "back from the pause", set_code(pause, 9), CGame::state_shop, CShopScene::ss_main, 0 },
+        { "the top panel's menu pauses", set_code(top, 4), CGame::state_shop, CShopScene::ss_pause, 135 },
+        { "an unknown pause code waits", set_code(pause, 3), CGame::state_shop, CShopScene::ss_pause, 135 },
+        { "help from the pause", set_code(pause, 7), CGame::state_shop, CShopScene::ss_help, 135 },
+        { "back from help", set_code(help, 4), CGame::state_shop, CShopScene::ss_main, 0 },
+        { "the trophy room", set_code(top, 6), CGame::state_shop, CShopScene::ss_trophy_room, -1 },
+        { "back from the trophy room", set_code(room, 1), CGame::state_shop, CShopScene::ss_main, 0 },
+        { "research the first plan", set_code(bottom, 8), CGame::state_shop, CShopScene::ss_plan_build, -1 },
+        { "the plan left unsolved", set_code(plan, 1), CGame::state_shop, CShopScene::ss_main, 0 },
+        { "the city view", set_code(top, 5), CGame::state_city, 1, -1 },
+        { "back from the city view", press_city, CGame::state_shop, CShopScene::ss_main, 0 },
+        { "pause to leave", set_code(top, 4), CGame::state_shop, CShopScene::ss_pause, 135 },
+        { "the menu", set_code(pause, 4), CGame::state_menu, 1, -1 },
+    };
+    ASSERT_TRUE(EnterShop());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act(*this);
+        const int frames = FramesUntil([&] {
+            if (game->GetState() != row.scene)
+                return false;
+            if (row.scene != CGame::state_shop)
+                return true;
+            return Shop().GetState() == row.state && Shop().GetDimmer()->IsIdle();
+        });
+        ASSERT_GE(frames, 0);
+        if (row.scene != CGame::state_shop) {
+            EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), row.state);
+            ASSERT_TRUE(
+                RunUntil([&] { return game->GetState() != CGame::state_city || City().GetState() == 2; }));
+            continue;
+        }
+        if (row.dim >= 0) {
+            EXPECT_EQ(Shop().GetDimmer()->GetFade(), row.dim);
+        }
+        EXPECT_EQ(Dialogs()._pause_dialog->IsOpen(), row.state == CShopScene::ss_pause);
+    }
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// The next-level button by the adventure's progress and the epochs' state; the
+// dialogs that open are answered as the row says.
+TEST_F(ShopRun, TheNextLevelButtonGoesOnWarnsFailsOrBuildsTheLast)
+{
+    const struct {
+        const char* name;
+        bool last_level_played;
+        bool buyable; // the player can pay for a construction of the epoch
+        int warning_answer; // 2 yes, 3 no
+        CGame::StateType scene;
+        CShopScene::StateType shop_state;
+        bool finished; // the adventure was given up
+    } rows[] = {
+        { "levels remain", false, true, 2, CGame::state_game, CShopScene::ss_none, false },
+        { "the last level, a buyable construction, build on", true, true, 2, CGame::state_shop,
+            CShopScene::ss_main, false },
+        { "the last level, a buyable construction, give up", true, true, 3, CGame::state_menu,
+            CShopScene::ss_none, true },
+        { "the last level, nothing buyable", true, false, 2, CGame::state_menu, CShopScene::ss_none, true },
+    };
+    ASSERT_TRUE(EnterShop());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!InShop()) {
+            User()._adv_is_started = true;
+            User()._adv_is_finished = false;
+            ASSERT_TRUE(game->SwitchToState(CGame::state_shop, 0));
+            ASSERT_TRUE(Settled(CShopScene::ss_main));
+        }
+        const std::uint32_t level = User().GetLevel(GM_ADVENTURE, BD_NONE);
+        User()._adv_n_completed_levels = row.last_level_played ? User().AdventureLevelsCount() : 0;
+        SetResources(row.buyable ? 100000 : 0);
+        if (row.buyable)
+            User().MarkConstructionPlanReseached(Epochs().GetConstructionId(0));
+        Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(Shop().GetState(), CShopScene::ss_cross) << "the button is read in the next frame";
+        answer = [&] {
+            if (!InShop())
+                return;
+            for (quarn::CGuiDialogEx* dialog :
+                { static_cast<quarn::CGuiDialogEx*>(Shop().GetBuildWarningDialog().get()),
+                    static_cast<quarn::CGuiDialogEx*>(Shop().GetGameFailDialog().get()) }) {
+                if (dialog->IsOpen() && dialog->GetResult() == 0)
+                    dialog->SetResult(
+                        dialog == Shop().GetBuildWarningDialog().get() ? row.warning_answer : 2);
+            }
+        };
+        ASSERT_GE(FramesUntil([&] {
+            return game->GetState() == row.scene
+                && (row.scene != CGame::state_shop || Shop().GetState() == row.shop_state);
+        }),
+            0);
+        answer = nullptr;
+        if (row.scene == CGame::state_game) {
+            EXPECT_EQ(User().GetLevel(GM_ADVENTURE, BD_NONE), level + 1);
+        }
+        EXPECT_EQ(User()._adv_is_finished, row.finished);
+    }
+}
+
+// Buying: the analytics number is the index plus four per epoch, the price is
+// paid, the city starts building; the last of an epoch starts its completion in
+// the same frame.
+TEST_F(ShopRun, BuyingPaysBuildsAndCompletesTheEpochWithItsLastConstruction)
+{
+    ASSERT_TRUE(EnterShop());
+    const struct {
+        const char* name;
+        std::uint32_t epoch;
+        std::uint32_t index;
+        bool others_bought;
+        std::string number;
+        bool completes;
+    } rows[] = {
+        { "the first of the first epoch", 0, 0, false, "0", false },
+        { "the fourth of the first epoch", 0, 3, false, "3", false },
+        { "the fourth of the third epoch, the last", 2, 3, true, "11", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Settled(CShopScene::ss_main));
+        User()._i_epoch = row.epoch;
+        if (row.others_bought)
+            BuyAllButLast();
+        const std::string id = Epochs().GetConstructionId(row.index);
+        ASSERT_FALSE(id.empty());
+        User().MarkConstructionPlanReseached(id);
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            User().IncreaseResource(type, 100000);
+        int before[RT_SCORE + 1] = {};
+        int price[RT_SCORE + 1] = {};
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type) {
+            before[type] = User().GetResource(type);
+            price[type] = Epochs().GetConstructionResAmount(row.index, type);
+        }
+        const std::size_t log_size = Log().size();
+        Shop().BuyConstruction(row.index);
+        EXPECT_TRUE(User().IsConstructionBought(id));
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            EXPECT_EQ(User().GetResource(type), before[type] - price[type]) << type;
+        const std::string entries = Log().substr(log_size);
+        EXPECT_NE(entries.find("Analytics: Buy contruction {construction=" + row.number + ", level="),
+            std::string::npos)
+            << entries;
+        const std::size_t at = entries.find(", level=");
+        ASSERT_NE(at, std::string::npos);
+        const std::string level = entries.substr(at + 8, entries.find(',', at + 8) - at - 8);
+        EXPECT_NE(entries.find("level-construction=" + level + "-" + row.number), std::string::npos)
+            << entries;
+        EXPECT_EQ(Shop().GetBottomPanel()->GetSlotState(static_cast<int>(row.index)),
+            CBottomShopPanel::SLOT_BOUGHT);
+        EXPECT_EQ(Shop().IsRunningCross(&CShopScene::CrossEpochComplete), row.completes);
+        // A second purchase of the same does nothing.
+        const int money = User().GetResource(RT_MONEY);
+        Shop().BuyConstruction(row.index);
+        EXPECT_EQ(User().GetResource(RT_MONEY), money);
+    }
+}
+
+// The epoch completion: fanfares, fireworks, a touch skips to the dialog, the
+// looping fanfare faded and then stopped, the epoch selector, the next epoch.
+TEST_F(ShopRun, AnEpochCompletesIntoTheNextWithTheFanfareStoppedOnceFaded)
+{
+    ASSERT_TRUE(EnterShop());
+    BuyAllButLast();
+    // The first building's trophy hint comes after a delay and is closed.
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    const std::uint32_t last = Epochs().GetConstructionsCount() - 1;
+    User().MarkConstructionPlanReseached(Epochs().GetConstructionId(last));
+    for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+        User().IncreaseResource(type, 100000);
+    Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_buy + static_cast<int>(last));
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Shop().IsRunningCross(&CShopScene::CrossEpochComplete)) << "in the frame of the purchase";
+    ASSERT_TRUE(RunUntil([&] { return Shop().GetStateRecord().GetCrossStep() == 3; }, k_crossing_frames))
+        << "step " << Shop().GetStateRecord().GetCrossStep() << ", upgrading " << Shop().IsCityUpgrading();
+    // A touch during the fireworks opens the dialog at once.
+    ASSERT_TRUE(Click(512, 400));
+    ASSERT_TRUE(RunUntil([&] { return Shop().GetEpochCompleteDialog()->IsOpen(); }, k_crossing_frames));
+    EXPECT_EQ(User()._i_epoch, 1u);
+    Shop().GetEpochCompleteDialog()->SetResult(2);
+    ASSERT_TRUE(
+        RunUntil([&] { return Shop().GetStateRecord().GetCrossStep() == 71; }, 3 * k_crossing_frames));
+    EXPECT_FALSE(Shop().GetFanfareChannel()) << "the looping fanfare was stopped and released";
+    Dialogs()._epoch_selector->SetResult(7);
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    EXPECT_FALSE(Shop().IsEpochFinished()) << "the next epoch's list";
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// A won adventure level leads to the shop; its next-level button to the next level.
+TEST_F(ShopRun, AWonAdventureLevelGoesToTheShopAndOnToTheNextLevel)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const std::uint32_t level = User().GetLevel(GM_ADVENTURE, BD_NONE);
+    ASSERT_TRUE(RunUntil([&] { return GameScene()->GetField()->IsFieldStable(); }, k_crossing_frames));
+    GameScene()->OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+    ASSERT_TRUE(RunUntilState(CGame::state_shop, k_crossing_frames));
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    EXPECT_EQ(User()._adv_cur_scene, AS_SHOP);
+    Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+    ASSERT_TRUE(
+        RunUntil([&] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; },
+            k_crossing_frames));
+    EXPECT_EQ(User().GetLevel(GM_ADVENTURE, BD_NONE), level + 1);
+}
+
+// A trophy's hint posted from the shop follows the game's rule: only a
+// confirmed post is rewarded; a failure, a cancel or no answer within the wait
+// leave the hint open for another choice.
+struct ShopPostCase {
+    const char* name;
+    std::vector<int> states;
+    bool rewarded;
+};
+
+class ShopTrophyPost : public ShopRun, public ::testing::WithParamInterface<ShopPostCase> { };
+
+TEST_P(ShopTrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
+{
+    const ShopPostCase& c = GetParam();
+    ASSERT_TRUE(EnterShop());
+    quarn::test::ScriptedWall wall;
+    wall.states = c.states;
+    Shop().SetSocialWall(&wall);
+    ASSERT_TRUE(RunUntil(
+        [&] { return Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty(); }));
+    keep_hints = true;
+    data::user_events->CheatStartEvent("TROPHY_FIRST_BUILDING");
+    ASSERT_TRUE(RunUntil([&] { return Shop().GetState() == CShopScene::ss_hint; }, k_crossing_frames));
+    const auto held = [this] {
+        return User().GetResource(RT_MONEY) + User().GetResource(RT_STUFF) + User().GetResource(RT_FOOD)
+            + User().GetResource(RT_SCORE);
+    };
+    const int before = held();
+    Shop().GetHintDialog()->SetResult(4);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Shop().IsRunningCross(&CShopScene::CrossHintToFacebook));
+    CFacebookRewardDialog& reward = *Dialogs()._facebook_reward;
+    if (c.rewarded) {
+        ASSERT_TRUE(RunUntil([&] { return reward.IsOpen(); }, k_crossing_frames));
+        EXPECT_EQ(Shop().GetHintDialog(), nullptr);
+        reward.SetResult(2);
+    } else {
+        ASSERT_TRUE(RunUntil([&] { return Shop().GetState() == CShopScene::ss_hint; }, 40 * 60));
+        EXPECT_TRUE(Shop().GetHintDialog()->IsOpen()) << "the hint stays for another choice";
+        EXPECT_FALSE(reward.IsOpen());
+        Shop().GetHintDialog()->SetResult(2);
+    }
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    EXPECT_EQ(held() > before, c.rewarded);
+    EXPECT_EQ(wall.posted.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopRun, ShopTrophyPost,
+    ::testing::Values(ShopPostCase { "posted", { 0, 3, 3, 5 }, true },
+        ShopPostCase { "login_failed", { 0, 1 }, false }, ShopPostCase { "cancelled", { 3, 4 }, false },
+        ShopPostCase { "logged_in_never_posted", { 2 }, false }),
+    [](const ::testing::TestParamInfo<ShopPostCase>& param) { return std::string(param.param.name); });
+
+// The city scene by entry: 1 and 2 leave on a press with their codes; an entry
+// outside 1-3 goes back at once, logged.
+TEST_F(ShopRun, TheCityLeavesByItsEntryAndRefusesAnUnknownOne)
+{
+    ASSERT_TRUE(StartToMenu());
+    const struct {
+        std::int32_t entry;
+        bool press;
+        std::int32_t code;
+        bool logged;
+    } rows[] = {
+        { 1, true, 1, false },
+        { 2, true, 2, false },
+        { 0, false, 1, true },
+        { 7, false, 1, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry);
+        const unsigned errors = Errors();
+        CCityScene& city = City();
+        city.SetEntryParameter(row.entry);
+        city.PreRun();
+        bool running = true;
+        for (int i = 0; i < k_crossing_frames && running; ++i) {
+            if (row.press && city.GetState() == CCityScene::cs_viewing)
+                city.OnEvent(CCityScene::k_event_press, {}, {});
+            running = city.Update(k_frame);
+        }
+        EXPECT_FALSE(running) << "the visit ends";
+        EXPECT_EQ(city.GetResult(), row.code);
+        city.PostRun();
+        EXPECT_EQ(Errors(), errors + (row.logged ? 1u : 0u));
+    }
+}
+
+} // namespace
