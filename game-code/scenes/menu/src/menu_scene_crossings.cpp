@@ -45,11 +45,11 @@
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 #include "velmora/widgets/analytics_utils.h"
-#include "velmora/widgets/cross_waits.h"
+#include "velmora/widgets/crossing_steps.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
-using namespace cross_waits;
+using namespace crossing_steps;
 
 namespace {
 
