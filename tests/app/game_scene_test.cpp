@@ -425,10 +425,20 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     ASSERT_TRUE(ClickAMove());
-    ASSERT_TRUE(Idle());
+    // The board can stand still between two falls: it is left once its text
+    // stays the same for a second of frames.
     std::string adventure;
     LevelPlayStatistics statistics;
-    ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+    int looks = 0;
+    for (std::string before; adventure.empty() || adventure != before; ++looks) {
+        ASSERT_LT(looks, 20) << "the board never stands still";
+        before = adventure;
+        ASSERT_TRUE(Idle());
+        for (int frame = 0; frame < 60; ++frame)
+            ASSERT_TRUE(Frame());
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+    }
     const std::uint32_t matches = Field().Statistics().n_matches;
     ASSERT_GT(matches, 0u);
 
