@@ -27,39 +27,17 @@
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 #include "velmora/widgets/analytics_utils.h"
+#include "velmora/widgets/crossing_steps.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
+using namespace crossing_steps;
 
 namespace {
 
 constexpr int k_dim_alpha = 135;
 constexpr int k_black = 255;
 const char* const k_city_file = "settings/scenes/city/city.xml";
-
-bool Opening(const AWidget* widget)
-{
-    return widget && widget->GetViewState() == view_opening;
-}
-
-bool Closing(const AWidget* widget)
-{
-    return widget && widget->GetViewState() == view_closing;
-}
-
-bool Done(const std::shared_ptr<CScreenFader>& fader)
-{
-    return !fader || fader->IsIdle();
-}
-
-int Take(AResultable* holder)
-{
-    if (!holder)
-        return 0;
-    const int code = holder->GetResult();
-    holder->ClearResult();
-    return code;
-}
 
 void LogLevelEvent(const char* name, std::map<std::string, std::string> parameters = {})
 {
