@@ -5,7 +5,10 @@
 // iteration times, finished with glFinish:
 //   scene  the game's update and its whole drawing (the frame the player sees);
 //   board  the same board alone: the background and the board drawn, the
-//          board's own update (the board-only frame of the board benchmark).
+//          board's own update (the board-only frame of the board benchmark);
+//   tally  the level won: the level-complete dialog counting over the dimmed
+//          board, its winders, bars, samples and emitters (compared with the
+//          board-alone frame of the first run).
 // The medians are reported with their ratio; the scene's panels, dialogs and
 // emitters should add at most a quarter to the board-only frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
@@ -29,6 +32,7 @@
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_level.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
 
 #include <GLES/gl.h>
@@ -133,6 +137,7 @@ struct Game {
 };
 
 std::unique_ptr<Game> g_game;
+double g_board_ms = 0.0; // the board-alone median of the scene frame
 
 void BM_SceneFrame(benchmark::State& state)
 {
@@ -172,10 +177,61 @@ void BM_SceneFrame(benchmark::State& state)
     }
     const double scene = scene_clock.Median();
     const double board = board_clock.Median();
+    g_board_ms = board;
     state.counters["scene ms"] = scene;
     state.counters["board ms"] = board;
     state.counters["ratio"] = board > 0.0 ? scene / board : 0.0;
     state.counters["within"] = board > 0.0 && scene <= board * k_share ? 1.0 : 0.0;
+}
+
+// The tally counts for some seconds; frames outside its counting (the win,
+// the dialog opening, the start delay, a reopening once it has ended) run
+// untimed.
+void BM_TallyFrame(benchmark::State& state)
+{
+    if (!g_game)
+        g_game = std::make_unique<Game>();
+    Game& game = *g_game;
+    CGameScene* scene = game.Scene();
+    if (game.game->GetState() != CGame::state_game || !scene->GetAdventureLevelCompleteDialog()) {
+        state.SkipWithError("the game scene did not start");
+        return;
+    }
+    CAdventureLevelCompleteDialog& tally = *scene->GetAdventureLevelCompleteDialog();
+    const auto counting = [&] { return tally.IsOpen() && tally.IsStarted() && !tally.IsFinished(); };
+    const auto render = [&] {
+        kernel::graphics->BeginScene({});
+        kernel::graphics->Clear(0, clear_color | clear_depth);
+        game.game->Render();
+        kernel::graphics->EndScene();
+    };
+    // Won by the debug key, on until the tally counts.
+    scene->OnEvent(CGameScene::k_event_debug_key, core::param(0x43), core::param(0));
+    FrameClock clock;
+    for (auto _ : state) {
+        for (int i = 0; i < 3000 && !counting(); ++i) {
+            if (tally.IsOpen() && tally.IsFinished()) {
+                tally.InstantClose();
+                tally.Open(scene->GetField()->Statistics());
+            }
+            game.Update();
+            render();
+        }
+        if (!counting()) {
+            state.SkipWithError("the tally did not count");
+            return;
+        }
+        clock.Start();
+        game.Update();
+        render();
+        glFinish();
+        clock.Stop();
+    }
+    const double tally_ms = clock.Median();
+    state.counters["scene ms"] = tally_ms;
+    state.counters["board ms"] = g_board_ms;
+    state.counters["ratio"] = g_board_ms > 0.0 ? tally_ms / g_board_ms : 0.0;
+    state.counters["within"] = g_board_ms > 0.0 && tally_ms <= g_board_ms * k_share ? 1.0 : 0.0;
 }
 
 class SceneReporter : public CollectingReporter {
@@ -197,6 +253,11 @@ int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
     benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)
+        ->MinWarmUpTime(0.5)
+        ->MinTime(3.0)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("tally_frame", BM_TallyFrame)
         ->MinWarmUpTime(0.5)
         ->MinTime(3.0)
         ->UseRealTime()

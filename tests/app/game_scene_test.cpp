@@ -31,6 +31,15 @@
 #include "velmora/scenes/common/panels/tourney_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_cup_gain_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_try_again_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_level_fail_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
@@ -528,7 +537,8 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
 
 // Played to its result by clicks on cells: the time runs out (a lost level
 // is played again) and then a won one goes on to the mode's next level (the
-// adventure's through the shop).
+// adventure's through the shop, the tourney's played again). The mode's
+// result dialogs are answered as they open, each with its way to play on.
 TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
 {
     const struct {
@@ -541,6 +551,29 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
             [](AGameTopPanel* p) { return dynamic_cast<CTourneyTopPanel*>(p); } },
         { "ID_PLAY_BLITZ", GM_BLITZ, [](AGameTopPanel* p) { return dynamic_cast<CBlitzTopPanel*>(p); } },
         { "ID_PLAY_EXTRAS", GM_EXTRAS, [](AGameTopPanel* p) { return dynamic_cast<CExtrasTopPanel*>(p); } },
+    };
+    const auto play_on = [this] {
+        const std::pair<quarn::CGuiDialogEx*, int> answers[] = {
+            { Scene().GetAdventureLevelCompleteDialog().get(), 2 },
+            { Scene().GetAdventureLivesLeftDialog().get(), 2 },
+            { Scene().GetAdventureBuyExtraTimeDialog().get(), 3 },
+            { Scene().GetTourneyLevelCompleteDialog().get(), 5 },
+            { Scene().GetTourneyLevelFailDialog().get(), 5 },
+            { Scene().GetBlitzCupGainDialog().get(), 2 },
+            { Scene().GetBlitzGameOverDialog().get(), 5 },
+            { Scene().GetExtrasLevelCompleteDialog().get(), 2 },
+            { Scene().GetExtrasTryAgainDialog().get(), 2 },
+        };
+        for (const auto& [dialog, code] : answers) {
+            if (dialog && dialog->GetViewState() == quarn::view_open && dialog->GetResult() == 0)
+                dialog->SetResult(code);
+        }
+    };
+    const std::function<void()> close_hints_only = on_frame;
+    on_frame = [&] {
+        close_hints_only();
+        if (game->GetState() == CGame::state_game && GameScene())
+            play_on();
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& mode : modes) {
@@ -562,10 +595,11 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
         Scene()._cur_level->play_timer._time_left = 3.0f;
         ASSERT_TRUE(ClickAMove());
         ASSERT_TRUE(RunUntil([&] {
-            return Scene().IsRunningCross(&CGameScene::CrossAdventureLevelFail)
-                || Scene().IsRunningCross(&CGameScene::CrossTourneyLevelFail)
-                || Scene().IsRunningCross(&CGameScene::CrossBlitzLevelFail)
-                || Scene().IsRunningCross(&CGameScene::CrossExtrasLevelFail);
+            return Scene().IsRunningCross(&CGameScene::CrossAdventureLifeLost)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToAdventureBuyExtraTime)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToTourneyLevelFail)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToBlitzOver)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToExtrasTryAgain);
         }));
         ASSERT_TRUE(Settled(gss_game));
         EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level) << "a lost level is played again";
@@ -599,11 +633,7 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
                 k_crossing_frames));
         }
         ASSERT_TRUE(Settled(gss_game));
-        if (mode.mode == GM_TOURNEY)
-            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE),
-                level % data::game::common->GetLevelsCount(GM_TOURNEY) + 1);
-        else
-            EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), level + 1);
+        EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), mode.mode == GM_TOURNEY ? level : level + 1);
         EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
     }
     EXPECT_EQ(Errors(), _engine_problems);

@@ -125,4 +125,18 @@ public:
     std::string GetAppVersion() override { return "1.0"; }
 };
 
+// The same, recording each analytics event as one line: the name, then
+// "key=value" for each parameter in key order.
+class AnalyticsIos : public RecordingIos {
+public:
+    using RecordingIos::AnalyticsLogEvent;
+    void AnalyticsLogEvent(const char* name, const string_map& parameters) override
+    {
+        std::string line = name;
+        for (const auto& [key, value] : parameters)
+            line += " " + key + "=" + value;
+        calls.push_back(line);
+    }
+};
+
 } // namespace quarn::test

@@ -16,18 +16,6 @@
 
 namespace quarn::test {
 
-class AnalyticsIos : public RecordingIos {
-public:
-    using RecordingIos::AnalyticsLogEvent;
-    void AnalyticsLogEvent(const char* name, const string_map& parameters) override
-    {
-        std::string line = name;
-        for (const auto& [key, value] : parameters)
-            line += " " + key + "=" + value;
-        calls.push_back(line);
-    }
-};
-
 class PuzzleCalls : public IPuzzleListener {
 public:
     void OnPuzzleSolved() override { calls.push_back("solved"); }

@@ -939,6 +939,10 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
         data::user_events->SkipTutorial();
     if (decision.completion_pending)
         _completion_pending = true;
+    if (decision.crossing == GameCrossing::adventure_buy_extra_time && _adventure_buy_extra_time)
+        _adventure_buy_extra_time->Init(
+            data::game::adventure.avail() ? data::game::adventure->_extra_time : 0.0f, input.extra_time_price,
+            decision.extra_time_resource);
     RequestCross(decision.crossing);
     if (decision.glare_trophy_button && _state.GetState() == gss_game && _common_dialogs
         && _common_dialogs->_top_panel)
@@ -958,7 +962,6 @@ void CGameScene::DoRenderAfterWidgets()
 
 void CGameScene::RequestCross(GameCrossing crossing)
 {
-    const int mode = _cur_level ? _cur_level->mode : GM_NONE;
     switch (crossing) {
     case GameCrossing::none:
         return;
@@ -991,17 +994,18 @@ void CGameScene::RequestCross(GameCrossing crossing)
     case GameCrossing::prepare_level_completion:
         return RequestCross(&CGameScene::CrossPrepareLevelCompletion);
     case GameCrossing::adventure_buy_extra_time:
+        return RequestCross(&CGameScene::CrossGameToAdventureBuyExtraTime);
     case GameCrossing::adventure_game_fail:
+        return RequestCross(&CGameScene::CrossAdventureGameFail);
     case GameCrossing::adventure_life_lost:
-        return RequestCross(&CGameScene::CrossAdventureLevelFail);
+        return RequestCross(&CGameScene::CrossAdventureLifeLost);
     case GameCrossing::tourney_level_fail:
-        return RequestCross(&CGameScene::CrossTourneyLevelFail);
+        return RequestCross(&CGameScene::CrossGameToTourneyLevelFail);
     case GameCrossing::blitz_over:
-        return RequestCross(&CGameScene::CrossBlitzLevelFail);
+        return RequestCross(&CGameScene::CrossGameToBlitzOver);
     case GameCrossing::extras_try_again:
-        return RequestCross(&CGameScene::CrossExtrasLevelFail);
+        return RequestCross(&CGameScene::CrossGameToExtrasTryAgain);
     }
-    (void)mode;
 }
 
 void CGameScene::RequestCross(Cross cross)

@@ -3,6 +3,7 @@
 #include "quarn/core/app_time.h"
 #include "quarn/core/delay_timer.h"
 #include "quarn/gui/scene.h"
+#include "quarn/kernel/channel.h"
 #include "quarn/systems/observer.h"
 #include "velmora/board/gamefield/game_field_scene.h"
 #include "velmora/model/depots/hint_target.h"
@@ -41,6 +42,7 @@ class CExtrasLevelCompleteDialog;
 class CExtrasTryAgainDialog;
 class CFlyingChipsWidget;
 class CGameField;
+class CLevelResultDialog;
 class CScreenFader;
 class CSocialPost;
 class CTimeGamePanel;
@@ -165,17 +167,71 @@ public:
     void CrossGameToHint();
     void CrossHintToGame();
     void CrossHintToFacebook();
+    // A won level: recorded in the player and the charts, then the mode's
+    // result dialog and the next level, the same one again, the shop or the menu.
     void CrossPrepareLevelCompletion();
-    // A level's outcome by mode. Until the mode dialogs run them, a won level
-    // goes on to the next of its mode and a lost one is played again.
-    void CrossAdventureLevelComplete();
-    void CrossAdventureLevelFail();
-    void CrossTourneyLevelComplete();
-    void CrossTourneyLevelFail();
-    void CrossBlitzLevelComplete();
-    void CrossBlitzLevelFail();
-    void CrossExtrasLevelComplete();
-    void CrossExtrasLevelFail();
+    void CrossGameToAdventureLevelComplete();
+    void CrossAdventureLevelCompleteToShop();
+    void CrossAdventureLevelCompleteToNextLevel();
+    void CrossGameToTourneyLevelComplete();
+    void CrossGameToBlitzNextLevel();
+    void CrossGameToExtrasLevelComplete();
+    void CrossExtrasLevelCompleteToNextLevel();
+    void CrossExtrasLevelCompleteToExtrasComplete();
+    // A level whose time ran out: bought time, a lost life, the game's end or
+    // a second chance in the adventure; replay or leave in the other modes.
+    void CrossGameToAdventureBuyExtraTime();
+    void CrossAdventureBuyExtraTimeToGame();
+    void CrossAdventureBuyExtraTimeToLostLife();
+    void CrossAdventureLifeLost();
+    void CrossAdventureGameFail();
+    void CrossGameToTourneyLevelFail();
+    void CrossGameToBlitzOver();
+    void CrossGameToExtrasTryAgain();
+
+    // The current mode's dialogs; empty in another mode.
+    const std::shared_ptr<CAdventureLevelCompleteDialog>& GetAdventureLevelCompleteDialog() const
+    {
+        return _adventure_level_complete;
+    }
+    const std::shared_ptr<CAdventureLivesLeftDialog>& GetAdventureLivesLeftDialog() const
+    {
+        return _adventure_lives_left;
+    }
+    const std::shared_ptr<CAdventureBuyExtraTimeDialog>& GetAdventureBuyExtraTimeDialog() const
+    {
+        return _adventure_buy_extra_time;
+    }
+    const std::shared_ptr<CAdventureMisericordeDialog>& GetAdventureMisericordeDialog() const
+    {
+        return _adventure_misericorde;
+    }
+    const std::shared_ptr<CAdventureGameOverDialog>& GetAdventureGameOverDialog() const
+    {
+        return _adventure_game_over;
+    }
+    const std::shared_ptr<CTourneyLevelFailDialog>& GetTourneyLevelFailDialog() const
+    {
+        return _tourney_level_fail;
+    }
+    const std::shared_ptr<CTourneyLevelCompleteDialog>& GetTourneyLevelCompleteDialog() const
+    {
+        return _tourney_level_complete;
+    }
+    const std::shared_ptr<CBlitzGameOverDialog>& GetBlitzGameOverDialog() const { return _blitz_game_over; }
+    const std::shared_ptr<CBlitzCupGainDialog>& GetBlitzCupGainDialog() const { return _blitz_cup_gain; }
+    const std::shared_ptr<CExtrasTryAgainDialog>& GetExtrasTryAgainDialog() const
+    {
+        return _extras_try_again;
+    }
+    const std::shared_ptr<CExtrasLevelCompleteDialog>& GetExtrasLevelCompleteDialog() const
+    {
+        return _extras_level_complete;
+    }
+    const std::shared_ptr<CExtrasGameCompleteDialog>& GetExtrasGameCompleteDialog() const
+    {
+        return _extras_game_complete;
+    }
 
     // The five records but the tourney's, then the hints. Writing first lets
     // the board save the level on screen; reading leaves no current record.
@@ -230,8 +286,25 @@ private:
     void ClearBoardEffects();
     quarn::CGuiDialogEx* PauseDialog() const;
     void ProcessDebugKey(const quarn::core::param& first, const quarn::core::param& second);
-    // The stand-in outcome: fade out, the next level (or the same one), fade in.
-    void StandInNextLevel(bool won);
+    bool PanelsClosing() const;
+    // The adventure data's level-complete sample on the scene's channel; it has
+    // finished when no channel was had or the channel stopped.
+    void PlayLevelCompleteSample();
+    bool LevelCompleteSampleFinished();
+    // The mode's level again after a result: a fresh board in a fresh
+    // background with the player's music, the profile saved.
+    void SetUpNextLevel(bool renew_media);
+    // The steps every outcome ends with once the board is set up and the
+    // screen faded back: the board opens, then the panels, then play.
+    void ReopenBoardAndPanels(int open_step);
+    // Steps 0 to 2 of a won level: the panels close under the level-complete
+    // sample, then the board, then the result dialog opens over the dimming.
+    void ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme);
+    // From the result dialog to the mode's next level.
+    void ResultToNextLevel(CLevelResultDialog* dialog, bool renew_media);
+    // The board closes under the dimming, the level starts afresh behind the
+    // dialog (a life taken first when asked), and play resumes once answered.
+    void RestartBehindDialog(quarn::CGuiDialogEx* dialog, bool lose_life);
 
     StateRecord _state { this };
     Cross _running_cross = nullptr;
@@ -277,7 +350,7 @@ private:
     ISocialWall* _social_wall = nullptr;
     std::unique_ptr<CSocialPost> _social_post;
     bool _completion_pending = false;
-    bool _won_level = false; // the stand-in outcome's
+    quarn::channel_handle _level_complete_channel;
     quarn::core::delay_timer<quarn::app_time> _panel_delay;
     float _panel_delay_seconds = 0.0f;
     bool _inited = false;

@@ -1,0 +1,568 @@
+// A level's result in each mode on the headless game: won by the debug key,
+// lost by its clock running out, the mode's dialogs answered in turn as they
+// come. Each row is the mode, the result and what branches it (lives, money,
+// epochs built, the last level, a cup, extras to build); it checks the dialogs
+// in the order shown, where play goes on or which scene follows, the player
+// and charts, every profile save (the stored image equals the game in memory
+// at that moment) and the analytics events.
+#include "game_stepper.h"
+#include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/kernel/log.h"
+#include "quarn/registry/os.h"
+#include "recording_ios.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_adventure.h"
+#include "velmora/model/depots/game_data_blitz.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_cup_gain_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_game_over_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_game_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_try_again_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_level_fail_dialog.h"
+#include "velmora/widgets/screen_fader.h"
+
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::test::AnalyticsIos;
+using quarn::test::GameStepper;
+using quarn::test::LentSlot;
+
+constexpr int k_frames = 1500;
+constexpr int k_key_f8 = 0x42;
+constexpr int k_key_f9 = 0x43;
+
+enum class Dialog {
+    tally,
+    buy_time,
+    lives,
+    second_chance,
+    game_over,
+    tourney_complete,
+    tourney_fail,
+    cup,
+    blitz_over,
+    extras_complete,
+    try_again,
+    extras_done,
+    count
+};
+
+const char* const k_dialog_names[] = { "tally", "buy time", "lives", "second chance", "game over",
+    "tourney complete", "tourney fail", "cup", "blitz over", "extras complete", "try again", "extras done" };
+
+quarn::CGuiDialogEx* DialogOf(const CGameScene& scene, Dialog dialog)
+{
+    switch (dialog) {
+    case Dialog::tally:
+        return scene.GetAdventureLevelCompleteDialog().get();
+    case Dialog::buy_time:
+        return scene.GetAdventureBuyExtraTimeDialog().get();
+    case Dialog::lives:
+        return scene.GetAdventureLivesLeftDialog().get();
+    case Dialog::second_chance:
+        return scene.GetAdventureMisericordeDialog().get();
+    case Dialog::game_over:
+        return scene.GetAdventureGameOverDialog().get();
+    case Dialog::tourney_complete:
+        return scene.GetTourneyLevelCompleteDialog().get();
+    case Dialog::tourney_fail:
+        return scene.GetTourneyLevelFailDialog().get();
+    case Dialog::cup:
+        return scene.GetBlitzCupGainDialog().get();
+    case Dialog::blitz_over:
+        return scene.GetBlitzGameOverDialog().get();
+    case Dialog::extras_complete:
+        return scene.GetExtrasLevelCompleteDialog().get();
+    case Dialog::try_again:
+        return scene.GetExtrasTryAgainDialog().get();
+    case Dialog::extras_done:
+        return scene.GetExtrasGameCompleteDialog().get();
+    default:
+        return nullptr;
+    }
+}
+
+std::string Names(const std::vector<Dialog>& dialogs)
+{
+    std::string text;
+    for (const Dialog dialog : dialogs)
+        text += (text.empty() ? "" : ", ") + std::string(k_dialog_names[static_cast<int>(dialog)]);
+    return text;
+}
+
+void SetAmount(ResourceType type, int amount)
+{
+    data::user->IncreaseResource(type, amount - data::user->GetResource(type));
+}
+
+void BuildAllEpochs(CUser& user)
+{
+    user._i_epoch = data::shop::epochs->GetEpochsCount();
+}
+
+// Too poor for any extra time, with these lives, the city built or not.
+std::function<void(CUser&)> Broke(int lives, bool city_built)
+{
+    return [lives, city_built](CUser& user) {
+        if (city_built)
+            BuildAllEpochs(user);
+        SetAmount(RT_MONEY, 0);
+        SetAmount(RT_STUFF, 0);
+        SetAmount(RT_FOOD, 0);
+        SetAmount(RT_LIVES, lives);
+    };
+}
+
+// The blitz run's wins one short of the first count that does (or does not) win a cup.
+void OneWinShortOfCup(CUser& user, bool cup)
+{
+    std::uint32_t wins = 1;
+    while (data::game::blitz->IsWinWithCup(wins) != cup)
+        ++wins;
+    user._blz_data[user._blz_difficulty].n_wins = wins - 1;
+}
+
+const CUser::BlitzData& BlitzRun(const CUser& user)
+{
+    return user._blz_data[user._blz_difficulty];
+}
+
+// What the player held when the result came.
+struct Before {
+    std::uint32_t level = 0;
+    int money = 0;
+    int lives = 0;
+    std::uint32_t blitz_wins = 0;
+};
+
+struct Reply {
+    Dialog dialog;
+    int code;
+};
+
+class Outcome;
+
+struct OutcomeRow {
+    const char* name;
+    const char* button; // the menu's play button of the mode
+    std::function<void(CUser&)> arrange;
+    bool won; // else the level's clock runs out
+    std::vector<Reply> replies; // every dialog shown, in order, and its answer
+    CGame::StateType end; // state_game: play goes on in the scene
+    int saves;
+    std::vector<std::string> events; // in this order, among the others
+    std::function<void(Outcome&, const Before&)> check;
+};
+
+void PrintTo(const OutcomeRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Outcome : public GameStepper, public ::testing::WithParamInterface<OutcomeRow> {
+public:
+    void SetUp() override
+    {
+        GameStepper::SetUp();
+        on_frame = [this] { Watch(); };
+    }
+    void TearDown() override
+    {
+        _ios.reset();
+        GameStepper::TearDown();
+    }
+
+    CGameScene& Scene() { return *GameScene(); }
+    CGameField& Field() { return *Scene().GetField(); }
+    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+
+    // A named player, so that the crossings' saves are kept, and the device
+    // services recording the analytics.
+    bool StartWithPlayer()
+    {
+        if (!StartToMenu() || !data::profiles->AddUser("Ann", false) || !data::profiles->SetCurUser("Ann"))
+            return false;
+        _ios = std::make_unique<LentSlot<quarn::os::layer, quarn::IOsIOS>>(quarn::os::ios, &ios);
+        return true;
+    }
+    // Into the mode until the level plays with its first hints read.
+    bool Play(const char* button)
+    {
+        return PlayFromMenu(button) && RunUntil([this] {
+            return Scene().GetState() == gss_game && Scene()._hints_to_show.empty()
+                && Field().IsFieldStable();
+        });
+    }
+    void Win() { Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(k_key_f9), {}); }
+    // No last chance in blitz: it would add the time back.
+    void Lose()
+    {
+        data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
+        Scene()._cur_level->play_timer._time_left = 0.2f;
+    }
+    // From the result through the answered dialogs to where the row ends.
+    bool Resolve(CGame::StateType end)
+    {
+        if (!RunUntil([this] { return Scene().GetState() == gss_cross; }, k_frames))
+            return false;
+        if (end != CGame::state_game)
+            return RunUntilState(end, k_frames);
+        return RunUntil(
+            [this] {
+                return game->GetState() == CGame::state_game && Scene().GetState() == gss_game
+                    && _next_reply == _replies.size();
+            },
+            k_frames);
+    }
+    void Expect(const std::vector<Reply>& replies)
+    {
+        _replies = replies;
+        _next_reply = 0;
+        shown.clear();
+        saves = 0;
+        saves_in_memory = 0;
+        _image = StoredImage();
+        _watching = true;
+    }
+    std::string StoredImage() const
+    {
+        for (const CUserProfiles::Profile& profile : data::profiles->GetProfiles()) {
+            if (profile.name == data::profiles->GetCurUser())
+                return std::string(profile.data.begin(), profile.data.end());
+        }
+        return {};
+    }
+    // The game saved again now, as its image: equal to a stored one when that
+    // one holds the game as it is.
+    std::string ImageInMemory()
+    {
+        data::profiles->SaveCurUser();
+        return StoredImage();
+    }
+
+    AnalyticsIos ios;
+    std::vector<Dialog> shown;
+    int saves = 0;
+    int saves_in_memory = 0;
+
+private:
+    void Watch()
+    {
+        CGameScene* scene = GameScene();
+        if (!scene)
+            return;
+        if (!_watching) {
+            if (game->GetState() == CGame::state_game && scene->GetState() == gss_hint
+                && scene->GetHintDialog())
+                scene->GetHintDialog()->SetResult(2);
+            return;
+        }
+        // The frame that leaves the scene still counts: the last save comes in it.
+        if (game->GetState() != CGame::state_game) {
+            _watching = false;
+            CountSave();
+            return;
+        }
+        if (scene->GetState() == gss_hint && scene->GetHintDialog())
+            scene->GetHintDialog()->SetResult(2);
+        for (int i = 0; i < static_cast<int>(Dialog::count); ++i) {
+            quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<Dialog>(i));
+            const bool open = dialog && dialog->GetViewState() != quarn::view_closed;
+            if (open && !_open[i])
+                shown.push_back(static_cast<Dialog>(i));
+            _open[i] = open;
+            if (dialog && dialog->GetViewState() == quarn::view_open && _next_reply < _replies.size()
+                && _replies[_next_reply].dialog == static_cast<Dialog>(i))
+                dialog->SetResult(_replies[_next_reply++].code);
+        }
+        CountSave();
+    }
+    void CountSave()
+    {
+        const std::string image = StoredImage();
+        if (image == _image)
+            return;
+        _image = image;
+        ++saves;
+        if (ImageInMemory() == image)
+            ++saves_in_memory;
+    }
+
+    std::unique_ptr<LentSlot<quarn::os::layer, quarn::IOsIOS>> _ios;
+    std::vector<Reply> _replies;
+    std::size_t _next_reply = 0;
+    bool _open[static_cast<int>(Dialog::count)] = {};
+    bool _watching = false;
+    std::string _image;
+};
+
+TEST_P(Outcome, LeadsThroughTheModesDialogsToItsEnd)
+{
+    const OutcomeRow& row = GetParam();
+    ASSERT_TRUE(StartWithPlayer());
+    ASSERT_TRUE(Play(row.button));
+    CUser& user = *data::user;
+    if (row.arrange)
+        row.arrange(user);
+    Before before;
+    before.level = user.GetLevel(user.GetGameMode(), BD_NONE);
+    before.money = user.GetResource(RT_MONEY);
+    before.lives = user.GetResource(RT_LIVES);
+    before.blitz_wins = user.GetGameMode() == GM_BLITZ ? BlitzRun(user).n_wins : 0;
+    const unsigned errors = Errors();
+    Expect(row.replies);
+    ios.calls.clear();
+    if (row.won)
+        Win();
+    else
+        Lose();
+    ASSERT_TRUE(Resolve(row.end)) << "shown: " << Names(shown);
+
+    std::vector<Dialog> expected;
+    for (const Reply& reply : row.replies)
+        expected.push_back(reply.dialog);
+    EXPECT_EQ(Names(shown), Names(expected));
+    EXPECT_EQ(saves, row.saves);
+    EXPECT_EQ(saves_in_memory, saves) << "each save holds the game as it was then";
+    std::size_t at = 0;
+    for (const std::string& call : ios.calls) {
+        if (at < row.events.size() && call.compare(0, row.events[at].size(), row.events[at]) == 0)
+            ++at;
+    }
+    EXPECT_EQ(at, row.events.size()) << "missing: " << (at < row.events.size() ? row.events[at] : "");
+    if (row.end == CGame::state_game) {
+        EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
+        EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+        EXPECT_TRUE(Field().IsOpen());
+        EXPECT_TRUE(user.HasPlayingLevel(user.GetGameMode(), BD_NONE));
+    }
+    if (row.check)
+        row.check(*this, before);
+    EXPECT_EQ(Errors(), errors);
+}
+
+const std::vector<std::string> k_won { "LevelFinished" };
+
+const OutcomeRow k_rows[] = {
+    // Adventure, won.
+    { "adventure won before every epoch is built goes to the shop", "ID_PLAY", nullptr, true,
+        { { Dialog::tally, 2 } }, CGame::state_shop, 1, k_won,
+        [](Outcome&, const Before& before) {
+            const CUser& user = *data::user;
+            EXPECT_EQ(user._adv_cur_scene, AS_SHOP);
+            EXPECT_FALSE(user.HasPlayingLevel(GM_ADVENTURE, BD_NONE));
+            EXPECT_EQ(user.GetLevel(GM_ADVENTURE, BD_NONE), before.level) << "the shop leads on";
+            EXPECT_GE(data::hiscores->GetAdventureRecord(before.level).time, 0.0f);
+            EXPECT_EQ(user._adv_n_completed_levels, before.level);
+        } },
+    { "adventure won with every epoch built plays the next level", "ID_PLAY", BuildAllEpochs, true,
+        { { Dialog::tally, 2 } }, CGame::state_game, 1, k_won,
+        [](Outcome&, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), before.level + 1);
+        } },
+    { "the last adventure level won with every epoch built goes to the shop", "ID_PLAY",
+        [](CUser& user) {
+            BuildAllEpochs(user);
+            user._adv_level = data::game::common->GetLevelsCount(GM_ADVENTURE);
+        },
+        true, { { Dialog::tally, 2 } }, CGame::state_shop, 1, k_won, nullptr },
+    // Adventure, lost.
+    { "adventure time bought continues the same board", "ID_PLAY",
+        [](CUser&) {
+            SetAmount(RT_MONEY, 5000);
+            SetAmount(RT_STUFF, 0);
+            SetAmount(RT_FOOD, 0);
+        },
+        false, { { Dialog::buy_time, 2 } }, CGame::state_game, 0,
+        { "Level timeout level=Adventure-1", "Extra time bought level=1" },
+        [](Outcome& run, const Before& before) {
+            const int price = data::game::adventure->GetExtraTimePrice(before.level, 1);
+            EXPECT_EQ(data::user->GetResource(RT_MONEY), before.money - price);
+            EXPECT_EQ(run.Field().Statistics().n_extra_time_used, 1);
+            EXPECT_GT(run.Scene()._cur_level->play_timer._time_left, 1.0f);
+            EXPECT_EQ(data::user->GetResource(RT_LIVES), before.lives);
+        } },
+    { "adventure time declined with lives left loses one", "ID_PLAY",
+        [](CUser&) {
+            SetAmount(RT_MONEY, 5000);
+            SetAmount(RT_LIVES, 3);
+        },
+        false, { { Dialog::buy_time, 3 }, { Dialog::lives, 2 } }, CGame::state_game, 0,
+        { "Level timeout", "Refused to buy time level=1" },
+        [](Outcome& run, const Before& before) {
+            EXPECT_EQ(data::user->GetResource(RT_LIVES), 2);
+            EXPECT_EQ(data::user->GetResource(RT_MONEY), before.money) << "nothing paid";
+            EXPECT_EQ(run.Field().Statistics().n_lives_loss, 1) << "a fresh board counting the life";
+            EXPECT_GT(run.Scene()._cur_level->play_timer._time_left, 1.0f);
+        } },
+    { "adventure time declined with the last life ends the game", "ID_PLAY",
+        [](CUser&) {
+            SetAmount(RT_MONEY, 5000);
+            SetAmount(RT_LIVES, 1);
+        },
+        false, { { Dialog::buy_time, 3 }, { Dialog::game_over, 2 } }, CGame::state_menu, 0,
+        { "Level timeout", "Refused to buy time" },
+        [](Outcome&, const Before&) {
+            EXPECT_TRUE(data::user->_adv_is_finished);
+            EXPECT_FALSE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));
+        } },
+    { "adventure lost without the price loses a life", "ID_PLAY", Broke(2, false), false,
+        { { Dialog::lives, 2 } }, CGame::state_game, 0, { "Level timeout", "Lost life level=Adventure-1" },
+        [](Outcome&, const Before&) { EXPECT_EQ(data::user->GetResource(RT_LIVES), 1); } },
+    { "adventure lost on the last life is game over", "ID_PLAY", Broke(1, false), false,
+        { { Dialog::game_over, 2 } }, CGame::state_menu, 0, { "Level timeout", "Game failed" },
+        [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_adv_is_finished); } },
+    { "the second chance after every epoch refills the lives", "ID_PLAY", Broke(1, true), false,
+        { { Dialog::second_chance, 2 } }, CGame::state_game, 0, { "Level timeout", "Game failed" },
+        [](Outcome&, const Before&) {
+            EXPECT_EQ(data::user->GetResource(RT_LIVES), data::game::common->_start_lives);
+            EXPECT_FALSE(data::user->_adv_is_finished);
+        } },
+    { "the second chance declined ends the game", "ID_PLAY", Broke(1, true), false,
+        { { Dialog::second_chance, 3 } }, CGame::state_menu, 0, { "Game failed" },
+        [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_adv_is_finished); } },
+    // Tourney.
+    { "tourney won and replayed", "ID_PLAY_TOURNEY", nullptr, true, { { Dialog::tourney_complete, 5 } },
+        CGame::state_game, 0, k_won,
+        [](Outcome&, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), before.level);
+            const std::vector<UserTime>& chart = data::hiscores->GetTourneyRecords(before.level);
+            EXPECT_LT(data::hiscores->GetCurUserPos(chart), chart.size()) << "the run is in the chart";
+        } },
+    { "tourney won and left for the menu logs the best entry's medal", "ID_PLAY_TOURNEY", nullptr, true,
+        { { Dialog::tourney_complete, 4 } }, CGame::state_menu, 0, { "LevelFinished", "TourneyFinished" },
+        [](Outcome& run, const Before&) {
+            EXPECT_FALSE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
+            bool medal = false;
+            for (const std::string& call : run.ios.calls)
+                medal
+                    |= call.rfind("TourneyFinished", 0) == 0 && call.find("result=Gold") != std::string::npos;
+            EXPECT_TRUE(medal) << "a run of seconds takes the gold";
+        } },
+    { "tourney lost and replayed", "ID_PLAY_TOURNEY", nullptr, false, { { Dialog::tourney_fail, 5 } },
+        CGame::state_game, 0, {},
+        [](Outcome& run, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), before.level);
+            EXPECT_GT(run.Scene()._cur_level->play_timer._time_left, 1.0f) << "on a fresh clock";
+        } },
+    { "tourney lost and left for the menu", "ID_PLAY_TOURNEY", nullptr, false,
+        { { Dialog::tourney_fail, 4 } }, CGame::state_menu, 0,
+        { "TourneyFinished level=Tourney-1 result=Fail" }, nullptr },
+    // Blitz.
+    { "blitz won to a first cup shows it", "ID_PLAY_BLITZ", [](CUser& user) { OneWinShortOfCup(user, true); },
+        true, { { Dialog::cup, 2 } }, CGame::state_game, 1, { "LevelFinished", "BlitzLevel" },
+        [](Outcome&, const Before& before) {
+            EXPECT_EQ(BlitzRun(*data::user).n_wins, before.blitz_wins + 1);
+            EXPECT_EQ(data::user->GetLevel(GM_BLITZ, BD_NONE), before.level + 1);
+        } },
+    { "blitz won to a cup the chart already holds goes on", "ID_PLAY_BLITZ",
+        [](CUser& user) {
+            OneWinShortOfCup(user, true);
+            data::hiscores->AddBlitzRecord(user._blz_difficulty, BlitzRun(user).n_wins + 1, 0);
+        },
+        true, {}, CGame::state_game, 1, { "BlitzLevel" },
+        [](Outcome&, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_BLITZ, BD_NONE), before.level + 1);
+        } },
+    { "blitz won without a cup goes on", "ID_PLAY_BLITZ", [](CUser& user) { OneWinShortOfCup(user, false); },
+        true, {}, CGame::state_game, 1, { "BlitzLevel" }, nullptr },
+    { "blitz over played again from the save point", "ID_PLAY_BLITZ",
+        [](CUser& user) { user._blz_data[user._blz_difficulty].n_wins = 12; }, false,
+        { { Dialog::blitz_over, 5 } }, CGame::state_game, 0,
+        { "BlitzFinished EasyLevel=12 HardLevel=0 NormalLevel=0 Wins=-/-/- level=Blitz-" },
+        [](Outcome& run, const Before&) {
+            const CUser::BlitzData& blitz = BlitzRun(*data::user);
+            EXPECT_EQ(blitz.level, blitz.start_level);
+            EXPECT_EQ(run.Scene()._cur_level->play_timer._slow_time_left, 0.0f) << "no slow start";
+            const std::vector<UserBlitzResult>& chart = data::hiscores->GetBlitzRecords(BD_EASY);
+            const std::uint32_t pos = data::hiscores->GetCurUserPos(chart);
+            ASSERT_LT(pos, chart.size());
+            EXPECT_EQ(chart[pos].n_wins, 12u);
+        } },
+    { "blitz over left for the menu", "ID_PLAY_BLITZ", nullptr, false, { { Dialog::blitz_over, 4 } },
+        CGame::state_menu, 0, { "BlitzFinished" },
+        [](Outcome&, const Before&) { EXPECT_FALSE(data::user->HasPlayingLevel(GM_BLITZ, BD_NONE)); } },
+    // Extras.
+    { "extras won plays the next level", "ID_PLAY_EXTRAS", nullptr, true, { { Dialog::extras_complete, 2 } },
+        CGame::state_game, 1, k_won,
+        [](Outcome&, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_EXTRAS, BD_NONE), before.level + 1);
+        } },
+    { "the last extras level with extras to build goes to the shop", "ID_PLAY_EXTRAS",
+        [](CUser& user) {
+            user._ext_level = data::game::common->GetLevelsCount(GM_EXTRAS);
+            for (const auto& desc : data::shop::epochs->_game_complete.constructions)
+                user._city.constructions[desc.id].bought = true;
+        },
+        true, { { Dialog::extras_complete, 2 }, { Dialog::extras_done, 2 } }, CGame::state_shop, 0, k_won,
+        [](Outcome&, const Before&) { EXPECT_EQ(data::user->_ext_cur_scene, AS_SHOP); } },
+    { "the last extras level with nothing to build goes to the menu", "ID_PLAY_EXTRAS",
+        [](CUser& user) { user._ext_level = data::game::common->GetLevelsCount(GM_EXTRAS); }, true,
+        { { Dialog::extras_complete, 2 } }, CGame::state_menu, 0, k_won,
+        [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_ext_is_finished); } },
+    { "extras lost is tried again", "ID_PLAY_EXTRAS", nullptr, false, { { Dialog::try_again, 2 } },
+        CGame::state_game, 0, {},
+        [](Outcome& run, const Before& before) {
+            EXPECT_EQ(data::user->GetLevel(GM_EXTRAS, BD_NONE), before.level);
+            EXPECT_GT(run.Scene()._cur_level->play_timer._time_left, 1.0f);
+        } },
+};
+
+// The row's words as the test's name.
+std::string RowName(const ::testing::TestParamInfo<OutcomeRow>& row)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = row.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameOutcomes, Outcome, ::testing::ValuesIn(k_rows), RowName);
+
+// The debug key that loses a level takes every life first: the game is over
+// at once, or, with the city built, the second chance leaves exactly the
+// lives a new game starts with (from none, adding one less would leave too few).
+class LoseKey : public Outcome { };
+
+TEST_F(LoseKey, EndsTheGameAndTheSecondChanceRestoresTheStartingLives)
+{
+    ASSERT_TRUE(StartWithPlayer());
+    ASSERT_TRUE(Play("ID_PLAY"));
+    Broke(3, true)(*data::user);
+    Expect({ { Dialog::second_chance, 2 } });
+    Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(k_key_f8), {});
+    EXPECT_EQ(data::user->GetResource(RT_LIVES), 0);
+    ASSERT_TRUE(Resolve(CGame::state_game));
+    EXPECT_EQ(Names(shown), "second chance");
+    EXPECT_EQ(data::user->GetResource(RT_LIVES), data::game::common->_start_lives);
+}
+
+} // namespace
