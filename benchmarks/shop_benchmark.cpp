@@ -62,8 +62,9 @@ struct ShopRig : GameRig {
         user._i_epoch = k_epochs_built;
         game->GetCommonCity()->Reconstruct(CUser::CT_CURRENT);
         game->SwitchToState(CGame::state_shop, 0);
+        // Drawn too: the hints' dialogs come and go by their drawn transformations.
         for (int i = 0; i < 3000 && !InShop(); ++i)
-            Update();
+            GameFrame();
         return InShop();
     }
     // Fireworks all the time: a new volley once the last has burst.
