@@ -13,29 +13,10 @@
 // emitters should add at most a quarter to the board-only frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
-#include "fake_loop.h"
 #include "frame_clock.h"
-#include "menu_driver.h"
-#include "quarn/core/app_time.h"
-#include "quarn/core/random.h"
-#include "quarn/engine/engine.h"
-#include "quarn/gui/gui_dialog_ex.h"
-#include "quarn/kernel/graphics.h"
-#include "quarn/kernel/impl/window_manager.h"
-#include "quarn/registry/engine.h"
-#include "quarn/registry/kernel.h"
-#include "quarn/registry/rm.h"
-#include "quarn/resources/sprite_cache.h"
-#include "quarn/systems/media.h"
-#include "velmora/app/app_init.h"
-#include "velmora/app/game.h"
-#include "velmora/board/gamefield/game_field.h"
-#include "velmora/model/depots/game_data.h"
-#include "velmora/model/depots/game_data_level.h"
+#include "game_rig.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
-#include "velmora/scenes/game/game_scene.h"
 
-#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -44,135 +25,32 @@
 
 namespace {
 
-using namespace quarn;
-
-constexpr float k_frame_seconds = 1.0f / 60.0f;
-constexpr std::uint32_t k_frame_ms = 16;
 constexpr double k_share = 1.25;
 
-// The engine as the program starts it, a loop clock moved here, and the game
-// in its game scene.
-struct Game {
-    engine::ini ini;
-    test::FakeLoop loop;
-    bool loop_available = true;
-    core::static_interface<ILoop> engine_loop;
-    std::unique_ptr<CGame> game;
-    std::shared_ptr<CSprite> background;
-    std::uint32_t app_ms = 0;
-
-    Game()
-    {
-        iosInitApp(ini);
-        kernel_impl::OnActivating(true);
-        engine_loop = engine::loop.handle();
-        core::unique_interface<engine::layer, ILoop>::fill({ &loop, &loop_available });
-        core::random_seed(12345);
-        game = std::make_unique<CGame>();
-        game->PreRun();
-        for (int i = 0; i < 3000 && game->GetState() != CGame::state_menu; ++i)
-            Update();
-        test::MenuDriver::Leave(*game, "ID_PLAY", [this] {
-            Update();
-            return true;
-        });
-        for (int i = 0;
-             i < 3000 && !(game->GetState() == CGame::state_game && Scene()->GetState() == gss_game); ++i)
-            Update();
-        background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
-    }
-    ~Game()
-    {
-        background.reset();
-        game->PostRun();
-        game.reset();
-        core::unique_interface<engine::layer, ILoop>::fill(engine_loop);
-        engine::Destroy();
-    }
-    CGameScene* Scene() const
-    {
-        return dynamic_cast<CGameScene*>(game->GetRegisteredScene(CGame::state_game).get());
-    }
-    CGameField& field() const { return *Scene()->GetField(); }
-
-    void Tick()
-    {
-        app_ms += k_frame_ms;
-        loop.time_ms = app_ms;
-        loop.delta = k_frame_seconds;
-        ++loop.frame;
-        app_time::set(app_ms);
-    }
-    void Update()
-    {
-        Tick();
-        game->Update(k_frame_seconds);
-        engine::media_internal->Update();
-        // Hints close as they come: the frame measured is the board's.
-        CGameScene* scene = Scene();
-        if (scene && scene->GetState() == gss_hint && scene->GetHintDialog())
-            scene->GetHintDialog()->SetResult(2);
-    }
-    // A move when the board is still, a hit when asked.
-    void Play(bool hit)
-    {
-        CGameField& board = field();
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
-        if (board.IsFieldStable() && board.AreMovesEnabled() && board.GetFirstAvailableMove(a, b)) {
-            for (const std::uint32_t cell : { a, b }) {
-                board.PressMainButton(data::game::level->CellToScrCenter(cell));
-                board.ReleaseMainButton(data::game::level->CellToScrCenter(cell));
-            }
-        }
-        if (hit) {
-            const auto cells = static_cast<int>(board.Chips().GetCellCount());
-            const auto cell = static_cast<std::uint32_t>(core::random_int(0, cells - 1));
-            if (board.HasStableChip(cell))
-                board.HitCell(cell, 1);
-        }
-        // The clock never runs out while measured.
-        Scene()->_cur_level->play_timer._time_left = Scene()->_cur_level->play_timer._time_max;
-    }
-};
-
-std::unique_ptr<Game> g_game;
+std::unique_ptr<GameRig> g_game;
 double g_board_ms = 0.0; // the board-alone median of the scene frame
 
 void BM_SceneFrame(benchmark::State& state)
 {
     if (!g_game)
-        g_game = std::make_unique<Game>();
-    Game& game = *g_game;
-    if (game.game->GetState() != CGame::state_game || game.Scene()->GetState() != gss_game) {
+        g_game = std::make_unique<GameRig>();
+    GameRig& game = *g_game;
+    if (!game.Playing()) {
         state.SkipWithError("the game scene did not start");
         return;
     }
-    IGraphics* graphics = kernel::graphics.get();
     FrameClock scene_clock;
     FrameClock board_clock;
     std::uint32_t frame = 0;
     for (auto _ : state) {
         game.Play(++frame % 10 == 0);
         scene_clock.Start();
-        game.Update();
-        graphics->BeginScene({});
-        graphics->Clear(0, clear_color | clear_depth);
-        game.game->Render();
-        graphics->EndScene();
-        glFinish();
+        game.GameFrame();
         scene_clock.Stop();
 
         game.Play(++frame % 10 == 0);
         board_clock.Start();
-        game.Tick();
-        game.field().Update(k_frame_seconds);
-        graphics->BeginScene({});
-        graphics->Clear(0, clear_color | clear_depth);
-        game.background->Render();
-        game.field().Render();
-        graphics->EndScene();
-        glFinish();
+        game.BoardFrame();
         board_clock.Stop();
     }
     const double scene = scene_clock.Median();
@@ -190,8 +68,8 @@ void BM_SceneFrame(benchmark::State& state)
 void BM_TallyFrame(benchmark::State& state)
 {
     if (!g_game)
-        g_game = std::make_unique<Game>();
-    Game& game = *g_game;
+        g_game = std::make_unique<GameRig>();
+    GameRig& game = *g_game;
     CGameScene* scene = game.Scene();
     if (game.game->GetState() != CGame::state_game || !scene->GetAdventureLevelCompleteDialog()) {
         state.SkipWithError("the game scene did not start");
@@ -200,13 +78,12 @@ void BM_TallyFrame(benchmark::State& state)
     CAdventureLevelCompleteDialog& tally = *scene->GetAdventureLevelCompleteDialog();
     const auto counting = [&] { return tally.IsOpen() && tally.IsStarted() && !tally.IsFinished(); };
     const auto render = [&] {
-        kernel::graphics->BeginScene({});
-        kernel::graphics->Clear(0, clear_color | clear_depth);
+        GameRig::BeginFrame();
         game.game->Render();
-        kernel::graphics->EndScene();
+        quarn::kernel::graphics->EndScene();
     };
     // Won by the debug key, on until the tally counts.
-    scene->OnEvent(CGameScene::k_event_debug_key, core::param(0x43), core::param(0));
+    scene->OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
     FrameClock clock;
     for (auto _ : state) {
         for (int i = 0; i < 3000 && !counting(); ++i) {

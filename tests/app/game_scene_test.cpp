@@ -79,28 +79,6 @@ public:
     {
         return RunUntil([&] { return Scene().GetState() == state; }, k_crossing_frames);
     }
-    // A still board that takes moves.
-    bool Idle()
-    {
-        return RunUntil([&] {
-            return Field().IsFieldStable() && Field().AreMovesEnabled() && !Field().IsNoMovesTimerRunning();
-        });
-    }
-    // The first move the board offers, played as two clicks on its cells.
-    bool ClickAMove()
-    {
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
-        if (!Idle() || !Field().GetFirstAvailableMove(a, b))
-            return false;
-        const std::uint32_t moves = Field().GetMovesReported();
-        for (const std::uint32_t cell : { a, b }) {
-            const auto at = data::game::level->CellToScrCenter(cell);
-            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
-                return false;
-        }
-        return RunUntil([&] { return Field().GetMovesReported() > moves; }, k_crossing_frames);
-    }
     static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
 
     bool close_hints = true;

@@ -165,6 +165,12 @@ TEST_F(ShopContent, TheShopsDialogsFindEveryWidgetSpriteEmitterAndSound)
             = sprites.SelectFirstNode(kind).SelectFirstNode("Sprite").GetAttrAsString("sprite", "");
         EXPECT_TRUE(HasSprite(alias)) << kind;
     }
+    // The countdown to the skip button counts milliseconds: its fill keeps up
+    // with the clock, over a frame the player sees it run in.
+    const auto countdown = plan.GetWidget<quarn::CGuiProgressBar>("ID_SOLVE_MINIGAME_PROGRESS");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_GE(countdown->GetFillSpeed(), 1000.0f);
+    EXPECT_NE(plan.GetWidget<quarn::CGuiImage>("ID_SOLVE_MINIGAME_IMG"), nullptr);
     const quarn::CXmlNode sounds = move.SelectFirstNode("Sounds");
     for (const char* sound : { "item_select", "item_move", "item_solved", "puzzle_solved" })
         EXPECT_TRUE(HasSound(sounds.GetAttrAsString(sound, ""))) << sound;
@@ -195,9 +201,11 @@ TEST_F(ShopContent, TheShopsDialogsFindEveryWidgetSpriteEmitterAndSound)
         EXPECT_NE(dialog->GetWidget<quarn::CGuiControl>("ID_OK"), nullptr);
     EXPECT_NE(build_warning.GetWidget<quarn::CGuiControl>("ID_YES"), nullptr);
     EXPECT_NE(build_warning.GetWidget<quarn::CGuiControl>("ID_NO"), nullptr);
-    EXPECT_EQ(game_fail.GetWidget<quarn::CGuiPageControl>("ID_PAGES")->GetPageCount(),
-        data::shop::epochs->GetEpochsCount())
-        << "a page per epoch";
+    for (quarn::CGuiDialog* dialog : std::vector<quarn::CGuiDialog*> { &epoch_complete, &game_fail }) {
+        const auto pages = dialog->GetWidget<quarn::CGuiPageControl>("ID_PAGES");
+        ASSERT_NE(pages, nullptr) << dialog->GetId();
+        EXPECT_EQ(pages->GetPageCount(), data::shop::epochs->GetEpochsCount()) << "a page per epoch";
+    }
     EXPECT_EQ(Errors(), _errors) << "nothing was missing";
 }
 

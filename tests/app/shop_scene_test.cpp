@@ -2,10 +2,10 @@
 // each reaching their end state or exit in bounded frames, buying a
 // construction, the next-level button's branches, the epoch completion with
 // its fanfare, and the city scene's entries.
-#include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
 #include "scripted_social_wall.h"
+#include "shop_run.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/depots/epochs_data.h"
@@ -38,87 +38,7 @@
 
 namespace {
 
-using quarn::test::GameStepper;
-
-constexpr int k_crossing_frames = 600;
-
-class ShopRun : public GameStepper {
-public:
-    void SetUp() override
-    {
-        GameStepper::SetUp();
-        // The rules' hints are read and closed as they come, in the game and here.
-        on_frame = [this] {
-            CGameScene* scene = GameScene();
-            if (scene && scene->GetState() == gss_hint && scene->GetHintDialog())
-                scene->GetHintDialog()->SetResult(2);
-            if (!keep_hints && InShop() && Shop().GetState() == CShopScene::ss_hint && Shop().GetHintDialog())
-                Shop().GetHintDialog()->SetResult(2);
-            if (answer)
-                answer();
-        };
-    }
-    CShopScene& Shop()
-    {
-        return *dynamic_cast<CShopScene*>(game->GetRegisteredScene(CGame::state_shop).get());
-    }
-    CCityScene& City()
-    {
-        return *dynamic_cast<CCityScene*>(game->GetRegisteredScene(CGame::state_city).get());
-    }
-    CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
-    CUser& User() { return *data::user; }
-    const CEpochsDepot& Epochs() { return *data::shop::epochs; }
-    bool Settled(CShopScene::StateType state)
-    {
-        return RunUntil([&] { return InShop() && Shop().GetState() == state; }, k_crossing_frames);
-    }
-    bool InShop() { return game->GetState() == CGame::state_shop; }
-    // From the menu into the shop of an adventure under way, waiting for the player.
-    bool EnterShop()
-    {
-        if (!StartToMenu())
-            return false;
-        User().SetGameMode(GM_ADVENTURE, BD_NONE);
-        User()._adv_is_started = true;
-        if (!PressMenuButton("ID_SHOP"))
-            return false;
-        if (!Settled(CShopScene::ss_main))
-            return false;
-        // The shop's first-visit tutorial comes after a delay; it is closed by then.
-        for (int i = 0; i < 120; ++i) {
-            if (!Frame())
-                return false;
-        }
-        return Settled(CShopScene::ss_main);
-    }
-    void SetResources(int amount)
-    {
-        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
-            User().IncreaseResource(type, amount - User().GetResource(type));
-    }
-    // Frames until the condition, counted; -1 when it never came.
-    int FramesUntil(const std::function<bool()>& done, int frames = k_crossing_frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return i;
-            if (!Frame())
-                return -1;
-        }
-        return done() ? frames : -1;
-    }
-    void BuyAllButLast()
-    {
-        const std::uint32_t count = Epochs().GetConstructionsCount();
-        for (std::uint32_t i = 0; i + 1 < count; ++i)
-            User().MarkConstructionBought(Epochs().GetConstructionId(i));
-    }
-    std::string Log() const { return quarn::test::ReadDiskFile(SaveFolder() + "log.html"); }
-    std::function<void()> answer; // answers the dialogs a test waits on
-    bool keep_hints = false; // the shop's hints are left for the test
-    static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
-};
+using quarn::test::ShopRun;
 
 // Each row acts on the shop waiting in a state and names where it ends: a shop
 // state, or another scene of the game with its entry parameter.

@@ -18,6 +18,9 @@
 #include "quarn/systems/media.h"
 #include "sdl_events.h"
 #include "velmora/app/game.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_level.h"
 #include "velmora/scenes/game/game_scene.h"
 
 #include <cstdint>
@@ -157,6 +160,31 @@ public:
         return LeaveMenu(button) && RunUntil([this] {
             return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game;
         });
+    }
+
+    // A still board that takes moves.
+    bool Idle()
+    {
+        return RunUntil([this] {
+            const CGameField& field = *GameScene()->GetField();
+            return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning();
+        });
+    }
+    // The first move the board offers, played as two clicks on its cells.
+    bool ClickAMove()
+    {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        CGameField& field = *GameScene()->GetField();
+        if (!Idle() || !field.GetFirstAvailableMove(a, b))
+            return false;
+        const std::uint32_t moves = field.GetMovesReported();
+        for (const std::uint32_t cell : { a, b }) {
+            const auto at = data::game::level->CellToScrCenter(cell);
+            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
+                return false;
+        }
+        return RunUntil([&] { return field.GetMovesReported() > moves; }, 600);
     }
 
     FakeLoop loop;

@@ -133,12 +133,10 @@ bool CShopScene::DoInit()
     _epoch_complete_dialog
         = std::make_shared<CEpochCompleteDialog>(dialogs.SelectFirstNode("EpochCompleteDialog"));
     const CXmlNode epoch_complete = root.SelectFirstNode("EpochComplete");
-    _delay_before_dialog = std::max(0.0f, epoch_complete.GetAttrAsFloat("delay_before_dialog", 0.0f));
-    _fireworks_time_ms = static_cast<unsigned>(_delay_before_dialog * 1000.0f);
-    _epoch_complete_sound = epoch_complete.GetAttrAsString("sound", "");
     _fireworks = std::make_shared<CFireworksWidget>(epoch_complete.SelectFirstNode("Fireworks"),
         _epoch_complete_dialog->GetOrder(), keyboard_none, mouse_input_none, view_closed);
     AttachWidget(_fireworks);
+    LoadEpochComplete(epoch_complete);
 
     _left_fanfare = std::make_shared<CFanfareDialog>(dialogs.SelectFirstNode("LeftFanfareDialog"));
     _right_fanfare = std::make_shared<CFanfareDialog>(dialogs.SelectFirstNode("RightFanfareDialog"));
@@ -165,6 +163,15 @@ bool CShopScene::DoInit()
     if (!_state.IsCrossing())
         _state.SetState(ss_main);
     return true;
+}
+
+void CShopScene::LoadEpochComplete(const CXmlNode& node)
+{
+    _delay_before_dialog = std::max(0.0f, node.GetAttrAsFloat("delay_before_dialog", 0.0f));
+    _fireworks_time_ms = static_cast<unsigned>(_delay_before_dialog * 1000.0f);
+    _epoch_complete_sound = node.GetAttrAsString("sound", "");
+    _fireworks->Load(node.SelectFirstNode("Fireworks"));
+    _fireworks->SelectFireworksByAlias();
 }
 
 void CShopScene::DoPreRun()

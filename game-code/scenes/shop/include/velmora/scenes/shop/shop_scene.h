@@ -16,6 +16,7 @@
 
 namespace quarn {
 class CGuiDialogEx;
+class CXmlNode;
 } // namespace quarn
 class CBottomShopPanel;
 class CBuildWarningDialog;
@@ -73,6 +74,10 @@ public:
     void PrecacheShop();
     // Buys the current list's construction at the index; nothing when bought.
     void BuyConstruction(std::uint32_t index);
+
+    // The epoch show's delay before its dialog, its sound and its fireworks
+    // (the start-up reads them from the settings; tests give other timings).
+    void LoadEpochComplete(const quarn::CXmlNode& node);
 
     // The social network posts go here instead of the platform (tests).
     void SetSocialWall(ISocialWall* wall) { _social_wall = wall; }
