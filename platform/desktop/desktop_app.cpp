@@ -15,7 +15,6 @@
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
-#include "velmora/app/platform_services.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/demo/board_demo.h"
 #include "velmora/demo/engine_demo.h"
@@ -24,6 +23,8 @@
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/widgets/cross_promo.h"
+#include "velmora/widgets/more_games.h"
 
 #include <SDL.h>
 #include <algorithm>

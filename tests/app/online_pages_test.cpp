@@ -2,37 +2,26 @@
 // a service the test starts on 127.0.0.1: what the menu reads (the badge, the
 // banner's textures) and the events it answers (602, 600).
 #include "app_engine.h"
-#include "png_bytes.h"
-#include "quarn/os/impl/os_services_provider.h"
-#include "quarn/os/impl/shell_services.h"
+#include "online_rig.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/observer.h"
 #include "quarn/systems/observers.h"
 #include "route_server.h"
-#include "velmora/app/platform_services.h"
+#include "velmora/widgets/cross_promo.h"
+#include "velmora/widgets/more_games.h"
 #include "velmora/widgets/shell_settings.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
 using web_test::Answer;
 using web_test::Reply;
 
-// A network that is there, as the desktop's shell answers.
-class Connected : public quarn::os_impl::IShellServices {
-public:
-    bool IsInternetConnected() override { return true; }
-};
+using online_rig::Png;
 
-// What the desktop's opener would have been asked to start.
-std::vector<std::vector<std::string>> g_started;
-
-bool RecordStart(const std::vector<std::string>& arguments)
-{
-    g_started.push_back(arguments);
-    return true;
-}
+std::vector<std::vector<std::string>>& g_started = online_rig::Started();
 
 // Counts the events a menu would take.
 class EventCount : public quarn::IObserver {
@@ -50,37 +39,20 @@ private:
     int _id;
 };
 
-std::string Png(int width, int height)
-{
-    const std::vector<std::uint8_t> bytes = quarn::test::MakePng(
-        width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 0xC0));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class OnlinePages : public quarn::test::AppEngine {
 protected:
     void SetUp() override
     {
         AppEngine::SetUp();
-        // Services an earlier test made over its own engine and settings.
-        CrossPromo::Destroy();
-        MoreGames::Destroy();
-        quarn::os_impl::SetShellServices(&_connected);
-        g_started.clear();
-        _launcher = quarn::os_impl::SetProgramLauncher(&RecordStart);
+        _services.emplace();
     }
     void TearDown() override
     {
-        CrossPromo::Destroy();
-        MoreGames::Destroy();
-        CShellSettings::Forget();
-        quarn::os_impl::SetShellServices(nullptr);
-        quarn::os_impl::SetProgramLauncher(_launcher);
+        _services.reset();
         AppEngine::TearDown();
     }
 
-    Connected _connected;
-    quarn::os_impl::program_launcher _launcher = nullptr;
+    std::optional<online_rig::OnlineServices> _services;
 };
 
 TEST_F(OnlinePages, TheShippedSettingsFetchNothingAndShowNothing)

@@ -30,6 +30,8 @@
 #include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/scenes/splash/splash_scene.h"
 #include "velmora/widgets/analytics_utils.h"
+#include "velmora/widgets/cross_promo.h"
+#include "velmora/widgets/more_games.h"
 
 #include <map>
 #include <string>

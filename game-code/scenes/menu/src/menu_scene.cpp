@@ -11,6 +11,7 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/systems/media.h"
+#include "quarn/systems/observers.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/city/common_city.h"
@@ -37,6 +38,7 @@
 #include "velmora/scenes/menu/extras_pages_dialog.h"
 #include "velmora/scenes/menu/extras_play_denied_dialog.h"
 #include "velmora/scenes/menu/game_center_panel.h"
+#include "velmora/scenes/menu/menu_cross_promo.h"
 #include "velmora/scenes/menu/menu_scene_image.h"
 #include "velmora/scenes/menu/options_dialog.h"
 #include "velmora/scenes/menu/social_panel.h"
@@ -46,7 +48,9 @@
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
 #include "velmora/widgets/analytics_utils.h"
+#include "velmora/widgets/cross_promo.h"
 #include "velmora/widgets/crossing_steps.h"
+#include "velmora/widgets/more_games.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
@@ -104,13 +108,15 @@ CMenuScene* CMenuScene::Create(const std::shared_ptr<CCommonDialogs>& dialogs,
 CMenuScene::CMenuScene(const std::shared_ptr<CCommonDialogs>& dialogs,
     const std::shared_ptr<CCommonCity>& city, CMenuSceneImage* image)
     : AScene("Menu")
-    // Cross-promotion content (600) never comes on this platform.
     , AObserver(k_event_debug_key, k_event_hint, k_event_press, k_event_more_games)
     , _state(this)
     , _common_dialogs(dialogs)
     , _common_city(city)
     , _image(image)
+    , _cross_promo(std::make_unique<CMenuCrossPromo>(image ? &image->_cross_promo_hidden : nullptr))
 {
+    if (engine::observers.available())
+        engine::observers->Attach(this, k_event_cross_promo);
     if (kernel::graphics.available())
         SetSize(static_cast<float>(kernel::graphics->GetWorldWidth()),
             static_cast<float>(kernel::graphics->GetWorldHeight()));
@@ -193,6 +199,7 @@ bool CMenuScene::DoInit()
     _curtain = std::make_shared<CScreenFader>(100, 255u, 250, false);
     Attach(_curtain);
     _curtain->SetFade(0);
+    _cross_promo->Init(dialogs, *this);
 
     if (data::user.avail())
         data::user->SetGameMode(GM_NONE, BD_NONE);
@@ -204,6 +211,9 @@ bool CMenuScene::DoInit()
 
 void CMenuScene::DoPreRun()
 {
+    CrossPromo::Refresh();
+    MoreGames::Refresh();
+    _cross_promo->InstantClose();
     if (_common_dialogs)
         _common_dialogs->AttachToScene(this);
     if (_common_city) {
@@ -324,8 +334,13 @@ void CMenuScene::ProcessMain()
     case 7:
         RequestCross(&CMenuScene::CrossMainToOptions);
         break;
+    case 9:
+        if (MoreGames::Show())
+            RequestCross(&CMenuScene::CrossMoreGames);
+        // The desktop's browser shows the page: its badge is seen all the same.
+        _bottom_panel->UpdateMoreGamesButtonRibbon();
+        break;
     default:
-        // More games are off on this platform: the page never shows.
         break;
     }
     // A crossing started by the bottom panel refuses the top panel's.
@@ -355,6 +370,8 @@ void CMenuScene::ProcessMain()
     default:
         break;
     }
+    if (!_state.IsCrossing())
+        _cross_promo->Process();
 }
 
 void CMenuScene::ProcessStateResult()
@@ -510,6 +527,9 @@ void CMenuScene::OnEvent(int id, const core::param& first, const core::param& se
     case k_event_press:
         DoPressMainButton();
         return;
+    case k_event_cross_promo:
+        _cross_promo->OnUpdated();
+        return;
     case k_event_more_games:
         if (_bottom_panel)
             _bottom_panel->UpdateMoreGamesButtonRibbon();
@@ -595,7 +615,8 @@ void CMenuScene::DoPressMainButton()
             static_cast<const AWidget*>(_game_center_panel.get()) })
         if (Over(widget))
             return;
-    if ((_common_city && _common_city->IsContructionInfoVisible()) || _state.IsCrossing())
+    if (_cross_promo->IsMouseOver() || (_common_city && _common_city->IsContructionInfoVisible())
+        || _state.IsCrossing())
         return;
     // Only the main menu leaves for the city by a press on it.
     if (_state.GetState() == mss_main)
@@ -655,6 +676,7 @@ void CMenuScene::OpenPanels()
             static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
         if (panel)
             panel->Open();
+    _cross_promo->Open();
 }
 
 void CMenuScene::ClosePanels()
@@ -664,6 +686,7 @@ void CMenuScene::ClosePanels()
             static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
         if (panel)
             panel->Close();
+    _cross_promo->Close();
 }
 
 void CMenuScene::InstantClosePanels()
@@ -672,6 +695,7 @@ void CMenuScene::InstantClosePanels()
         { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
             static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
         InstantCloseIf(panel);
+    _cross_promo->InstantClose();
 }
 
 void CMenuScene::FinishPanelsClosing()
@@ -681,6 +705,8 @@ void CMenuScene::FinishPanelsClosing()
             static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
         if (panel && panel->GetViewState() == view_closing)
             panel->FinishClosing();
+    // The banner goes at once wherever the panels' moves are cut short.
+    _cross_promo->InstantClose();
 }
 
 void CMenuScene::FinishPanelsOpening()
@@ -690,6 +716,8 @@ void CMenuScene::FinishPanelsOpening()
             static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
         if (panel && panel->GetViewState() == view_opening)
             panel->FinishOpening();
+    // Back from a mode's menu the banner stays away until the menu is entered again.
+    _cross_promo->InstantClose();
 }
 
 bool CMenuScene::PanelsOpening() const
@@ -700,7 +728,7 @@ bool CMenuScene::PanelsOpening() const
             static_cast<const AWidget*>(_game_center_panel.get()) })
         if (panel && panel->GetViewState() == view_opening)
             return true;
-    return false;
+    return _cross_promo->IsBusy();
 }
 
 bool CMenuScene::PanelsClosing() const
@@ -711,7 +739,7 @@ bool CMenuScene::PanelsClosing() const
             static_cast<const AWidget*>(_game_center_panel.get()) })
         if (panel && panel->GetViewState() == view_closing)
             return true;
-    return false;
+    return _cross_promo->IsBusy();
 }
 
 void CMenuScene::ShowCity(bool show)
@@ -750,6 +778,7 @@ void CMenuScene::PrecacheMain()
              static_cast<AWidgetContainer*>(_options_dialog.get()) })
         if (screen)
             PrecacheScreen(screen, nullptr, false);
+    _cross_promo->Precache();
     PrecacheScreen(nullptr, k_menu_particles, false);
 }
 

@@ -46,6 +46,7 @@
 #include "velmora/scenes/menu/user_select_dialog.h"
 #include "velmora/widgets/analytics_utils.h"
 #include "velmora/widgets/crossing_steps.h"
+#include "velmora/widgets/more_games.h"
 #include "velmora/widgets/screen_fader.h"
 
 using namespace quarn;
@@ -1570,8 +1571,8 @@ void CMenuScene::CrossUserDeleteCancelToUserSelect()
 
 void CMenuScene::CrossMoreGames()
 {
-    // The page is off on this platform: never visible, so back at once.
-    FinishCross();
+    if (!MoreGames::IsVisible())
+        FinishCross();
 }
 
 void CMenuScene::CrossMainToDownloadNextGame()

@@ -1,41 +1,6 @@
 #pragma once
 
-// The shell's services the game starts and ends: the cross-promotion banner's
-// content and the rating prompt's callback. The other-games page is asked
-// about by the menu too, so it lives lower down.
-#include "quarn/kernel/texture.h"
-#include "velmora/widgets/more_games.h"
-
-// The cross-promotion banner of the main menu: a description and two pictures
-// fetched from the maker's service into the save folder's "xpromos/" cache.
-// Off unless the shell's settings name the address (the shipped settings do
-// not): then nothing is fetched or shown.
-namespace CrossPromo {
-// Makes the service on the first call, from the settings section "CrossPromoSupport".
-void Init();
-bool IsDisabled();
-bool IsEnabled();
-// Starts fetching the description unless a fetch runs; nothing while disabled.
-void Refresh();
-// Opens the advertised game's page (an http(s) address) in the browser.
-void Conversion();
-// Cached content and no update running; false while disabled.
-bool IsReady();
-// Tells the menu to take the new banner (observer event 600).
-void NotifyUpdated();
-// (Re)make the banner's or ribbon's texture from the cached picture.
-void LoadBannerImage();
-void LoadRibbonImage();
-// The textures; empty when there is no picture.
-quarn::texture_handle GetBannerImage();
-quarn::texture_handle GetRibbonImage();
-// Once a frame: takes finished fetches, never waiting for one; a finished
-// update remakes the textures and notifies.
-void Update();
-// Frees the textures, cancels the fetches and joins their threads.
-void Destroy();
-} // namespace CrossPromo
-
+// The rating prompt's callback, which the game sets and the shell calls.
 using RateCallback = void (*)(bool rated);
 // Stores the function the rating prompt calls with the player's answer.
 void SetRateCallback(RateCallback callback);

@@ -34,6 +34,7 @@ class CExtrasDialog;
 class CExtrasPagesDialog;
 class CExtrasPlayDeniedDialog;
 class CGameCenterPanel;
+class CMenuCrossPromo;
 class CMenuSceneImage;
 class COptionsDialog;
 class CScreenFader;
@@ -154,6 +155,7 @@ public:
     const std::shared_ptr<CScreenFader>& GetDimmer() const { return _dimmer; }
     const std::shared_ptr<CScreenFader>& GetCurtain() const { return _curtain; }
     const std::shared_ptr<CCommonDialogs>& GetCommonDialogs() const { return _common_dialogs; }
+    const CMenuCrossPromo& GetCrossPromo() const { return *_cross_promo; }
     bool AreExtrasBuilt() const { return _extras_built; }
     bool KeepsMusic() const { return _keep_music; }
 
@@ -302,4 +304,5 @@ private:
     std::unique_ptr<CSocialPost> _social_post;
     ISocialWall* _social_wall = nullptr;
     int _debug_reward_type = 1;
+    std::unique_ptr<CMenuCrossPromo> _cross_promo;
 };
