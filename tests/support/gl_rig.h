@@ -70,6 +70,14 @@ inline Rgba ReadPixel(int x, int y, int height)
     return { p[0], p[1], p[2], p[3] };
 }
 
+// A vertex of the indexed-quad layout of a caller's vertex array: x, y, z, w,
+// colour, u, v.
+struct QuadVertex {
+    float x, y, z, w;
+    std::uint32_t color;
+    float u, v;
+};
+
 // A quad over the rectangle with one colour, texture coordinates 0..1.
 inline Quad MakeQuad(float left, float top, float right, float bottom, std::uint32_t color,
     const texture_handle& texture = {}, RenderStateId state = 0)

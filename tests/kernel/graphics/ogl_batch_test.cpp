@@ -257,13 +257,6 @@ TEST_F(OglBatch, RenderOutsideASceneChangesNothing)
     EXPECT_EQ(draw_calls(), before);
 }
 
-// A vertex of the indexed-quad layout: x, y, z, w, colour, u, v.
-struct QuadVertex {
-    float x, y, z, w;
-    std::uint32_t color;
-    float u, v;
-};
-
 TEST_F(OglBatch, VertexArraysDrawAtOnceAndRefuseShortBuffers)
 {
     vertex_buffer_handle vertices = gfx()->CreateVertexBuffer(4, sizeof(QuadVertex), 0, 0, pool_default);

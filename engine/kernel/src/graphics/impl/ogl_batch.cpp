@@ -87,6 +87,9 @@ void COglBatch::Flush(bool close)
             ogl->UseFilter(_nearest ? GL_NEAREST : GL_LINEAR);
         if (_opaque)
             glDisable(GL_BLEND);
+        // Modulating by white changes no texel: replacing skips the multiply, and
+        // an opaque one-to-one run becomes a plain copy for the rasteriser.
+        UseReplace(_uniform_color && _run_color == 0xFFFFFFFFu && _current_texture);
         if (_uniform_color) {
             glDisableClientState(GL_COLOR_ARRAY);
             glColor4ub(static_cast<GLubyte>(_run_color), static_cast<GLubyte>(_run_color >> 8),
@@ -182,6 +185,20 @@ void COglBatch::SetLook(bool nearest, bool opaque)
     Flush(false);
     _nearest = nearest;
     _opaque = opaque;
+}
+
+void COglBatch::TextureStageSet(bool modulates)
+{
+    _modulates = modulates;
+    _replacing = false;
+}
+
+void COglBatch::UseReplace(bool replace)
+{
+    if (!_modulates || replace == _replacing)
+        return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+    _replacing = replace;
 }
 
 void COglBatch::ReleaseTexture()
@@ -294,6 +311,7 @@ void COglBatch::DrawUserArray(const VertexArray& array)
 {
     if (_suppressed)
         return;
+    UseReplace(false);
     if (auto* ogl = dynamic_cast<COglIncTexture*>(_current_texture.get()))
         ogl->UseFilter(GL_LINEAR);
     const auto stride = static_cast<GLsizei>(_user_vertices->GetVertexSize());

@@ -49,6 +49,9 @@ public:
     void Untextured();
     // Flushes and binds when the texture differs from the current one.
     void BindTexture(const texture_handle& texture);
+    // The texture stage was just set in OpenGL: modulating by the colour (as GL
+    // starts) or otherwise. A modulating stage draws runs all in white by replacing.
+    void TextureStageSet(bool modulates);
     // Drops the current texture and disables texturing; the next bind rebinds.
     void ReleaseTexture();
     // How the next primitives are drawn: sampled nearest (they map texels one to one
@@ -86,6 +89,8 @@ public:
 
 private:
     static std::uint32_t Capacity(Kind kind);
+    // Switches a modulating stage to replacing and back, only when it changes.
+    void UseReplace(bool replace);
     const char* CheckUserArray(const VertexArray& array) const;
 
     vertex_buffer_handle _internal_vertices;
@@ -106,6 +111,8 @@ private:
     bool _suppressed = false;
     bool _nearest = false;
     bool _opaque = false;
+    bool _modulates = true;
+    bool _replacing = false;
 };
 
 } // namespace quarn::kernel_impl

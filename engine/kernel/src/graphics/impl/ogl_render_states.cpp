@@ -131,10 +131,10 @@ void COglRenderStates::ApplyBlendFunc(BlendType source, BlendType destination)
 
 void COglRenderStates::ApplyTextureOp(TextureOpType op)
 {
-    if (op == texture_op_modulate)
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    else if (op == texture_op_add)
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    if (op != texture_op_modulate && op != texture_op_add)
+        return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, op == texture_op_modulate ? GL_MODULATE : GL_ADD);
+    _batch.TextureStageSet(op == texture_op_modulate);
 }
 
 void COglRenderStates::ApplyMaterial(const RenderState& state)

@@ -64,7 +64,7 @@ private:
     static void ApplyCull(CullMode mode);
     static void ApplyAlphaFunc(CompareType compare, int reference);
     static void ApplyBlendFunc(BlendType source, BlendType destination);
-    static void ApplyTextureOp(TextureOpType op);
+    void ApplyTextureOp(TextureOpType op);
     static void ApplyMaterial(const RenderState& state);
 
     COglBatch& _batch;
