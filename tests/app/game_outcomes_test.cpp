@@ -48,7 +48,9 @@ using quarn::test::AnalyticsIos;
 using quarn::test::GameStepper;
 using quarn::test::LentSlot;
 
-constexpr int k_frames = 1500;
+// A bound only: a won level waits for its sample, which the audio device plays
+// in real time however fast the frames go.
+constexpr int k_frames = 6000;
 constexpr int k_key_f8 = 0x42;
 constexpr int k_key_f9 = 0x43;
 

@@ -56,6 +56,9 @@ using quarn::test::GameStepper;
 
 // Long enough for any fade and transformation of a crossing at 60 frames a second.
 constexpr int k_crossing_frames = 600;
+// A won level also waits for its sample, which the audio device plays in real
+// time however fast the frames go.
+constexpr int k_result_frames = 6000;
 
 class GameSceneRun : public GameStepper {
 public:
@@ -75,9 +78,9 @@ public:
     CGameScene& Scene() { return *GameScene(); }
     CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
     CGameField& Field() { return *Scene().GetField(); }
-    bool Settled(GameSceneState state)
+    bool Settled(GameSceneState state, int frames = k_crossing_frames)
     {
-        return RunUntil([&] { return Scene().GetState() == state; }, k_crossing_frames);
+        return RunUntil([&] { return Scene().GetState() == state; }, frames);
     }
     static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
 
@@ -596,7 +599,7 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
                         shop->GetHintDialog()->SetResult(2); // the shop's first-visit tutorial
                     return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
                 },
-                k_crossing_frames));
+                k_result_frames));
             dynamic_cast<CShopScene&>(*game->GetCurrentScene())
                 .GetBottomPanel()
                 ->SetResult(CBottomShopPanel::k_result_next_level);
@@ -610,7 +613,7 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
                 },
                 k_crossing_frames));
         }
-        ASSERT_TRUE(Settled(gss_game));
+        ASSERT_TRUE(Settled(gss_game, k_result_frames));
         EXPECT_EQ(data::user->GetLevel(mode.mode, BD_NONE), mode.mode == GM_TOURNEY ? level : level + 1);
         EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
     }

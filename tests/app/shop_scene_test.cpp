@@ -21,6 +21,7 @@
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/dialogs/build_warning_dialog.h"
 #include "velmora/scenes/shop/dialogs/epoch_complete_dialog.h"
@@ -265,6 +266,11 @@ TEST_F(ShopRun, AWonAdventureLevelGoesToTheShopAndOnToTheNextLevel)
     const std::uint32_t level = User().GetLevel(GM_ADVENTURE, BD_NONE);
     ASSERT_TRUE(RunUntil([&] { return GameScene()->GetField()->IsFieldStable(); }, k_crossing_frames));
     GameScene()->OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+    // The level-complete tally, continued once open.
+    const auto& tally = GameScene()->GetAdventureLevelCompleteDialog();
+    // Its opening waits for the level-complete sample, played in real time.
+    ASSERT_TRUE(RunUntil([&] { return tally->GetViewState() == quarn::view_open; }, 10 * k_crossing_frames));
+    tally->SetResult(2);
     ASSERT_TRUE(RunUntilState(CGame::state_shop, k_crossing_frames));
     ASSERT_TRUE(Settled(CShopScene::ss_main));
     EXPECT_EQ(User()._adv_cur_scene, AS_SHOP);
