@@ -176,8 +176,11 @@ TEST_F(MenuSceneRun, EachCrossingEndsInItsStateInBoundedFrames)
                 run.Menu().GetBottomPanel()->SetResult(4);
                 run.RunUntil([&run] {
                     auto& intro = run.Dialogs()._intro_dialog;
-                    if (intro && intro->IsOpen())
+                    if (intro && intro->IsOpen()) {
+                        // The intro shows over the curtain the menu went dark with.
+                        EXPECT_GT(intro->GetOrder(), run.Menu().GetCurtain()->GetOrder());
                         intro->InstantClose();
+                    }
                     return run.Menu().GetState() == CMenuScene::mss_adventure;
                 });
             },
