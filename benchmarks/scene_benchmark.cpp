@@ -12,6 +12,7 @@
 #include "collecting_reporter.h"
 #include "fake_loop.h"
 #include "frame_clock.h"
+#include "menu_driver.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/random.h"
 #include "quarn/engine/engine.h"
@@ -29,7 +30,6 @@
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/scenes/game/game_scene.h"
-#include "velmora/widgets/placeholder_scene.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -68,8 +68,10 @@ struct Game {
         game->PreRun();
         for (int i = 0; i < 3000 && game->GetState() != CGame::state_menu; ++i)
             Update();
-        if (auto menu = std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene()))
-            menu->PressButton("ID_PLAY");
+        test::MenuDriver::Leave(*game, "ID_PLAY", [this] {
+            Update();
+            return true;
+        });
         for (int i = 0;
              i < 3000 && !(game->GetState() == CGame::state_game && Scene()->GetState() == gss_game); ++i)
             Update();

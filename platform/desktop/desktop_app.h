@@ -74,6 +74,8 @@ public:
     // Whether the frame timer runs: false before the first activation and while
     // the application has resigned.
     bool IsRunningFrames() const { return _lifecycle.IsTimerStarted(); }
+    // The game the frames run; null once the shell has let it go.
+    const CGame* GetGame() const { return _game.get(); }
 
     // The player's score to the leaderboard, the profile and the options, as the
     // tablet saved when sent away.

@@ -1,7 +1,8 @@
 // The game on the real engine over the built pak, headless: start-up through the
-// splash and its stages into the menu, the stand-in scenes' way through the
-// switch table, the settings and the player's options.
-#include "app_engine.h"
+// splash and its stages into the menu, the scenes' way through the switch
+// table, the settings and the player's options.
+#include "game_stepper.h"
+#include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
@@ -39,7 +40,6 @@
 #include "velmora/scenes/splash/init_dialog.h"
 #include "velmora/scenes/splash/splash_dialog.h"
 #include "velmora/scenes/splash/splash_scene.h"
-#include "velmora/widgets/placeholder_scene.h"
 
 #include <GLES/gl.h>
 #include <functional>
@@ -53,65 +53,29 @@ namespace {
 
 using quarn::test::ReadDiskFile;
 
-constexpr float k_frame = 1.0f / 60.0f;
-
-class GameRun : public quarn::test::AppEngine {
+class GameRun : public quarn::test::GameStepper {
 protected:
     void SetUp() override
     {
-        AppEngine::SetUp();
-        game = std::make_unique<CGame>();
+        GameStepper::SetUp();
+        on_frame = [this] { CloseHints(); };
     }
-    void TearDown() override
+    // The rules' hints (the first levels' tutorial, the shop's first visit) are
+    // closed as they come.
+    void CloseHints()
     {
-        // The game data live until the end of the run, which a test may not reach.
-        if (game)
-            game->Done();
-        game.reset();
-        AppEngine::TearDown();
+        const auto& scene = game->GetCurrentScene();
+        if (auto* board = dynamic_cast<CGameScene*>(scene.get());
+            board && board->GetState() == gss_hint && board->GetHintDialog())
+            board->GetHintDialog()->SetResult(2);
+        if (auto* shop = dynamic_cast<CShopScene*>(scene.get());
+            shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+            shop->GetHintDialog()->SetResult(2);
     }
-
-    // One frame at a fixed step, drawn; false once the run has ended.
-    bool Frame()
+    // The shop waits for the player: in its main state, no hint to come.
+    static bool ShopWaits(const CShopScene& shop)
     {
-        game->ProcessInput(k_frame);
-        const bool running = game->Update(k_frame);
-        quarn::engine::media_internal->Update();
-        quarn::kernel::graphics->BeginScene({});
-        quarn::kernel::graphics->Clear(0xFF000000u, 3);
-        game->Render();
-        quarn::kernel::graphics->EndScene();
-        if (on_frame)
-            on_frame();
-        return running;
-    }
-    // One frame after the events the platform delivered, through the real input.
-    bool FrameWith(std::initializer_list<SDL_Event> events)
-    {
-        for (SDL_Event event : events)
-            SDL_PushEvent(&event);
-        quarn::kernel_impl::PumpEvents();
-        quarn::kernel::input_internal->Update();
-        const bool running = Frame();
-        quarn::kernel::input_internal->Clear();
-        return running;
-    }
-    // Frames until the state is reached; false when the run ends or takes too long.
-    bool RunUntil(CGame::StateType state, int frames = 3000)
-    {
-        for (int i = 0; i < frames && game->GetState() != state; ++i)
-            if (!Frame())
-                return false;
-        return game->GetState() == state;
-    }
-    bool StartToMenu()
-    {
-        game->PreRun();
-        return RunUntil(CGame::state_menu);
-    }
-    std::shared_ptr<CPlaceholderScene> Current() const
-    {
-        return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
+        return shop.GetState() == CShopScene::ss_main && shop.GetPendingHints().empty();
     }
     std::string Log() const { return ReadDiskFile(SaveFolder() + "log.html"); }
     // The log's lines that tell of an error, for a failure message.
@@ -132,9 +96,6 @@ protected:
         glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return { p[0], p[1], p[2] };
     }
-
-    std::unique_ptr<CGame> game;
-    std::function<void()> on_frame;
 };
 
 TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
@@ -213,19 +174,13 @@ TEST_F(GameRun, TheScenesFollowTheSwitchTable)
     ASSERT_TRUE(StartToMenu());
     // The menu is left by its buttons, the shop by its panels' codes once it
     // waits for the player, the city by a press anywhere once it shows.
-    const auto press = [this](const char* button) {
-        return [this, button] {
-            const auto scene = Current();
-            ASSERT_NE(scene, nullptr);
-            ASSERT_GE(scene->GetButtonResult(button), 0);
-            scene->PressButton(button);
-        };
-    };
+    const auto press
+        = [this](const char* button) { return [this, button] { ASSERT_TRUE(LeaveMenu(button)); }; };
     const auto shop_code = [this](std::function<quarn::AResultable*()> holder, int code) {
         return [this, holder, code] {
             auto* shop = dynamic_cast<CShopScene*>(game->GetCurrentScene().get());
             ASSERT_NE(shop, nullptr);
-            for (int i = 0; i < 600 && shop->GetState() != CShopScene::ss_main; ++i)
+            for (int i = 0; i < 600 && !ShopWaits(*shop); ++i)
                 ASSERT_TRUE(Frame());
             holder()->SetResult(code);
         };
@@ -268,16 +223,10 @@ TEST_F(GameRun, TheScenesFollowTheSwitchTable)
         if (step.next == CGame::state_shop && game->GetState() == CGame::state_shop) {
             ASSERT_TRUE(Frame());
         } else {
-            ASSERT_TRUE(RunUntil(step.next, 600));
+            ASSERT_TRUE(RunUntilState(step.next, 600));
         }
         EXPECT_EQ(game->GetState(), step.next);
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), step.entry);
-        // A scene shows no stand-in text: a title it has names a real string.
-        const auto now = Current();
-        if (now && now->GetTitle()) {
-            EXPECT_NE(now->GetTitle()->GetFormattedText().str(),
-                quarn::engine::rm::locale_cache->GetString("").str());
-        }
     }
     // The end of the run writes the options.
     game->PostRun();
@@ -297,7 +246,7 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     };
     const auto next_level = [this] {
         auto& shop = dynamic_cast<CShopScene&>(*game->GetCurrentScene());
-        for (int i = 0; i < 600 && shop.GetState() != CShopScene::ss_main; ++i)
+        for (int i = 0; i < 600 && !ShopWaits(shop); ++i)
             ASSERT_TRUE(Frame());
         shop.GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
     };
@@ -317,9 +266,9 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
         SCOPED_TRACE(step.button ? step.button : "start");
         if (step.act) {
             step.act();
-            ASSERT_TRUE(RunUntil(step.next, 600));
+            ASSERT_TRUE(RunUntilState(step.next, 600));
         } else if (step.button) {
-            Current()->PressButton(step.button);
+            ASSERT_TRUE(LeaveMenu(step.button));
             ASSERT_TRUE(Frame());
         }
         ASSERT_EQ(game->GetState(), step.next);
@@ -332,26 +281,34 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     EXPECT_FALSE(dialogs->_pause_dialog->FindWidget("ID_MENU")->IsClosed());
     EXPECT_TRUE(dialogs->_pause_dialog->FindWidget("ID_TOURNEY")->IsClosed());
 
-    // Opened over the board, the pause draws its panel (at once: this run has no loop
-    // to time its transformation).
-    ASSERT_TRUE(Frame());
+    // Paused by the top panel's menu button, the pause draws its panel over the
+    // board; Escape and a click on "Resume" each resume the game.
+    auto& scene = dynamic_cast<CGameScene&>(*game->GetCurrentScene());
+    ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game; }, 600));
     const std::vector<int> before = Pixel(512, 200);
-    dialogs->_pause_dialog->InstantOpen();
-    for (int i = 0; i < 60; ++i)
-        ASSERT_TRUE(Frame());
-    EXPECT_TRUE(dialogs->_pause_dialog->IsOpen());
-    EXPECT_NE(Pixel(512, 200), before);
-
-    // Escape and a click on "Resume" each ask to resume.
-    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE) }));
-    ASSERT_TRUE(FrameWith({ quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE) }));
-    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
-    dialogs->_pause_dialog->ClearResult();
     using quarn::test::Button;
-    ASSERT_TRUE(FrameWith({ quarn::test::Motion(512, 528) }));
-    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 512, 528) }));
-    ASSERT_TRUE(FrameWith({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 512, 528) }));
-    EXPECT_EQ(dialogs->_pause_dialog->GetResult(), 9);
+    const struct {
+        const char* name;
+        std::initializer_list<SDL_Event> events;
+    } answers[] = {
+        { "Escape",
+            { quarn::test::Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE),
+                quarn::test::Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE) } },
+        { "Resume",
+            { quarn::test::Motion(512, 528), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 512, 528),
+                Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 512, 528) } },
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        dialogs->_top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+        ASSERT_TRUE(
+            RunUntil([&] { return scene.GetState() == gss_pause && dialogs->_pause_dialog->IsOpen(); }, 600));
+        ASSERT_TRUE(Frame());
+        EXPECT_NE(Pixel(512, 200), before);
+        for (const SDL_Event& event : answer.events)
+            ASSERT_TRUE(Frame({ event }));
+        ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game; }, 600));
+    }
     EXPECT_EQ(ErrorLines(Log()), "");
 }
 
@@ -387,7 +344,7 @@ TEST_F(GameRun, TheEndOfARunWritesEachSavedFile)
 TEST_F(GameRun, PlayOpensTheBoardOnThePlayersLevelWhichAMoveAndABonusPlay)
 {
     ASSERT_TRUE(StartToMenu());
-    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(LeaveMenu("ID_PLAY"));
     ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
     const auto scene = std::dynamic_pointer_cast<CGameScene>(game->GetCurrentScene());

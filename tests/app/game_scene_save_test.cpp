@@ -1,5 +1,5 @@
-// A level left mid-play by closing the program comes back in the next process
-// as it was: the board, its statistics and its clock.
+// What a run keeps for the next process: the first player the menu made, a
+// level won, a level left mid-play (its board, statistics and clock).
 #include "child_process.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -10,6 +10,9 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/shop_scene.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 namespace {
 
 using quarn::test::GameStepper;
+using quarn::test::MenuDriver;
 using quarn::test::RunInChild;
 using quarn::test::TempDir;
 using quarn::test::WaitForChild;
@@ -43,6 +47,15 @@ public:
         return PlayFromMenu("ID_PLAY");
     }
     CGameField& Field() { return *GameScene()->GetField(); }
+    CShopScene* Shop() { return dynamic_cast<CShopScene*>(game->GetCurrentScene().get()); }
+    // The shop waits for the player, its first-visit hint closed as it comes.
+    bool ShopWaits()
+    {
+        CShopScene* shop = Shop();
+        if (shop && shop->GetState() == CShopScene::ss_hint && shop->GetHintDialog())
+            shop->GetHintDialog()->SetResult(2);
+        return shop && shop->GetState() == CShopScene::ss_main && shop->GetPendingHints().empty();
+    }
     // The board, its statistics and the clock, as text to compare.
     std::string Level()
     {
@@ -109,6 +122,62 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
     ASSERT_NE(before.find("matches "), std::string::npos);
     EXPECT_EQ(before.find("matches 0 "), std::string::npos) << "the first process played a move";
     EXPECT_EQ(dir.read("after.txt"), before);
+}
+
+// The program's first run on an empty save folder: the menu makes the first
+// player, who wins the first adventure level and goes on from the shop to the
+// second; the window is closed. The next run opens on that player, asking for
+// none, at the second level.
+TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
+{
+    TempDir dir;
+    const std::string folder = dir.path();
+    const auto player = [] {
+        return data::profiles->GetCurUser() + " level "
+            + std::to_string(data::user->GetLevel(GM_ADVENTURE, BD_NONE));
+    };
+    const pid_t first = RunInChild([&folder, &player] {
+        Process run(folder);
+        run.SetUp();
+        if (!run.StartToMenu() || data::profiles->GetUsersCount() != 1 || !run.Play())
+            return false;
+        // Won by the debug key the top panels' buttons send; the shop leads on to the next level.
+        if (!run.RunUntil([&run] {
+                run.GameScene()->OnEvent(
+                    CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+                return run.ShopWaits();
+            }))
+            return false;
+        run.Shop()->GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+        if (!run.RunUntil([&run] { return run.game->GetState() == CGame::state_game; }))
+            return false;
+        std::ofstream(folder + "/first.txt") << player();
+        run.game->PostRun();
+        run.game.reset();
+        run.TearDown();
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(first), 0);
+
+    const pid_t next = RunInChild([&folder, &player] {
+        Process run(folder);
+        run.SetUp();
+        bool asked = false;
+        run.on_frame = [&run, &asked] {
+            const CMenuScene* menu = MenuDriver::Menu(*run.game);
+            asked = asked || (menu && menu->GetState() == CMenuScene::mss_new_user);
+        };
+        if (!run.StartToMenu())
+            return false;
+        std::ofstream(folder + "/next.txt") << player() << (asked ? " asked for a player" : "");
+        run.TearDown();
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(next), 0);
+
+    const std::string won = dir.read("first.txt");
+    EXPECT_NE(won.find(" level 2"), std::string::npos) << won;
+    EXPECT_EQ(dir.read("next.txt"), won);
 }
 
 } // namespace

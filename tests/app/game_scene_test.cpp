@@ -101,7 +101,7 @@ public:
 TEST_F(GameSceneRun, TheEntryFadesInOpensTheBoardAndThenThePanels)
 {
     ASSERT_TRUE(StartToMenu());
-    Current()->PressButton("ID_PLAY");
+    ASSERT_TRUE(PressMenuButton("ID_PLAY"));
     ASSERT_TRUE(Frame());
     ASSERT_EQ(game->GetState(), CGame::state_game);
     EXPECT_TRUE(Scene().IsRunningCross(&CGameScene::CrossEnter));
@@ -477,7 +477,7 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
     ASSERT_TRUE(Settled(gss_pause));
     Dialogs()._pause_dialog->SetResult(4);
     ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
-    Current()->PressButton("ID_PLAY_BLITZ");
+    ASSERT_TRUE(PressMenuButton("ID_PLAY_BLITZ"));
     ASSERT_TRUE(Frame());
     const CPlayTimer& timer = Scene()._cur_level->play_timer;
     const float slow = data::game::blitz->GetSlowTime(BD_EASY);
@@ -509,7 +509,7 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
         data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
         data::user->_adv_level = 1;
         c.damage(*data::user);
-        Current()->PressButton("ID_BEST_CITY"); // any way out of the menu that does not set the mode
+        ASSERT_TRUE(PressMenuButton("ID_BEST_CITY")); // any way out of the menu that does not set the mode
         ASSERT_TRUE(RunUntilState(CGame::state_city));
         ASSERT_TRUE(game->SwitchToState(CGame::state_game, 0));
         ASSERT_TRUE(RunUntilState(CGame::state_menu, 10));

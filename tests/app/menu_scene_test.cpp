@@ -3,14 +3,19 @@
 // in bounded frames), the entry by parameter and mode, the main state's order
 // of reading, and the hint and debug-key events.
 #include "game_stepper.h"
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/audio.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/observers.h"
 #include "velmora/city/common_city.h"
+#include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
@@ -39,17 +44,6 @@ constexpr int k_crossing_frames = 600;
 
 class MenuSceneRun : public GameStepper {
 public:
-    // The real menu takes the stand-in's place once the start-up has built the
-    // shared dialogs and city.
-    bool StartToMenu()
-    {
-        if (!GameStepper::StartToMenu())
-            return false;
-        std::shared_ptr<quarn::AScene> menu(
-            CMenuScene::Create(game->GetCommonDialogs(), game->GetCommonCity(), &game->GetMenuScene()));
-        game->RegisterState(CGame::state_menu, menu);
-        return MenuDriver::Menu(*game) != nullptr;
-    }
     CMenuScene& Menu() { return *MenuDriver::Menu(*game); }
     CCommonDialogs& Dialogs() { return *game->GetCommonDialogs(); }
     // Frames until the menu rests outside a crossing, or the game left it; the
@@ -64,6 +58,30 @@ public:
         }
         return -1;
     }
+    // The middle of what a press on the widget reaches, in screen points.
+    static quarn::core::point2<int> Centre(const quarn::AWidget& widget)
+    {
+        long x = 0;
+        long y = 0;
+        long count = 0;
+        for (int py = 0; py < 768; py += 2) {
+            for (int px = 0; px < 1024; px += 2) {
+                if (widget.Contains(static_cast<float>(px), static_cast<float>(py))) {
+                    x += px;
+                    y += py;
+                    ++count;
+                }
+            }
+        }
+        return count ? quarn::core::point2<int> { static_cast<int>(x / count), static_cast<int>(y / count) }
+                     : quarn::core::point2<int> { -1, -1 };
+    }
+    // The dimmer shows and takes the pointer itself: whatever it dims the menu
+    // for cannot be pressed.
+    bool PointerStopsAtTheDimmer()
+    {
+        return Menu().GetDimmer()->IsOpen() && Menu().GetModalWidget() == Menu().GetDimmer().get();
+    }
     bool ToMain()
     {
         return MenuDriver::ToMain(*game, [this] { return Frame(); });
@@ -72,11 +90,14 @@ public:
 
 TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
 {
-    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(EnterMenu());
+    ASSERT_NE(MenuDriver::Menu(*game), nullptr);
     ASSERT_EQ(data::profiles->GetUsersCount(), 0u);
     ASSERT_TRUE(
         RunUntil([this] { return Menu().GetState() == CMenuScene::mss_new_user; }, k_crossing_frames));
     EXPECT_TRUE(Menu().GetNewUserDialog()->IsOpen());
+    EXPECT_EQ(Menu().GetModalWidget(), Menu().GetNewUserDialog().get())
+        << "the dialog takes the pointer and keys";
     const std::string name = Menu().GetNewUserDialog()->GetUserName().str();
     EXPECT_FALSE(name.empty()) << "the dialog offers a name";
     Menu().GetNewUserDialog()->SetResult(2);
@@ -175,10 +196,12 @@ TEST_F(MenuSceneRun, EachCrossingEndsInItsStateInBoundedFrames)
             for (int i = 0; i < 120; ++i)
                 ASSERT_TRUE(Frame());
             EXPECT_TRUE(Menu().GetStateRecord().IsCrossing());
+            EXPECT_FALSE(PointerStopsAtTheDimmer());
             continue;
         }
         ASSERT_GE(Settle(), 0) << "the crossing ends";
         EXPECT_EQ(Menu().GetState(), step.state);
+        EXPECT_FALSE(PointerStopsAtTheDimmer());
         if (step.state == CMenuScene::mss_main) {
             EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
             EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);
@@ -217,6 +240,53 @@ TEST_F(MenuSceneRun, EachWayOutLeavesWithItsExitCode)
         EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), way.entry);
         EXPECT_EQ(Menu().GetState() == CMenuScene::mss_cross, false) << "no crossing left running";
     }
+}
+
+// Escape as the player presses it asks whether to leave, over the dimmed menu:
+// "back" returns to the menu; "exit" fades to black and ends the run, which
+// then saves as a closed window does.
+TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
+{
+    const struct {
+        const char* button;
+        bool runs_on;
+    } answers[] = { { "ID_BACK", true }, { "ID_OK", false } };
+    ASSERT_TRUE(StartToMenu());
+    const std::string player = data::profiles->GetCurUser();
+    quarn::kernel::audio->SetGlobalMusicVolume(31);
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
+        ASSERT_GE(Settle(), 0);
+        ASSERT_EQ(Menu().GetState(), CMenuScene::mss_exit);
+        const CExitDialog& dialog = *Menu().GetExitDialog();
+        EXPECT_TRUE(dialog.IsOpen());
+        ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
+        EXPECT_EQ(Menu().GetDimmer()->GetFade(), 135);
+
+        const auto button = dialog.FindWidget(answer.button);
+        ASSERT_NE(button, nullptr);
+        const quarn::core::point2<int> at = Centre(*button);
+        bool running = Click(at.x, at.y);
+        for (int i = 0; running && i < k_crossing_frames && Menu().GetState() != CMenuScene::mss_main; ++i)
+            running = Frame();
+        ASSERT_EQ(running, answer.runs_on);
+        if (running) {
+            ASSERT_GE(Settle(), 0);
+            EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main);
+            EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
+            EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);
+            EXPECT_TRUE(dialog.IsClosed());
+        } else {
+            EXPECT_EQ(Menu().GetCurtain()->GetFade(), 255) << "left through black";
+        }
+    }
+    // The loop ends the run as when the window closes: every file is written.
+    game->PostRun();
+    game.reset();
+    EXPECT_NE(quarn::test::ReadDiskFile(SaveFolder() + "profiles.xml").find(player), std::string::npos);
+    EXPECT_NE(
+        quarn::test::ReadDiskFile(SaveFolder() + "config.xml").find("mus_vol=\"31\""), std::string::npos);
 }
 
 // The entry parameter and the player's mode pick the state the menu opens in.
@@ -288,6 +358,61 @@ TEST_F(MenuSceneRun, APendingHintIsReadFirstAndTheBottomPanelRefusesTheTopPanel)
     EXPECT_EQ(Menu().GetTopPanel()->GetResult(), 0);
     ASSERT_GE(Settle(), 0);
     EXPECT_EQ(Menu().GetState(), CMenuScene::mss_options);
+}
+
+// The shipped rules that open the tourney and the blitz after the adventure's
+// fifth and tenth won levels queue their hint for the menu. The main menu shows
+// it over the dimmed city before a panel's press of the same frame, which
+// waits for the hint to close and then runs.
+TEST_F(MenuSceneRun, TheRulesHintsForTheMenuComeBeforeAPressOfTheSameFrame)
+{
+    const struct {
+        int levels_won;
+        unsigned long page;
+        bool CUser::*opened;
+    } rules[] = { { 5, 0, &CUser::_trn_is_enabled }, { 10, 1, &CUser::_blz_is_enabled } };
+    ASSERT_TRUE(StartToMenu());
+    int won = 0;
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.levels_won);
+        EXPECT_FALSE((*data::user).*rule.opened);
+        // Won on the board in the adventure.
+        data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
+        for (; won < rule.levels_won; ++won)
+            data::user_events->ProcessFinishLevel(LevelPlayStatistics());
+        data::user->SetGameMode(GM_NONE, BD_NONE);
+        EXPECT_TRUE((*data::user).*rule.opened);
+        ASSERT_EQ(Menu().GetPendingHints().size(), 1u) << "only the menu's hint";
+
+        Menu().GetBottomPanel()->SetResult(7);
+        ASSERT_TRUE(Frame());
+        EXPECT_TRUE(Menu().IsRunningCross(&CMenuScene::CrossMainToHint));
+        EXPECT_EQ(Menu().GetBottomPanel()->GetResult(), 7) << "the press waits";
+        ASSERT_GE(Settle(), 0);
+        ASSERT_EQ(Menu().GetState(), CMenuScene::mss_hint);
+        const auto hint = Menu().GetHintDialog();
+        ASSERT_EQ(hint, Dialogs()._game_mode_hint);
+        EXPECT_TRUE(hint->IsOpen());
+        const auto pages
+            = std::dynamic_pointer_cast<quarn::CGuiPageControl>(MenuDriver::FindDeep(*hint, "ID_HINTS"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->GetPageIndex(), rule.page);
+        ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
+        EXPECT_EQ(Menu().GetDimmer()->GetFade(), 135);
+
+        hint->SetResult(2);
+        ASSERT_TRUE(Frame());
+        ASSERT_GE(Settle(), 0);
+        EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main);
+        EXPECT_TRUE(hint->IsClosed());
+        EXPECT_TRUE(Menu().GetPendingHints().empty());
+        // Then the press that waited.
+        ASSERT_TRUE(Frame());
+        ASSERT_GE(Settle(), 0);
+        EXPECT_EQ(Menu().GetState(), CMenuScene::mss_options);
+        Menu().GetOptionsDialog()->SetResult(1);
+        ASSERT_TRUE(ToMain());
+    }
 }
 
 TEST_F(MenuSceneRun, DebugKeysOpenTheLockedModesOnlyWhileTheMenuRuns)

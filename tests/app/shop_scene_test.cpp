@@ -81,7 +81,8 @@ public:
             return false;
         User().SetGameMode(GM_ADVENTURE, BD_NONE);
         User()._adv_is_started = true;
-        Current()->PressButton("ID_SHOP");
+        if (!PressMenuButton("ID_SHOP"))
+            return false;
         if (!Settled(CShopScene::ss_main))
             return false;
         // The shop's first-visit tutorial comes after a delay; it is closed by then.

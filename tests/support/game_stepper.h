@@ -19,7 +19,6 @@
 #include "sdl_events.h"
 #include "velmora/app/game.h"
 #include "velmora/scenes/game/game_scene.h"
-#include "velmora/widgets/placeholder_scene.h"
 
 #include <cstdint>
 #include <functional>
@@ -97,11 +96,18 @@ public:
     {
         return RunUntil([this, state] { return game->GetState() == state; }, frames);
     }
-    // The run started through the splash into the menu.
-    bool StartToMenu()
+    // The run started through the splash into the menu, which has not yet
+    // entered its first state.
+    bool EnterMenu()
     {
         game->PreRun();
         return RunUntilState(CGame::state_menu);
+    }
+    // The run started into the main menu waiting for a press; the first player,
+    // when the save has none, made on the way.
+    bool StartToMenu()
+    {
+        return EnterMenu() && MenuDriver::ToMain(*game, [this] { return Frame(); });
     }
     // A click as the player makes it: the pointer moves there, the main button
     // goes down and comes up, a frame each.
@@ -114,10 +120,25 @@ public:
     {
         return Frame({ Key(SDL_KEYDOWN, key) }) && Frame({ Key(SDL_KEYUP, key) });
     }
-    std::shared_ptr<CPlaceholderScene> Current() const
+    // The main menu's buttons while the menu runs (null elsewhere): a press
+    // leaves the menu that way, as LeaveMenu does.
+    class MenuButtons {
+    public:
+        explicit MenuButtons(GameStepper& stepper)
+            : _stepper(stepper)
+        {
+        }
+        bool PressButton(const char* id) const { return _stepper.LeaveMenu(id); }
+
+    private:
+        GameStepper& _stepper;
+    };
+    const MenuButtons* Current() const
     {
-        return std::dynamic_pointer_cast<CPlaceholderScene>(game->GetCurrentScene());
+        return game->GetState() == CGame::state_menu ? &_menu_buttons : nullptr;
     }
+    // The same press by name.
+    bool PressMenuButton(const char* id) { return LeaveMenu(id); }
     // The game scene; null before the start-up built it.
     CGameScene* GameScene() const
     {
@@ -133,12 +154,9 @@ public:
     // on until the scene plays (state 2, the entry done).
     bool PlayFromMenu(const char* button)
     {
-        const auto menu = Current();
-        if (!menu || game->GetState() != CGame::state_menu)
-            return false;
-        menu->PressButton(button);
-        return RunUntil(
-            [this] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; });
+        return LeaveMenu(button) && RunUntil([this] {
+            return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game;
+        });
     }
 
     FakeLoop loop;
@@ -149,6 +167,7 @@ public:
 private:
     core::static_interface<ILoop> _engine_loop;
     bool _loop_available = true;
+    MenuButtons _menu_buttons { *this };
 };
 
 } // namespace quarn::test

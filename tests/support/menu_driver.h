@@ -13,6 +13,7 @@
 #include "velmora/scenes/common/epoch_selector_dialog.h"
 #include "velmora/scenes/common/intro_dialog.h"
 #include "velmora/scenes/menu/add_user_dialog.h"
+#include "velmora/scenes/menu/adventure_restart_dialog.h"
 #include "velmora/scenes/menu/blitz_continue_dialog.h"
 #include "velmora/scenes/menu/blitz_dialog.h"
 #include "velmora/scenes/menu/blitz_help_dialog.h"
@@ -52,7 +53,7 @@ public:
     }
 
     // Frames until the menu rests in its main state; the first player is named
-    // on the way.
+    // on the way, and a mode's menu it came back to is left for the main one.
     static bool ToMain(CGame& game, const FrameFn& frame, int frames = 3000)
     {
         for (int i = 0; i < frames; ++i) {
@@ -63,6 +64,7 @@ public:
                 if (menu->GetState() == CMenuScene::mss_new_user
                     && menu->GetNewUserDialog()->GetResult() == 0)
                     menu->GetNewUserDialog()->SetResult(2);
+                Back(game, *menu);
             }
             if (!frame())
                 return false;
@@ -115,40 +117,68 @@ public:
     }
 
 private:
+    // A code stored as a press does, unless one waits already.
+    static void Press(AResultable* holder, int code)
+    {
+        if (holder && holder->GetResult() == 0)
+            holder->SetResult(code);
+    }
+    // Back from a mode's menu to the main one.
+    static void Back(CGame& game, CMenuScene& menu)
+    {
+        switch (menu.GetState()) {
+        case CMenuScene::mss_adventure:
+            Press(game.GetCommonDialogs()->_epoch_selector.get(), 4);
+            break;
+        case CMenuScene::mss_tourney:
+            Press(menu.GetTourneyDialog().get(), 1);
+            break;
+        case CMenuScene::mss_blitz:
+            Press(menu.GetBlitzDialog().get(), 1);
+            break;
+        case CMenuScene::mss_extras:
+            Press(menu.GetExtrasDialog().get(), 1);
+            break;
+        default:
+            break;
+        }
+    }
     // The answer a player gives to whatever the menu shows now.
     static void Answer(CGame& game, CMenuScene& menu)
     {
-        const auto press = [](AResultable* holder, int code) {
-            if (holder && holder->GetResult() == 0)
-                holder->SetResult(code);
-        };
         const auto open = [](const auto& widget) { return widget && widget->IsOpen(); };
         const auto& dialogs = game.GetCommonDialogs();
         if (dialogs && dialogs->_intro_dialog && dialogs->_intro_dialog->IsOpen())
             dialogs->_intro_dialog->InstantClose();
         switch (menu.GetState()) {
         case CMenuScene::mss_adventure:
-            press(dialogs->_epoch_selector.get(), 5);
+            Press(dialogs->_epoch_selector.get(), 5);
             break;
         case CMenuScene::mss_tourney:
             if (auto level = FindDeep(*menu.GetTourneyDialog(), "TOURNEY_LEVEL_0_00"))
                 menu.GetTourneyDialog()->OnControlClick(dynamic_cast<CGuiControl*>(level.get()));
             break;
         case CMenuScene::mss_blitz:
-            press(menu.GetBlitzDialog().get(), 4);
+            Press(menu.GetBlitzDialog().get(), 4);
             break;
         case CMenuScene::mss_extras:
-            press(menu.GetExtrasDialog().get(), 6);
+            Press(menu.GetExtrasDialog().get(), 6);
             break;
         case CMenuScene::mss_cross:
             if (open(menu.GetTourneyStartLevelDialog()))
-                press(menu.GetTourneyStartLevelDialog().get(), 2);
+                Press(menu.GetTourneyStartLevelDialog().get(), 2);
             if (open(menu.GetBlitzHelpDialog()))
-                press(menu.GetBlitzHelpDialog().get(), 2);
+                Press(menu.GetBlitzHelpDialog().get(), 2);
             if (open(menu.GetBlitzContinueDialog()))
-                press(menu.GetBlitzContinueDialog().get(), 2);
+                Press(menu.GetBlitzContinueDialog().get(), 2);
             if (open(menu.GetBlitzStartDialog()))
-                press(menu.GetBlitzStartDialog().get(), 5);
+                Press(menu.GetBlitzStartDialog().get(), 5);
+            // A finished adventure: played again from its start, or a new game
+            // after a completed one.
+            if (open(menu.GetRestartFailDialog()))
+                Press(menu.GetRestartFailDialog().get(), 5);
+            if (open(menu.GetRestartCompleteDialog()))
+                Press(menu.GetRestartCompleteDialog().get(), 6);
             break;
         default:
             break;

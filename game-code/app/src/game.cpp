@@ -26,7 +26,7 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
-#include "velmora/scenes/menu/menu_placeholder_scene.h"
+#include "velmora/scenes/menu/menu_scene.h"
 #include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/scenes/splash/splash_scene.h"
 #include "velmora/widgets/analytics_utils.h"
@@ -159,7 +159,7 @@ void CGame::Init(std::uint32_t stage)
         _common_city->Init();
         break;
     case 14:
-        _menu_scene.reset(CMenuPlaceholderScene::Create(_common_dialogs, _common_city));
+        _menu_scene.reset(CMenuScene::Create(_common_dialogs, _common_city, &_menu_image));
         RegisterState(state_menu, _menu_scene);
         break;
     case 15:

@@ -18,8 +18,8 @@ class AScene;
 class CCityScene;
 class CCommonCity;
 class CCommonDialogs;
+class CMenuScene;
 class CTrophyRoomDialog;
-class CMenuPlaceholderScene;
 class CShopScene;
 class CSplashScene;
 
@@ -117,7 +117,7 @@ private:
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;
     std::shared_ptr<CSplashScene> _splash_scene;
-    std::shared_ptr<CMenuPlaceholderScene> _menu_scene;
+    std::shared_ptr<CMenuScene> _menu_scene;
     std::shared_ptr<CCityScene> _city_scene;
     std::shared_ptr<CShopScene> _shop_scene;
     // Made with the game object, since a profile's image holds its levels; built
@@ -131,7 +131,7 @@ private:
     std::uint32_t _user_event_runs = 0;
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
-    // The saved part of the menu scene until that scene is built.
+    // The saved part of the menu scene, kept with the profile's image.
     CMenuSceneImage _menu_image;
 };
 

@@ -1,0 +1,197 @@
+// The program's cold start: each start a new process, timed from before it is
+// started to the first frame in which the main menu takes a click (the menu in
+// its main state, no crossing running), headless on the software rasteriser.
+// The splash pictures close as soon as they open, as they would with a splash
+// script of no entries; the frames run one after another on the real clock. The
+// save folder holds a player, made by a first start that is not timed. Reports
+// each start and their median, which should stay under a second.
+// The menu's first frame is reported too: the main menu takes clicks once its
+// entry has cleared the black curtain, about a second at its fade speed.
+// Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build:
+//   cold_start_benchmark [starts]
+#include "fake_loop.h"
+#include "menu_driver.h"
+#include "quarn/core/app_time.h"
+#include "quarn/engine/engine.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/systems/media.h"
+#include "velmora/app/app_init.h"
+#include "velmora/app/game.h"
+#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/splash/splash_dialog.h"
+#include "velmora/scenes/splash/splash_scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace quarn;
+using Clock = std::chrono::steady_clock;
+
+constexpr double k_budget_ms = 1000.0;
+// A start that has not reached the menu in this long has failed.
+constexpr auto k_give_up = std::chrono::seconds(60);
+
+// The child: the engine as the program starts it, the game stepped on the real
+// clock until the main menu takes a click; one byte to the parent at the
+// menu's first frame and one when it takes a click. With
+// make_player the first player is named and the run ends as a closed window
+// ends it, so that the player is saved.
+int RunChild(int ready_fd, bool make_player)
+{
+    const Clock::time_point start = Clock::now();
+    engine::ini ini;
+    if (iosInitApp(ini) != 0)
+        return 1;
+    test::FakeLoop loop;
+    bool loop_available = true;
+    core::unique_interface<engine::layer, ILoop>::fill({ &loop, &loop_available });
+    auto game = std::make_unique<CGame>();
+    game->PreRun();
+    const auto frame = [&] {
+        const auto now = Clock::now();
+        const auto ms = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+        loop.delta = static_cast<float>(ms - loop.time_ms) / 1000.0f;
+        loop.time_ms = ms;
+        ++loop.frame;
+        app_time::set(ms);
+        if (const auto splash = std::dynamic_pointer_cast<CSplashScene>(game->GetCurrentScene())) {
+            if (splash->GetSplashPhase() == CSplashScene::phase_splashes
+                && !splash->GetSplashDialog()->IsClosed())
+                splash->GetSplashDialog()->InstantClose();
+        }
+        game->ProcessInput(loop.delta);
+        const bool running = game->Update(loop.delta);
+        engine::media_internal->Update();
+        kernel::graphics->BeginScene({});
+        kernel::graphics->Clear(0xFF000000u, 3);
+        game->Render();
+        kernel::graphics->EndScene();
+        return running && Clock::now() - start < k_give_up;
+    };
+    const auto takes_a_click = [&] {
+        const CMenuScene* menu = test::MenuDriver::Menu(*game);
+        return game->GetState() == CGame::state_menu && menu && menu->GetState() == CMenuScene::mss_main
+            && !menu->GetStateRecord().IsCrossing();
+    };
+    const char byte = 1;
+    if (make_player) {
+        if (!test::MenuDriver::ToMain(*game, frame, 100000))
+            return 1;
+        game->PostRun();
+        game.reset();
+        engine::Destroy();
+        return write(ready_fd, &byte, 1) == 1 ? 0 : 1;
+    }
+    while (game->GetState() != CGame::state_menu) {
+        if (!frame())
+            return 1;
+    }
+    if (write(ready_fd, &byte, 1) != 1)
+        return 1;
+    while (!takes_a_click()) {
+        if (!frame())
+            return 1;
+    }
+    return write(ready_fd, &byte, 1) == 1 ? 0 : 1;
+}
+
+// One start of the child: the milliseconds until its menu's first frame and
+// until the menu took a click; false when it failed.
+struct Start {
+    double menu_ms = 0.0;
+    double click_ms = 0.0;
+};
+bool StartOnce(const char* self, bool make_player, Start& start)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const std::string fd = std::to_string(fds[1]);
+    const Clock::time_point started = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        execl(self, self, "--child", fd.c_str(), make_player ? "player" : "timed", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    const auto since
+        = [started] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
+    char byte = 0;
+    bool ready = child > 0 && read(fds[0], &byte, 1) == 1;
+    start.menu_ms = since();
+    ready = ready && (make_player || read(fds[0], &byte, 1) == 1);
+    start.click_ms = since();
+    close(fds[0]);
+    int status = 0;
+    const bool ended
+        = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ready && ended;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(std::atoi(argv[2]), std::strcmp(argv[3], "player") == 0);
+    const int starts = argc > 1 ? std::atoi(argv[1]) : 9;
+    if (starts < 1) {
+        std::fprintf(stderr, "usage: cold_start_benchmark [starts]\n");
+        return 2;
+    }
+    char folder[] = "/tmp/cold_start_XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("cold_start_benchmark: no save folder");
+        return 1;
+    }
+    setenv("QUARN_WORK_DIR", folder, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Start start;
+    if (!StartOnce(argv[0], true, start)) {
+        std::fprintf(stderr, "cold_start_benchmark: the first start made no player\n");
+        std::filesystem::remove_all(folder);
+        return 1;
+    }
+    std::vector<double> menu;
+    std::vector<double> click;
+    for (int i = 0; i < starts; ++i) {
+        if (!StartOnce(argv[0], false, start)) {
+            std::fprintf(stderr, "cold_start_benchmark: start %d never reached the main menu\n", i + 1);
+            std::filesystem::remove_all(folder);
+            return 1;
+        }
+        std::printf("start %2d: menu's first frame %8.1f ms, takes a click %8.1f ms\n", i + 1, start.menu_ms,
+            start.click_ms);
+        menu.push_back(start.menu_ms);
+        click.push_back(start.click_ms);
+    }
+    std::filesystem::remove_all(folder);
+    const double median = Median(click);
+    std::printf("\nCold start, splash pictures skipped, %d starts (medians):\n"
+                "  the menu's first frame      %8.1f ms\n"
+                "  the main menu takes a click %8.1f ms; under %.0f ms: %s\n",
+        starts, Median(menu), median, k_budget_ms, median < k_budget_ms ? "yes" : "no");
+    return 0;
+}
