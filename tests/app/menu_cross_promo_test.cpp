@@ -89,16 +89,8 @@ public:
         CShellSettings::Use(
             "<VeskSettings><CrossPromoSupport Enabled=\"1\" URL=\"" + address + "\"/></VeskSettings>");
     }
-    // The real menu in place of the stand-in, at rest in its main state.
-    bool StartToMain()
-    {
-        if (!GameStepper::StartToMenu())
-            return false;
-        game->RegisterState(CGame::state_menu,
-            std::shared_ptr<quarn::AScene>(
-                CMenuScene::Create(game->GetCommonDialogs(), game->GetCommonCity(), &game->GetMenuScene())));
-        return MenuDriver::ToMain(*game, [this] { return Frame(); });
-    }
+    // The main menu at rest in its main state.
+    bool StartToMain() { return GameStepper::StartToMenu(); }
     CMenuScene& Menu() { return *MenuDriver::Menu(*game); }
     const CMenuCrossPromo& Promo() { return Menu().GetCrossPromo(); }
     // Frames until the fetches have ended (the service asked first), then a
