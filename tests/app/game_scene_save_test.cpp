@@ -82,20 +82,29 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
             || !data::profiles->SetCurUser("Ann"))
             return false;
         // A move, then play on until the board stands still with the clock run.
+        // A board short of the moves a level starts with is recoloured as it
+        // loads, so moves go on until the board offers enough.
         if (!run.Play())
             return false;
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
-        if (!run.RunUntil([&] { return run.Field().IsFieldStable() && run.Field().AreMovesEnabled(); })
-            || !run.Field().GetFirstAvailableMove(a, b))
-            return false;
-        for (const std::uint32_t cell : { a, b }) {
-            const auto at = data::game::level->CellToScrCenter(cell);
-            run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
+        for (int played = 0;
+             played == 0 || run.Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
+             ++played) {
+            std::uint32_t a = 0;
+            std::uint32_t b = 0;
+            if (played == 20
+                || !run.RunUntil([&] { return run.Field().IsFieldStable() && run.Field().AreMovesEnabled(); })
+                || !run.Field().GetFirstAvailableMove(a, b))
+                return false;
+            const std::uint32_t matches = run.Field().Statistics().n_matches;
+            for (const std::uint32_t cell : { a, b }) {
+                const auto at = data::game::level->CellToScrCenter(cell);
+                run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
+            }
+            if (!run.RunUntil([&] {
+                    return run.Field().Statistics().n_matches > matches && run.Field().IsFieldStable();
+                }))
+                return false;
         }
-        if (!run.RunUntil(
-                [&] { return run.Field().Statistics().n_matches > 0 && run.Field().IsFieldStable(); }))
-            return false;
         std::ofstream(folder + "/before.txt") << run.Level();
         // Closing the window: the run's end saves every file.
         run.game->PostRun();

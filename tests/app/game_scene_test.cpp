@@ -424,20 +424,29 @@ TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
 {
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
-    ASSERT_TRUE(ClickAMove());
-    // The board can stand still between two falls: it is left once its text
-    // stays the same for a second of frames.
+    // A board loaded back with fewer moves than a level starts with gets chips
+    // recoloured until it has them, so moves are played until the board left
+    // offers enough to come back unchanged.
     std::string adventure;
     LevelPlayStatistics statistics;
-    int looks = 0;
-    for (std::string before; adventure.empty() || adventure != before; ++looks) {
-        ASSERT_LT(looks, 20) << "the board never stands still";
-        before = adventure;
-        ASSERT_TRUE(Idle());
-        for (int frame = 0; frame < 60; ++frame)
-            ASSERT_TRUE(Frame());
-        ASSERT_TRUE(Idle());
-        ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+    for (int played = 0;
+         adventure.empty() || Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
+         ++played) {
+        ASSERT_LT(played, 20) << "the board never offers moves enough";
+        ASSERT_TRUE(ClickAMove());
+        // The board can stand still between two falls: it is left once its text
+        // stays the same for a second of frames.
+        adventure.clear();
+        int looks = 0;
+        for (std::string before; adventure.empty() || adventure != before; ++looks) {
+            ASSERT_LT(looks, 20) << "the board never stands still";
+            before = adventure;
+            ASSERT_TRUE(Idle());
+            for (int frame = 0; frame < 60; ++frame)
+                ASSERT_TRUE(Frame());
+            ASSERT_TRUE(Idle());
+            ASSERT_TRUE(Field().SaveLevel(adventure, statistics));
+        }
     }
     const std::uint32_t matches = Field().Statistics().n_matches;
     ASSERT_GT(matches, 0u);

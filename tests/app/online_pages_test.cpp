@@ -113,7 +113,9 @@ TEST_F(OnlinePages, ABannerFromTheServiceBecomesTexturesAndTellsTheMenu)
                 EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
                 return updated.count != 0;
             },
-            std::chrono::seconds(3));
+            // A banner that comes is waited for as long as a loaded run needs;
+            // one that never comes, a while.
+            c.ready ? std::chrono::seconds(60) : std::chrono::seconds(3));
         EXPECT_EQ(CrossPromo::IsReady(), c.ready);
         EXPECT_EQ(updated.count, c.ready ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(CrossPromo::GetBannerImage()), c.textures);

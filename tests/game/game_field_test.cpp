@@ -1,4 +1,5 @@
 #include "field_rig.h"
+#include "quarn/core/random.h"
 #include "velmora/board/gamefield/field_appearance.h"
 #include "velmora/model/depots/game_data_chips.h"
 #include "velmora/model/depots/game_data_common.h"
@@ -258,6 +259,35 @@ TEST_F(GameField, TheStartRecoloursChipsUntilTheBoardHasMoves)
     ASSERT_TRUE(_rig.Load({ "a b c d", "c d a b", "a b c d", "d a b c" }));
     EXPECT_GE(_field.GetAvailableMovesCount(), 3u);
     EXPECT_FALSE(_field.IsNoMovesTimerRunning());
+}
+
+// A saved board loads back under the same count: short of moves it is
+// recoloured, with enough it comes back as it was left.
+TEST_F(GameField, ARestoredBoardIsRecolouredOnlyWhenShortOfMoves)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        bool kept;
+    } cases[] = {
+        { "no move", { "a b c d", "c d a b", "a b c d", "d a b c" }, false },
+        { "two moves", { "a a c d", "c d a a", "a b c d", "d a b c" }, false },
+        { "three moves", { "a a b c", "b c a d", "a a c d", "d b c b" }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarn::core::random_seed(7); // the recolouring draws its chips
+        CGameField::_s_min_moves_at_start = 0;
+        ASSERT_TRUE(_rig.Load(c.rows));
+        std::string saved;
+        LevelPlayStatistics statistics;
+        ASSERT_TRUE(_field.SaveLevel(saved, statistics));
+        CGameField::_s_min_moves_at_start = 3;
+        _rig.document = std::make_unique<CXmlFile>(saved.c_str(), CXmlFile::xml_text);
+        ASSERT_TRUE(_rig.LoadDocument(&statistics));
+        EXPECT_GE(_field.GetAvailableMovesCount(), 3u);
+        EXPECT_EQ(_rig.Picture() == c.rows, c.kept);
+    }
 }
 
 TEST_F(GameField, TheHintShowsAMoveNearTheFingerAfterItsDelay)

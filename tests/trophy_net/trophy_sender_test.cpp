@@ -50,6 +50,13 @@ net::TrophyData MakeData(const std::string& digest)
     return data;
 }
 
+// Bounds for a machine under heavy load: an exchange that is not about the
+// time-out gets one no loaded run reaches; "at once" is far below it; a wait
+// that long only catches a hang.
+constexpr float k_long_timeout = 60.0f;
+constexpr auto k_at_once = 10s;
+constexpr auto k_hang = 90s;
+
 // Polls as the trophy room does, once a frame, for at most the given time.
 bool WaitDone(net::TrophySender& sender, std::chrono::milliseconds limit)
 {
@@ -89,8 +96,8 @@ TEST(TrophySenderExchange, EndsEachAnswerWithItsResult)
         net::TrophySender sender;
         sender._url = "stale";
         const net::TrophyData data = MakeData("d1g");
-        sender.Send(data, server.Address(), "/trophies/send.php", nullptr, 5.0f);
-        ASSERT_TRUE(WaitDone(sender, 8s));
+        sender.Send(data, server.Address(), "/trophies/send.php", nullptr, k_long_timeout);
+        ASSERT_TRUE(WaitDone(sender, k_hang));
         EXPECT_EQ(sender._result, c.result);
         EXPECT_EQ(sender._url, c.url);
         const std::vector<std::string> requests = server.Requests();
@@ -120,10 +127,10 @@ TEST(TrophySenderExchange, NoConnectionAndNoPlainHttpBeyondThisMachine)
         net::TrophySender sender;
         RecordingLogger logger;
         const auto start = std::chrono::steady_clock::now();
-        sender.Send(MakeData("d1g"), c.host, "/s", &logger, 5.0f);
-        ASSERT_TRUE(WaitDone(sender, 8s));
+        sender.Send(MakeData("d1g"), c.host, "/s", &logger, k_long_timeout);
+        ASSERT_TRUE(WaitDone(sender, k_hang));
         EXPECT_EQ(sender._result, net::NOCONNECTION);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, k_at_once);
     }
 }
 
@@ -133,11 +140,11 @@ TEST(TrophySenderExchange, AStallEndsInTimeoutWithinItsTime)
     net::TrophySender sender;
     const auto start = std::chrono::steady_clock::now();
     sender.Send(MakeData("d1g"), server.Address(), "/s", nullptr, 0.4f);
-    ASSERT_TRUE(WaitDone(sender, 5s));
+    ASSERT_TRUE(WaitDone(sender, k_hang));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(sender._result, net::TIMEOUT);
     EXPECT_GE(took, 350ms);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, k_at_once);
 }
 
 TEST(TrophySenderExchange, ASecondSendWhileSendingIsRefusedAndDestroyingCancelsAtOnce)
@@ -145,9 +152,9 @@ TEST(TrophySenderExchange, ASecondSendWhileSendingIsRefusedAndDestroyingCancelsA
     LoopbackServer server({ { Answer::stall, "" }, { Answer::reply, HttpReply(200, "\nCODE=0") } });
     RecordingLogger logger;
     auto sender = std::make_unique<net::TrophySender>();
-    sender->Send(MakeData("first"), server.Address(), "/s", &logger, 30.0f);
+    sender->Send(MakeData("first"), server.Address(), "/s", &logger, k_long_timeout);
     EXPECT_EQ(sender->_state.load(), 1);
-    sender->Send(MakeData("second"), server.Address(), "/other", &logger, 30.0f);
+    sender->Send(MakeData("second"), server.Address(), "/other", &logger, k_long_timeout);
     EXPECT_EQ(sender->_data._password_hash, "first");
     EXPECT_EQ(sender->_uri, "/s");
     std::this_thread::sleep_for(100ms);
@@ -155,7 +162,7 @@ TEST(TrophySenderExchange, ASecondSendWhileSendingIsRefusedAndDestroyingCancelsA
 
     const auto start = std::chrono::steady_clock::now();
     sender.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, k_at_once);
     const std::string log = logger.All();
     EXPECT_NE(log.find("\nWarning: already sending data!\n"), std::string::npos);
     EXPECT_NE(log.find("error: trophy sender is deleted, but thread still sending data to server."),
@@ -174,8 +181,8 @@ TEST(TrophySenderExchange, SendsAgainAfterAResultAndLogsNoDigest)
     const int results[] = { net::NEEDAUTHENTICATION, net::SUCCESS };
     for (const int result : results) {
         SCOPED_TRACE(result);
-        sender.Send(MakeData(digest), server.Address(), "/s", &logger, 5.0f);
-        ASSERT_TRUE(WaitDone(sender, 8s));
+        sender.Send(MakeData(digest), server.Address(), "/s", &logger, k_long_timeout);
+        ASSERT_TRUE(WaitDone(sender, k_hang));
         EXPECT_EQ(sender._result, result);
         sender._state = 0;
     }

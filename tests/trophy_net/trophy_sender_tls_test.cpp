@@ -105,8 +105,10 @@ TEST(TrophySenderTls, ChecksTheCertificateAndTheHost)
         sender.SetCaFile(folder.file(c.trusted ? "ca.pem" : "none.pem"));
         net::TrophyData data;
         data.InitLoginData("ann", "d1g", "velmora", "1.0");
-        sender.Send(data, server.Address(), "/s", nullptr, 5.0f);
-        const auto deadline = std::chrono::steady_clock::now() + 8s;
+        // A handshake under heavy load can take seconds: the time-out is far
+        // beyond it, and the wait only catches a hang.
+        sender.Send(data, server.Address(), "/s", nullptr, 60.0f);
+        const auto deadline = std::chrono::steady_clock::now() + 90s;
         while (
             sender._state.load(std::memory_order_acquire) != 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);

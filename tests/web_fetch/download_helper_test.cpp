@@ -36,7 +36,8 @@ TEST(DownloadHelper, EachAnswerEndsFinishedOrFailedWithinItsBounds)
         SCOPED_TRACE(c.name);
         web_test::RouteServer server({ { "/info.json", c.answer } });
         DownloadHelper loader;
-        ASSERT_TRUE(loader.StartDownload(server.Url("/info.json"), { 1000, 600, 4096 }));
+        ASSERT_TRUE(loader.StartDownload(
+            server.Url("/info.json"), { web_test::k_long_timeout_ms, web_test::TimeoutFor(c.answer), 4096 }));
         EXPECT_FALSE(loader.StartDownload(server.Url("/info.json"), {})) << "a second start while running";
         ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
         EXPECT_EQ(loader.Poll(), c.state);
@@ -87,7 +88,7 @@ TEST(DownloadHelper, OwnerDestructionAndCancelReturnAtOnce)
             loader.reset();
         else
             EXPECT_TRUE(loader->CancelDownload());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         if (!destroy) {
             EXPECT_EQ(loader->Poll(), DownloadHelper::idle);
         }

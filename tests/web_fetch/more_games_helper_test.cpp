@@ -23,10 +23,11 @@ protected:
         settings.full_type = "full";
         return settings;
     }
-    std::unique_ptr<MoreGamesHelper> Make(const net::MoreGamesSettings& settings)
+    std::unique_ptr<MoreGamesHelper> Make(
+        const net::MoreGamesSettings& settings, long timeout_ms = web_test::k_long_timeout_ms)
     {
         return std::make_unique<MoreGamesHelper>(settings, _cache.path(),
-            net::DownloadLimits { 1000, 600, 4096 },
+            net::DownloadLimits { web_test::k_long_timeout_ms, timeout_ms, 4096 },
             [this](const std::string& line) { _log.push_back(line); });
     }
 
@@ -58,7 +59,7 @@ TEST_F(MoreGamesHelperTest, EachAnswerKeepsOrReplacesTheCachedDescription)
         _cache.write("more-games/info.json", R"({"revision":4,"action":"NEW"})");
         _cache.write("more-games/revision_displayed", "3");
         web_test::RouteServer server({ { "/info.json", c.answer } });
-        auto helper = Make(Settings(server));
+        auto helper = Make(Settings(server), web_test::TimeoutFor(c.answer));
         ASSERT_EQ(helper->Revision(), 4);
         ASSERT_TRUE(helper->Refresh());
         bool updated = false;

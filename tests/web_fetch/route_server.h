@@ -32,6 +32,15 @@ inline Answer Reply(int status, const std::string& body, const std::string& type
             + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body };
 }
 
+// Download time-outs in milliseconds for a machine under heavy load: a stall
+// waits out the short one; any other answer gets one no loaded run reaches.
+constexpr long k_short_timeout_ms = 600;
+constexpr long k_long_timeout_ms = 30000;
+inline long TimeoutFor(const Answer& answer)
+{
+    return answer.kind == Answer::stall ? k_short_timeout_ms : k_long_timeout_ms;
+}
+
 class RouteServer {
 public:
     explicit RouteServer(std::map<std::string, Answer> routes)
@@ -135,8 +144,9 @@ private:
     std::vector<std::thread> _connections;
 };
 
-// Polls as a frame loop would, up to a bound; true when done() came true.
-template <class Done> bool PollUntil(Done done, std::chrono::milliseconds bound = std::chrono::seconds(10))
+// Polls as a frame loop would, up to a bound beyond the long time-out (it only
+// catches a hang); true when done() came true.
+template <class Done> bool PollUntil(Done done, std::chrono::milliseconds bound = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
