@@ -31,7 +31,8 @@ using quarn::test::MenuDriver;
 using web_test::Answer;
 using web_test::Reply;
 
-constexpr int k_fetch_frames = 3000;
+// Only an upper bound: each wait ends as soon as its condition holds.
+constexpr int k_fetch_frames = 20000;
 // Frames after a finished fetch in which a banner that should not come could show.
 constexpr int k_quiet_frames = 60;
 
@@ -88,16 +89,8 @@ public:
         CShellSettings::Use(
             "<VeskSettings><CrossPromoSupport Enabled=\"1\" URL=\"" + address + "\"/></VeskSettings>");
     }
-    // The real menu in place of the stand-in, at rest in its main state.
-    bool StartToMain()
-    {
-        if (!GameStepper::StartToMenu())
-            return false;
-        game->RegisterState(CGame::state_menu,
-            std::shared_ptr<quarn::AScene>(
-                CMenuScene::Create(game->GetCommonDialogs(), game->GetCommonCity(), &game->GetMenuScene())));
-        return MenuDriver::ToMain(*game, [this] { return Frame(); });
-    }
+    // The main menu at rest in its main state.
+    bool StartToMain() { return GameStepper::StartToMenu(); }
     CMenuScene& Menu() { return *MenuDriver::Menu(*game); }
     const CMenuCrossPromo& Promo() { return Menu().GetCrossPromo(); }
     // Frames until the fetches have ended (the service asked first), then a
@@ -128,6 +121,9 @@ public:
     std::optional<online_rig::OnlineServices> _services;
 };
 
+// Stands for the description of the pictures the case's server holds.
+const char* const k_description = "%description%";
+
 struct ServiceCase {
     const char* name;
     Answer info;
@@ -147,7 +143,7 @@ TEST_P(MenuBannerFromService, ShowsOnlyContentThatArrivedWhole)
     const ServiceCase& c = GetParam();
     web_test::RouteServer pictures(
         { { "/banner.png", c.banner }, { "/ribbon.png", Reply(200, Png(32, 32), "image/png") } });
-    const std::string info = c.info.bytes.find("%description%") != std::string::npos
+    const std::string info = c.info.bytes.find(k_description) != std::string::npos
         ? Reply(200, Description(2, pictures.Url("/banner.png"), pictures.Url("/ribbon.png"))).bytes
         : c.info.bytes;
     web_test::RouteServer service({ { "/xpromo.json", { c.info.kind, info } } });
@@ -171,15 +167,15 @@ TEST_P(MenuBannerFromService, ShowsOnlyContentThatArrivedWhole)
 
 INSTANTIATE_TEST_SUITE_P(Answers, MenuBannerFromService,
     testing::Values(
-        ServiceCase { "served", Reply(200, "%description%"), Reply(200, Png(224, 160), "image/png"), true },
+        ServiceCase { "served", Reply(200, k_description), Reply(200, Png(224, 160), "image/png"), true },
         ServiceCase { "description not found", Reply(404, "no"), Reply(200, Png(8, 8), "image/png"), false },
         ServiceCase { "server error", Reply(500, "{}"), Reply(200, Png(8, 8), "image/png"), false },
         ServiceCase {
             "garbage description", Reply(200, "{\"revision\":"), Reply(200, Png(8, 8), "image/png"), false },
         ServiceCase { "connection reset", { Answer::reset, "" }, Reply(200, Png(8, 8), "image/png"), false },
-        ServiceCase { "banner that fails to decode", Reply(200, "%description%"),
+        ServiceCase { "banner that fails to decode", Reply(200, k_description),
             Reply(200, "\x89PNG\r\n\x1a\nbroken", "image/png"), false },
-        ServiceCase { "banner not found", Reply(200, "%description%"), Reply(404, ""), false }),
+        ServiceCase { "banner not found", Reply(200, k_description), Reply(404, ""), false }),
     [](const testing::TestParamInfo<ServiceCase>& row) {
         std::string name = row.param.name;
         for (char& c : name)

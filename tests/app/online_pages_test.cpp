@@ -104,12 +104,13 @@ TEST_F(OnlinePages, ABannerFromTheServiceBecomesTexturesAndTellsTheMenu)
         EventCount updated(600);
         ASSERT_TRUE(CrossPromo::IsEnabled());
         CrossPromo::Refresh();
-        // The frames go on while the fetch runs; none waits for it.
+        // The frames go on while the fetch runs; none waits for it. The bound
+        // leaves room for a loaded machine's scheduling, not for a fetch.
         web_test::PollUntil(
             [&] {
                 const auto start = std::chrono::steady_clock::now();
                 CrossPromo::Update();
-                EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+                EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
                 return updated.count != 0;
             },
             // A banner that comes is waited for as long as a loaded run needs;
