@@ -186,8 +186,9 @@ TEST_F(GameSceneRun, EachCommonCrossingReachesItsEndStateInBoundedFrames)
         ASSERT_TRUE(Settled(step.state));
         ASSERT_EQ(game->GetState(), step.game_state);
         ASSERT_TRUE(RunUntil([&] { return Scene().GetDimFader()->IsIdle(); }, k_crossing_frames));
-        if (step.dim_alpha >= 0)
+        if (step.dim_alpha >= 0) {
             EXPECT_EQ(Scene().GetDimFader()->GetFade(), step.dim_alpha);
+        }
         EXPECT_EQ(Dialogs()._pause_dialog->IsOpen(), step.pause_open);
         EXPECT_EQ(Field().IsOpen(), step.board_open);
     }
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
     ::testing::Values(PostCase { "posted", { 0, 3, 3, 5 }, true },
         PostCase { "login_failed", { 0, 1 }, false }, PostCase { "cancelled", { 3, 4 }, false },
         PostCase { "logged_in_never_posted", { 2 }, false }),
-    [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PostCase>& row) { return std::string(row.param.name); });
 
 // The texts of every shown label and button under the widget, pages included.
 void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
