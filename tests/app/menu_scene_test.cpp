@@ -3,6 +3,7 @@
 // in bounded frames), the entry by parameter and mode, the main state's order
 // of reading, and the hint and debug-key events.
 #include "game_stepper.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/registry/engine.h"
@@ -96,6 +97,12 @@ TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
     ASSERT_TRUE(
         RunUntil([this] { return Menu().GetState() == CMenuScene::mss_new_user; }, k_crossing_frames));
     EXPECT_TRUE(Menu().GetNewUserDialog()->IsOpen());
+    const auto greeting = [this] {
+        const auto label = MenuDriver::FindDeep(*Menu().GetTopPanel(), "ID_WELCOME");
+        const auto* control = dynamic_cast<quarn::CGuiLabel*>(label.get());
+        return control ? control->GetLabel().GetFormattedText().str() : std::string("no label");
+    };
+    EXPECT_EQ(greeting(), "Welcome!") << "no name to greet yet";
     EXPECT_EQ(Menu().GetModalWidget(), Menu().GetNewUserDialog().get())
         << "the dialog takes the pointer and keys";
     const std::string name = Menu().GetNewUserDialog()->GetUserName().str();
@@ -106,6 +113,7 @@ TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
     EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main);
     EXPECT_EQ(data::profiles->GetUsersCount(), 1u);
     EXPECT_EQ(data::profiles->GetCurUser(), name);
+    EXPECT_EQ(greeting(), "Welcome, " + name + "!");
     EXPECT_TRUE(Menu().GetNewUserDialog()->IsClosed());
     EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
 }

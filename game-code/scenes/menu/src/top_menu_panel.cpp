@@ -87,8 +87,13 @@ void CTopMenuPanel::DoOpen()
 
 void CTopMenuPanel::ApplyUser()
 {
-    if (_welcome && data::profiles.avail())
-        _welcome->GetLabel().SetParam(data::profiles->GetCurUser());
+    if (_welcome && data::profiles.avail()) {
+        // Before the first player is named the greeting has no name to show.
+        const std::string name = data::profiles->GetCurUser();
+        _welcome->GetLabel().SetString(name.empty() ? "mn_welcome_title" : "mn_welcome");
+        if (!name.empty())
+            _welcome->GetLabel().SetParam(name);
+    }
     ShowBestCity();
     if (!IsVlm1()) {
         ShowTrophyRoom(data::user.avail() && data::user->_was_menu_trophy_button_shown);
