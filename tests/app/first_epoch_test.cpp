@@ -9,6 +9,7 @@
 #include "temp_dir.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/dialogs/epoch_complete_dialog.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
@@ -114,7 +115,24 @@ public:
         CreditWhatLaterLevelsBring();
         GameScene()->OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
         ++levels_won;
-        return ShopWaits() || Fail("no shop after the level");
+        return CloseTally() && (ShopWaits() || Fail("no shop after the level"));
+    }
+    // The level-complete tally: its opening waits for a sample played in real
+    // time; OK hurries the count, and once counted closes it.
+    bool CloseTally()
+    {
+        const auto& tally = GameScene()->GetAdventureLevelCompleteDialog();
+        if (!tally)
+            return Fail("no tally");
+        if (!RunUntil([&] { return tally->GetViewState() == quarn::view_open; }, 6000))
+            return Fail("the tally never opened");
+        const auto shown = [&] { return tally->GetViewState() == quarn::view_open; };
+        for (int i = 0; i < 10 && shown(); ++i) {
+            if (!ClickWidget(tally->FindWidget("ID_OK"), "ID_OK"))
+                break;
+            RunUntil([&] { return !shown(); }, 30);
+        }
+        return RunUntil([&] { return !shown(); }, 3000) || Fail("the tally never closed");
     }
     bool ShopWaits()
     {

@@ -10,6 +10,8 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/shop_scene.h"
@@ -150,12 +152,21 @@ TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
         run.SetUp();
         if (!run.StartToMenu() || data::profiles->GetUsersCount() != 1 || !run.Play())
             return false;
-        // Won by the debug key the top panels' buttons send; the shop leads on to the next level.
-        if (!run.RunUntil([&run] {
-                run.GameScene()->OnEvent(
-                    CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
-                return run.ShopWaits();
-            }))
+        // Won by the debug key the top panels' buttons send; the tally, whose
+        // opening waits for a sample played in real time, is closed once open,
+        // and the shop leads on to the next level.
+        if (!run.RunUntil(
+                [&run] {
+                    CGameScene* scene = run.GameScene();
+                    if (run.game->GetState() == CGame::state_game && scene->GetState() == gss_game)
+                        scene->OnEvent(
+                            CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+                    const auto& tally = scene->GetAdventureLevelCompleteDialog();
+                    if (tally && tally->GetViewState() == quarn::view_open)
+                        tally->SetResult(2);
+                    return run.ShopWaits();
+                },
+                30000))
             return false;
         run.Shop()->GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
         if (!run.RunUntil([&run] { return run.game->GetState() == CGame::state_game; }))

@@ -165,6 +165,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
             [&](Run& run) {
                 EXPECT_EQ(static_cast<std::uint32_t>(run.User().GetConstructionBoughtCount()),
                     run.Epochs()._constructions_count);
+                // The menu shows no mode: the adventure's purse is read as its own.
+                run.User().SetGameMode(GM_ADVENTURE, BD_NONE);
                 EXPECT_EQ(run.Held(), held) << "the last buildings cost nothing";
                 EXPECT_TRUE(run.User()._adv_is_completed);
                 EXPECT_FALSE(run.User()._adv_is_started);
