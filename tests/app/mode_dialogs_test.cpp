@@ -1,5 +1,9 @@
 // The game modes' dialogs as the game scene uses them: built closed from their
 // nodes, each button's code, taps, and what their owners hand them.
+#include "fake_mouse.h"
+#include "quarn/kernel/mouse.h"
+#include "quarn/registry/kernel.h"
+#include "scoped_slot.h"
 #include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
@@ -117,6 +121,45 @@ TEST_F(ModeDialogs, ATapReportsTwoOnlyOnAnOpenDialog)
         c.first->InstantOpen();
         c.second();
         EXPECT_EQ(c.first->GetResult(), 2);
+    }
+}
+
+// As the game lays them out: a frame and texts that take no mouse over most of them.
+const char* const k_framed = R"(<Dialog id="ID_DIALOG" modal="true">
+    <Control type="PANEL" id="ID_FRAME" left="288" top="256" width="448" height="256"/>
+    <Control type="LABEL" id="ID_TEXT" string="indicator_count" style="text" left="320" top="360" width="384" height="60"/>
+</Dialog>)";
+
+TEST_F(ModeDialogs, ATapAnywhereOnTheOpenDialogGoesOn)
+{
+    quarn::test::FakeMouse mouse;
+    const quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IMouse> slot(quarn::kernel::mouse, &mouse);
+    const struct {
+        const char* name;
+        int x;
+        int y;
+    } points[] = {
+        { "on the frame", 640, 480 },
+        { "on a text", 400, 380 },
+        { "beside the frame", 100, 100 },
+    };
+    for (const auto& p : points) {
+        const auto lives = Make<CAdventureLivesLeftDialog>(k_framed, "Dialog");
+        const auto extras = Make<CExtrasTryAgainDialog>(k_framed, "Dialog");
+        for (const auto& dialog :
+            { std::shared_ptr<quarn::CGuiDialogEx>(lives), std::shared_ptr<quarn::CGuiDialogEx>(extras) }) {
+            SCOPED_TRACE(std::string(p.name) + (dialog == lives ? ", lives left" : ", try again"));
+            dialog->InstantOpen();
+            mouse.Reset();
+            mouse.MoveTo(p.x, p.y);
+            mouse.Press();
+            dialog->ProcessMouse(0.02f);
+            EXPECT_EQ(dialog->GetResult(), 0) << "a press alone";
+            mouse.Next();
+            mouse.Release();
+            dialog->ProcessMouse(0.02f);
+            EXPECT_EQ(dialog->GetResult(), 2);
+        }
     }
 }
 

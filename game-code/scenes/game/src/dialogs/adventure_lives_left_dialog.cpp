@@ -9,7 +9,7 @@
 
 CAdventureLivesLeftDialog::CAdventureLivesLeftDialog(
     const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
-    : CGuiDialogEx(node, receiver, quarn::view_closed)
+    : CTapDialog(node, receiver)
 {
 }
 
@@ -32,11 +32,4 @@ void CAdventureLivesLeftDialog::ResetLives()
     if (const auto label
         = std::dynamic_pointer_cast<quarn::CGuiLabel>(pages->GetCurrentPage()->FindWidget("ID_LIVES_LEFT")))
         label->GetLabel().SetParamRef(quarn::core::param(lives));
-}
-
-void CAdventureLivesLeftDialog::DoReleaseMainButton()
-{
-    // Not while it opens or closes.
-    if (IsOpen())
-        SetResult(2);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "quarn/gui/gui_dialog_ex.h"
+#include "velmora/scenes/game/dialogs/tap_dialog.h"
 
 // The lives left after a lost adventure level, on page 0 for two or more and
 // page 1 for fewer; a tap on the open dialog reports 2.
-class CAdventureLivesLeftDialog : public quarn::CGuiDialogEx {
+class CAdventureLivesLeftDialog : public CTapDialog {
 public:
     CAdventureLivesLeftDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver);
     ~CAdventureLivesLeftDialog() override;
@@ -14,5 +14,4 @@ public:
 
 protected:
     void DoOpen() override;
-    void DoReleaseMainButton() override;
 };

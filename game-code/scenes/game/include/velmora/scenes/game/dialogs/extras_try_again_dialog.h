@@ -1,13 +1,10 @@
 #pragma once
 
-#include "quarn/gui/gui_dialog_ex.h"
+#include "velmora/scenes/game/dialogs/tap_dialog.h"
 
 // A lost extras level: a tap on the open dialog reports 2.
-class CExtrasTryAgainDialog : public quarn::CGuiDialogEx {
+class CExtrasTryAgainDialog : public CTapDialog {
 public:
     CExtrasTryAgainDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver);
     ~CExtrasTryAgainDialog() override;
-
-protected:
-    void DoReleaseMainButton() override;
 };
