@@ -299,8 +299,9 @@ TEST_F(CommonDialogs, ContentOffersEveryRequiredWidget)
         dialogs._facebook_reward->Tune(type, 7);
         const auto page = pages->GetCurrentPage();
         EXPECT_EQ(page->GetId(), type == RT_SCORE ? "score" : "resource");
-        if (type != RT_SCORE)
+        if (type != RT_SCORE) {
             EXPECT_EQ(page->GetWidget<quarn::CGuiPageControl>("ID_ICON")->GetPageIndex(), type - RT_MONEY);
+        }
     }
     for (ResourceType type = RT_BONUS_FIRST; type <= RT_LAST_CHANCE; ++type) {
         SCOPED_TRACE(type);

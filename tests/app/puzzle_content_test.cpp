@@ -147,8 +147,9 @@ TEST_F(PuzzleContent, EveryPlanOpensItsKindWithEverythingItNames)
                         && item.sprite->GetY() <= jigsaw->GetTop() + jigsaw->GetHeight());
                 }
             }
-            if (const auto search_puzzle = std::dynamic_pointer_cast<CSearchPuzzleWidget>(puzzle))
+            if (const auto search_puzzle = std::dynamic_pointer_cast<CSearchPuzzleWidget>(puzzle)) {
                 EXPECT_GE(search_puzzle->GetScatter().size(), 2u);
+            }
             plan.InstantClose();
         }
     }

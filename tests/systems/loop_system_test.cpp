@@ -410,8 +410,9 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
             at += 16;
             EXPECT_EQ(FrameAt(at, app), 0);
             EXPECT_EQ(hub.probes - probes, step.probed ? 1 : 0);
-            if (i > 0 && !c.design_mode)
+            if (i > 0 && !c.design_mode) {
                 EXPECT_GT(loop->GetTimeMs(), clock);
+            }
             const Entries frame = journal.Since(mark);
             EXPECT_NE(std::find(frame.begin(), frame.end(), "app.update"), frame.end());
             EXPECT_NE(std::find(frame.begin(), frame.end(), "app.render"), frame.end());
