@@ -832,7 +832,8 @@ void CMenuScene::CrossEnterTourney()
     }
 }
 
-void CMenuScene::CrossTourneyToMain()
+// A mode's menu back to the main one behind the dimmer, its dialogs released.
+void CMenuScene::ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*release)())
 {
     switch (CrossStep()) {
     case 0:
@@ -842,9 +843,9 @@ void CMenuScene::CrossTourneyToMain()
     case 1:
         if (!Done(_dimmer))
             break;
-        _tourney_dialog->InstantClose();
+        dialog.InstantClose();
         RestartTheme();
-        DestroyTourneyDialogs();
+        (this->*release)();
         PrecacheMain();
         ShowCity(true);
         OpenPanels();
@@ -861,6 +862,11 @@ void CMenuScene::CrossTourneyToMain()
     default:
         break;
     }
+}
+
+void CMenuScene::CrossTourneyToMain()
+{
+    ModeMenuToMain(*_tourney_dialog, &CMenuScene::DestroyTourneyDialogs);
 }
 
 void CMenuScene::CrossTourneyToPlayGame()
@@ -969,33 +975,7 @@ void CMenuScene::CrossEnterBlitz()
 
 void CMenuScene::CrossBlitzToMain()
 {
-    switch (CrossStep()) {
-    case 0:
-        _dimmer->FadeTo(k_black);
-        SetCrossStep(1);
-        break;
-    case 1:
-        if (!Done(_dimmer))
-            break;
-        _blitz_dialog->InstantClose();
-        RestartTheme();
-        DestroyBlitzDialogs();
-        PrecacheMain();
-        ShowCity(true);
-        OpenPanels();
-        _dimmer->FadeTo(0);
-        SetCrossStep(2);
-        break;
-    case 2:
-        if (!Done(_dimmer))
-            break;
-        FinishPanelsOpening();
-        SetMode(GM_NONE);
-        FinishCrossInto(mss_main);
-        break;
-    default:
-        break;
-    }
+    ModeMenuToMain(*_blitz_dialog, &CMenuScene::DestroyBlitzDialogs);
 }
 
 void CMenuScene::CrossBlitzToPlayGame()

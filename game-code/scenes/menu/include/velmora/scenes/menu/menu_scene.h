@@ -14,6 +14,7 @@
 
 namespace quarn {
 class AWidget;
+class CGuiDialog;
 class CGuiDialogEx;
 class CXmlNode;
 } // namespace quarn
@@ -254,6 +255,7 @@ private:
     void CreateBlitzDialogs();
     void DestroyTourneyDialogs();
     void DestroyBlitzDialogs();
+    void ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*release)());
     void CreateExtrasDialogs();
     void DestroyExtrasDialogs();
     // The two ways from the extras menu into its pages.
