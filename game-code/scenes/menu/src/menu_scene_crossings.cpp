@@ -832,8 +832,9 @@ void CMenuScene::CrossEnterTourney()
     }
 }
 
-// A mode's menu back to the main one behind the dimmer, its dialogs released.
-void CMenuScene::ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*release)())
+// A mode's menu back to the main one behind the dimmer, its dialogs released
+// (the dialog is gone after the release, so it is only touched before it).
+void CMenuScene::ModeMenuToMain(quarn::CGuiDialog* dialog, void (CMenuScene::*release)())
 {
     switch (CrossStep()) {
     case 0:
@@ -843,7 +844,8 @@ void CMenuScene::ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*re
     case 1:
         if (!Done(_dimmer))
             break;
-        dialog.InstantClose();
+        if (dialog)
+            dialog->InstantClose();
         RestartTheme();
         (this->*release)();
         PrecacheMain();
@@ -866,7 +868,7 @@ void CMenuScene::ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*re
 
 void CMenuScene::CrossTourneyToMain()
 {
-    ModeMenuToMain(*_tourney_dialog, &CMenuScene::DestroyTourneyDialogs);
+    ModeMenuToMain(_tourney_dialog.get(), &CMenuScene::DestroyTourneyDialogs);
 }
 
 void CMenuScene::CrossTourneyToPlayGame()
@@ -975,7 +977,7 @@ void CMenuScene::CrossEnterBlitz()
 
 void CMenuScene::CrossBlitzToMain()
 {
-    ModeMenuToMain(*_blitz_dialog, &CMenuScene::DestroyBlitzDialogs);
+    ModeMenuToMain(_blitz_dialog.get(), &CMenuScene::DestroyBlitzDialogs);
 }
 
 void CMenuScene::CrossBlitzToPlayGame()

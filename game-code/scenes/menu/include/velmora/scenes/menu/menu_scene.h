@@ -255,7 +255,7 @@ private:
     void CreateBlitzDialogs();
     void DestroyTourneyDialogs();
     void DestroyBlitzDialogs();
-    void ModeMenuToMain(quarn::CGuiDialog& dialog, void (CMenuScene::*release)());
+    void ModeMenuToMain(quarn::CGuiDialog* dialog, void (CMenuScene::*release)());
     void CreateExtrasDialogs();
     void DestroyExtrasDialogs();
     // The two ways from the extras menu into its pages.
