@@ -52,14 +52,16 @@ struct GameRig {
         quarn::core::random_seed(12345);
         game = std::make_unique<CGame>();
         game->PreRun();
+        // The way in takes the menu's dialogs, which read their input and
+        // open as they are drawn: whole frames until the level is under way.
         for (int i = 0; i < 3000 && game->GetState() != CGame::state_menu; ++i)
-            Update();
+            GameFrame();
         quarn::test::MenuDriver::Leave(*game, "ID_PLAY", [this] {
-            Update();
+            GameFrame();
             return true;
         });
         for (int i = 0; i < 3000 && !Playing(); ++i)
-            Update();
+            GameFrame();
         background = std::make_shared<quarn::CSprite>(
             quarn::engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
     }
@@ -96,6 +98,7 @@ struct GameRig {
     void Update()
     {
         Tick();
+        game->ProcessInput(k_frame_seconds);
         game->Update(k_frame_seconds);
         quarn::engine::media_internal->Update();
         CGameScene* scene = Scene();
