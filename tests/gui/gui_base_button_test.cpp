@@ -2,7 +2,10 @@
 #include "quarn/gui/gui_glyph.h"
 #include "quarn/objects/sprite.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +142,138 @@ TEST(GuiBaseButton, DisablingShowsTheDisabledLookAndEnablingTheHoverOrNormalOne)
     glyph.Disable();
     glyph.Enable();
     EXPECT_EQ(glyph.GetBtnState(), button_normal);
+}
+
+// Writes down what it hears and runs a hook on a click.
+class ClickHook : public Heard {
+public:
+    std::function<void()> on_click;
+    void OnControlClick(CGuiControl* control) override
+    {
+        Heard::OnControlClick(control);
+        if (on_click)
+            on_click();
+    }
+};
+
+// A button on a panel of a scene, and a modal dialog of the scene away from
+// it that opens while the player is at the button. Whatever the pointer did
+// just before, the button shows no highlight while the dialog holds the input,
+// nor after it closes with the pointer elsewhere; the pointer back over it
+// lights it again.
+TEST(GuiBaseButton, AModalDialogTakingTheInputLeavesNoHighlight)
+{
+    enum Act { over, press, release, open, close, away };
+    // Not looked at: the frame of the release itself.
+    constexpr ButtonState any = static_cast<ButtonState>(-9);
+    const struct {
+        const char* name;
+        std::vector<Act> acts;
+        bool opens_on_click; // the click's receiver opens the dialog in the same frame
+        std::vector<ButtonState> looks; // after each act's frame
+        int clicks;
+    } cases[] = {
+        { "clicked, the dialog opens a frame later", { over, press, release, open, away, close, over }, false,
+            { button_hover, button_pressed, any, button_normal, button_normal, button_normal, button_hover },
+            1 },
+        { "the click itself opens the dialog", { over, press, release, away, close, over }, true,
+            { button_hover, button_pressed, button_normal, button_normal, button_normal, button_hover }, 1 },
+        { "held down as the dialog opens and let go under it", { over, press, open, release, away, close },
+            false,
+            { button_hover, button_pressed, button_normal, button_normal, button_normal, button_normal }, 0 },
+        { "only hovered as the dialog opens", { over, open, away, close }, false,
+            { button_hover, button_normal, button_normal, button_normal }, 0 },
+        { "the dialog closes with the pointer still on the button", { over, press, release, open, close },
+            false, { button_hover, button_pressed, any, button_normal, button_hover }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlsRig rig;
+        ClickHook receiver;
+        const GuiGlyphDesc kind = Kind(button_click);
+        auto scene
+            = std::make_shared<TestContainer>(rig.journal, "scene", keyboard_none, mouse_input_pointer);
+        scene->SetSize(1000, 1000);
+        auto panel = std::make_shared<TestContainer>(rig.journal, "panel");
+        scene->AttachWidget(panel);
+        auto dialog = std::make_shared<TestContainer>(
+            rig.journal, "dialog", keyboard_none, mouse_input_pointer, view_closed);
+        dialog->SetOrder(5);
+        dialog->SetPos(500, 500);
+        dialog->SetSize(200, 200);
+        dialog->SetModal(true);
+        scene->AttachWidget(dialog);
+        if (c.opens_on_click)
+            receiver.on_click = [&dialog] { dialog->Open(); };
+        const auto button = std::make_shared<CGuiGlyph>(&kind, 10.0f, 10.0f, &receiver, 100.0f, 50.0f);
+        button->SetId("B");
+        panel->AttachWidget(button);
+        ASSERT_EQ(c.acts.size(), c.looks.size());
+        for (std::size_t i = 0; i < c.acts.size(); ++i) {
+            SCOPED_TRACE(i);
+            switch (c.acts[i]) {
+            case over:
+                rig.mouse.MoveTo(50, 30);
+                break;
+            case press:
+                rig.mouse.Press();
+                break;
+            case release:
+                rig.mouse.Release();
+                break;
+            case open:
+                dialog->Open();
+                break;
+            case close:
+                dialog->Close();
+                break;
+            case away:
+                rig.mouse.MoveTo(600, 600);
+                break;
+            }
+            scene->ProcessInput(1.0f / 60.0f);
+            rig.Next();
+            if (c.looks[i] != any) {
+                EXPECT_EQ(button->GetBtnState(), c.looks[i]);
+            }
+        }
+        EXPECT_EQ(std::count(receiver.calls.begin(), receiver.calls.end(), "Click B"), c.clicks);
+    }
+}
+
+// A modal dialog whose button the player clicks is closed by its owner after
+// the click's frame, the pointer still on the button, and opens again
+// elsewhere: the button comes back in its plain look.
+TEST(GuiBaseButton, ADialogClosedAfterItsButtonsClickComesBackWithoutTheHighlight)
+{
+    ControlsRig rig;
+    const GuiGlyphDesc kind = Kind(button_click);
+    auto scene = std::make_shared<TestContainer>(rig.journal, "scene", keyboard_none, mouse_input_pointer);
+    scene->SetSize(1000, 1000);
+    auto dialog = std::make_shared<TestContainer>(rig.journal, "dialog", keyboard_none, mouse_input_pointer);
+    dialog->SetModal(true);
+    scene->AttachWidget(dialog);
+    const auto button = std::make_shared<CGuiGlyph>(&kind, 10.0f, 10.0f, &rig.heard, 100.0f, 50.0f);
+    button->SetId("C");
+    dialog->AttachWidget(button);
+    const auto frame = [&] {
+        scene->ProcessInput(1.0f / 60.0f);
+        rig.Next();
+    };
+    rig.mouse.MoveTo(50, 30);
+    frame();
+    rig.mouse.Press();
+    frame();
+    rig.mouse.Release();
+    frame();
+    dialog->Close(); // the owner read the click in that frame's update
+    frame();
+    dialog->MoveTo(400, 400);
+    dialog->Open();
+    EXPECT_EQ(button->GetBtnState(), button_normal);
+    frame();
+    EXPECT_EQ(button->GetBtnState(), button_normal);
+    EXPECT_EQ(std::count(rig.heard.calls.begin(), rig.heard.calls.end(), "Click C"), 1);
 }
 
 TEST(GuiGlyph, OneSpritePerStateAndAGreyCopyOfTheNormalOneWhenDisabled)

@@ -120,9 +120,12 @@ void AGuiBaseButton::DoLoseLock()
 {
     if (!IsEnabled())
         return;
-    // A button whose dialog is closing is under the pointer no more: it keeps no
-    // highlight for when the dialog comes back.
-    const bool over = IsPointerOver() && IsActiveWithContainer();
+    // Over by the container's word, not by the pointer's place: the lock goes
+    // right after the leave of a release, or when a modal dialog takes the
+    // input, and a highlight set then would stay, since the input that clears
+    // it no longer comes (over the dialog, or while the button's own dialog
+    // closes and until it is back).
+    const bool over = IsMouseOver() && IsPointerOver() && IsActiveWithContainer();
     if (_mode == button_click) {
         SetBtnState(over ? button_hover : button_normal);
         return;
