@@ -5,12 +5,18 @@
 #include "panel_engine.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_track_bar.h"
 #include "quarn/gui/scene.h"
+#include "quarn/objects/sprite.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
@@ -22,9 +28,12 @@
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/common/timeline.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
+#include "velmora/scenes/game/game_scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,6 +251,87 @@ TEST_F(CommonDialogs, HintDialogsComeTurnedToTheirPageAndUnknownTypesEmpty)
         EXPECT_EQ(Problems(), problems + 1) << "logged";
         EXPECT_EQ(dialogs._info_hint->GetWidget<quarn::CGuiPageControl>("ID_HINTS")->GetPageIndex(), 3u);
     }
+}
+
+// Each arrow hint the shipped rules show on the board, placed as the game scene
+// places it over any cell of any shipped level where its rule can fire: neither
+// its panel nor its arrow lies over the cells it points at (both cells of a
+// move for the move hint).
+TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
+{
+    CCommonDialogs dialogs;
+    dialogs.Init(CCommonDialogs::k_stage_all);
+    const auto panel = dialogs._arrow_hint->GetWidget("ID_PANEL");
+    using Rect = quarn::core::rect2<float>;
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    int placed = 0;
+    for (const UserEventData& rule : data::user_events->GetEvents()) {
+        const int condition = rule.if_data.type;
+        if (condition < IF_GAME_SHOW_MOVE_HINT || condition > IF_GAME_FREEZE_APPEAR)
+            continue; // a target that is no board cell
+        for (const UserEventThenData& action : rule.then_data) {
+            if ((action.type != THEN_SHOW_HINT && action.type != THEN_SHOW_TUTORIAL)
+                || action.int_id != HINT_ARROW)
+                continue;
+            SCOPED_TRACE(rule.id);
+            std::set<std::string> files;
+            for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode) {
+                if (rule.mode != GM_NONE && rule.mode != mode)
+                    continue;
+                const std::uint32_t last = data::game::common->GetLevelsCount(mode);
+                for (std::uint32_t level = std::max(rule.from_level, 1u);
+                     level <= last && (rule.to_level == 0 || level <= rule.to_level); ++level)
+                    files.insert(data::game::common->GetLevelFileName(level, mode));
+            }
+            for (const std::string& file : files) {
+                SCOPED_TRACE(file);
+                const quarn::CXmlFile xml(file.c_str(), quarn::CXmlFile::file_name);
+                const CLevelDepot level(xml.SelectFirstNode("Level"));
+                ASSERT_TRUE(level.IsValid());
+                const auto cell_rect = [&level](std::uint32_t cell) {
+                    const auto at = level.CellToScrLeftTop(cell);
+                    return Rect { at.x, at.y, at.x + level._cell_width, at.y + level._cell_height };
+                };
+                for (std::uint32_t cell = 0; cell < level._cell_count; ++cell) {
+                    // A move's two cells: this one and the one below or beside it.
+                    std::vector<std::uint32_t> seconds { cell };
+                    if (condition == IF_GAME_SHOW_MOVE_HINT)
+                        seconds = { level.PosToCell(level.CellToPos(cell).x, level.CellToPos(cell).y + 1),
+                            level.PosToCell(level.CellToPos(cell).x + 1, level.CellToPos(cell).y) };
+                    for (const std::uint32_t second : seconds) {
+                        if (second == k_none)
+                            continue;
+                        const HintTarget target { level.CellToScrHintTarget(cell).first,
+                            { level.CellToScrHintTarget(cell).first.x,
+                                level.CellToScrHintTarget(second).second.y } };
+                        const auto dialog
+                            = dialogs.GetHintDialog(HINT_ARROW, static_cast<unsigned long>(action.page),
+                                CGameScene::AnchorForHint(target, action.offset));
+                        ASSERT_EQ(dialog, dialogs._arrow_hint);
+                        const Rect shown { panel->GetLeft(), panel->GetTop(),
+                            panel->GetLeft() + panel->GetWidth(), panel->GetTop() + panel->GetHeight() };
+                        std::vector<Rect> covers { shown };
+                        for (const char* id : CArrowHintDialog::k_anchors) {
+                            const auto arrow = dialog->GetWidget<quarn::CGuiImage>(id);
+                            if (!arrow->IsClosed())
+                                covers.push_back(arrow->GetSprite()->GetBounds());
+                        }
+                        for (const std::uint32_t pointed : { cell, second }) {
+                            for (const Rect& cover : covers) {
+                                ASSERT_FALSE(overlap(cover, cell_rect(pointed)))
+                                    << "cell " << pointed << " under " << cover.left << "," << cover.top
+                                    << " " << cover.right << "," << cover.bottom;
+                            }
+                        }
+                        ++placed;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(placed, 0);
 }
 
 TEST_F(CommonDialogs, ApplyUserUntiksTheArrowHintsSkipBox)

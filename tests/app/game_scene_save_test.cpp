@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_page_control.h"
 #include "temp_dir.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -10,6 +11,9 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
+#include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
@@ -198,6 +202,86 @@ TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
     const std::string won = dir.read("first.txt");
     EXPECT_NE(won.find(" level 2"), std::string::npos) << won;
     EXPECT_EQ(dir.read("next.txt"), won);
+}
+
+// A new player ticks "Skip the tutorial" in the first hint of level one and
+// goes on: no tutorial shows for the rest of the level, through moves and the
+// idle wait that brings the move hint, nor in the next process, which comes
+// back to the same level.
+TEST(GameSceneSave, ASkippedTutorialStaysSkippedInThisRunAndTheNext)
+{
+    TempDir dir;
+    const std::string folder = dir.path();
+    // Moves and an idle spell longer than the board's wait for its move hint;
+    // the tutorial steps that open meanwhile (the arrow hints and the move
+    // hint's first page) are counted, and every hint is closed.
+    const auto play_on = [](Process& run, int& tutorials) {
+        run.on_frame = [&run, &tutorials] {
+            CGameScene* scene = run.GameScene();
+            const auto& hint = scene ? scene->GetHintDialog() : nullptr;
+            if (!hint || scene->GetState() != gss_hint)
+                return;
+            const CCommonDialogs& dialogs = *run.game->GetCommonDialogs();
+            if (hint == dialogs._arrow_hint
+                || (hint == dialogs._info_hint
+                    && hint->GetWidget<quarn::CGuiPageControl>("ID_HINTS")->GetPageIndex() == 0))
+                ++tutorials;
+            hint->SetResult(2);
+        };
+        for (int move = 0; move < 3; ++move) {
+            if (!run.ClickAMove())
+                return false;
+        }
+        for (int frame = 0; frame < 600; ++frame) {
+            if (!run.Frame())
+                return false;
+        }
+        return true;
+    };
+    const pid_t first = RunInChild([&folder, &play_on] {
+        Process run(folder);
+        run.SetUp();
+        if (!run.StartToMenu() || !run.PlayFromMenu("ID_PLAY")
+            || !run.RunUntil([&run] { return run.GameScene()->GetState() == gss_hint; }, 600))
+            return false;
+        const auto& hint = run.GameScene()->GetHintDialog();
+        const auto skip = hint ? hint->FindWidget("ID_SKIP") : nullptr;
+        const auto go_on = hint ? hint->FindWidget("ID_CONTINUE") : nullptr;
+        if (!skip || !go_on || !run.RunUntil([&hint] { return hint->IsOpen(); }, 600))
+            return false;
+        for (const auto& widget : { skip, go_on }) {
+            if (!run.Click(static_cast<int>(widget->GetLeft() + widget->GetWidth() / 2),
+                    static_cast<int>(widget->GetTop() + widget->GetHeight() / 2)))
+                return false;
+        }
+        if (!run.RunUntil([&run] { return run.GameScene()->GetState() == gss_game; }, 600))
+            return false;
+        int hints = 0;
+        if (!play_on(run, hints))
+            return false;
+        std::ofstream(folder + "/first.txt") << "tutorials after the skip " << hints;
+        run.game->PostRun();
+        run.game.reset();
+        run.TearDown();
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(first), 0);
+
+    const pid_t next = RunInChild([&folder, &play_on] {
+        Process run(folder);
+        run.SetUp();
+        int hints = 0;
+        if (!run.StartToMenu() || !data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE)
+            || !run.PlayFromMenu("ID_PLAY") || !play_on(run, hints))
+            return false;
+        std::ofstream(folder + "/next.txt") << "tutorials " << hints;
+        run.TearDown();
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(next), 0);
+
+    EXPECT_EQ(dir.read("first.txt"), "tutorials after the skip 0");
+    EXPECT_EQ(dir.read("next.txt"), "tutorials 0");
 }
 
 } // namespace

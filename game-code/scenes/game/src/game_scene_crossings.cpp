@@ -405,6 +405,12 @@ void CGameScene::CrossExitToCityView()
     }
 }
 
+HintTarget CGameScene::AnchorForHint(const HintTarget& target, const quarn::core::vector2f& offset)
+{
+    const float x = target.first.x + offset.x;
+    return { { x, target.first.y + offset.y }, { x, target.second.y + offset.y } };
+}
+
 void CGameScene::CrossGameToHint()
 {
     switch (CrossStep()) {
@@ -416,12 +422,9 @@ void CGameScene::CrossGameToHint()
             const bool zero = target.first.x == 0.0f && target.first.y == 0.0f && target.second.x == 0.0f
                 && target.second.y == 0.0f;
             if (hint.dialog_type != HINT_ARROW || !zero) {
-                const float x = target.first.x + hint.offset.x;
-                const HintTarget anchor { { x, target.first.y + hint.offset.y },
-                    { x, target.second.y + hint.offset.y } };
                 if (_common_dialogs)
-                    _hint_dialog = _common_dialogs->GetHintDialog(
-                        hint.dialog_type, static_cast<unsigned long>(hint.page), anchor);
+                    _hint_dialog = _common_dialogs->GetHintDialog(hint.dialog_type,
+                        static_cast<unsigned long>(hint.page), AnchorForHint(target, hint.offset));
                 if (hint.dialog_type == HINT_INFO || hint.dialog_type == HINT_CITY) {
                     std::map<std::string, std::string> parameters = analytics_utils::GetStdLogEventParams();
                     parameters["Trophy"] = hint.event_id;

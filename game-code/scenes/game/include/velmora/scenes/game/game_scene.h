@@ -2,6 +2,7 @@
 
 #include "quarn/core/app_time.h"
 #include "quarn/core/delay_timer.h"
+#include "quarn/core/geometry.h"
 #include "quarn/gui/scene.h"
 #include "quarn/kernel/channel.h"
 #include "quarn/systems/observer.h"
@@ -110,6 +111,9 @@ public:
     // once for a delay of 0 or less).
     bool NeedShowHint();
     HintTarget GetTargetForHint(const UserEventHintData& hint) const;
+    // Where a hint's dialog is anchored: the target moved by the hint's offset,
+    // both points on the first one's column.
+    static HintTarget AnchorForHint(const HintTarget& target, const quarn::core::vector2f& offset);
 
     // The social network posts go here instead of the platform (tests).
     void SetSocialWall(ISocialWall* wall) { _social_wall = wall; }
