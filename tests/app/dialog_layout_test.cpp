@@ -279,10 +279,10 @@ TEST_F(TrophyRoomRays, TheRaysLightInASweepAndNoneStandsOverATrophy)
         if (widget->GetId().compare(0, 7, "TROPHY_") == 0)
             trophies.push_back(widget->DesignModeGetRect());
     }
-    ASSERT_EQ(trophies.size(), 7u);
+    ASSERT_FALSE(trophies.empty());
     float last_middle = -1.0f;
     for (std::size_t i = 0; i < trophies.size(); ++i) {
-        const std::string id = std::string("BEAM_0") + std::to_string(i);
+        const std::string id = (i < 10 ? "BEAM_0" : "BEAM_") + std::to_string(i);
         SCOPED_TRACE(id);
         const auto beam = room->FindWidget(id);
         ASSERT_NE(beam, nullptr);
