@@ -2,6 +2,7 @@
 // widget its class looks up, each sprite, string, sample, music and emitter it
 // names exists, and the tally part-way and an epoch arriving draw. With
 // VELMORA_SHOT_DIR set, the two frames are also written there as PPM pictures.
+#include "frame_shot.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
@@ -25,12 +26,10 @@
 #include "velmora/scenes/game/dialogs/adventure_lives_left_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_misericorde_dialog.h"
 
-#include <GLES/gl.h>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,27 +86,9 @@ protected:
     // The frame drawn so far, as rows of RGB from the top; written out when asked.
     static std::vector<std::uint8_t> Grab(const char* name)
     {
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const int w = viewport[2];
-        const int h = viewport[3];
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<std::uint8_t> rgb;
-        rgb.reserve(static_cast<std::size_t>(w) * h * 3);
-        for (int y = h - 1; y >= 0; --y) {
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-                rgb.insert(rgb.end(), p, p + 3);
-            }
-        }
-        if (const char* dir = std::getenv("VELMORA_SHOT_DIR")) {
-            std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
-            out << "P6\n" << w << " " << h << "\n255\n";
-            out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-        }
-        _width = w;
-        return rgb;
+        quarn::test::FrameShot shot = quarn::test::GrabFrame(name);
+        _width = shot.width;
+        return std::move(shot.rgb);
     }
     static int Brightness(const std::vector<std::uint8_t>& rgb, int x, int y)
     {

@@ -8,6 +8,8 @@
 #include "online_rig.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/objects/sprite.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/sprite_cache.h"
 #include "route_server.h"
 #include "velmora/scenes/menu/cross_promo_dialog.h"
 #include "velmora/scenes/menu/cross_promo_panel.h"
@@ -18,6 +20,7 @@
 #include "velmora/widgets/more_games.h"
 #include "velmora/widgets/shell_settings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
@@ -103,6 +106,19 @@ public:
             if (!Frame())
                 return false;
         return true;
+    }
+    // The shell's settings with the more-games service on or off, its news at
+    // this address; the shell polls it once a frame too.
+    void UseMoreGames(bool enabled, const std::string& info)
+    {
+        CShellSettings::Use(std::string("<VeskSettings><MoreGamesSupport Enabled=\"") + (enabled ? "1" : "0")
+            + "\"><InfoURL AbsolutePath=\"" + info
+            + "\"><Query/></InfoURL><URL AbsolutePath=\"https://store.example/games\"><Query/></URL>"
+              "<GameTypes Full=\"full\"/></MoreGamesSupport></VeskSettings>");
+        on_frame = [] {
+            CrossPromo::Update();
+            MoreGames::Update();
+        };
     }
     bool BannerShown() { return Open(Promo().GetDialog()) && !Open(Promo().GetPanel()); }
     bool PanelShown() { return Open(Promo().GetPanel()) && !Open(Promo().GetDialog()); }
@@ -342,14 +358,7 @@ TEST_P(MenuMoreGames, TheButtonOpensTheStorePageFromTheMainMenu)
 {
     const bool enabled = GetParam();
     web_test::RouteServer service({ { "/info.json", Reply(200, R"({"revision":3,"action":"NEW"})") } });
-    CShellSettings::Use(std::string("<VeskSettings><MoreGamesSupport Enabled=\"") + (enabled ? "1" : "0")
-        + "\"><InfoURL AbsolutePath=\"" + service.Url("/info.json")
-        + "\"><Query/></InfoURL><URL AbsolutePath=\"https://store.example/games\"><Query/></URL>"
-          "<GameTypes Full=\"full\"/></MoreGamesSupport></VeskSettings>");
-    on_frame = [] {
-        CrossPromo::Update();
-        MoreGames::Update();
-    };
+    UseMoreGames(enabled, service.Url("/info.json"));
     ASSERT_TRUE(StartToMain());
     if (enabled) {
         ASSERT_TRUE(RunUntil([] { return MoreGames::GetActionStatus() == 1; }, k_fetch_frames));
@@ -367,5 +376,51 @@ TEST_P(MenuMoreGames, TheButtonOpensTheStorePageFromTheMainMenu)
 
 INSTANTIATE_TEST_SUITE_P(Service, MenuMoreGames, testing::Values(true, false),
     [](const testing::TestParamInfo<bool>& row) { return row.param ? "On" : "Off"; });
+
+// The more-games button's badge: news on the page shows its ribbon, drawn from
+// the ribbon's own picture, over the button until the page has been seen.
+struct RibbonCase {
+    const char* action;
+    const char* sprite;
+};
+
+class MenuMoreGamesRibbon : public MenuCrossPromo, public testing::WithParamInterface<RibbonCase> { };
+
+TEST_P(MenuMoreGamesRibbon, NewsOnThePageShowsItsRibbonOverTheButton)
+{
+    const RibbonCase& c = GetParam();
+    web_test::RouteServer service(
+        { { "/info.json", Reply(200, std::string(R"({"revision":3,"action":")") + c.action + "\"}") } });
+    UseMoreGames(true, service.Url("/info.json"));
+    ASSERT_TRUE(StartToMain());
+    const auto ribbon = Menu().GetBottomPanel()->GetWidget<quarn::CGuiImage>("ID_MORE_GAMES_RIBBON");
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_TRUE(RunUntil([] { return MoreGames::GetActionStatus() != 0; }, k_fetch_frames));
+    ASSERT_TRUE(RunUntil([&] { return ribbon->IsOpen(); }));
+    const quarn::SpriteDesc& expected = quarn::engine::rm::sprite_cache->Get(c.sprite);
+    ASSERT_NE(ribbon->GetSprite(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(expected.texture)) << c.sprite << " is drawn";
+    EXPECT_EQ(ribbon->GetSprite()->GetTexture(), expected.texture);
+    EXPECT_EQ(ribbon->GetSprite()->GetWidth(), 96.0f);
+    EXPECT_EQ(ribbon->GetSprite()->GetHeight(), 32.0f);
+    // Clear of the button's face, which takes the clicks.
+    const auto button = Menu().GetBottomPanel()->FindWidget("ID_MORE_GAMES");
+    ASSERT_NE(button, nullptr);
+    EXPECT_LE(ribbon->GetTop() + ribbon->GetSprite()->GetHeight(), button->GetTop() + 4.0f);
+    Menu().GetBottomPanel()->SetResult(9);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Rested());
+    EXPECT_FALSE(ribbon->IsOpen()) << "the page has been seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, MenuMoreGamesRibbon,
+    testing::Values(RibbonCase { "NEW", "ribbon_new" }, RibbonCase { "UPDATE", "ribbon_update" },
+        RibbonCase { "NEW_VERSION", "ribbon_update" }, RibbonCase { "DISC_30", "ribbon_sale" },
+        RibbonCase { "FREE", "ribbon_sale" }),
+    [](const testing::TestParamInfo<RibbonCase>& row) {
+        std::string name = row.param.action;
+        name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+        return name;
+    });
 
 } // namespace

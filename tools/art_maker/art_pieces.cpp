@@ -14,6 +14,7 @@
 #include "particle_painter.h"
 #include "plan_painter.h"
 #include "puzzle_painter.h"
+#include "ribbon_painter.h"
 #include "sparkle_painter.h"
 #include "title_card_painter.h"
 #include "trophy_painter.h"
@@ -274,12 +275,13 @@ const std::vector<Piece>& Pieces()
         { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
         { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
-        { "trophies", 1024, 256, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
+        { "trophies", 1024, 384, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
         { "awards", 512, 256, PaintAwards },
         { "menu_awards", 448, 128, PaintMenuAwards },
+        { "ribbons", 96, 96, [](const CArtCanvas& canvas) { CRibbonPainter(canvas).Sheet(); } },
         { "particle_star", 32, 32,
             [](const CArtCanvas& canvas) { CParticlePainter(canvas).Star(16, 16, 15); } },
         { "particle_spark", k_particle_frames * k_particle_cell, k_particle_cell,

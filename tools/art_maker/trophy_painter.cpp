@@ -39,10 +39,11 @@ void CTrophyPainter::Sheet() const
         Trophy(96.0 * kind, 0, 96, kind, true);
         Trophy(96.0 * kind, 96, 96, kind, false);
     }
-    Beam(704, 0, 64, 192);
+    Ray(704, 0, 64, 192);
     Sun(768, 0, 192);
     for (int rank = 0; rank < 5; ++rank)
         Badge(64.0 * rank, 192, 64, rank);
+    UnlitSun(0, 256, 128);
 }
 
 void CTrophyPainter::Trophy(double x, double y, double size, int kind, bool lit) const
@@ -93,18 +94,25 @@ void CTrophyPainter::Trophy(double x, double y, double size, int kind, bool lit)
         _canvas.Gloss(x + 36 * u, y + 24 * u, 8 * u, 14 * u, -0.3, 0.6);
 }
 
-void CTrophyPainter::Beam(double x, double y, double w, double h) const
+void CTrophyPainter::Ray(double x, double y, double w, double h) const
 {
     cairo_t* cr = _canvas.cr();
-    cairo_pattern_t* across = cairo_pattern_create_linear(x, 0, x + w, 0);
-    cairo_pattern_add_color_stop_rgba(across, 0, 1, 0.95, 0.7, 0);
-    cairo_pattern_add_color_stop_rgba(across, 0.5, 1, 0.97, 0.85, 0.85);
-    cairo_pattern_add_color_stop_rgba(across, 1, 1, 0.95, 0.7, 0);
-    cairo_pattern_t* along = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgba(along, 0, 0, 0, 0, 0.2);
-    cairo_pattern_add_color_stop_rgba(along, 1, 0, 0, 0, 1);
-    cairo_rectangle(cr, x, y, w, h);
+    const double cx = x + w / 2;
+    cairo_move_to(cr, cx - w * 0.06, y + h);
+    cairo_line_to(cr, x + w * 0.08, y);
+    cairo_line_to(cr, x + w * 0.92, y);
+    cairo_line_to(cr, cx + w * 0.06, y + h);
+    cairo_close_path(cr);
     cairo_clip(cr);
+    cairo_pattern_t* across = cairo_pattern_create_linear(x, 0, x + w, 0);
+    cairo_pattern_add_color_stop_rgba(across, 0, 1, 0.9, 0.55, 0);
+    cairo_pattern_add_color_stop_rgba(across, 0.5, 1, 0.97, 0.8, 1);
+    cairo_pattern_add_color_stop_rgba(across, 1, 1, 0.9, 0.55, 0);
+    // Fades out towards the tip, away from the sun.
+    cairo_pattern_t* along = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(along, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(along, 0.55, 0, 0, 0, 0.7);
+    cairo_pattern_add_color_stop_rgba(along, 1, 0, 0, 0, 1);
     cairo_set_source(cr, across);
     cairo_mask(cr, along);
     cairo_reset_clip(cr);
@@ -132,6 +140,23 @@ void CTrophyPainter::Sun(double x, double y, double size) const
     cairo_set_source(cr, glow);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
+}
+
+void CTrophyPainter::UnlitSun(double x, double y, double size) const
+{
+    cairo_t* cr = _canvas.cr();
+    const double cx = x + size / 2;
+    const double cy = y + size / 2;
+    cairo_pattern_t* disc = cairo_pattern_create_radial(cx, cy - size * 0.08, 0, cx, cy, size * 0.4);
+    cairo_pattern_add_color_stop_rgba(disc, 0, 0.9, 0.78, 0.55, 1);
+    cairo_pattern_add_color_stop_rgba(disc, 1, 0.55, 0.42, 0.28, 1);
+    cairo_arc(cr, cx, cy, size * 0.36, 0, 2 * k_pi);
+    cairo_set_source(cr, disc);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(disc);
+    cairo_set_source_rgba(cr, 1, 0.88, 0.55, 0.6);
+    cairo_set_line_width(cr, size * 0.03);
+    cairo_stroke(cr);
 }
 
 void CTrophyPainter::Badge(double x, double y, double size, int rank) const
