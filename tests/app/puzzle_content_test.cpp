@@ -158,4 +158,63 @@ TEST_F(PuzzleContent, EveryPlanOpensItsKindWithEverythingItNames)
     EXPECT_EQ(Errors(), errors) << "nothing was missing";
 }
 
+// The jigsaws are dealt beside the picture with the pieces apart: no piece
+// starts under another or over the picture, so each can be seen and picked
+// up, and each lies where a drag may take it.
+TEST_F(PuzzleContent, EveryJigsawIsDealtWithItsPiecesApart)
+{
+    constexpr float knobs = 16.0f; // the margin around each square piece that its knobs may fill
+    const auto body = [](const quarn::core::rect2<float>& box) {
+        return quarn::core::rect2<float> { box.left + knobs, box.top + knobs, box.right - knobs,
+            box.bottom - knobs };
+    };
+    const auto overlap = [](const quarn::core::rect2<float>& a, const quarn::core::rect2<float>& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    CPlanBuildDialog plan(
+        file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog"), nullptr);
+    int jigsaws = 0;
+    for (std::uint32_t epoch = 0; epoch <= data::shop::epochs->GetEpochsCount(); ++epoch) {
+        data::user->_i_epoch = epoch;
+        for (std::uint32_t i = 0; i < data::shop::epochs->GetConstructionsCount(); ++i) {
+            plan.SetConstructionIdx(i);
+            plan.InstantOpen();
+            const auto jigsaw = std::dynamic_pointer_cast<CJigsawPuzzleWidget>(plan.GetPuzzle());
+            if (!jigsaw) {
+                plan.InstantClose();
+                continue;
+            }
+            SCOPED_TRACE(plan.GetCurConstructionId());
+            ++jigsaws;
+            const auto& items = jigsaw->GetItems();
+            std::vector<quarn::core::rect2<float>> starts;
+            std::vector<quarn::core::rect2<float>> places;
+            for (const CJigsawPuzzleWidget::Item& item : items) {
+                EXPECT_FALSE(item.placed);
+                starts.push_back(body(item.sprite->GetBounds()));
+                const float half_w = (starts.back().right - starts.back().left) / 2.0f;
+                const float half_h = (starts.back().bottom - starts.back().top) / 2.0f;
+                places.push_back({ item.dest.x - half_w, item.dest.y - half_h, item.dest.x + half_w,
+                    item.dest.y + half_h });
+                const quarn::core::rect2<float>& area = jigsaw->GetActiveArea();
+                EXPECT_TRUE(item.sprite->GetX() >= area.left && item.sprite->GetX() <= area.right
+                    && item.sprite->GetY() >= area.top && item.sprite->GetY() <= area.bottom)
+                    << "piece " << item.index << " starts where a drag may take it";
+            }
+            for (std::size_t a = 0; a < starts.size(); ++a) {
+                for (std::size_t b = 0; b < starts.size(); ++b) {
+                    EXPECT_FALSE(a != b && overlap(starts[a], starts[b]))
+                        << "pieces " << items[a].index << " and " << items[b].index << " start stacked";
+                    EXPECT_FALSE(overlap(starts[a], places[b]))
+                        << "piece " << items[a].index << " starts over the picture";
+                }
+            }
+            plan.InstantClose();
+        }
+    }
+    EXPECT_GT(jigsaws, 0);
+}
+
 } // namespace
