@@ -371,6 +371,24 @@ TEST_F(CommonCity, EveryBuildingStandsAboveTheShopsBottomPanel)
     }
 }
 
+// A pressed building's page opens between the shop's two panels, hiding
+// neither the player's counters nor the construction slots.
+TEST_F(CommonCity, TheInfoDialogOpensBetweenTheShopsPanels)
+{
+    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList strip = common.SelectNodes("//Control[@id='ID_BACK_IMG_SHOP']");
+    const quarn::CXmlFile shop("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList panel
+        = shop.SelectFirstNode("Shop").SelectNodes("Dialogs/BottomShopPanel/Control[@id='ID_FRAME']");
+    ASSERT_EQ(strip.GetLength(), 1u);
+    ASSERT_EQ(panel.GetLength(), 1u);
+    const float strip_bottom = strip[0].GetAttrAsFloat("top", 0.0f) + strip[0].GetAttrAsFloat("height", 0.0f);
+    const auto frame = _city->GetInfoDialog()->FindWidget("ID_FRAME");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->GetTop(), strip_bottom);
+    EXPECT_LE(frame->GetTop() + frame->GetHeight(), panel[0].GetAttrAsFloat("top", 0.0f));
+}
+
 // The town grows epoch by epoch: with every epoch bought (the older ones grown
 // a level a epoch), each new building covers the valley where it stands.
 TEST_F(CommonCity, EveryEpochsBuildingsStandOverTheValley)
