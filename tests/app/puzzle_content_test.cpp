@@ -2,6 +2,7 @@
 // dialog as the widget of its kind, and every sprite, emitter and sound the
 // description and the kind's widget name is in the content.
 #include "panel_engine.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
@@ -23,6 +24,7 @@
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
 #include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -156,6 +158,35 @@ TEST_F(PuzzleContent, EveryPlanOpensItsKindWithEverythingItNames)
     for (const char* kind : { "move", "cards", "circles", "jigsaw", "search" })
         EXPECT_GT(kinds_used[kind], 0) << kind << " is used by some plan";
     EXPECT_EQ(Errors(), errors) << "nothing was missing";
+}
+
+// Each kind's help is one line under the title, clear of the puzzle and of
+// the pieces dealt beside it.
+TEST_F(PuzzleContent, EveryHelpPageIsOneLineAboveThePuzzle)
+{
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode plan_node
+        = file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog");
+    CPlanBuildDialog plan(plan_node, nullptr);
+    const auto pages = plan.GetWidget<quarn::CGuiPageControl>("ID_INFO_PAGES");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->GetPageCount(), 0u);
+    for (unsigned long i = 0; i < pages->GetPageCount(); ++i) {
+        const auto text
+            = std::dynamic_pointer_cast<quarn::CGuiLabel>(pages->GetPage(i)->FindWidget("ID_TEXT"));
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text->GetLabel().GetAlias());
+        text->GetLabel().UpdateBound(); // lays the text out
+        const auto& letters = text->GetLabel().GetLetterData();
+        ASSERT_FALSE(letters.empty());
+        float top = letters.front().box.top;
+        float bottom = letters.front().box.bottom;
+        for (const auto& letter : letters) {
+            top = std::min(top, letter.box.top);
+            bottom = std::max(bottom, letter.box.bottom);
+        }
+        EXPECT_LE(bottom - top, text->GetHeight()) << "one line, clear of the puzzle below";
+    }
 }
 
 // The jigsaws are dealt beside the picture with the pieces apart: no piece
