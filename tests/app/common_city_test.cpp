@@ -11,11 +11,13 @@
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/gfx_object_container.h"
 #include "quarn/objects/label.h"
+#include "quarn/objects/sprite.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/observers.h"
+#include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
 #include "velmora/city/common_city.h"
 #include "velmora/city/constructions.h"
@@ -322,6 +324,69 @@ TEST_F(CommonCity, EveryPlanHasAParticleScriptWithTheCitysEmitters)
             { "construction_dust", "construction_glow", "firework_rocket", "salute_burst_gold" })
             EXPECT_TRUE(quarn::engine::particles::magic->HasEmitter(emitter)) << emitter;
     }
+}
+
+// The shop shows the city behind its bottom panel as the city scene does,
+// unmoved: every building's picture, at every level, lies on the screen above
+// the panel's top edge, so the player sees each one rise as it is bought.
+TEST_F(CommonCity, EveryBuildingStandsAboveTheShopsBottomPanel)
+{
+    const quarn::CXmlFile shop("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList frame
+        = shop.SelectFirstNode("Shop").SelectNodes("Dialogs/BottomShopPanel/Control[@id='ID_FRAME']");
+    ASSERT_EQ(frame.GetLength(), 1u);
+    const float panel_top = frame[0].GetAttrAsFloat("top", 0.0f);
+    ASSERT_GT(panel_top, 0.0f);
+    const auto width = static_cast<float>(quarn::kernel::graphics->GetWorldWidth());
+    const auto height = static_cast<float>(quarn::kernel::graphics->GetWorldHeight());
+    ASSERT_LE(panel_top, height);
+    const auto& town = *_city->GetConstructions();
+    ASSERT_EQ(town.GetIds().size(), 31u);
+    for (const std::string& id : town.GetIds()) {
+        CConstruction& building = Building(id);
+        for (const auto& upgrade : building.GetUpgrades()) {
+            SCOPED_TRACE(id + " at level " + std::to_string(upgrade.first));
+            ASSERT_TRUE(building.UpgradeTo(upgrade.first, CConstruction::UT_RESTORE));
+            int pictures = 0;
+            for (const auto& layer : building.GetLayers()) {
+                if ((layer.type != CConstruction::LT_NORMAL && layer.type != CConstruction::LT_HIGHLIGHT)
+                    || (layer.upgrade != upgrade.first && layer.upgrade != CConstruction::k_every_level))
+                    continue;
+                for (const auto& object : layer.container->GetObjects()) {
+                    const auto sprite = std::dynamic_pointer_cast<quarn::CSprite>(object);
+                    ASSERT_NE(sprite, nullptr);
+                    const quarn::core::rect2<float> box = sprite->GetBounds();
+                    EXPECT_TRUE(box.left < building.GetLeft() && building.GetLeft() < box.right
+                        && box.top < building.GetTop() && building.GetTop() < box.bottom)
+                        << "the picture stands on the building's place";
+                    EXPECT_GE(box.left, 0.0f);
+                    EXPECT_GE(box.top, 0.0f);
+                    EXPECT_LE(box.right, width);
+                    EXPECT_LE(box.bottom, panel_top) << "under the shop's panel";
+                    ++pictures;
+                }
+            }
+            EXPECT_EQ(pictures, 2);
+        }
+    }
+}
+
+// A pressed building's page opens between the shop's two panels, hiding
+// neither the player's counters nor the construction slots.
+TEST_F(CommonCity, TheInfoDialogOpensBetweenTheShopsPanels)
+{
+    const quarn::CXmlFile common("settings/scenes/common/common_dialogs.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList strip = common.SelectNodes("//Control[@id='ID_BACK_IMG_SHOP']");
+    const quarn::CXmlFile shop("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList panel
+        = shop.SelectFirstNode("Shop").SelectNodes("Dialogs/BottomShopPanel/Control[@id='ID_FRAME']");
+    ASSERT_EQ(strip.GetLength(), 1u);
+    ASSERT_EQ(panel.GetLength(), 1u);
+    const float strip_bottom = strip[0].GetAttrAsFloat("top", 0.0f) + strip[0].GetAttrAsFloat("height", 0.0f);
+    const auto frame = _city->GetInfoDialog()->FindWidget("ID_FRAME");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->GetTop(), strip_bottom);
+    EXPECT_LE(frame->GetTop() + frame->GetHeight(), panel[0].GetAttrAsFloat("top", 0.0f));
 }
 
 // The town grows epoch by epoch: with every epoch bought (the older ones grown

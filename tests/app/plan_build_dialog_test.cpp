@@ -4,7 +4,10 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/objects/emitter.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/systems/observers.h"
+#include "scoped_slot.h"
+#include "scripted_keyboard.h"
 #include "shop_rig.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
@@ -167,7 +170,6 @@ TEST_F(PlanBuildDialog, EachWayOfLeavingPaysAndReportsItsOwn)
         { "solved by hand", true, "ID_OK", 2, 150, { "Minigame finished Skipped=No constr_id=a" } },
         { "skipped", false, "ID_OK", 2, 0,
             { "Minigame skipped constr_id=a", "Minigame finished Skipped=Yes constr_id=a" } },
-        { "back after solving", true, "ID_BACK", 1, 0, {} },
         { "the cheat key", true, "cheat", 2, 150, {} },
     };
     for (const auto& c : cases) {
@@ -193,6 +195,59 @@ TEST_F(PlanBuildDialog, EachWayOfLeavingPaysAndReportsItsOwn)
         dialog->SetResult(0);
         dialog->InstantClose();
         EXPECT_EQ(data::user->GetResource(RT_SCORE), c.score);
+    }
+}
+
+// Back, by its button or the back key, leaves an unsolved puzzle; once the
+// puzzle is solved only the way on is offered, so a solved plan is never
+// thrown away. The next open offers back again.
+TEST_F(PlanBuildDialog, BackLeavesOnlyAnUnsolvedPuzzle)
+{
+    enum class Solve { no, by_hand, skipped };
+    const struct {
+        const char* name;
+        Solve solve;
+        bool by_key; // else the button
+        bool back_shown;
+        int result;
+    } cases[] = {
+        { "unsolved, the button", Solve::no, false, true, 1 },
+        { "unsolved, the key", Solve::no, true, true, 1 },
+        { "solved by hand, the button", Solve::by_hand, false, false, 0 },
+        { "solved by hand, the key", Solve::by_hand, true, false, 0 },
+        { "skipped, the button", Solve::skipped, false, false, 0 },
+    };
+    quarn::test::ScriptedKeyboard keyboard;
+    const quarn::test::ScopedSlot<quarn::kernel::layer, quarn::IKeyboard> keys(
+        quarn::kernel::keyboard, &keyboard);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAmount(RT_SCORE, 0);
+        OpenFor(0, 0);
+        EXPECT_TRUE(Shown("ID_BACK")) << "every open offers back";
+        if (c.solve == Solve::by_hand) {
+            SolveByHand();
+        } else if (c.solve == Solve::skipped) {
+            Frame(2500);
+            Click("ID_SOLVE_MINIGAME");
+        }
+        if (c.solve != Solve::no)
+            RunToFinish(2500);
+        EXPECT_EQ(Shown("ID_BACK"), c.back_shown);
+        if (c.by_key) {
+            keyboard.Press(1);
+            Frame(20000);
+            keyboard.Next();
+        } else {
+            Click("ID_BACK");
+        }
+        EXPECT_EQ(dialog->GetResult(), c.result);
+        if (c.result == 0)
+            Click("ID_OK");
+        const int paid = c.solve == Solve::by_hand ? 150 : 0;
+        dialog->SetResult(0);
+        dialog->InstantClose();
+        EXPECT_EQ(data::user->GetResource(RT_SCORE), paid) << "a plan left unsolved pays nothing";
     }
 }
 

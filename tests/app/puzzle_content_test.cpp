@@ -2,6 +2,7 @@
 // dialog as the widget of its kind, and every sprite, emitter and sound the
 // description and the kind's widget name is in the content.
 #include "panel_engine.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
@@ -23,6 +24,7 @@
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
 #include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -156,6 +158,94 @@ TEST_F(PuzzleContent, EveryPlanOpensItsKindWithEverythingItNames)
     for (const char* kind : { "move", "cards", "circles", "jigsaw", "search" })
         EXPECT_GT(kinds_used[kind], 0) << kind << " is used by some plan";
     EXPECT_EQ(Errors(), errors) << "nothing was missing";
+}
+
+// Each kind's help is one line under the title, clear of the puzzle and of
+// the pieces dealt beside it.
+TEST_F(PuzzleContent, EveryHelpPageIsOneLineAboveThePuzzle)
+{
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode plan_node
+        = file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog");
+    CPlanBuildDialog plan(plan_node, nullptr);
+    const auto pages = plan.GetWidget<quarn::CGuiPageControl>("ID_INFO_PAGES");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->GetPageCount(), 0u);
+    for (unsigned long i = 0; i < pages->GetPageCount(); ++i) {
+        const auto text
+            = std::dynamic_pointer_cast<quarn::CGuiLabel>(pages->GetPage(i)->FindWidget("ID_TEXT"));
+        ASSERT_NE(text, nullptr);
+        SCOPED_TRACE(text->GetLabel().GetAlias());
+        text->GetLabel().UpdateBound(); // lays the text out
+        const auto& letters = text->GetLabel().GetLetterData();
+        ASSERT_FALSE(letters.empty());
+        float top = letters.front().box.top;
+        float bottom = letters.front().box.bottom;
+        for (const auto& letter : letters) {
+            top = std::min(top, letter.box.top);
+            bottom = std::max(bottom, letter.box.bottom);
+        }
+        EXPECT_LE(bottom - top, text->GetHeight()) << "one line, clear of the puzzle below";
+    }
+}
+
+// The jigsaws are dealt beside the picture with the pieces apart: no piece
+// starts under another or over the picture, so each can be seen and picked
+// up, and each lies where a drag may take it.
+TEST_F(PuzzleContent, EveryJigsawIsDealtWithItsPiecesApart)
+{
+    constexpr float knobs = 16.0f; // the margin around each square piece that its knobs may fill
+    const auto body = [](const quarn::core::rect2<float>& box) {
+        return quarn::core::rect2<float> { box.left + knobs, box.top + knobs, box.right - knobs,
+            box.bottom - knobs };
+    };
+    const auto overlap = [](const quarn::core::rect2<float>& a, const quarn::core::rect2<float>& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    CPlanBuildDialog plan(
+        file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog"), nullptr);
+    int jigsaws = 0;
+    for (std::uint32_t epoch = 0; epoch <= data::shop::epochs->GetEpochsCount(); ++epoch) {
+        data::user->_i_epoch = epoch;
+        for (std::uint32_t i = 0; i < data::shop::epochs->GetConstructionsCount(); ++i) {
+            plan.SetConstructionIdx(i);
+            plan.InstantOpen();
+            const auto jigsaw = std::dynamic_pointer_cast<CJigsawPuzzleWidget>(plan.GetPuzzle());
+            if (!jigsaw) {
+                plan.InstantClose();
+                continue;
+            }
+            SCOPED_TRACE(plan.GetCurConstructionId());
+            ++jigsaws;
+            const auto& items = jigsaw->GetItems();
+            std::vector<quarn::core::rect2<float>> starts;
+            std::vector<quarn::core::rect2<float>> places;
+            for (const CJigsawPuzzleWidget::Item& item : items) {
+                EXPECT_FALSE(item.placed);
+                starts.push_back(body(item.sprite->GetBounds()));
+                const float half_w = (starts.back().right - starts.back().left) / 2.0f;
+                const float half_h = (starts.back().bottom - starts.back().top) / 2.0f;
+                places.push_back({ item.dest.x - half_w, item.dest.y - half_h, item.dest.x + half_w,
+                    item.dest.y + half_h });
+                const quarn::core::rect2<float>& area = jigsaw->GetActiveArea();
+                EXPECT_TRUE(item.sprite->GetX() >= area.left && item.sprite->GetX() <= area.right
+                    && item.sprite->GetY() >= area.top && item.sprite->GetY() <= area.bottom)
+                    << "piece " << item.index << " starts where a drag may take it";
+            }
+            for (std::size_t a = 0; a < starts.size(); ++a) {
+                for (std::size_t b = 0; b < starts.size(); ++b) {
+                    EXPECT_FALSE(a != b && overlap(starts[a], starts[b]))
+                        << "pieces " << items[a].index << " and " << items[b].index << " start stacked";
+                    EXPECT_FALSE(overlap(starts[a], places[b]))
+                        << "piece " << items[a].index << " starts over the picture";
+                }
+            }
+            plan.InstantClose();
+        }
+    }
+    EXPECT_GT(jigsaws, 0);
 }
 
 } // namespace

@@ -586,20 +586,23 @@ void CCityPainter::EpochSheet(int epoch, bool highlight) const
                 k_cell * (index + 0.5), k_cell_height * (level + 1) - 16, epoch, index, level, highlight);
 }
 
+// The town stands on the meadow between the hills and the shop's panel (the
+// top 576 rows): a river comes down from the hills past the bridge into a bay
+// on the left, where the harbour, the lighthouse and the shipyard stand.
 void CCityPainter::Valley() const
 {
     cairo_t* cr = _canvas.cr();
     const double w = _canvas.width();
     const double h = _canvas.height();
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.45);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h * 0.38);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.45, 0.66, 0.92);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.86, 0.92, 0.96);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_set_source(cr, sky);
     cairo_fill(cr);
     cairo_pattern_destroy(sky);
-    // Clouds.
-    const double clouds[][3] = { { 0.15, 0.1, 40 }, { 0.5, 0.06, 30 }, { 0.8, 0.14, 45 } };
+    // Clouds, below the top panel.
+    const double clouds[][3] = { { 0.12, 0.14, 36 }, { 0.48, 0.11, 28 }, { 0.83, 0.17, 40 } };
     for (const auto& cloud : clouds) {
         for (int i = 0; i < 4; ++i) {
             cairo_arc(cr, w * cloud[0] + (i - 1.5) * cloud[2] * 0.8, h * cloud[1] + (i % 2 ? -8 : 4),
@@ -613,7 +616,7 @@ void CCityPainter::Valley() const
         double y;
         double amp;
         std::uint32_t colour;
-    } hills[] = { { 0.32, 30, 0x8AAAC0 }, { 0.38, 24, 0x7AB070 }, { 0.44, 14, 0x68A850 } };
+    } hills[] = { { 0.27, 26, 0x8AAAC0 }, { 0.32, 20, 0x7AB070 }, { 0.365, 10, 0x68A850 } };
     for (const auto& hill : hills) {
         cairo_move_to(cr, 0, h);
         for (int x = 0; x <= 32; ++x) {
@@ -626,30 +629,70 @@ void CCityPainter::Valley() const
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         cairo_fill(cr);
     }
-    cairo_pattern_t* meadow = cairo_pattern_create_linear(0, h * 0.45, 0, h);
-    cairo_pattern_add_color_stop_rgb(meadow, 0, 0.42, 0.68, 0.32);
+    cairo_pattern_t* meadow = cairo_pattern_create_linear(0, h * 0.37, 0, h);
+    cairo_pattern_add_color_stop_rgb(meadow, 0, 0.44, 0.70, 0.34);
     cairo_pattern_add_color_stop_rgb(meadow, 1, 0.30, 0.55, 0.22);
-    cairo_rectangle(cr, 0, h * 0.47, w, h * 0.53);
+    cairo_rectangle(cr, 0, h * 0.385, w, h * 0.615);
     cairo_set_source(cr, meadow);
     cairo_fill(cr);
     cairo_pattern_destroy(meadow);
-    // A river from the hills down the left, under the road, to the bottom edge.
-    cairo_move_to(cr, w * 0.19, h * 0.44);
-    cairo_curve_to(cr, w * 0.10, h * 0.56, w * 0.16, h * 0.66, w * 0.115, h * 0.78);
-    cairo_curve_to(cr, w * 0.09, h * 0.86, w * 0.08, h * 0.94, w * 0.09, h);
-    cairo_line_to(cr, w * 0.21, h);
-    cairo_curve_to(cr, w * 0.19, h * 0.94, w * 0.18, h * 0.86, w * 0.175, h * 0.78);
-    cairo_curve_to(cr, w * 0.21, h * 0.66, w * 0.15, h * 0.56, w * 0.215, h * 0.44);
+    // The bay: a sandy shore first, then the water inside it.
+    for (const bool water : { false, true }) {
+        const double in = water ? 0 : 10;
+        cairo_move_to(cr, 0, h * 0.55 - in);
+        cairo_curve_to(cr, w * 0.10 + in, h * 0.56 - in, w * 0.22 + in, h * 0.60, w * 0.215 + in, h * 0.70);
+        cairo_curve_to(cr, w * 0.21 + in, h * 0.82, w * 0.30 + in, h * 0.92, w * 0.28 + in, h);
+        cairo_line_to(cr, 0, h);
+        cairo_close_path(cr);
+        if (water)
+            cairo_set_source_rgb(cr, 0.30, 0.56, 0.82);
+        else
+            cairo_set_source_rgb(cr, 0.86, 0.78, 0.56);
+        cairo_fill(cr);
+    }
+    // Ripples on the bay.
+    for (int i = 0; i < 7; ++i) {
+        const double rx = w * (0.02 + 0.028 * (i % 4)) + (i / 4) * 14;
+        const double ry = h * (0.62 + 0.05 * i);
+        cairo_move_to(cr, rx, ry);
+        cairo_curve_to(cr, rx + 8, ry - 4, rx + 16, ry - 4, rx + 24, ry);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // The lighthouse's rock in the bay.
+    cairo_save(cr);
+    cairo_translate(cr, 80, h * 0.656);
+    cairo_scale(cr, 1, 0.32);
+    cairo_arc(cr, 0, 0, 40, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.52, 0.50, 0.46);
+    cairo_fill(cr);
+    // The river from the hills, past the bridge (x 180, foot 380), into the bay.
+    cairo_move_to(cr, w * 0.262, h * 0.37);
+    cairo_curve_to(cr, w * 0.22, h * 0.42, w * 0.165, h * 0.46, w * 0.168, h * 0.50);
+    cairo_curve_to(cr, w * 0.17, h * 0.53, w * 0.10, h * 0.54, w * 0.09, h * 0.56);
+    cairo_line_to(cr, w * 0.16, h * 0.565);
+    cairo_curve_to(cr, w * 0.20, h * 0.54, w * 0.196, h * 0.53, w * 0.195, h * 0.50);
+    cairo_curve_to(cr, w * 0.195, h * 0.46, w * 0.24, h * 0.42, w * 0.276, h * 0.37);
     cairo_close_path(cr);
     cairo_set_source_rgb(cr, 0.35, 0.6, 0.85);
     cairo_fill(cr);
-    cairo_move_to(cr, 0, h * 0.74);
-    cairo_curve_to(cr, w * 0.3, h * 0.70, w * 0.7, h * 0.78, w, h * 0.72);
-    cairo_line_to(cr, w, h * 0.76);
-    cairo_curve_to(cr, w * 0.7, h * 0.82, w * 0.3, h * 0.74, 0, h * 0.78);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.78, 0.68, 0.50);
-    cairo_fill(cr);
+    // The high street from the bridge across the town, and the lane along the
+    // valley's foot.
+    const double roads[][2] = { { 0.505, 0.022 }, { 0.84, 0.03 } };
+    for (const auto& road : roads) {
+        const double y = h * road[0];
+        const double thick = h * road[1];
+        const double from = road[0] < 0.6 ? w * 0.2 : w * 0.25;
+        cairo_move_to(cr, from, y);
+        cairo_curve_to(cr, w * 0.45, y - thick, w * 0.7, y + thick, w, y - thick * 0.5);
+        cairo_line_to(cr, w, y + thick * 0.5);
+        cairo_curve_to(cr, w * 0.7, y + thick * 2, w * 0.45, y, from, y + thick);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0.78, 0.68, 0.50);
+        cairo_fill(cr);
+    }
 }
 
 void CCityPainter::Trees() const
@@ -657,8 +700,8 @@ void CCityPainter::Trees() const
     cairo_t* cr = _canvas.cr();
     const double w = _canvas.width();
     const double h = _canvas.height();
-    // Only at the edges, where no building stands.
-    const double trees[][3] = { { -0.01, 0.64, 38 }, { 1.0, 1.02, 60 }, { 1.02, 0.82, 44 } };
+    // Only along the valley's foot, below every building.
+    const double trees[][3] = { { 0.33, 0.99, 40 }, { 0.64, 1.03, 54 }, { 0.93, 0.96, 44 } };
     for (const auto& tree : trees) {
         const double x = w * tree[0];
         const double y = h * tree[1];

@@ -17,6 +17,7 @@ constexpr int k_plan_width = 320;
 constexpr int k_plan_height = 240;
 constexpr double k_knob = 12.0;
 const Rgba k_rim = Rgba::Hex(0xE8F2FF, 0.85);
+const Rgba k_cut = Rgba::Hex(0x1A2236, 0.95);
 const Rgba k_card_back = Rgba::Hex(0x7A2E3B);
 const Rgba k_card_face = Rgba::Hex(0xFBF4E2);
 const Rgba k_card_gold = Rgba::Hex(0xE9C46A);
@@ -148,8 +149,13 @@ void CPuzzlePainter::Jigsaw(const std::string& id) const
             cairo_set_source_surface(cr, cairo_get_target(plan.cr()), 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
+            // A dark cut with a pale line inside it: each piece reads on its
+            // own wherever it lies, over the dialog or another piece.
+            _canvas.SetColor(k_cut);
+            cairo_set_line_width(cr, 3.5);
+            cairo_stroke_preserve(cr);
             _canvas.SetColor(k_rim);
-            cairo_set_line_width(cr, 1.5);
+            cairo_set_line_width(cr, 1.2);
             cairo_stroke(cr);
             cairo_restore(cr);
         }

@@ -96,6 +96,12 @@ void CPlanBuildDialog::View(const char* id, bool open)
         widget->InstantView(open);
 }
 
+bool CPlanBuildDialog::MayLeaveUnfinished() const
+{
+    const std::shared_ptr<quarn::AWidget> ok = FindWidget("ID_OK");
+    return ok && ok->IsClosed();
+}
+
 void CPlanBuildDialog::DoOpen()
 {
     CGuiDialogEx::DoOpen();
@@ -139,6 +145,7 @@ void CPlanBuildDialog::DoOpen()
     _abandoned = false;
     View("ID_SOLVE_MINIGAME", false);
     View("ID_OK", false);
+    View("ID_BACK", true);
     View("ID_SOLVE_MINIGAME_PROGRESS", true);
     View("ID_SOLVE_MINIGAME_IMG", true);
     View("ID_SOLVE_MINIGAME_LABEL", true);
@@ -161,8 +168,7 @@ bool CPlanBuildDialog::DoUpdateAfterWidgets(float)
         View("ID_SOLVE_MINIGAME", true);
         View("ID_SOLVE_MINIGAME_IMG", false);
     }
-    const std::shared_ptr<quarn::AWidget> ok = FindWidget("ID_OK");
-    if (IsOpen() && IsKeyPressed(k_back_key) && ok && ok->IsClosed()) {
+    if (IsOpen() && IsKeyPressed(k_back_key) && MayLeaveUnfinished()) {
         _abandoned = true;
         SetResult(k_result_back);
     }
@@ -185,7 +191,7 @@ void CPlanBuildDialog::OnControlClick(quarn::CGuiControl* control)
     } else if (id == "ID_SOLVE_MINIGAME") {
         if (_puzzle)
             _puzzle->AutoSolve();
-    } else if (id == "ID_BACK") {
+    } else if (id == "ID_BACK" && MayLeaveUnfinished()) {
         _abandoned = true;
         SetResult(k_result_back);
     }
@@ -196,6 +202,8 @@ void CPlanBuildDialog::OnPuzzleSolved()
     _skip_timer.stop();
     View("ID_SOLVE_MINIGAME", false);
     View("ID_OK", true);
+    // Leaving now would throw the solved plan away, as the back key may not.
+    View("ID_BACK", false);
     View("ID_SOLVE_MINIGAME_PROGRESS", false);
     View("ID_SOLVE_MINIGAME_IMG", false);
     View("ID_SOLVE_MINIGAME_LABEL", false);

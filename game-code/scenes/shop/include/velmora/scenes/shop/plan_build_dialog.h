@@ -62,6 +62,8 @@ protected:
 
 private:
     void View(const char* id, bool open);
+    // Until the puzzle is solved; then only the way on is offered.
+    bool MayLeaveUnfinished() const;
     void RestartSoundTheme();
 
     std::shared_ptr<APuzzleWidget> _puzzle;
