@@ -33,6 +33,8 @@
 #include "velmora/scenes/game/dialogs/extras_try_again_dialog.h"
 #include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
 #include "velmora/scenes/game/dialogs/tourney_level_fail_dialog.h"
+#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/menu/tourney_dialog.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <cctype>
@@ -452,8 +454,9 @@ const OutcomeRow k_rows[] = {
             const std::vector<UserTime>& chart = data::hiscores->GetTourneyRecords(before.level);
             EXPECT_LT(data::hiscores->GetCurUserPos(chart), chart.size()) << "the run is in the chart";
         } },
-    { "tourney won and left for the menu logs the best entry's medal", "ID_PLAY_TOURNEY", nullptr, true,
-        { { Dialog::tourney_complete, 4 } }, CGame::state_menu, 0, { "LevelFinished", "TourneyFinished" },
+    { "tourney won and left for the menu logs the best entry's medal", "ID_PLAY_TOURNEY",
+        [](CUser& user) { user._trn_max_avail_level = 1; }, true, { { Dialog::tourney_complete, 4 } },
+        CGame::state_menu, 0, { "LevelFinished", "TourneyFinished" },
         [](Outcome& run, const Before&) {
             EXPECT_FALSE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
             bool medal = false;
@@ -461,6 +464,15 @@ const OutcomeRow k_rows[] = {
                 medal
                     |= call.rfind("TourneyFinished", 0) == 0 && call.find("result=Gold") != std::string::npos;
             EXPECT_TRUE(medal) << "a run of seconds takes the gold";
+            // Back in the tourney menu, the new medal appears on the level's slot.
+            const auto menu = std::dynamic_pointer_cast<CMenuScene>(run.game->GetCurrentScene());
+            ASSERT_NE(menu, nullptr);
+            const auto gold_shown = [&menu] {
+                const auto& tourney = menu->GetTourneyDialog();
+                const auto image = tourney ? tourney->FindWidget("ID_GOLD_00") : nullptr;
+                return image && image->IsOpen();
+            };
+            EXPECT_TRUE(run.RunUntil(gold_shown, k_frames));
         } },
     { "tourney lost and replayed", "ID_PLAY_TOURNEY", nullptr, false, { { Dialog::tourney_fail, 5 } },
         CGame::state_game, 0, {},

@@ -38,6 +38,7 @@
 #include "velmora/scenes/game/dialogs/blitz_game_over_dialog.h"
 #include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
 #include "velmora/scenes/game/dialogs/extras_try_again_dialog.h"
+#include "velmora/scenes/game/dialogs/tourney_cancel_dialog.h"
 #include "velmora/scenes/game/dialogs/tourney_level_complete_dialog.h"
 #include "velmora/scenes/game/dialogs/tourney_level_fail_dialog.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
@@ -372,6 +373,45 @@ TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
     EXPECT_FALSE(Dialogs()._pause_dialog->IsOpen());
     EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
     EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
+}
+
+// The pause's tourney-menu button asks first; "play on" keeps the level under
+// way, "leave" gives it up for the tourney menu. Each answer is a click.
+TEST_F(GameSceneRun, TheTourneyAsksBeforeItsLevelIsLeftFromThePause)
+{
+    const auto click_on = [this](const quarn::AWidget& widget) {
+        const auto at = widget.GetPos();
+        return Click(
+            static_cast<int>(at.x + widget.GetWidth() / 2), static_cast<int>(at.y + widget.GetHeight() / 2));
+    };
+    const struct {
+        const char* answer;
+        bool leaves;
+    } rows[] = { { "ID_NO", false }, { "ID_YES", true } };
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu);
+        ASSERT_TRUE(Settled(gss_pause));
+        ASSERT_TRUE(RunUntil([&] { return Dialogs()._pause_dialog->IsOpen(); }, k_crossing_frames));
+        ASSERT_TRUE(click_on(*Dialogs()._pause_dialog->FindWidget("ID_TOURNEY")));
+        const auto& question = Scene().GetTourneyCancelDialog();
+        ASSERT_NE(question, nullptr) << "the shipped game has the question";
+        ASSERT_TRUE(RunUntil([&] { return question->IsOpen(); }, k_crossing_frames));
+        ASSERT_TRUE(click_on(*question->FindWidget(row.answer)));
+        if (row.leaves) {
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+            EXPECT_FALSE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
+        } else {
+            ASSERT_TRUE(RunUntil(
+                [&] { return question->IsClosed() && Scene().GetState() == gss_pause; }, k_crossing_frames));
+            EXPECT_TRUE(Dialogs()._pause_dialog->IsOpen());
+            EXPECT_TRUE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
+            Dialogs()._pause_dialog->SetResult(9); // resume
+            ASSERT_TRUE(Settled(gss_game));
+        }
+    }
 }
 
 TEST_F(GameSceneRun, ControlHidesTheChipsUntilItIsReleased)

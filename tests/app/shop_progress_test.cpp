@@ -6,6 +6,7 @@
 #include "shop_run.h"
 #include "velmora/city/fireworks_widget.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
+#include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/dialogs/epoch_complete_dialog.h"
 #include "velmora/scenes/shop/dialogs/fanfare_dialog.h"
@@ -232,6 +233,11 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                              << Shop().GetStateRecord().GetCrossStep();
         EXPECT_GE(all_frames, row.min_frames);
         EXPECT_LE(all_frames, row.max_frames);
+        if (row.scene == CGame::state_menu) {
+            // The shop's top panel is shared with the menu, which never closes it.
+            ASSERT_TRUE(Frame());
+            EXPECT_TRUE(Dialogs()._top_panel->IsClosed());
+        }
         row.check(*this);
     }
     EXPECT_EQ(Errors(), _engine_problems);

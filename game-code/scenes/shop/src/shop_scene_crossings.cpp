@@ -717,6 +717,8 @@ void CShopScene::CrossGameComplete()
         if (!Done(_curtain))
             break;
         User().CompleteAdventure();
+        // The top panel is shared with the menu, which does not close it.
+        InstantClosePanels();
         _game_complete_dialog->InstantClose();
         _game_complete_dialog->DetachFromContainer();
         _game_complete_dialog.reset();
