@@ -157,7 +157,11 @@ TEST(TrophySenderExchange, ASecondSendWhileSendingIsRefusedAndDestroyingCancelsA
     sender->Send(MakeData("second"), server.Address(), "/other", &logger, k_long_timeout);
     EXPECT_EQ(sender->_data._password_hash, "first");
     EXPECT_EQ(sender->_uri, "/s");
-    std::this_thread::sleep_for(100ms);
+    // The first exchange under way at the stalling server, still sending.
+    const auto deadline = std::chrono::steady_clock::now() + k_hang;
+    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(sender->_state.load(), 1);
 
     const auto start = std::chrono::steady_clock::now();
