@@ -630,7 +630,14 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
         // Won: the debug key the top panels' buttons send.
         ASSERT_TRUE(ClickAMove());
         Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
-        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_cross; }));
+        // A hint already due shows first, and the scene is back in play for
+        // a frame before the won board is read.
+        ASSERT_TRUE(RunUntil([&] {
+            return Scene().IsRunningCross(&CGameScene::CrossGameToAdventureLevelComplete)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToTourneyLevelComplete)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToBlitzNextLevel)
+                || Scene().IsRunningCross(&CGameScene::CrossGameToExtrasLevelComplete);
+        }));
         if (mode.mode == GM_ADVENTURE) {
             // A won adventure level goes through the shop.
             ASSERT_TRUE(RunUntil(

@@ -119,6 +119,14 @@ public:
         return Frame({ Motion(x, y) }) && Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y) })
             && Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y) });
     }
+    // The second button pressed and released there.
+    bool ClickOther(const core::point2<float>& at)
+    {
+        const int x = static_cast<int>(at.x);
+        const int y = static_cast<int>(at.y);
+        return Frame({ Motion(x, y) }) && Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, x, y) })
+            && Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, x, y) });
+    }
     bool PressKey(SDL_Scancode key)
     {
         return Frame({ Key(SDL_KEYDOWN, key) }) && Frame({ Key(SDL_KEYUP, key) });
@@ -162,29 +170,55 @@ public:
         });
     }
 
-    // A still board that takes moves.
+    // A still board that takes moves, the scene in play: no crossing, hint or
+    // dialog over it.
     bool Idle()
     {
         return RunUntil([this] {
-            const CGameField& field = *GameScene()->GetField();
-            return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning();
+            const CGameScene& scene = *GameScene();
+            const CGameField& field = *scene.GetField();
+            return scene.GetState() == gss_game && field.IsFieldStable() && field.AreMovesEnabled()
+                && !field.IsNoMovesTimerRunning();
         });
     }
-    // The first move the board offers, played as two clicks on its cells.
+    // The first move the board offers, played as two clicks on its cells. A
+    // hint of the rules can come up over a still board at any frame and take
+    // the clicks; the player then drops the cell left selected (the second
+    // button) and plays the move again once the hint has closed.
     bool ClickAMove()
     {
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
         CGameField& field = *GameScene()->GetField();
-        if (!Idle() || !field.GetFirstAvailableMove(a, b))
-            return false;
         const std::uint32_t moves = field.GetMovesReported();
-        for (const std::uint32_t cell : { a, b }) {
-            const auto at = data::game::level->CellToScrCenter(cell);
-            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
+        const auto played = [&] { return field.GetMovesReported() > moves; };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::uint32_t a = 0;
+            std::uint32_t b = 0;
+            if (!Idle() || !field.GetFirstAvailableMove(a, b))
                 return false;
+            const std::uint32_t selected = field.GetSelectedCell();
+            if (selected != ::k_none && !ClickOther(data::game::level->CellToScrCenter(selected)))
+                return false;
+            bool interrupted = false;
+            for (const std::uint32_t cell : { a, b }) {
+                const auto at = data::game::level->CellToScrCenter(cell);
+                const int x = static_cast<int>(at.x);
+                const int y = static_cast<int>(at.y);
+                for (const SDL_Event event :
+                    { Motion(x, y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y),
+                        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y) }) {
+                    if (!Frame({ event }))
+                        return false;
+                    interrupted = interrupted || GameScene()->GetState() != gss_game;
+                }
+            }
+            if (!interrupted)
+                return RunUntil(played, 600);
+            if (!Idle())
+                return false;
+            if (played())
+                return true;
         }
-        return RunUntil([&] { return field.GetMovesReported() > moves; }, 600);
+        return false;
     }
 
     FakeLoop loop;
