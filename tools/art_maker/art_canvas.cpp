@@ -104,6 +104,15 @@ void CArtCanvas::SetColor(const Rgba& color) const
     cairo_set_source_rgba(_cr, color.r, color.g, color.b, color.a);
 }
 
+void CArtCanvas::SetVerticalGradient(double y0, double y1, const Rgba& top, const Rgba& bottom) const
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(_cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 void CArtCanvas::Gloss(double cx, double cy, double rx, double ry, double angle, double alpha) const
 {
     cairo_save(_cr);

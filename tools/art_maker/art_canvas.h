@@ -41,6 +41,8 @@ public:
     // Path helpers; each starts a new sub-path.
     void RoundedRect(double x, double y, double w, double h, double radius) const;
     void SetColor(const Rgba& color) const;
+    // The source as a vertical blend from top (at y0) to bottom (at y1).
+    void SetVerticalGradient(double y0, double y1, const Rgba& top, const Rgba& bottom) const;
     // A soft white highlight: an ellipse of radii rx, ry turned by angle,
     // fading from alpha at its centre to nothing at its rim.
     void Gloss(double cx, double cy, double rx, double ry, double angle, double alpha) const;

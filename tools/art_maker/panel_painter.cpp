@@ -9,15 +9,6 @@ namespace {
 
 constexpr double k_pi = 3.14159265358979323846;
 
-void Gradient(cairo_t* cr, double y0, double y1, const Rgba& top, const Rgba& bottom)
-{
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(pattern, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    cairo_set_source(cr, pattern);
-    cairo_pattern_destroy(pattern);
-}
-
 } // namespace
 
 CPanelPainter::CPanelPainter(const CArtCanvas& canvas)
@@ -30,9 +21,9 @@ void CPanelPainter::SlotBack(double x, double y, double size) const
     cairo_t* cr = _canvas.cr();
     cairo_save(cr);
     _canvas.RoundedRect(x + 3, y + 3, size - 6, size - 6, size * 0.2);
-    Gradient(cr, y, y + size, Rgba::Hex(0x1B2440, 0.85), Rgba::Hex(0x0B1020, 0.9));
+    _canvas.SetVerticalGradient(y, y + size, Rgba::Hex(0x1B2440, 0.85), Rgba::Hex(0x0B1020, 0.9));
     cairo_fill_preserve(cr);
-    Gradient(cr, y, y + size, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
+    _canvas.SetVerticalGradient(y, y + size, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
     cairo_set_line_width(cr, 3.0);
     cairo_stroke(cr);
     _canvas.Gloss(x + size * 0.4, y + size * 0.25, size * 0.3, size * 0.1, -0.3, 0.25);
@@ -69,7 +60,7 @@ void CPanelPainter::Heart(double x, double y, double size, double beat) const
     cairo_close_path(cr);
     cairo_restore(cr);
     const Rgba red = Rgba::Hex(0xD62839).Shade(0.35 * beat);
-    Gradient(cr, y, y + size, red.Shade(0.3), red.Shade(-0.35));
+    _canvas.SetVerticalGradient(y, y + size, red.Shade(0.3), red.Shade(-0.35));
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0.35, 0.02, 0.05, 0.9);
     cairo_set_line_width(cr, 1.5);
@@ -109,7 +100,7 @@ void CPanelPainter::Cup(double x, double y, double size, const Rgba& light, cons
     cairo_curve_to(cr, cx - size * 0.1, y + size * 0.58, cx - size * 0.28, y + size * 0.5, cx - size * 0.28,
         y + size * 0.14);
     cairo_close_path(cr);
-    Gradient(cr, y, y + size, light, dark);
+    _canvas.SetVerticalGradient(y, y + size, light, dark);
     cairo_fill_preserve(cr);
     _canvas.SetColor(dark.Shade(-0.4));
     cairo_set_line_width(cr, 1.2);
@@ -137,7 +128,7 @@ void CPanelPainter::Medal(double x, double y, double size, const Rgba& light, co
     const double cy = y + size * 0.64;
     const double r = size * 0.33;
     cairo_arc(cr, cx, cy, r, 0, 2 * k_pi);
-    Gradient(cr, cy - r, cy + r, light, dark);
+    _canvas.SetVerticalGradient(cy - r, cy + r, light, dark);
     cairo_fill_preserve(cr);
     _canvas.SetColor(dark.Shade(-0.4));
     cairo_set_line_width(cr, 1.0);
@@ -179,7 +170,7 @@ void CPanelPainter::Crate(double x, double y, double size) const
     const double inset = size * 0.12;
     const double w = size - 2 * inset;
     cairo_rectangle(cr, x + inset, y + inset, w, w);
-    Gradient(cr, y, y + size, Rgba::Hex(0xC98A4B), Rgba::Hex(0x7A4A1E));
+    _canvas.SetVerticalGradient(y, y + size, Rgba::Hex(0xC98A4B), Rgba::Hex(0x7A4A1E));
     cairo_fill_preserve(cr);
     _canvas.SetColor(Rgba::Hex(0x4A2A0E));
     cairo_set_line_width(cr, 2.0);
@@ -224,9 +215,9 @@ void CPanelPainter::Groove(double x, double y, double w, double h) const
     cairo_t* cr = _canvas.cr();
     cairo_save(cr);
     _canvas.RoundedRect(x + 1, y + 1, w - 2, h - 2, h * 0.45);
-    Gradient(cr, y, y + h, Rgba::Hex(0x070A14, 0.9), Rgba::Hex(0x1D2640, 0.9));
+    _canvas.SetVerticalGradient(y, y + h, Rgba::Hex(0x070A14, 0.9), Rgba::Hex(0x1D2640, 0.9));
     cairo_fill_preserve(cr);
-    Gradient(cr, y, y + h, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
+    _canvas.SetVerticalGradient(y, y + h, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
     cairo_set_line_width(cr, 2.0);
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -255,10 +246,10 @@ void CPanelPainter::Band(double x, double y, double w, double h, const Rgba& top
     cairo_t* cr = _canvas.cr();
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
-    Gradient(cr, y, y + h, top, bottom);
+    _canvas.SetVerticalGradient(y, y + h, top, bottom);
     cairo_fill(cr);
     cairo_rectangle(cr, x, y + h - 5, w, 3);
-    Gradient(cr, y + h - 5, y + h - 2, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
+    _canvas.SetVerticalGradient(y + h - 5, y + h - 2, Rgba::Hex(0xF8E08A), Rgba::Hex(0x9C6B1E));
     cairo_fill(cr);
     cairo_rectangle(cr, x, y + h - 2, w, 2);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);

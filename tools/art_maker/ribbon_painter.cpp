@@ -30,14 +30,8 @@ void CRibbonPainter::Ribbon(double x, double y, double w, double h, const Rgba& 
     cairo_line_to(cr, x + 1, bottom);
     cairo_line_to(cr, x + 1 + notch, y + h / 2);
     cairo_close_path(cr);
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, top, 0, bottom);
-    const Rgba light = color.Shade(0.3);
-    const Rgba dark = color.Shade(-0.35);
-    cairo_pattern_add_color_stop_rgb(band, 0, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(band, 1, dark.r, dark.g, dark.b);
-    cairo_set_source(cr, band);
+    _canvas.SetVerticalGradient(top, bottom, color.Shade(0.3).WithAlpha(1), color.Shade(-0.35).WithAlpha(1));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(band);
     _canvas.SetColor(color.Shade(-0.6));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
