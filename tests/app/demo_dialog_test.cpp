@@ -1,13 +1,20 @@
 #include "app_engine.h"
+#include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_emitter.h"
+#include "quarn/gui/gui_video.h"
+#include "quarn/os/os_ios.h"
 #include "quarn/particles/magic.h"
+#include "quarn/registry/os.h"
 #include "quarn/registry/particles.h"
+#include "quarn/systems/observer.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/demo/demo_dialog.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 namespace {
@@ -37,6 +44,37 @@ TEST_F(DemoDialog, TheCheckBoxStopsAndStartsSparklesThatKeepGoing)
     box->SetChecked(true);
     run(6.0f);
     EXPECT_TRUE(sparks->IsAlive()) << "started again, and going on";
+}
+
+TEST_F(DemoDialog, ThePlayButtonPlaysTheClipFromItsStartEachTime)
+{
+    struct Heard : AObserver {
+        Heard()
+            : AObserver(11)
+        {
+        }
+        void OnEvent(int, const core::param& key, const core::param&) override
+        {
+            keys.push_back(key.as_string());
+        }
+        std::vector<std::string> keys;
+    } heard;
+    CDemoDialog::CreateValues();
+    CXmlFile file("settings/scenes/demo/demo_dialog.xml", CXmlFile::file_name);
+    const auto dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    const auto play = dialog->GetWidget<CGuiButton>("ID_PLAY");
+    const auto video = dialog->GetWidget<CGuiVideo>("ID_VIDEO");
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->GetVideo(), "videos/skyline.webm");
+    EXPECT_FALSE(os::ios->IsVideoPlaying("ID_VIDEO"));
+    dialog->OnControlClick(play.get());
+    EXPECT_TRUE(os::ios->IsVideoPlaying("ID_VIDEO"));
+    EXPECT_TRUE(heard.keys.empty());
+    // Again while it plays: stopped, and started over.
+    dialog->OnControlClick(play.get());
+    EXPECT_EQ(heard.keys, std::vector<std::string> { "ID_VIDEO" });
+    EXPECT_TRUE(os::ios->IsVideoPlaying("ID_VIDEO"));
 }
 
 } // namespace
