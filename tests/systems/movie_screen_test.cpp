@@ -195,10 +195,32 @@ TEST_F(MovieScreen, AClickOnAPictureSkipsItAndTheGameNeverSeesThePress)
     EXPECT_TRUE(screen->TakePointer());
     EXPECT_TRUE(g_heard.empty());
 
+    // A button that came up unseen (the window went away) skips nothing.
+    mouse.Next();
+    mouse.MoveTo(600, 100);
+    mouse.Press();
+    EXPECT_TRUE(screen->TakePointer());
+    mouse.Reset();
+    mouse.MoveTo(600, 100);
+    EXPECT_TRUE(screen->TakePointer());
+    EXPECT_TRUE(g_heard.empty());
+
     Click(600, 100);
     EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_OTHER" });
     EXPECT_FALSE(Playing("ID_OTHER"));
     EXPECT_TRUE(Playing("ID_VIDEO"));
+
+    // The movie stops while its picture is held: the release is still not the game's.
+    mouse.MoveTo(100, 100);
+    mouse.Press();
+    EXPECT_TRUE(screen->TakePointer());
+    os::ios->StopVideo("ID_VIDEO");
+    mouse.Next();
+    mouse.Release();
+    EXPECT_TRUE(screen->TakePointer());
+    mouse.Next();
+    EXPECT_FALSE(screen->TakePointer());
+    EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_OTHER", "11:ID_VIDEO" }));
 }
 
 TEST_F(MovieScreen, TheSkipButtonStopsTheMovieOfTheSkipKeyWhereverItLies)

@@ -51,8 +51,7 @@ void CMovieScreen::AddSkipButton(const std::string& key)
 
 bool CMovieScreen::Stop(const std::string& key)
 {
-    if (key == _pressed)
-        _pressed.clear();
+    // A press on its picture stays the movies' until the button comes up.
     return _players.erase(key) != 0;
 }
 
@@ -77,8 +76,10 @@ bool CMovieScreen::TakePointer()
         return true;
     const std::string key = std::move(_pressed);
     _pressed.clear();
+    // Only a release on the picture skips: a button that came up unseen (the
+    // window went away meanwhile) does not.
     const auto found = _players.find(key);
-    if (found == _players.end() || !found->second->Contains(at.x, at.y))
+    if (!mouse.IsReleased(btn::main) || found == _players.end() || !found->second->Contains(at.x, at.y))
         return true;
     StopThroughServices(found->second->InSkipButton(at.x, at.y) ? k_skipped_key : key);
     return true;

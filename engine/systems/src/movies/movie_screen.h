@@ -32,9 +32,10 @@ public:
     bool Stop(const std::string& key) override;
 
     // Before the game sees the input: a press of the main button on a picture and
-    // everything up to its release belong to the movies; true while they do. A
-    // release on the picture skips it: in the Skip button the movie "ID_VIDEO"
-    // stops, elsewhere the one under the pointer.
+    // everything up to its release belong to the movies (also when the movie
+    // ends meanwhile); true while they do. A release on the picture skips it: in
+    // the Skip button the movie "ID_VIDEO" stops, elsewhere the one under the
+    // pointer.
     bool TakePointer();
     // Moves every movie on by dt seconds and stops those that ended.
     void Advance(float dt);
@@ -48,7 +49,8 @@ private:
     std::map<std::string, std::unique_ptr<CMoviePlayer>> _players;
     // Keys that ended in this Advance; kept between frames so none allocates.
     std::vector<std::pair<std::string, const CMoviePlayer*>> _ended;
-    // The key whose picture took the pointer's press; empty when none did.
+    // The key whose picture took the pointer's press until its release; empty
+    // when none did.
     std::string _pressed;
 };
 
