@@ -19,14 +19,21 @@
 namespace quarn::test {
 namespace {
 
-class DemoDialog : public AppEngine { };
+class DemoDialog : public AppEngine {
+protected:
+    // The shipped dialog, with the values it shows.
+    static std::shared_ptr<CDemoDialog> Load()
+    {
+        CDemoDialog::CreateValues();
+        CXmlFile file("settings/scenes/demo/demo_dialog.xml", CXmlFile::file_name);
+        return std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    }
+};
 
 TEST_F(DemoDialog, TheCheckBoxStopsAndStartsSparklesThatKeepGoing)
 {
     engine::particles::magic->UseScript("Settings/particles.xml");
-    CDemoDialog::CreateValues();
-    CXmlFile file("settings/scenes/demo/demo_dialog.xml", CXmlFile::file_name);
-    const auto dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    const auto dialog = Load();
     const auto box = dialog->GetWidget<CGuiCheckBox>("ID_CHECK");
     const auto sparks = dialog->GetWidget<CGuiEmitter>("ID_SPARKS");
     ASSERT_TRUE(box);
@@ -59,9 +66,7 @@ TEST_F(DemoDialog, ThePlayButtonPlaysTheClipFromItsStartEachTime)
         }
         std::vector<std::string> keys;
     } heard;
-    CDemoDialog::CreateValues();
-    CXmlFile file("settings/scenes/demo/demo_dialog.xml", CXmlFile::file_name);
-    const auto dialog = std::make_shared<CDemoDialog>(file.SelectFirstNode("Dialog"));
+    const auto dialog = Load();
     const auto play = dialog->GetWidget<CGuiButton>("ID_PLAY");
     const auto video = dialog->GetWidget<CGuiVideo>("ID_VIDEO");
     ASSERT_TRUE(play);
