@@ -3,10 +3,12 @@
 #include "temp_dir.h"
 #include "test_sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -349,6 +351,53 @@ TEST_F(Mixer, SamplesAndStreamsPlayEveryFrameInOrderAcrossTheLoop)
             _mixer.Stop(channel);
         }
     }
+}
+
+// Live sound the test hands over as it goes.
+class QueuedSource : public alayer::LiveSource {
+public:
+    int Read(float* out, int count) override
+    {
+        const int n = std::min(count, static_cast<int>(frames.size()));
+        std::copy_n(frames.begin(), n, out);
+        frames.erase(frames.begin(), frames.begin() + n);
+        return n;
+    }
+    bool Ended() const override { return ended && frames.empty(); }
+    std::vector<float> frames;
+    bool ended = false;
+};
+
+TEST_F(Mixer, ALiveStreamWaitsForItsSourceAndEndsWithIt)
+{
+    for (const auto& [source, live_rate, channels] :
+        { std::tuple { std::shared_ptr<QueuedSource>(), rate, 1 }, { std::make_shared<QueuedSource>(), 0, 1 },
+            { std::make_shared<QueuedSource>(), rate, 3 } }) {
+        EXPECT_EQ(_mixer.CreateLiveStream(source, live_rate, channels), alayer::no_handle);
+        EXPECT_EQ(_mixer.last_error(), Error::param);
+    }
+
+    const auto source = std::make_shared<QueuedSource>();
+    const Handle stream = _mixer.CreateLiveStream(source, rate, 1);
+    ASSERT_NE(stream, alayer::no_handle);
+    ASSERT_TRUE(_mixer.Play(stream, false));
+    Render(1000);
+    EXPECT_EQ(_mixer.GetState(stream), State::stalled) << "nothing ready is no end";
+    EXPECT_EQ(Left(500), 0.0f);
+
+    source->frames = ConstantSound(0.5f, 3000);
+    Render(2000);
+    EXPECT_EQ(_mixer.GetState(stream), State::playing);
+    EXPECT_NEAR(Left(1500), 0.5f, 1e-4f);
+    EXPECT_NEAR(_mixer.GetPosition(stream), 2000.0 / rate, 1e-3);
+
+    source->ended = true;
+    Render(2000);
+    EXPECT_EQ(_mixer.GetState(stream), State::stopped);
+    EXPECT_NEAR(Left(999), 0.5f, 1e-4f);
+    EXPECT_EQ(Left(1000), 0.0f) << "ends where its source did";
+    EXPECT_FALSE(_mixer.SetPosition(stream, 0.0)) << "live sound cannot be moved";
+    EXPECT_TRUE(_mixer.FreeStream(stream));
 }
 
 TEST_F(Mixer, MovesAStreamAndKeepsItsPlaceWhenStopped)

@@ -1,3 +1,4 @@
+#include "dialog_scene.h"
 #include "engine_rig.h"
 #include "keep_gl_driver.h"
 #include "memory_read_data.h"
@@ -189,37 +190,6 @@ TEST_F(EveryKind, AButtonDarkensWhenPressedAndTurnsGreyWhenDisabled)
     ok->Disable();
     Draw();
     EXPECT_TRUE(Grey(Pixel(440, 480)));
-}
-
-// A scene that holds the dialog, run by the engine's loop.
-class DialogScene : public AScene {
-public:
-    explicit DialogScene(std::shared_ptr<CGuiDialogEx> dialog)
-        : AScene("controls_test")
-        , _dialog(std::move(dialog))
-    {
-    }
-    ~DialogScene() override { Destroy(); }
-
-protected:
-    bool DoInit() override
-    {
-        AttachWidget(_dialog);
-        return true;
-    }
-    void DoDestroy() override { DetachAllWidgets(); }
-
-private:
-    std::shared_ptr<CGuiDialogEx> _dialog;
-};
-
-// The events the platform delivered, then one frame of the engine's loop.
-void Frame(AScene& scene, std::initializer_list<SDL_Event> events = {})
-{
-    for (SDL_Event event : events)
-        SDL_PushEvent(&event);
-    kernel_impl::PumpEvents();
-    engine::loop->RunFrame(&scene);
 }
 
 TEST_F(EveryKind, TheDialogHearsClicksDragsAndTypingThroughTheWindow)

@@ -1,8 +1,10 @@
 #include "os_fixture.h"
 #include "quarn/core/param.h"
 #include "quarn/core/ustring.h"
+#include "quarn/os/impl/movie_service.h"
 #include "quarn/os/impl/shell_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -251,33 +253,58 @@ TEST_F(IOSServicesDevice, StoppingAVideoIsBroadcastEvenWhenNonePlayed)
     EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_VIDEO", "11:never played" }));
 }
 
-float HalfASecondForShortClips(const char* file)
-{
-    return std::string(file) == "short.m4v" ? 0.5f : 2.0f;
-}
+// A movie player that writes down what reaches it.
+class RecordingMovies : public quarn::os_impl::IMovieService {
+public:
+    void Play(const std::string& key, const std::string& file, float x, float y, float w, float h) override
+    {
+        calls.push_back("play " + key + " " + file + " " + std::to_string(static_cast<int>(x)) + ","
+            + std::to_string(static_cast<int>(y)) + "," + std::to_string(static_cast<int>(w)) + ","
+            + std::to_string(static_cast<int>(h)));
+        keys.push_back(key);
+    }
+    bool IsPlaying(const std::string& key) const override
+    {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    void AddSkipButton(const std::string& key) override { calls.push_back("skip " + key); }
+    bool Stop(const std::string& key) override
+    {
+        calls.push_back("stop " + key);
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end())
+            return false;
+        keys.erase(found);
+        return true;
+    }
+    std::vector<std::string> calls;
+    std::vector<std::string> keys;
+};
 
-TEST_F(IOSServicesDevice, AClipEndsByItselfAfterItsLengthBetweenFrames)
+TEST_F(IOSServicesDevice, VideoCallsReachTheInstalledPlayerAndStoppingIsStillBroadcast)
 {
     g_heard.clear();
     quarn::os_impl::SetEventSink(&HearEvent);
-    quarn::os_impl::SetVideoLengthProbe(&HalfASecondForShortClips);
     quarn::os::Create();
-    Device().PlayVideo("ID_SHORT", "short.m4v", 0, 0, 1, 1);
-    Device().PlayVideo("ID_LONG", "long.m4v", 0, 0, 1, 1);
-    EXPECT_TRUE(g_heard.empty()) << "never from inside Play";
-    quarn::os_impl::AdvanceVideos(0.4f);
-    EXPECT_TRUE(Device().IsVideoPlaying("ID_SHORT"));
-    quarn::os_impl::AdvanceVideos(0.1f);
-    EXPECT_FALSE(Device().IsVideoPlaying("ID_SHORT"));
-    EXPECT_TRUE(Device().IsVideoPlaying("ID_LONG"));
-    quarn::os_impl::AdvanceVideos(1.5f);
-    EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_SHORT", "11:ID_LONG" }));
-    quarn::os_impl::SetVideoLengthProbe(nullptr);
-    Device().PlayVideo("ID_DEFAULT", "any.m4v", 0, 0, 1, 1);
-    quarn::os_impl::AdvanceVideos(2.9f);
-    EXPECT_TRUE(Device().IsVideoPlaying("ID_DEFAULT")) << "three seconds without a probe";
-    quarn::os_impl::AdvanceVideos(0.2f);
-    EXPECT_FALSE(Device().IsVideoPlaying("ID_DEFAULT"));
+    Device().PlayVideo("ID_KEPT", "kept.webm", 0, 0, 1, 1);
+    RecordingMovies movies;
+    quarn::os_impl::SetMovieService(&movies);
+    Device().PlayVideo("ID_VIDEO", "videos/intro.webm", 10, 20, 300, 200);
+    Device().PlayVideo(nullptr, "x.webm", 0, 0, 1, 1);
+    Device().PlayVideo("ID_NO_FILE", nullptr, 0, 0, 1, 1);
+    Device().MovieAddSkipButton("ID_VIDEO");
+    Device().MovieAddSkipButton(nullptr);
+    EXPECT_TRUE(Device().IsVideoPlaying("ID_VIDEO"));
+    EXPECT_FALSE(Device().IsVideoPlaying("ID_KEPT")) << "the player answers now";
+    Device().StopVideo("ID_VIDEO");
+    EXPECT_FALSE(Device().IsVideoPlaying("ID_VIDEO"));
+    EXPECT_EQ(movies.calls,
+        (std::vector<std::string> { "play ID_VIDEO videos/intro.webm 10,20,300,200",
+            "play ID_NO_FILE  0,0,1,1", "skip ID_VIDEO", "stop ID_VIDEO" }));
+    EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_VIDEO" });
+
+    quarn::os_impl::SetMovieService(nullptr);
+    EXPECT_TRUE(Device().IsVideoPlaying("ID_KEPT")) << "back to the keys kept meanwhile";
     quarn::os_impl::SetEventSink(nullptr);
 }
 

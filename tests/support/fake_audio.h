@@ -8,6 +8,7 @@ namespace quarn::test {
 class FakeAudio : public IAudio {
 public:
     music_handle LoadMusic(const char*) override { return {}; }
+    music_handle LoadFeed(std::shared_ptr<IPcmFeed>) override { return {}; }
     sound_handle LoadSound(const char*) override { return {}; }
     void SetGlobalMusicVolume(int volume) override { music_volume = volume; }
     void SetGlobalSoundVolume(int volume) override { sound_volume = volume; }

@@ -87,6 +87,7 @@ public:
         musics[file ? file : ""] = spy;
         return spy;
     }
+    music_handle LoadFeed(std::shared_ptr<IPcmFeed> feed) override { return _real.LoadFeed(std::move(feed)); }
     sound_handle LoadSound(const char* file) override
     {
         SpySound* spy = new SpySound(_real.LoadSound(file));

@@ -8,10 +8,13 @@
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/gui/gui_text_edit.h"
 #include "quarn/gui/gui_track_bar.h"
+#include "quarn/gui/gui_video.h"
 #include "quarn/gui/gui_winder.h"
 #include "quarn/kernel/keyboard.h"
+#include "quarn/os/os_ios.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
 #include "quarn/systems/game_value.h"
 #include "quarn/systems/values.h"
 
@@ -63,12 +66,25 @@ void CDemoDialog::OnControlClick(CGuiControl* control)
     } else if (id == "ID_NEXT") {
         if (const auto pages = GetWidget<CGuiPageControl>("ID_PAGES"))
             pages->SelectNextPage(true);
+    } else if (id == "ID_PLAY") {
+        PlayClip();
     } else if (id == "ID_STAR") {
         if (CGameValue* coins = Coins()) {
             coins->_value = core::param(coins->_value.as_int() + k_coins_per_tap);
             g_coin_changes |= CGameValue::changed_value;
         }
     }
+}
+
+void CDemoDialog::PlayClip()
+{
+    const auto video = GetWidget<CGuiVideo>("ID_VIDEO");
+    if (!video)
+        return;
+    // A clip already playing starts again from its beginning.
+    video->Play(video->GetVideo());
+    if (os::ios.available())
+        os::ios->MovieAddSkipButton(video->GetId().c_str());
 }
 
 void CDemoDialog::EnableSlider(bool enable)

@@ -40,6 +40,8 @@ public:
     virtual int Read(float* out, int frames) = 0;
     // False when the frame cannot be reached.
     virtual bool Seek(std::int64_t frame) = 0;
+    // Whether a Read of 0 frames is the end; a live source may have more later.
+    virtual bool Finished() const { return true; }
 
 protected:
     int _rate = 0;

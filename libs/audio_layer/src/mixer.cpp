@@ -1,5 +1,6 @@
 #include "alayer/mixer.h"
 
+#include "live_decoder.h"
 #include "mixer_impl.h"
 #include "module_sniff.h"
 
@@ -209,6 +210,16 @@ Handle Mixer::CreateStreamFile(const char* path)
     Source source;
     source.path = path;
     return _impl->AddStream(source, GetStreamBuffer());
+}
+
+Handle Mixer::CreateLiveStream(std::shared_ptr<LiveSource> source, int rate, int channels)
+{
+    if (!source || rate <= 0 || rate > max_sample_rate || (channels != 1 && channels != 2)) {
+        _impl->Fail(Error::param);
+        return no_handle;
+    }
+    return _impl->AddStream(
+        Stream::Make(std::make_unique<LiveDecoder>(std::move(source), rate, channels), GetStreamBuffer()));
 }
 
 bool Mixer::FreeStream(Handle stream)

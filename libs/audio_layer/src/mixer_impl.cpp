@@ -24,6 +24,11 @@ Handle Mixer::Impl::AddStream(const Source& source, int buffer_ms)
         Fail(e);
         return no_handle;
     }
+    return AddStream(std::move(stream));
+}
+
+Handle Mixer::Impl::AddStream(std::shared_ptr<Stream> stream)
+{
     std::lock_guard<std::mutex> guard(lock);
     Handle handle = no_handle;
     StreamSlot* slot = ClaimSlot(

@@ -37,6 +37,8 @@ struct Mixer::Impl {
     // Opens the source and files its stream in a free slot: the stream's handle, or
     // no_handle with the error set.
     Handle AddStream(const Source& source, int buffer_ms);
+    // Files the stream in a free slot: its handle, or no_handle with the error set.
+    Handle AddStream(std::shared_ptr<Stream> stream);
 
     // Under the lock: what a handle names, or null.
     SampleData* FindSample(Handle h) const;

@@ -9,6 +9,11 @@ std::shared_ptr<Stream> Stream::Open(const Source& source, int buffer_ms, Error*
     std::unique_ptr<Decoder> decoder = OpenDecoder(source, error);
     if (!decoder)
         return nullptr;
+    return Make(std::move(decoder), buffer_ms);
+}
+
+std::shared_ptr<Stream> Stream::Make(std::unique_ptr<Decoder> decoder, int buffer_ms)
+{
     auto stream = std::make_shared<Stream>();
     stream->rate = decoder->rate();
     stream->channels = decoder->channels();
@@ -40,6 +45,8 @@ void Stream::Fill(std::uint32_t limit)
             wrapped = false;
             continue;
         }
+        if (!decoder->Finished())
+            break;
         if (loop.load() && !wrapped && decoder->Seek(0)) {
             wrapped = true;
             continue;

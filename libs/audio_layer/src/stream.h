@@ -34,6 +34,8 @@ struct Stream {
     // A stream over the source, buffering buffer_ms ahead; null with the reason
     // in error.
     static std::shared_ptr<Stream> Open(const Source& source, int buffer_ms, Error* error);
+    // A stream over the decoder, buffering buffer_ms ahead.
+    static std::shared_ptr<Stream> Make(std::unique_ptr<Decoder> decoder, int buffer_ms);
 
     // Decoding thread: decodes ahead into the ring, at most limit frames.
     void Fill(std::uint32_t limit);

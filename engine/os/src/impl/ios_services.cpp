@@ -31,9 +31,7 @@ constexpr int k_screen_keyboard_return_event = 10;
 constexpr int k_return_code = 13;
 bool g_keyboard_latin_only = false;
 screen_keyboard_listener g_keyboard_listener = nullptr;
-// A clip's length when nobody says how long it is.
-constexpr float k_default_clip_seconds = 3.0f;
-video_length_probe g_video_length = nullptr;
+IMovieService* g_movie_service = nullptr;
 
 FILE* Stream(sys::file_handle file)
 {
@@ -346,35 +344,32 @@ core::ustring CIOSServices::GetSharedDocumentsFolder()
     return {};
 }
 
-void CIOSServices::PlayVideo(const char* key, const char* file, float, float, float, float)
+IMovieService& CIOSServices::Movies()
 {
-    // Nothing is decoded or shown: the clip is kept for its length and ends by
-    // itself at a later frame (AdvanceVideos), never within this call.
-    if (!key)
-        return;
-    const std::string name = file ? file : "";
-    _videos.Play(key, name, g_video_length ? g_video_length(name.c_str()) : k_default_clip_seconds);
+    return g_movie_service ? *g_movie_service : _movie_keys;
+}
+
+void CIOSServices::PlayVideo(const char* key, const char* file, float x, float y, float width, float height)
+{
+    if (key)
+        Movies().Play(key, file ? file : "", x, y, width, height);
 }
 
 bool CIOSServices::IsVideoPlaying(const char* key)
 {
-    return key && _videos.IsPlaying(key);
+    return key && Movies().IsPlaying(key);
 }
 
-void CIOSServices::AdvanceVideos(float dt)
+void CIOSServices::MovieAddSkipButton(const char* key)
 {
-    // A copy: stopping broadcasts, and an observer may play or stop clips.
-    const std::vector<std::string> ended = _videos.Advance(dt);
-    for (const std::string& key : ended) {
-        if (_videos.IsPlaying(key))
-            StopVideo(key.c_str());
-    }
+    if (key)
+        Movies().AddSkipButton(key);
 }
 
 void CIOSServices::StopVideo(const char* key)
 {
     if (key)
-        _videos.Stop(key);
+        Movies().Stop(key);
     // Whoever waits for the video hears that it ended, even when none played.
     if (g_event_sink)
         g_event_sink(k_video_stopped_event, core::param(key ? key : ""));
@@ -490,15 +485,9 @@ void NotifyScreenKeyboard(bool up)
         g_keyboard_listener(up);
 }
 
-void SetVideoLengthProbe(video_length_probe probe)
+void SetMovieService(IMovieService* service)
 {
-    g_video_length = probe;
-}
-
-void AdvanceVideos(float dt)
-{
-    if (CIOSServices::exists())
-        CIOSServices::instance()->AdvanceVideos(dt);
+    g_movie_service = service;
 }
 
 } // namespace quarn::os_impl

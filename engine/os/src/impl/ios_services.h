@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movie_keys.h"
 #include "quarn/core/singleton.h"
 #include "quarn/core/ustring.h"
 #include "quarn/os/impl/os_services_provider.h"
@@ -11,7 +12,6 @@
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
 #include "screen_keyboard.h"
-#include "video_stand_in.h"
 
 #include <set>
 #include <string>
@@ -41,8 +41,8 @@ public:
 
     // The screen keyboard's field, for the shell's edits.
     CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
-    // Ends the clips whose time ran out (see AdvanceVideos).
-    void AdvanceVideos(float dt);
+    // The installed movie player, else the keeping of keys.
+    IMovieService& Movies();
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -97,7 +97,7 @@ public:
 
     void PlayVideo(const char* key, const char* file, float x, float y, float width, float height) override;
     bool IsVideoPlaying(const char* key) override;
-    void MovieAddSkipButton(const char*) override { }
+    void MovieAddSkipButton(const char* key) override;
     void StopVideo(const char* key) override;
 
     bool IsScreenKeyboardVisible() override { return _keyboard.IsVisible(); }
@@ -210,7 +210,7 @@ private:
     std::unordered_set<sys::file_handle> _files;
     std::string _exec_folder;
     std::string _work_folder;
-    CVideoStandIn _videos;
+    CMovieKeys _movie_keys;
     CScreenKeyboard _keyboard;
 };
 

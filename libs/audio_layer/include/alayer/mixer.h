@@ -7,6 +7,16 @@
 
 namespace alayer {
 
+// Sound a caller makes as it goes (a movie's), read by the mixer's decoding side.
+class LiveSource {
+public:
+    virtual ~LiveSource() = default;
+    // Up to count interleaved frames into out; 0 when none is ready yet.
+    virtual int Read(float* out, int count) = 0;
+    // No frame comes after those already read.
+    virtual bool Ended() const = 0;
+};
+
 // The layer's core: the loaded samples, streams and modules, the voices that play
 // them, and the mixing of all playing voices into interleaved stereo floats.
 //
@@ -64,6 +74,10 @@ public:
     Handle CreateStream(const void* data, std::size_t size);
     // A stream over a file that the layer opens and reads itself.
     Handle CreateStreamFile(const char* path);
+    // A stream over live sound of rate Hz and 1 or 2 channels: it has no length,
+    // stalls while the source has nothing ready, ends when the source ends, and
+    // cannot be moved. The layer keeps the source until the stream is freed.
+    Handle CreateLiveStream(std::shared_ptr<LiveSource> source, int rate, int channels);
     // Stops and frees the stream; its memory is not read afterwards.
     bool FreeStream(Handle stream);
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "quarn/kernel/music.h"
+#include "quarn/kernel/pcm_feed.h"
 #include "quarn/kernel/sound.h"
 #include "quarn/registry/kernel.h"
+
+#include <memory>
 
 namespace quarn {
 
@@ -13,6 +16,9 @@ class IAudio {
 public:
     // An Ogg Vorbis or WAV track, or a tracker module (which plays nothing).
     virtual music_handle LoadMusic(const char* file) = 0;
+    // A track over the feed, played as music: it waits while the feed has nothing
+    // ready and ends with it. The track keeps the feed.
+    virtual music_handle LoadFeed(std::shared_ptr<IPcmFeed> feed) = 0;
     // A WAV or Ogg Vorbis sample, read whole.
     virtual sound_handle LoadSound(const char* file) = 0;
     // Applies to music tracks and tracker modules alike.

@@ -35,6 +35,20 @@ std::string DiskName(const char* file)
     return name;
 }
 
+// The kernel's feed as the audio layer's live source.
+class CFeedSource final : public alayer::LiveSource {
+public:
+    explicit CFeedSource(std::shared_ptr<IPcmFeed> feed)
+        : _feed(std::move(feed))
+    {
+    }
+    int Read(float* out, int count) override { return _feed->Read(out, count); }
+    bool Ended() const override { return _feed->IsEnded(); }
+
+private:
+    std::shared_ptr<IPcmFeed> _feed;
+};
+
 } // namespace
 
 CBassAudio24::CBassAudio24(const core::static_interface<ILog>& log,
@@ -140,6 +154,22 @@ music_handle CBassAudio24::LoadMusic(const char* file)
     if (_fs->IsPackedFile(file) || _music_in_memory)
         return LoadMusicFromMemory(file);
     return LoadMusicFromDisk(file);
+}
+
+music_handle CBassAudio24::LoadFeed(std::shared_ptr<IPcmFeed> feed)
+{
+    if (_no_sound || !_device || !feed)
+        return InertMusic();
+    const int rate = feed->GetRate();
+    const int channels = feed->GetChannels();
+    const alayer::Handle handle
+        = _mixer->CreateLiveStream(std::make_shared<CFeedSource>(std::move(feed)), rate, channels);
+    if (handle)
+        return music_handle(new CBassStream(_mixer, handle, read_data_handle()));
+    if (ILog* l = Log())
+        l->Error(
+            "Fail play live sound (%d Hz, %d channels): error code %d.", rate, channels, ErrorCode(*_mixer));
+    return InertMusic();
 }
 
 music_handle CBassAudio24::LoadMusicFromMemory(const char* file)

@@ -26,6 +26,7 @@ public:
     core::static_interface<IAudio> GetAudio() override { return face<IAudio>(); }
 
     music_handle LoadMusic(const char* file) override;
+    music_handle LoadFeed(std::shared_ptr<IPcmFeed> feed) override;
     sound_handle LoadSound(const char* file) override;
     void SetGlobalMusicVolume(int volume) override;
     void SetGlobalSoundVolume(int volume) override;

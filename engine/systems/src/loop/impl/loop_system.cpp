@@ -6,7 +6,6 @@
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/window.h"
-#include "quarn/os/impl/os_services_provider.h"
 #include "quarn/resources/texture_cache.h"
 #include "quarn/sys/platform.h"
 #include "quarn/systems/cursor_internal.h"
@@ -70,6 +69,7 @@ CLoopSystem::CLoopSystem(const Ini& ini, const LoopPlatform& platform)
               : 0.0f)
     , _counter(platform.clock)
     , _overlay(ini.status_style)
+    , _movies(ini.status_style)
 {
     if (kernel::log.available())
         kernel::log->Debug("Loop system creating...");
@@ -246,7 +246,9 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
     if (_state == 0) {
         if (kernel::input_internal.available())
             kernel::input_internal->Update();
-        runnable->ProcessInput(_delta);
+        // A press on a movie belongs to the movie, not to the game beneath it.
+        if (!_movies.TakePointer())
+            runnable->ProcessInput(_delta);
         if (!runnable->Update(_delta)) {
             _state = 1;
             if (leave_on_finish)
@@ -254,8 +256,8 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         }
         if (engine::media_internal.available())
             engine::media_internal->Update();
-        // Clips that ran out end here, on the main thread, between frames.
-        os_impl::AdvanceVideos(_delta);
+        // Movies that ran out end here, on the main thread, between frames.
+        _movies.Advance(_delta);
         if (engine::cursor_internal.available())
             engine::cursor_internal->Update(_delta);
     }
@@ -266,9 +268,10 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
             = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
         // A still picture costs nothing: the frame runs its drawing code as always,
         // but the graphics system only compares what it is asked for with what is on
-        // the screen. A frame that differs shows from the next frame on. Design mode
-        // and the status overlay always draw.
-        const bool probe = internal && _settled && !DesignModeIsEnabled() && !_overlay.IsShown();
+        // the screen. A frame that differs shows from the next frame on. Design mode,
+        // the status overlay and a playing movie always draw.
+        const bool probe
+            = internal && _settled && !DesignModeIsEnabled() && !_overlay.IsShown() && _movies.IsEmpty();
         if (probe)
             internal->BeginProbe();
         DrawScene(runnable);
@@ -295,6 +298,7 @@ void CLoopSystem::DrawScene(IRunnable* runnable)
     if (_clear)
         graphics->Clear(0, clear_color | clear_depth);
     runnable->Render();
+    _movies.Draw();
     _overlay.Draw(_counter.GetFps());
     _widget_info->Draw();
     if (engine::cursor_internal.available())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movies/movie_screen.h"
 #include "quarn/core/elapse_timer.h"
 #include "quarn/core/geometry.h"
 #include "quarn/systems/design_mode.h"
@@ -117,6 +118,8 @@ private:
     CTimingCounter _counter;
 
     CStatusOverlay _overlay;
+    // The movies over the game, drawn under the overlays and the cursor.
+    CMovieScreen _movies;
     // Made after the overlay, in the constructor's body.
     std::optional<CWidgetInfo> _widget_info;
 };

@@ -8,7 +8,8 @@
 // together. The slider drives the progress bar and its percentage, the star adds
 // coins to the indicator, the option buttons choose how the indicator shows them,
 // the check box stops and starts the sparkles, the lock button locks the slider,
-// the arrow turns the page, OK or Space closes the dialog.
+// the arrow turns the page, the play button plays the video control's clip with
+// a Skip button over it, OK or Space closes the dialog.
 class CDemoDialog : public quarn::CGuiDialogEx {
 public:
     // The named value the indicator shows; made before the dialog.
@@ -30,4 +31,5 @@ protected:
 
 private:
     void EnableSlider(bool enable);
+    void PlayClip();
 };

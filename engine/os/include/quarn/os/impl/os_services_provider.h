@@ -78,12 +78,4 @@ using screen_keyboard_listener = void (*)(bool up);
 void SetScreenKeyboardListener(screen_keyboard_listener listener);
 void NotifyScreenKeyboard(bool up);
 
-// The length in seconds of a clip the video stand-in plays; without a probe every
-// clip lasts 3 seconds. Null removes it.
-using video_length_probe = float (*)(const char* file);
-void SetVideoLengthProbe(video_length_probe probe);
-// Moves the kept clips on by dt seconds and stops those that ran out (broadcasting
-// event 11 for each). The frame loop calls it once a frame, on the main thread.
-void AdvanceVideos(float dt);
-
 } // namespace quarn::os_impl

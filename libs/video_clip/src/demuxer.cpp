@@ -1,0 +1,355 @@
+#include "demuxer.h"
+
+#include "vclip/clip.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace vclip {
+
+namespace {
+
+// The demuxers and decoders a clip may use; anything else in the data is refused
+// before it is parsed.
+constexpr const char* k_formats = "matroska,webm,ogg,mov,mp4,m4a,3gp,3g2,mj2";
+constexpr const char* k_codecs = "vp8,vp9,theora,h264,vorbis,opus,aac";
+constexpr int k_io_buffer = 32768;
+// How much of the head is read to find the streams.
+constexpr std::int64_t k_probe_bytes = 1 << 20;
+constexpr std::int64_t k_analyze_microseconds = 2 * 1000000;
+// A picture's time may run ahead of the last one by at most this; a larger jump is
+// a broken stamp, not a pause.
+constexpr double k_max_gap = 5.0;
+// Sound rates accepted; a sound outside leaves the clip silent.
+constexpr int k_min_rate = 4000;
+constexpr int k_max_rate = 384000;
+// One decoded block of sound larger than this is dropped.
+constexpr int k_max_block = 1 << 18;
+
+std::string Describe(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// Opens the codec for the stream with the clip's whitelist; null when it cannot.
+AVCodecContext* OpenCodec(const AVStream* stream, const AVCodec* decoder)
+{
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    if (!codec)
+        return nullptr;
+    bool ok = avcodec_parameters_to_context(codec, stream->codecpar) >= 0;
+    if (ok) {
+        codec->pkt_timebase = stream->time_base;
+        codec->thread_count = 1;
+        codec->max_pixels = max_area;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "codec_whitelist", k_codecs, 0);
+        ok = avcodec_open2(codec, decoder, &options) >= 0;
+        av_dict_free(&options);
+    }
+    if (!ok)
+        avcodec_free_context(&codec);
+    return codec;
+}
+
+} // namespace
+
+Demuxer::Demuxer(const std::atomic<bool>& stop)
+    : _stop(stop)
+{
+    // FFmpeg's own messages would go to standard error; the clip reports its errors.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+Demuxer::~Demuxer()
+{
+    swr_free(&_resampler);
+    sws_freeContext(_scaler);
+    av_frame_free(&_frame);
+    av_packet_free(&_packet);
+    avcodec_free_context(&_audio);
+    avcodec_free_context(&_video);
+    avformat_close_input(&_format);
+    if (_io) {
+        av_freep(&_io->buffer);
+        avio_context_free(&_io);
+    }
+}
+
+int Demuxer::Read(void* opaque, std::uint8_t* buffer, int size)
+{
+    Input& in = *static_cast<Input*>(opaque);
+    if (in.position >= in.size || size <= 0)
+        return AVERROR_EOF;
+    const std::size_t n = std::min(static_cast<std::size_t>(size), in.size - in.position);
+    std::memcpy(buffer, in.data + in.position, n);
+    in.position += n;
+    return static_cast<int>(n);
+}
+
+std::int64_t Demuxer::Seek(void* opaque, std::int64_t offset, int whence)
+{
+    Input& in = *static_cast<Input*>(opaque);
+    const auto size = static_cast<std::int64_t>(in.size);
+    if (whence == AVSEEK_SIZE)
+        return size;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = static_cast<std::int64_t>(in.position);
+        break;
+    case SEEK_END:
+        base = size;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    // Both parts within the data's size, so the sum cannot overflow.
+    if (offset < -size || offset > size || base + offset < 0 || base + offset > size)
+        return AVERROR(EINVAL);
+    in.position = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+int Demuxer::Interrupted(void* opaque)
+{
+    return static_cast<const std::atomic<bool>*>(opaque)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+bool Demuxer::Open(const std::uint8_t* data, std::size_t size, std::string* error)
+{
+    if (!data || size == 0) {
+        *error = "the file is empty";
+        return false;
+    }
+    _input = { data, size, 0 };
+    _format = avformat_alloc_context();
+    _packet = av_packet_alloc();
+    _frame = av_frame_alloc();
+    if (auto* buffer = static_cast<std::uint8_t*>(av_malloc(k_io_buffer))) {
+        _io = avio_alloc_context(buffer, k_io_buffer, 0, &_input, &Read, nullptr, &Seek);
+        if (!_io)
+            av_free(buffer);
+    }
+    if (!_io || !_format || !_packet || !_frame) {
+        *error = "out of memory";
+        return false;
+    }
+    _format->pb = _io;
+    _format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    _format->io_open = &RefuseOpen;
+    _format->interrupt_callback.callback = &Interrupted;
+    _format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&_stop);
+    _format->probesize = k_probe_bytes;
+    _format->max_analyze_duration = k_analyze_microseconds;
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", k_formats, 0);
+    av_dict_set(&options, "codec_whitelist", k_codecs, 0);
+    const int opened = avformat_open_input(&_format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        // A failed open frees the format context, but not our input.
+        *error = "not a movie that can be played here (" + Describe(opened) + ")";
+        return false;
+    }
+    const int found = avformat_find_stream_info(_format, nullptr);
+    if (found < 0) {
+        *error = "its streams cannot be read (" + Describe(found) + ")";
+        return false;
+    }
+    if (!OpenPictures(error))
+        return false;
+    OpenSound();
+    return true;
+}
+
+bool Demuxer::OpenPictures(std::string* error)
+{
+    const AVCodec* decoder = nullptr;
+    _video_stream = av_find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (_video_stream < 0 || !decoder) {
+        *error = "it holds no pictures that can be played here";
+        return false;
+    }
+    const AVStream* stream = _format->streams[_video_stream];
+    const int w = stream->codecpar->width;
+    const int h = stream->codecpar->height;
+    if (w <= 0 || h <= 0 || w > max_side || h > max_side
+        || static_cast<std::int64_t>(w) * h > static_cast<std::int64_t>(max_area)) {
+        *error
+            = "its pictures are " + std::to_string(w) + " x " + std::to_string(h) + ", beyond what is played";
+        return false;
+    }
+    _video = OpenCodec(stream, decoder);
+    if (!_video) {
+        *error = std::string("its pictures' codec (") + decoder->name + ") cannot be opened";
+        return false;
+    }
+    _width = w;
+    _height = h;
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        _frame_seconds = std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 240.0, 1.0);
+    return true;
+}
+
+void Demuxer::OpenSound()
+{
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _video_stream, &decoder, 0);
+    if (index < 0 || !decoder)
+        return;
+    AVCodecContext* codec = OpenCodec(_format->streams[index], decoder);
+    if (!codec)
+        return;
+    const int channels = codec->ch_layout.nb_channels;
+    if (codec->sample_rate < k_min_rate || codec->sample_rate > k_max_rate || channels <= 0) {
+        avcodec_free_context(&codec);
+        return;
+    }
+    _audio = codec;
+    _audio_stream = index;
+    _sound_rate = codec->sample_rate;
+    _sound_channels = channels == 1 ? 1 : 2;
+}
+
+bool Demuxer::Step(PictureQueue& pictures, Sound* sound)
+{
+    if (_stop.load(std::memory_order_relaxed))
+        return false;
+    if (av_read_frame(_format, _packet) < 0)
+        return false;
+    if (_packet->stream_index == _video_stream)
+        Decode(_video, _packet, pictures, nullptr);
+    else if (_packet->stream_index == _audio_stream && sound)
+        Decode(_audio, _packet, pictures, sound);
+    av_packet_unref(_packet);
+    return !_stop.load(std::memory_order_relaxed);
+}
+
+void Demuxer::Flush(PictureQueue& pictures, Sound* sound)
+{
+    if (_video)
+        Decode(_video, nullptr, pictures, nullptr);
+    if (_audio && sound)
+        Decode(_audio, nullptr, pictures, sound);
+}
+
+void Demuxer::Decode(AVCodecContext* codec, const AVPacket* packet, PictureQueue& pictures, Sound* sound)
+{
+    // A packet the decoder refuses is skipped: the next may decode again.
+    if (avcodec_send_packet(codec, packet) < 0)
+        return;
+    while (!_stop.load(std::memory_order_relaxed) && avcodec_receive_frame(codec, _frame) >= 0) {
+        if (sound)
+            Samples(*sound);
+        else
+            Picture(pictures);
+        av_frame_unref(_frame);
+    }
+}
+
+double Demuxer::PictureTime()
+{
+    const std::int64_t stamp = _frame->best_effort_timestamp;
+    const double base = av_q2d(_format->streams[_video_stream]->time_base);
+    double seconds = stamp == AV_NOPTS_VALUE ? NAN : static_cast<double>(stamp) * base;
+    if (!_timed && std::isfinite(seconds)) {
+        _origin = seconds;
+        _timed = true;
+    }
+    seconds -= _origin;
+    const double next = _last < 0.0 ? 0.0 : _last + _frame_seconds;
+    if (!std::isfinite(seconds) || seconds < _last || seconds > next + k_max_gap)
+        seconds = next;
+    _last = seconds;
+    return seconds;
+}
+
+void Demuxer::Picture(PictureQueue& pictures)
+{
+    if (_frame->width <= 0 || _frame->height <= 0 || _frame->format < 0)
+        return;
+    const double seconds = PictureTime();
+    _scaler = sws_getCachedContext(_scaler, _frame->width, _frame->height,
+        static_cast<AVPixelFormat>(_frame->format), _width, _height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+        nullptr, nullptr);
+    if (!_scaler)
+        return;
+    const int slot = pictures.Acquire();
+    if (slot < 0)
+        return;
+    std::uint8_t* rows[4]
+        = { reinterpret_cast<std::uint8_t*>(pictures.Pixels(slot)), nullptr, nullptr, nullptr };
+    const int strides[4] = { _width * 4, 0, 0, 0 };
+    if (sws_scale(_scaler, _frame->data, _frame->linesize, 0, _frame->height, rows, strides) <= 0) {
+        pictures.Release(slot);
+        return;
+    }
+    pictures.Publish(slot, seconds, seconds + _frame_seconds);
+}
+
+void Demuxer::Samples(Sound& sound)
+{
+    const int format = _frame->format;
+    const int rate = _frame->sample_rate;
+    const int channels = _frame->ch_layout.nb_channels;
+    if (format < 0 || rate < k_min_rate || rate > k_max_rate || channels <= 0 || _frame->nb_samples <= 0
+        || _frame->nb_samples > k_max_block)
+        return;
+    if (!_resampler || _resampler_from[0] != format || _resampler_from[1] != rate
+        || _resampler_from[2] != channels) {
+        swr_free(&_resampler);
+        AVChannelLayout out {};
+        av_channel_layout_default(&out, _sound_channels);
+        const int made = swr_alloc_set_opts2(&_resampler, &out, AV_SAMPLE_FMT_FLT, _sound_rate,
+            &_frame->ch_layout, static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (made < 0 || swr_init(_resampler) < 0) {
+            swr_free(&_resampler);
+            return;
+        }
+        _resampler_from[0] = format;
+        _resampler_from[1] = rate;
+        _resampler_from[2] = channels;
+    }
+    const int room = swr_get_out_samples(_resampler, _frame->nb_samples);
+    if (room <= 0 || room > 2 * k_max_block)
+        return;
+    const std::size_t wanted = static_cast<std::size_t>(room) * static_cast<std::size_t>(_sound_channels);
+    // Grows to the largest block once; steady playback reuses it.
+    if (_samples.size() < wanted)
+        _samples.resize(wanted);
+    std::uint8_t* out[1] = { reinterpret_cast<std::uint8_t*>(_samples.data()) };
+    const int made = swr_convert(
+        _resampler, out, room, const_cast<const std::uint8_t**>(_frame->extended_data), _frame->nb_samples);
+    if (made > 0)
+        sound.Write(_samples.data(), made);
+}
+
+} // namespace vclip
