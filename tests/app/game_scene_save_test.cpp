@@ -54,6 +54,14 @@ public:
         return PlayFromMenu("ID_PLAY");
     }
     CGameField& Field() { return *GameScene()->GetField(); }
+    // The player closes the window: the run's end saves every file.
+    bool Close()
+    {
+        game->PostRun();
+        game.reset();
+        TearDown();
+        return true;
+    }
     CShopScene* Shop() { return dynamic_cast<CShopScene*>(game->GetCurrentScene().get()); }
     // The shop waits for the player, its first-visit hint closed as it comes.
     bool ShopWaits()
@@ -113,11 +121,7 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
                 return false;
         }
         std::ofstream(folder + "/before.txt") << run.Level();
-        // Closing the window: the run's end saves every file.
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(saver), 0);
 
@@ -151,12 +155,7 @@ TEST(GameSceneSave, ADamagedSavedBoardStartsTheLevelAfresh)
     const pid_t saver = RunInChild([&folder] {
         Process run(folder);
         run.SetUp();
-        if (!run.StartToMenu() || !run.Play())
-            return false;
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.StartToMenu() && run.Play() && run.Close();
     });
     ASSERT_EQ(WaitForChild(saver), 0);
 
@@ -237,10 +236,7 @@ TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
         if (!run.RunUntil([&run] { return run.game->GetState() == CGame::state_game; }))
             return false;
         std::ofstream(folder + "/first.txt") << player();
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(first), 0);
 
@@ -321,10 +317,7 @@ TEST(GameSceneSave, ASkippedTutorialStaysSkippedInThisRunAndTheNext)
         if (!play_on(run, hints))
             return false;
         std::ofstream(folder + "/first.txt") << "tutorials after the skip " << hints;
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(first), 0);
 
