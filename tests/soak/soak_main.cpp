@@ -31,6 +31,9 @@
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/game_types.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
 #include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
@@ -50,6 +53,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The sanitizer allocator's count of live heap bytes (its allocator_interface.h,
@@ -323,9 +327,10 @@ bool WithinSlack(
     return within;
 }
 
-// The memory of each scene at rest within a run after its warm-up: its first
-// sample is its base and its last is compared with it, so that a scene that
-// holds more than another (a board beside the menu) is not taken for growth.
+// The memory of each scene at rest within a run after its warm-up, at each
+// level of the player's adventure: its first sample is its base and its last is
+// compared with it, so that a scene that holds more than another (a board beside
+// the menu), or a later level's richer board, city or shop, is not taken for growth.
 class RestingMemory {
 public:
     // state: the game's scene; moving: crossing or under a dialog.
@@ -335,11 +340,12 @@ public:
         _state = state;
         if (_rest == 0 || _rest % k_rest_frames != 0 || !*SceneName(state))
             return;
+        const std::uint32_t level = data::user.avail() ? data::user->GetLevel(GM_ADVENTURE, BD_NONE) : 0;
         const MemorySample sample = Sample();
-        auto& scene = _scenes[state];
+        auto& scene = _scenes[{ state, level }];
         if (scene.samples++ == 0) {
             scene.base = sample;
-            Print((std::string(SceneName(state)) + ":").c_str(), frame, sample);
+            Print((std::string(SceneName(state)) + " " + std::to_string(level) + ":").c_str(), frame, sample);
         }
         scene.last = sample;
     }
@@ -347,11 +353,13 @@ public:
     bool Within(const Settings& settings, std::uint32_t& compared)
     {
         bool within = true;
-        for (const auto& [state, scene] : _scenes) {
+        for (const auto& [where, scene] : _scenes) {
             if (scene.samples < 2)
                 continue;
             ++compared;
-            within = WithinSlack(settings, SceneName(state), scene.base, scene.last) && within;
+            const std::string name
+                = std::string(SceneName(where.first)) + " (level " + std::to_string(where.second) + ")";
+            within = WithinSlack(settings, name.c_str(), scene.base, scene.last) && within;
         }
         *this = RestingMemory();
         return within;
@@ -363,7 +371,7 @@ private:
         MemorySample last;
         std::uint32_t samples = 0;
     };
-    std::map<int, Scene> _scenes;
+    std::map<std::pair<int, std::uint32_t>, Scene> _scenes; // by scene and level
     int _state = CGame::state_none;
     std::uint32_t _rest = 0;
 };
