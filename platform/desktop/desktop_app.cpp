@@ -480,7 +480,9 @@ int CDesktopApp::Finish()
             kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
     }
     const std::string log = std::string(kernel::store->GetFolder()) + "log.html";
-    if (::access(log.c_str(), W_OK) == 0)
+    if (const char* failure = kernel::log->GetWriteFailure())
+        std::printf("The log could not be written to %s: %s\n", log.c_str(), failure);
+    else if (::access(log.c_str(), W_OK) == 0)
         std::printf("Log written to %s\n", log.c_str());
     else
         std::printf("The log could not be written to %s: %s\n", log.c_str(), std::strerror(errno));

@@ -4,6 +4,7 @@
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/store.h"
 #include "temp_dir.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -53,6 +54,14 @@ public:
         return PlayFromMenu("ID_PLAY");
     }
     CGameField& Field() { return *GameScene()->GetField(); }
+    // The player closes the window: the run's end saves every file.
+    bool Close()
+    {
+        game->PostRun();
+        game.reset();
+        TearDown();
+        return true;
+    }
     CShopScene* Shop() { return dynamic_cast<CShopScene*>(game->GetCurrentScene().get()); }
     // The shop waits for the player, its first-visit hint closed as it comes.
     bool ShopWaits()
@@ -112,11 +121,7 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
                 return false;
         }
         std::ofstream(folder + "/before.txt") << run.Level();
-        // Closing the window: the run's end saves every file.
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(saver), 0);
 
@@ -137,6 +142,61 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
     ASSERT_NE(before.find("matches "), std::string::npos);
     EXPECT_EQ(before.find("matches 0 "), std::string::npos) << "the first process played a move";
     EXPECT_EQ(dir.read("after.txt"), before);
+}
+
+// A board in progress is outside input when it is read back: its text, cut
+// short or garbled while the profile around it reads, starts the level afresh
+// with a logged line instead of ending the program, and the damaged text
+// leaves the player's record.
+TEST(GameSceneSave, ADamagedSavedBoardStartsTheLevelAfresh)
+{
+    TempDir dir;
+    const std::string folder = dir.path();
+    const pid_t saver = RunInChild([&folder] {
+        Process run(folder);
+        run.SetUp();
+        return run.StartToMenu() && run.Play() && run.Close();
+    });
+    ASSERT_EQ(WaitForChild(saver), 0);
+
+    const struct {
+        const char* name;
+        std::string (*damage)(const std::string& board);
+    } cases[] = {
+        { "cut short", [](const std::string& board) { return board.substr(0, board.size() / 2); } },
+        { "no XML", [](const std::string&) { return std::string("\x7f<Level><Field width=\"8\"<<"); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t loader = RunInChild([&folder, &c] {
+            Process run(folder);
+            run.SetUp();
+            if (!run.StartToMenu() || !data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE))
+                return false;
+            std::string& saved = run.game->GetGameScene()._levels[CGameScene::ls_adventure].level;
+            if (saved.find("<Cell") == std::string::npos)
+                return false;
+            saved = c.damage(saved);
+            const std::string damaged = saved;
+            if (!run.Play())
+                return false;
+            std::string board;
+            LevelPlayStatistics statistics;
+            const std::string log
+                = quarn::test::ReadDiskFile(std::string(quarn::kernel::store->GetFolder()) + "log.html");
+            std::ofstream(folder + "/result.txt")
+                << (run.Field().SaveLevel(board, statistics) && board.find("<Cell") != std::string::npos
+                           ? "a board"
+                           : "no board")
+                << (log.find("cannot be read; the level starts afresh") != std::string::npos ? ", logged"
+                                                                                             : ", not logged")
+                << (run.GameScene()->_cur_level->level == damaged ? ", damage kept" : "");
+            run.TearDown();
+            return true;
+        });
+        ASSERT_EQ(WaitForChild(loader), 0);
+        EXPECT_EQ(dir.read("result.txt"), "a board, logged");
+    }
 }
 
 // The program's first run on an empty save folder: the menu makes the first
@@ -176,10 +236,7 @@ TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
         if (!run.RunUntil([&run] { return run.game->GetState() == CGame::state_game; }))
             return false;
         std::ofstream(folder + "/first.txt") << player();
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(first), 0);
 
@@ -260,10 +317,7 @@ TEST(GameSceneSave, ASkippedTutorialStaysSkippedInThisRunAndTheNext)
         if (!play_on(run, hints))
             return false;
         std::ofstream(folder + "/first.txt") << "tutorials after the skip " << hints;
-        run.game->PostRun();
-        run.game.reset();
-        run.TearDown();
-        return true;
+        return run.Close();
     });
     ASSERT_EQ(WaitForChild(first), 0);
 

@@ -31,8 +31,9 @@ struct ProgramRun {
     std::string output;
 };
 
-// The environment of this process with the ones the run sets replaced.
-std::vector<std::string> ChildEnvironment(const TempDir& dir)
+// The environment of this process with the ones the run sets replaced; the
+// work folder is the folder's own unless work is given.
+std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::string& work = "")
 {
     const char* replaced[]
         = { "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "QUARN_WORK_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
@@ -46,7 +47,7 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
     }
     env.emplace_back("SDL_VIDEODRIVER=offscreen");
     env.emplace_back("SDL_AUDIODRIVER=dummy");
-    env.emplace_back("QUARN_WORK_DIR=" + dir.path());
+    env.emplace_back("QUARN_WORK_DIR=" + (work.empty() ? dir.path() : work));
     // In a sanitizer build the leak check runs without the tests' suppressions, as
     // a user would run the program. The allocator's quarantine of freed blocks is
     // kept small: at its usual 256 MB it fills over the first thousand frames and
@@ -62,7 +63,7 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir)
 // output (a file name); extra arguments follow the shell's own. The process, or
 // -1 with the reason in run.output.
 pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra, ProgramRun& run,
-    const std::string& output = "output.txt")
+    const std::string& output = "output.txt", const std::string& work = "")
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
     const std::string frame_count = std::to_string(frames);
@@ -73,7 +74,7 @@ pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string
     for (const std::string& arg : extra)
         argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    const std::vector<std::string> env = ChildEnvironment(dir);
+    const std::vector<std::string> env = ChildEnvironment(dir, work);
     std::vector<char*> envp;
     for (const std::string& entry : env)
         envp.push_back(const_cast<char*>(entry.c_str()));
@@ -105,11 +106,12 @@ void WaitForProgram(const TempDir& dir, pid_t pid, ProgramRun& run, const std::s
 }
 
 // Runs the program headless for the frames, its output in the folder; extra
-// arguments follow the shell's own.
-ProgramRun RunProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra = {})
+// arguments follow the shell's own; work is the work folder when not the folder.
+ProgramRun RunProgram(
+    const TempDir& dir, int frames, const std::vector<std::string>& extra = {}, const std::string& work = "")
 {
     ProgramRun run;
-    WaitForProgram(dir, StartProgram(dir, frames, extra, run), run);
+    WaitForProgram(dir, StartProgram(dir, frames, extra, run, "output.txt", work), run);
     return run;
 }
 
@@ -323,23 +325,26 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         const char* name;
         const char* made; // the folders there before the run
         const char* read_only; // the one made read-only
+        const char* work; // the work folder in the folder; empty: the folder itself
     } cases[] = {
-        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/" },
-        { "a save folder that cannot be made", "Vesk/", "Vesk/" },
+        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/", "" },
+        { "a save folder that cannot be made", "Vesk/", "Vesk/", "" },
+        { "a work folder that cannot be made", "locked/", "locked/", "locked/work/" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string folder = dir.file("Vesk/Velmora1/");
+        const std::string work = *c.work ? dir.file(c.work) : "";
+        const std::string folder = (work.empty() ? dir.path() : work) + "Vesk/Velmora1/";
         dir.write(std::string(c.made) + ".keep", "");
         std::remove(dir.file(std::string(c.made) + ".keep").c_str());
         const std::string locked = dir.file(c.read_only);
-        const pid_t child = quarn::test::RunInChild([&dir, &locked] {
+        const pid_t child = quarn::test::RunInChild([&dir, &locked, &work] {
             if (!quarn::test::MakeFolderReadOnly(locked)) {
                 dir.write("result.txt", "skip");
                 return true;
             }
-            const ProgramRun run = RunProgram(dir, 300);
+            const ProgramRun run = RunProgram(dir, 300, {}, work);
             dir.write("result.txt", std::to_string(run.status) + "\n" + run.output);
             return true;
         });
@@ -359,6 +364,25 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         EXPECT_NE(output.find("The log could not be written to " + folder + "log.html"), std::string::npos);
         EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
     }
+}
+
+// A full disk: the log's file opens but nothing lands in it. The program plays
+// on and says what happened to the log rather than where it was written.
+TEST(HeadlessProgram, AFullDiskLeavesNoLogAndTheProgramSaysSo)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    TempDir dir;
+    const std::string folder = dir.file("Vesk/Velmora1/");
+    dir.write("Vesk/Velmora1/.keep", "");
+    ASSERT_EQ(::symlink("/dev/full", (folder + "log.html").c_str()), 0);
+    const ProgramRun run = RunProgram(dir, 30);
+    EXPECT_EQ(run.output.find("Log written to"), std::string::npos) << Tail(run.output);
+    EXPECT_NE(
+        run.output.find("The log could not be written to " + folder + "log.html: " + std::strerror(ENOSPC)),
+        std::string::npos)
+        << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "read_only_folder.h"
 #include "save_rig.h"
+#include "velmora/app/game_options.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/trophy_passwords.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr const char* k_seed = R"(<Hiscores><Adventure><Level id="1" name="Rival" time="70"/></Adventure>
     <Tourney/><Blitz/></Hiscores>)";
 constexpr const char* k_password = "ann-secret-7";
-constexpr const char* k_files[] = { "profiles.xml", "hiscores.xml", "trophy_passwords.xml" };
+constexpr const char* k_options = R"(<Config mus_vol="20" snd_vol="30" custom_cursor="0" windowed="1"/>)";
+constexpr const char* k_files[] = { "profiles.xml", "hiscores.xml", "trophy_passwords.xml", "config.xml" };
 
 // Ann (level 3, with a trophy password) and Bob (level 5, current) saved, with
 // a hiscore of Bob's.
@@ -41,9 +43,20 @@ protected:
         rig.profiles().SetCurUser("Bob");
         data::user->_adv_level = 5;
         data::hiscores->SetAdventureRecord(1, 42.0f);
+        rig.dir.write("config.xml", k_options);
+        // Bob's image with values no table allows, in a file of its own.
+        data::user->_adv_resources[RT_MONEY] = -500;
+        data::user->_trophies["B_TROPHY"] = { -7, 1700000000 };
+        data::user->_trophies["NO_SUCH_TROPHY"] = { 5, 1700000000 };
         SaveGameData();
-        for (const char* name : k_files)
+        bad_values = rig.dir.read("profiles.xml");
+        data::user->_adv_resources[RT_MONEY] = 0;
+        data::user->_trophies.clear();
+        SaveGameData();
+        for (const char* name : k_files) {
             intact[name] = rig.dir.read(name);
+            modes[name] = Mode(name);
+        }
         rig.log.Clear();
     }
 
@@ -54,18 +67,20 @@ protected:
             for (const char* suffix : { ".damaged", ".damaged-2", ".kept" })
                 std::remove(rig.dir.file(name + std::string(suffix)).c_str());
             rig.dir.write(name, intact[name]);
+            ::chmod(rig.dir.file(name).c_str(), modes[name]);
         }
         rig.log.Clear();
     }
     ~DamagedSaves() override { data::DestroyHighscores(); }
 
-    // The stores as the start-up makes them.
+    // The stores as the start-up makes them, and the options read.
     void Start()
     {
         data::DestroyHighscores();
         rig.MakeProfiles();
         rig.Bind();
         data::CreateHighscores(nullptr, nullptr);
+        options = game_options::LoadPlayerOptions(rig.dir.file("config.xml"), {});
     }
     std::vector<std::string> Users()
     {
@@ -90,6 +105,9 @@ protected:
     SaveRig rig;
     boost::uuids::uuid ann {};
     std::map<std::string, std::string> intact;
+    std::map<std::string, unsigned> modes;
+    std::string bad_values; // the profiles file with Bob's values out of the tables
+    game_options::PlayerOptions options;
 };
 
 // The offset of a profile's name length in the binary profiles file (the
@@ -117,6 +135,39 @@ std::string AnnsImageCount(const std::string& file, long long delta, bool huge =
     return PatchCount(file, NameAt(file, "Ann") + 8 + 3, delta, huge);
 }
 
+// The offset of the list's count of two profiles, before Ann's record.
+std::size_t ListCountAt(const std::string& file)
+{
+    const std::size_t at = file.rfind(std::string("\x02", 1) + std::string(7, '\0'), NameAt(file, "Ann"));
+    return at == std::string::npos ? 0 : at;
+}
+
+// Bob's image is the last bytes of the file: cut short by some (its count
+// lowered alike), or its last bytes garbled.
+std::string CutBobsImage(const std::string& file, std::size_t cut)
+{
+    return PatchCount(file, NameAt(file, "Bob") + 8 + 3, -static_cast<long long>(cut))
+        .substr(0, file.size() - cut);
+}
+std::string GarbleBobsImage(const std::string& file, std::size_t garbled)
+{
+    std::string copy = file;
+    for (std::size_t i = copy.size() - garbled; i < copy.size(); ++i)
+        copy[i] = static_cast<char>(0xA5 ^ (i * 7));
+    return copy;
+}
+
+// A document nested deeper than any file of the game.
+std::string DeepNesting(const char* root)
+{
+    std::string text = std::string("<") + root + ">";
+    for (int i = 0; i < 5000; ++i)
+        text += "<x>";
+    for (int i = 0; i < 5000; ++i)
+        text += "</x>";
+    return text + "</" + root + ">";
+}
+
 struct Trial {
     const char* name;
     const char* file;
@@ -129,6 +180,9 @@ struct Trial {
     std::uint32_t level; // the current player's; 0 without one
     bool password; // Ann's trophy password is still kept
     float record; // the hiscore of the first adventure level
+    int music_volume = 20; // the option read
+    const char* side = ""; // the profiles' side file that keeps a damaged image; empty when none
+    std::function<void()> expect = nullptr; // more that must hold after the start
 };
 
 TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
@@ -146,10 +200,10 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "profiles: Ann's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 0, true); }, "profiles.xml.damaged",
             0644, "profile 1 of 2 cannot be read", { "Bob" }, "Bob", 5, true, 42.0f },
-        // Ann's image, cut, starts her afresh, without her password.
+        // Ann's image, cut, keeps the parts before the cut: her password too.
         { "profiles: Ann's image runs short", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, -16); }, "profiles.xml.damaged", 0644,
-            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, false, 42.0f },
+            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         { "profiles: Ann's image runs over Bob's name", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 16); }, "profiles.xml.damaged", 0644,
             "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
@@ -168,6 +222,46 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+        // Damage in the head: the profiles after it are searched for and read.
+        { "profiles: the list's count garbled", "profiles.xml",
+            [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), 0, true); },
+            "profiles.xml.damaged", 0644, "the profile count cannot be read", { "Ann", "Bob" }, "Bob", 5,
+            true, 42.0f },
+        { "profiles: a count of none", "profiles.xml",
+            [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), -2); },
+            "profiles.xml.damaged", 0644, "the file counts 0 profiles and holds 2", { "Ann", "Bob" }, "Bob",
+            5, true, 42.0f },
+        { "profiles: the archive's signature garbled", "profiles.xml",
+            [](const std::string& bytes) { return bytes.substr(0, 10) + "XXXX" + bytes.substr(14); },
+            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Ann", 3, true,
+            42.0f },
+        { "profiles: the current name's length garbled", "profiles.xml",
+            [](const std::string& bytes) {
+                return PatchCount(
+                    bytes, bytes.find(std::string("\x03", 1) + std::string(7, '\0') + "Bob"), 0, true);
+            },
+            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Ann", 3, true,
+            42.0f },
+        // Damage in the last sections of Bob's image: the sections before it
+        // read (his level), the damaged ones start afresh, and the image is
+        // kept owner-only beside the file.
+        { "profiles: Bob's image cut by 60 bytes", "profiles.xml",
+            [](const std::string& bytes) { return CutBobsImage(bytes, 60); }, "", 0,
+            "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
+        { "profiles: the last 300 bytes of Bob's image garbled", "profiles.xml",
+            [](const std::string& bytes) { return GarbleBobsImage(bytes, 300); }, "", 0,
+            "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
+        // Values no table allows are clamped or dropped with a line.
+        { "profiles: values out of the tables", "profiles.xml",
+            [this](const std::string&) { return bad_values; }, "", 0, "is unknown to the game's tables",
+            { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "",
+            [this] {
+                EXPECT_EQ(data::user->_adv_resources[RT_MONEY], 0);
+                EXPECT_TRUE(rig.log.Contains("the saved resource 1 of the adventure -500 is out of", 2));
+                EXPECT_EQ(data::user->_trophies.count("NO_SUCH_TROPHY"), 0u);
+                ASSERT_EQ(data::user->_trophies.count("B_TROPHY"), 1u);
+                EXPECT_EQ(data::user->_trophies["B_TROPHY"].points, 0);
+            } },
         { "hiscores: broken XML", "hiscores.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); },
             "hiscores.xml.damaged", 0644, "cannot be read; it is kept as", { "Ann", "Bob" }, "Bob", 5, true,
@@ -182,11 +276,27 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
                 return at == std::string::npos ? text : text.replace(at, 9, "time=\"abc\"");
             },
             "", 0, "out of range were dropped", { "Ann", "Bob" }, "Bob", 5, true, -1.0f },
-        // The passwords' file is kept owner-only and its text never logged.
-        { "trophy passwords: broken XML", "trophy_passwords.xml",
+        // The passwords' file is kept owner-only and its text never logged;
+        // the entries before the damage are kept.
+        { "trophy passwords: cut short", "trophy_passwords.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 5); },
+            "trophy_passwords.xml.damaged", 0600, "is damaged and kept as", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
+        { "trophy passwords: cut inside Ann's entry", "trophy_passwords.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.find("password=")); },
             "trophy_passwords.xml.damaged", 0600, "is damaged and kept as", { "Ann", "Bob" }, "Bob", 5, false,
             42.0f },
+        { "trophy passwords: another root", "trophy_passwords.xml",
+            [](const std::string&) { return std::string("<Passwords/>"); }, "trophy_passwords.xml.damaged",
+            0600, "is damaged and kept as", { "Ann", "Bob" }, "Bob", 5, false, 42.0f },
+        { "trophy passwords: deep nesting", "trophy_passwords.xml",
+            [](const std::string&) { return DeepNesting("TrophyPasswords"); }, "trophy_passwords.xml.damaged",
+            0600, "is damaged and kept as", { "Ann", "Bob" }, "Bob", 5, false, 42.0f },
+        { "options: another root", "config.xml", [](const std::string&) { return std::string("<Options/>"); },
+            "config.xml.damaged", 0644, "player options", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 50 },
+        { "options: cut short", "config.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }, "config.xml.damaged",
+            0644, "player options", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 50 },
     };
     for (const Trial& trial : trials) {
         SCOPED_TRACE(trial.name);
@@ -210,6 +320,9 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         if (trial.level != 0) {
             EXPECT_EQ(data::user->_adv_level, trial.level);
         }
+        EXPECT_EQ(options.music_volume, trial.music_volume);
+        if (trial.expect)
+            trial.expect();
         if (rig.profiles().SetCurUser("Ann")) {
             EXPECT_EQ(data::user->_trophies_send_password, trial.password ? k_password : "");
             rig.profiles().SetCurUser(trial.current);
@@ -219,6 +332,11 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // keeping anything aside again.
         ++data::user->_adv_level;
         SaveGameData();
+        if (*trial.side) {
+            EXPECT_NE(rig.dir.read(trial.side).find(damaged.substr(damaged.size() - 200)), std::string::npos)
+                << "the damaged image is kept";
+            EXPECT_EQ(Mode(trial.side), 0600u);
+        }
         const std::uint32_t level = data::user->_adv_level;
         rig.log.Clear();
         Start();

@@ -51,4 +51,4 @@ public:
 
 } // namespace quarn::test
 
-BOOST_CLASS_VERSION(quarn::test::FakeGame, 102)
+BOOST_CLASS_VERSION(quarn::test::FakeGame, 103)

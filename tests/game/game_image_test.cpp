@@ -1,6 +1,11 @@
+#include "image_text.h"
+#include "previous_game.h"
 #include "quarn/xml/xml_file.h"
 #include "save_rig.h"
+#include "velmora/model/archives/image_sections.h"
 #include "velmora/model/archives/saved_archives.h"
+#include "velmora/model/depots/city_depot.h"
+#include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/game_data_chips.h"
 #include "velmora/model/user/trophy_passwords.h"
 #include "velmora/model/user/user.h"
@@ -36,29 +41,73 @@ protected:
         }
         return out.str();
     }
-    // The failure's text, or empty.
-    std::string LoadXml(const std::string& image)
+    // The failure's text, or the sections that could not be read ("damaged:
+    // A, B"), or empty.
+    template <class Archive> static std::string Damaged(Archive& archive)
+    {
+        std::string names;
+        for (const std::string& name : CImageSections::Of(archive).GetDamaged())
+            names += (names.empty() ? "damaged: " : ", ") + name;
+        return names;
+    }
+    // As the profiles store reads an image: damage after every section was
+    // met costs nothing.
+    template <class Archive> std::string Load(const std::string& image, unsigned int flags)
     {
         std::istringstream in(image);
+        Archive archive(in, flags);
         try {
-            boost::archive::skip_xml_iarchive archive(
-                in, boost::archive::no_header | boost::archive::no_xml_tag_checking);
             archive >> boost::serialization::make_nvp("ProfileData", rig.game);
-            return std::string();
         } catch (const std::exception& e) {
-            return e.what();
+            if (!CImageSections::Of(archive).AreAllMet())
+                return e.what();
         }
+        return Damaged(archive);
+    }
+    std::string LoadXml(const std::string& image)
+    {
+        return Load<boost::archive::skip_xml_iarchive>(
+            image, boost::archive::no_header | boost::archive::no_xml_tag_checking);
     }
     std::string LoadBinary(const std::string& image)
     {
-        std::istringstream in(image);
-        try {
-            boost::archive::bounded_binary_iarchive archive(in, boost::archive::no_header);
-            archive >> rig.game;
-            return std::string();
-        } catch (const std::exception& e) {
-            return e.what();
+        return Load<boost::archive::bounded_binary_iarchive>(image, boost::archive::no_header);
+    }
+    // Where the text of a section stands in an XML image: its start and length.
+    static std::pair<std::size_t, std::size_t> SectionAt(const std::string& image, const std::string& name)
+    {
+        const std::string start_tag = "<" + name + ">";
+        const std::size_t start = image.find(start_tag);
+        const std::size_t end = image.find("</" + name + ">", start);
+        if (start == std::string::npos || end == std::string::npos)
+            return { 0, 0 };
+        return { start + start_tag.size(), end - start - start_tag.size() };
+    }
+    // The text of a section of an XML image.
+    static std::string Section(const std::string& image, const std::string& name)
+    {
+        const auto [at, length] = SectionAt(image, name);
+        return XmlUnescaped(image.substr(at, length));
+    }
+    static std::string WithSection(const std::string& image, const std::string& name, const std::string& text)
+    {
+        const auto [at, length] = SectionAt(image, name);
+        return image.substr(0, at) + XmlEscaped(text) + image.substr(at + length);
+    }
+    // An XML image in the shape before version 103: every section in line in
+    // the image's own archive, as the previous version wrote them.
+    static std::string Inline(const std::string& image, int version)
+    {
+        std::string old = image;
+        for (const char* name :
+            { "UserData", "ChipsData", "UserEvents", "TrophyRoom", "GameScene", "MenuScene" }) {
+            const auto [at, length] = SectionAt(old, name);
+            const std::string start_tag = std::string("<") + name + ">";
+            const std::string end_tag = std::string("</") + name + ">";
+            old = old.substr(0, at - start_tag.size()) + XmlUnescaped(old.substr(at, length))
+                + old.substr(at + length + end_tag.size());
         }
+        return WithVersion(old, "ProfileData", version);
     }
     // The text with the element (start tag to end tag) removed.
     static std::string Without(const std::string& text, const std::string& element)
@@ -164,16 +213,18 @@ TEST_F(GameImage, ALevelInProgressIsSavedOnlyForItsMode)
     rig.game.game_scene._levels[CGameScene::ls_tourney].level = "<Level/>";
     rig.game.game_scene._levels[CGameScene::ls_blitz_easy].level = "<Level/>";
     const std::string image = SaveXml();
-    EXPECT_NE(image.find("<game_field>"), std::string::npos);
-    EXPECT_EQ(image.find("<game_field>", image.find("<game_field>") + 1), std::string::npos)
+    const std::string scene = Section(image, "GameScene");
+    EXPECT_NE(scene.find("<game_field>"), std::string::npos);
+    EXPECT_EQ(scene.find("<game_field>", scene.find("<game_field>") + 1), std::string::npos)
         << "only the adventure's record holds a board";
-    EXPECT_NE(image.find("<blitz_easy class_id"), std::string::npos);
-    EXPECT_EQ(image.find("<tourney"), std::string::npos) << "the tourney record is not saved";
+    EXPECT_NE(scene.find("<blitz_easy"), std::string::npos);
+    EXPECT_EQ(scene.find("<tourney"), std::string::npos) << "the tourney record is not saved";
 
     // A record whose mode has no level in progress reads nothing, even when the
     // file holds content for it.
-    std::string edited = image;
-    edited.replace(edited.find("<_adv_playing_level_state>1<"), 28, "<_adv_playing_level_state>0<");
+    std::string player = Section(image, "UserData");
+    player.replace(player.find("<_adv_playing_level_state>1<"), 28, "<_adv_playing_level_state>0<");
+    const std::string edited = WithSection(image, "UserData", player);
     rig.game.game_scene._levels[CGameScene::ls_adventure].level = "kept";
     ASSERT_EQ(LoadXml(edited), "");
     EXPECT_EQ(rig.game.game_scene._levels[CGameScene::ls_adventure].level, "kept");
@@ -189,8 +240,9 @@ TEST_F(GameImage, OlderImagesAreReadByTheirClassVersions)
     user()._was_adv_first_epoch_opened = false;
     user()._sessions_count = 8;
     const std::string image = SaveXml();
+    const std::string old = Inline(image, 102);
     const std::string no_101_fields = Without(
-        Without(Without(image, "_facebook_first_logined"), "_sessions_count"), "_more_games_clicked_count");
+        Without(Without(old, "_facebook_first_logined"), "_sessions_count"), "_more_games_clicked_count");
 
     const struct {
         const char* name;
@@ -201,7 +253,8 @@ TEST_F(GameImage, OlderImagesAreReadByTheirClassVersions)
         bool first_epoch_opened;
     } cases[] = {
         { "current", image, true, true, 9, false },
-        { "game 100, no menu section", WithVersion(Without(image, "MenuScene"), "ProfileData", 100), false,
+        { "game 102, the sections in line", old, true, true, 9, false },
+        { "game 100, no menu section", WithVersion(Without(old, "MenuScene"), "ProfileData", 100), false,
             true, 9, false },
         { "player 100", WithVersion(no_101_fields, "UserData", 100), true, false, 1, false },
         { "player 98", WithVersion(Without(no_101_fields, "_was_adv_first_epoch_opened"), "UserData", 98),
@@ -219,7 +272,167 @@ TEST_F(GameImage, OlderImagesAreReadByTheirClassVersions)
         EXPECT_EQ(user()._was_adv_first_epoch_opened, c.first_epoch_opened);
         EXPECT_EQ(user()._adv_level, 5u);
     }
-    EXPECT_NE(LoadXml(WithVersion(image, "UserData", 102)), "") << "a newer player cannot be read";
+    EXPECT_EQ(
+        LoadXml(WithSection(image, "UserData", WithVersion(Section(image, "UserData"), "UserData", 102))),
+        "damaged: UserData")
+        << "a newer player cannot be read";
+}
+
+// Damage inside one section of an image costs no other: the section is named
+// (for the defaults pass) and the others read; a game scene that does not read
+// keeps no level in progress. In the shape before sections, damage leaves
+// every section after it unread, and those before it read.
+TEST_F(GameImage, DamageInOneSectionCostsNoOther)
+{
+    Play();
+    rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+    rig.game.trophy_room->_sent_logins = { "ann" };
+    const std::string image = SaveXml();
+    const std::string old = Inline(image, 102);
+    const std::size_t old_scene = old.find("<GameScene");
+    const struct {
+        const char* name;
+        std::string image;
+        const char* damaged;
+        bool player; // the player's section read
+        bool room;
+        bool scene;
+        bool menu;
+    } cases[] = {
+        { "the player's section garbled", WithSection(image, "UserData", "<UserData><_uuid>"),
+            "damaged: UserData", false, true, true, true },
+        { "the rules' section cut",
+            WithSection(image, "UserEvents", Section(image, "UserEvents").substr(0, 90)),
+            "damaged: UserEvents", true, true, true, true },
+        { "the room's section garbled", WithSection(image, "TrophyRoom", "no archive at all"),
+            "damaged: TrophyRoom", true, false, true, true },
+        { "the game scene's section cut",
+            WithSection(image, "GameScene", Section(image, "GameScene").substr(0, 60)), "damaged: GameScene",
+            true, true, false, true },
+        { "the image cut inside the game scene", image.substr(0, image.find("<GameScene>") + 100),
+            "damaged: GameScene, MenuScene", true, true, false, false },
+        { "before sections: the game scene garbled",
+            old.substr(0, old_scene) + "<GameScene><adventure>garbage" + old.substr(old.find("</GameScene>")),
+            "damaged: GameScene, MenuScene", true, true, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user()._adv_level = 1;
+        rig.game.trophy_room->_sent_logins.clear();
+        rig.game.game_scene._levels[CGameScene::ls_adventure].level = "before";
+        rig.game.menu_scene._cross_promo_hidden = false;
+        EXPECT_EQ(LoadXml(c.image), c.damaged);
+        EXPECT_EQ(user()._adv_level == 5u, c.player);
+        EXPECT_EQ(!rig.game.trophy_room->_sent_logins.empty(), c.room);
+        EXPECT_EQ(rig.game.game_scene._levels[CGameScene::ls_adventure].level,
+            c.scene ? "<Level><Settings play_time=\"90\"/></Level>" : "");
+        EXPECT_EQ(rig.game.menu_scene._cross_promo_hidden, c.menu);
+    }
+}
+
+// An image the previous version wrote (version 102, its sections in line)
+// reads with its progress in both kinds; cut, it keeps the sections before
+// the damage.
+TEST_F(GameImage, ImagesOfThePreviousVersionReadWithTheirProgress)
+{
+    Play();
+    rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+    rig.game.trophy_room->_sent_logins = { "ann" };
+    PreviousGame previous(rig.game);
+    std::ostringstream binary;
+    std::ostringstream xml;
+    {
+        boost::archive::binary_oarchive archive(binary, boost::archive::no_header);
+        archive << previous;
+        boost::archive::xml_oarchive text(xml, boost::archive::no_header);
+        text << boost::serialization::make_nvp("ProfileData", previous);
+    }
+    const struct {
+        const char* name;
+        std::string image;
+        bool xml;
+        const char* damaged;
+        bool room;
+    } cases[] = {
+        { "binary", binary.str(), false, "", true },
+        { "xml", xml.str(), true, "", true },
+        { "binary, cut at its end", binary.str().substr(0, binary.str().size() - 3), false,
+            "damaged: MenuScene", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user()._adv_level = 1;
+        user()._adv_resources[RT_MONEY] = 0;
+        rig.game.trophy_room->_sent_logins.clear();
+        rig.game.game_scene._levels[CGameScene::ls_adventure].level.clear();
+        EXPECT_EQ(c.xml ? LoadXml(c.image) : LoadBinary(c.image), c.damaged);
+        EXPECT_EQ(user()._adv_level, 5u);
+        EXPECT_EQ(user()._adv_resources[RT_MONEY], 1234);
+        EXPECT_EQ(rig.game.trophy_room->_sent_logins.empty(), !c.room);
+        EXPECT_EQ(rig.game.game_scene._levels[CGameScene::ls_adventure].level,
+            "<Level><Settings play_time=\"90\"/></Level>");
+    }
+}
+
+// Values read back are checked against the tables when the image is read:
+// what no table knows is dropped, what lies beyond one is brought within it,
+// each with a logged line.
+TEST_F(GameImage, ValuesOutOfTheTablesAreDroppedOrClampedWithALine)
+{
+    const CXmlFile epochs(R"(<Epochs>
+        <Epoch><Construction id="hut"/><Construction id="well"/><Construction id="a"/><Construction id="b"/></Epoch>
+        <Epoch><Construction id="mill"/><Construction id="c"/><Construction id="d"/><Construction id="e"/></Epoch>
+      </Epochs>)",
+        CXmlFile::xml_text);
+    data::shop::CreateEpochsData(epochs.SelectFirstNode("Epochs"));
+    struct City final : ICityDepot {
+        void UpgradeConstruction(const std::string&, std::uint32_t, bool) override { }
+        std::uint32_t GetLastUpgrade(const std::string& id) const override
+        {
+            return id == "hut" ? 2 : k_none;
+        }
+    } city;
+    data::SetCity(&city);
+    user()._i_epoch = 99;
+    user()._city.constructions["hut"] = { true, true, 7 };
+    user()._city.constructions["castle"] = { true, true, 0 };
+    user()._best_city.constructions["well"] = { true, true, 4 };
+    user()._trophies["B_TROPHY"] = { -3, 1700000000 };
+    user()._trophies["NO_SUCH_TROPHY"] = { 5, 1700000000 };
+    user()._adv_resources[RT_MONEY] = -500;
+    user()._blz_data[BD_EASY].resources[RT_LIVES] = 5000;
+    const std::string image = SaveXml();
+    rig.log.Clear();
+    ASSERT_EQ(LoadXml(image), "");
+
+    const struct {
+        const char* name;
+        bool kept;
+        const char* logged;
+    } values[] = {
+        { "epoch", user()._i_epoch == 2, "the saved epoch 99 is out of 0..2; 2 is used" },
+        { "upgrade", user()._city.constructions["hut"].upgrade == 2,
+            "upgrade of hut in the city 7 is out of 0..2" },
+        { "unknown construction", user()._city.constructions.count("castle") == 0,
+            "construction \"castle\" of the city is unknown" },
+        { "upgrade the city view does not show", user()._best_city.constructions["well"].upgrade == 4,
+            nullptr },
+        { "negative points", user()._trophies["B_TROPHY"].points == 0, "points of the trophy B_TROPHY" },
+        { "unknown trophy", user()._trophies.count("NO_SUCH_TROPHY") == 0, "trophy \"NO_SUCH_TROPHY\"" },
+        { "negative money", user()._adv_resources[RT_MONEY] == 0,
+            "resource 1 of the adventure -500 is out of" },
+        { "lives past their range", user()._blz_data[BD_EASY].resources[RT_LIVES] == 999,
+            "of the easy blitz 5000 is out of 0..999" },
+    };
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.name);
+        EXPECT_TRUE(value.kept);
+        if (value.logged) {
+            EXPECT_TRUE(rig.log.Contains(value.logged, 2));
+        }
+    }
+    data::SetCity(nullptr);
+    data::shop::DestroyEpochsData();
 }
 
 TEST_F(GameImage, RulesOfVersion99KeptFourActionFlags)
@@ -236,10 +449,8 @@ TEST_F(GameImage, RulesOfVersion99KeptFourActionFlags)
     state.id = "FIVE";
     state.is_acquired = true;
     user()._adv_start_epoch_user_events = { state };
-    const std::string image = SaveXml();
-
     // Version 99 wrote four flags: the fifth action's effect is applied once.
-    std::string old = image;
+    std::string old = Inline(SaveXml(), 102);
     const auto to_version_99 = [&old](const char* section, const char* element, const char* end_tag) {
         const std::size_t start = old.find(element, old.find(section));
         const std::size_t at = old.find("version=\"101\"", start);
@@ -264,8 +475,9 @@ TEST_F(GameImage, RulesAddedOrRemovedBetweenSaveAndLoad)
     data::user_events->FindEvent("B_TROPHY")->if_counter = 1;
     ASSERT_EQ(data::user_events->GetHintSlotCount(), 1u);
     const std::string image = SaveXml();
-    EXPECT_LT(image.find(">A_GIFT<"), image.find(">B_TROPHY<")) << "saved in ascending id order";
-    EXPECT_LT(image.find(">B_TROPHY<"), image.find(">C_LATER<"));
+    const std::string saved = Section(image, "UserEvents");
+    EXPECT_LT(saved.find(">A_GIFT<"), saved.find(">B_TROPHY<")) << "saved in ascending id order";
+    EXPECT_LT(saved.find(">B_TROPHY<"), saved.find(">C_LATER<"));
 
     // The new rules drop A_GIFT and add D_NEW.
     rig.rig.files.AddFile("settings/user_events.xml", R"(<UserEvents>
@@ -287,10 +499,10 @@ TEST_F(GameImage, RulesAddedOrRemovedBetweenSaveAndLoad)
 TEST_F(GameImage, SectionsFollowTheSwitchesOnWritingAndReading)
 {
     user()._game_center_trophies = { "velmora.one" };
-    EXPECT_NE(SaveXml().find("<_game_center_trophies"), std::string::npos);
+    EXPECT_NE(Section(SaveXml(), "UserData").find("<_game_center_trophies"), std::string::npos);
     rig.rig.SetValue("vlm1", 1);
     const std::string vlm1 = SaveXml();
-    EXPECT_EQ(vlm1.find("<_game_center_trophies"), std::string::npos);
+    EXPECT_EQ(Section(vlm1, "UserData").find("<_game_center_trophies"), std::string::npos);
     ASSERT_EQ(LoadXml(vlm1), "");
     rig.rig.SetValue("vlm1", 0);
     EXPECT_NE(LoadBinary(SaveBinary()), "x") << "read back with the same switch";
@@ -331,7 +543,7 @@ TEST_F(GameImage, TheTrophyRoomKeepsItsOwnTrophiesAndIsReadFromVersion102)
     room._glare_submit_button = true;
     const std::string image = SaveXml();
     const std::string binary = SaveBinary();
-    const std::string before_room = WithVersion(Without(image, "TrophyRoom"), "ProfileData", 101);
+    const std::string before_room = Without(Inline(image, 101), "TrophyRoom");
 
     const struct {
         const char* name;
@@ -364,7 +576,7 @@ TEST_F(GameImage, TheTrophyRoomKeepsItsOwnTrophiesAndIsReadFromVersion102)
             EXPECT_TRUE(room._sent_logins.empty());
         }
     }
-    EXPECT_NE(LoadXml(WithVersion(image, "ProfileData", 103)), "") << "a newer game cannot be read";
+    EXPECT_NE(LoadXml(WithVersion(image, "ProfileData", 104)), "") << "a newer game cannot be read";
 }
 
 TEST_F(GameImage, TheTrophyPasswordStaysOutOfTheImage)
@@ -374,7 +586,8 @@ TEST_F(GameImage, TheTrophyPasswordStaysOutOfTheImage)
     user()._trophies_send_password = "s3cret";
     const std::string image = SaveXml();
     EXPECT_EQ(image.find("s3cret"), std::string::npos);
-    EXPECT_NE(image.find("<_trophies_send_password></_trophies_send_password>"), std::string::npos);
+    EXPECT_NE(Section(image, "UserData").find("<_trophies_send_password></_trophies_send_password>"),
+        std::string::npos);
     const std::string file = rig.dir.file(CTrophyPasswords::_s_file_name);
     EXPECT_NE(ReadDiskFile(file).find("s3cret"), std::string::npos);
     struct stat status { };
@@ -387,9 +600,9 @@ TEST_F(GameImage, TheTrophyPasswordStaysOutOfTheImage)
 
     // An image of an older program that held the password: it moves to the file.
     std::remove(file.c_str());
-    std::string old = image;
-    old.replace(old.find("<_trophies_send_password></"), 27, "<_trophies_send_password>0ld</");
-    ASSERT_EQ(LoadXml(old), "");
+    std::string player = Section(image, "UserData");
+    player.replace(player.find("<_trophies_send_password></"), 27, "<_trophies_send_password>0ld</");
+    ASSERT_EQ(LoadXml(WithSection(image, "UserData", player)), "");
     EXPECT_EQ(user()._trophies_send_password, "0ld");
     EXPECT_EQ(CTrophyPasswords::Get(user()._uuid), "0ld");
     EXPECT_EQ(SaveXml().find("0ld"), std::string::npos);
@@ -404,9 +617,9 @@ TEST_F(GameImage, ChipsFitATableOfAsManyEntries)
     data::game::chips->_chips[0].adv_use_count = 0;
     EXPECT_EQ(LoadXml(image), "");
     EXPECT_EQ(data::game::chips->_chips[0].adv_use_count, 3);
-    // One more: its entry is missing and the image cannot be read.
+    // One more: its entry is missing and the section cannot be read.
     data::game::chips->_chips.resize(4);
-    EXPECT_NE(LoadXml(image), "");
+    EXPECT_EQ(LoadXml(image), "damaged: ChipsData");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // written: they load with their progress, and the next save writes them in
 // today's shape. Each time the saved record gains a section, the files of the
 // version before join these.
+#include "previous_game.h"
 #include "save_rig.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/hiscores.h"
@@ -88,6 +89,46 @@ TEST_F(SavedBefore, TheFilesOfThePreviousVersionLoadWithTheirProgressAndSaveInTo
     Start();
     EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u);
     ExpectProgress();
+}
+
+// A profiles file whose images the previous version wrote (its sections in
+// line in each image's archive) loads with its progress, logging nothing, and
+// is saved again in today's shape.
+TEST_F(SavedBefore, ImagesOfThePreviousVersionLoadWithTheirProgress)
+{
+    rig.dir.write("profiles.xml", "");
+    rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+    PreviousGame previous(rig.game);
+    rig.MakeProfiles();
+    data::profiles->Init(previous);
+    ASSERT_TRUE(rig.profiles().AddUser("Cid", false));
+    ASSERT_TRUE(rig.profiles().SetCurUser("Cid"));
+    data::user->_adv_level = 6;
+    data::user->_adv_resources[RT_MONEY] = 321;
+    rig.game.trophy_room->_sent_logins = { "cid" };
+    rig.game.menu_scene._cross_promo_hidden = true;
+    ASSERT_TRUE(rig.profiles().SaveCurUser());
+    const std::string written = rig.dir.read("profiles.xml");
+
+    for (const char* run : { "the previous version's file", "today's file" }) {
+        SCOPED_TRACE(run);
+        data::user->_adv_level = 1;
+        data::user->_adv_resources[RT_MONEY] = 0;
+        rig.game.trophy_room->_sent_logins.clear();
+        rig.game.menu_scene._cross_promo_hidden = false;
+        rig.log.Clear();
+        rig.MakeProfiles();
+        rig.Bind();
+        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u);
+        EXPECT_EQ(rig.profiles().GetCurUser(), "Cid");
+        EXPECT_EQ(data::user->_adv_level, 6u);
+        EXPECT_EQ(data::user->_adv_resources[RT_MONEY], 321);
+        EXPECT_EQ(rig.game.trophy_room->_sent_logins, std::vector<std::string> { "cid" });
+        EXPECT_TRUE(rig.game.menu_scene._cross_promo_hidden);
+        EXPECT_TRUE(rig.profiles().GetProfiles().front().kept_images.empty());
+        ASSERT_TRUE(rig.profiles().SaveCurUser());
+    }
+    EXPECT_NE(rig.dir.read("profiles.xml"), written) << "saved again in today's shape";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fake_game.h"
 #include "fake_store.h"
 #include "game_rig.h"
+#include "image_text.h"
 #include "pak_content.h"
 #include "save_rig.h"
 #include "velmora/app/game_profile_stage.h"
@@ -83,7 +84,7 @@ TEST(SavedGameProcesses, AGameSavedMidLevelIsWholeInTheNextProcess)
         player._adv_playing_level_state = PLS_PLAYING;
         player.IncreaseResource(RT_MONEY, 250);
         player._blz_data[BD_HARD].n_wins = 2;
-        player._city.constructions["house"] = { true, false, 1 };
+        player._city.constructions["hut"] = { true, false, 1 };
         player._more_games_clicked_count = 2;
         data::game::chips->_chips[0].adv_use_count = 4;
         data::game::chips->_last_used_bonus = 21;
@@ -129,7 +130,7 @@ TEST(SavedGameProcesses, AGameSavedMidLevelIsWholeInTheNextProcess)
         EXPECT_EQ(after[i], before[i]) << "line " << i;
     EXPECT_EQ(after.back(), "record Ann 61.5 1");
     // A few fields by name, so that the image is known to hold them.
-    const std::string image = dir.read("before.xml");
+    const std::string image = XmlUnescaped(dir.read("before.xml"));
     for (const char* field : { "<_adv_level>3</_adv_level>", "<_time_left>6.450000000e+01</_time_left>",
              "<_cross_promo_hidden>1</_cross_promo_hidden>", "<n_matches>17</n_matches>" })
         EXPECT_NE(image.find(field), std::string::npos) << field;

@@ -415,6 +415,7 @@ TEST_F(UserEvents, ActionsChangeThePlayerTheChipsTheCityAndTheRules)
         {
             shown = id + ":" + std::to_string(upgrade) + (animate ? "!" : "");
         }
+        std::uint32_t GetLastUpgrade(const std::string&) const override { return 3; }
         std::string shown;
     } city;
     data::SetCity(&city);

@@ -266,7 +266,7 @@ TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
     EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
 }
 
-TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheSideFile)
+TEST_F(Profiles, AnImageThatCannotBeReadInFullStartsItsPartsAfreshAndStaysInTheSideFile)
 {
     rig.MakeProfiles();
     rig.Bind();
@@ -280,8 +280,7 @@ TEST_F(Profiles, AnImageThatCannotBeReadStartsFreshAndStaysInTheSideFile)
     rig.MakeProfiles();
     rig.log.Clear();
     rig.Bind();
-    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile load failure - ", 1));
-    EXPECT_TRUE(rig.log.Contains("the unreadable image of \"Ann\" is kept", 2));
+    EXPECT_TRUE(rig.log.Contains("the image of \"Ann\" could not be read in full and is kept", 2));
     EXPECT_EQ(user()._adv_level, 1u) << "the player starts afresh";
     ASSERT_EQ(Profile(0).kept_images.size(), 1u);
     EXPECT_EQ(Profile(0).kept_images[0], damaged);
@@ -396,12 +395,13 @@ TEST_F(Profiles, AnXmlImageThatCannotBeReadIsKeptInTheSideFile)
         ASSERT_TRUE(store.SetCurUser("Ann"));
         ASSERT_TRUE(store.SaveCurUser());
     }
-    // The player's class is newer than this program's.
+    // The game's image is newer than this program's.
     std::string text = ReadDiskFile(path);
-    const std::size_t user = text.find("<UserData ");
-    ASSERT_NE(user, std::string::npos);
-    const std::size_t version = text.find("version=\"101\"", user);
-    text.replace(version, 13, "version=\"102\"");
+    const std::size_t game = text.find("<ProfileData ");
+    ASSERT_NE(game, std::string::npos);
+    const std::size_t version = text.find("version=\"103\"", game);
+    ASSERT_NE(version, std::string::npos);
+    text.replace(version, 13, "version=\"104\"");
     rig.dir.write("profiles_xml.xml", text);
 
     CUserProfiles store(CUserProfiles::at_xml, path.c_str(), nullptr, nullptr);

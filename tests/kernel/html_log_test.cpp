@@ -7,9 +7,12 @@
 #include "scoped_slot.h"
 #include "temp_dir.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -356,10 +359,28 @@ TEST_F(HtmlLog, AnUnwritableFolderSilencesTheLog)
     log.Info("i");
     log.Line();
     log.Debug("d");
+    ASSERT_NE(log.GetWriteFailure(), nullptr);
+    EXPECT_STREQ(log.GetWriteFailure(), std::strerror(ENOENT));
     Close();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(_io.opens, 1) << "only the creation tried the file";
     EXPECT_FALSE(_io.ExistFile((_store.folder + "log.html").c_str()));
+}
+
+// On a full disk the page opens but its bytes never land: the log says why,
+// so that the program does not claim the log was written.
+TEST_F(HtmlLog, AFullDiskIsReportedWithTheSystemsReason)
+{
+    ILog& written = Open();
+    written.Info("whole");
+    EXPECT_EQ(written.GetWriteFailure(), nullptr);
+    Close();
+    if (::access("/dev/full", W_OK) != 0 || ::symlink("/dev/full", (_dir.path() + "full.html").c_str()) != 0)
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    ILog& log = Open("full.html");
+    log.Info("lost");
+    ASSERT_NE(log.GetWriteFailure(), nullptr);
+    EXPECT_STREQ(log.GetWriteFailure(), std::strerror(ENOSPC));
 }
 
 TEST_F(HtmlLog, WithoutAStoreTheLogIsSilent)

@@ -67,6 +67,7 @@ public:
     void Write(ColorType, bool, const char*, ...) override { Unexpected(); }
     void Line() override { Unexpected(); }
     void Debug(const char*, ...) override { Unexpected(); }
+    const char* GetWriteFailure() override { return nullptr; }
 
 private:
     static void Unexpected() { ADD_FAILURE() << "the handler writes only positioned entries"; }

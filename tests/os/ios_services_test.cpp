@@ -162,7 +162,9 @@ TEST_F(IOSServicesFolders, WorkFolderFollowsTheEnvironment)
     }
 }
 
-TEST_F(IOSServicesFolders, WorkFolderThatCannotBeMadeOrFoundStopsTheProgram)
+// A work folder that cannot be made is still named, so that the game plays
+// and says where nothing can be saved; only no folder at all stops the program.
+TEST_F(IOSServicesFolders, AWorkFolderThatCannotBeMadeIsNamedAndNoneAtAllStopsTheProgram)
 {
     TempDir root;
     root.write("file", "x");
@@ -171,10 +173,11 @@ TEST_F(IOSServicesFolders, WorkFolderThatCannotBeMadeOrFoundStopsTheProgram)
         const char* name;
         const char* work;
         const char* home;
+        const char* expected; // null: the program stops
     };
     const Case cases[] = {
-        { "under a file", under_file.c_str(), nullptr },
-        { "nothing set", nullptr, nullptr },
+        { "under a file", under_file.c_str(), nullptr, under_file.c_str() },
+        { "nothing set", nullptr, nullptr, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +185,11 @@ TEST_F(IOSServicesFolders, WorkFolderThatCannotBeMadeOrFoundStopsTheProgram)
         const ScopedEnv env_xdg("XDG_DATA_HOME", nullptr);
         const ScopedEnv env_home("HOME", c.home);
         quarn::os::Create();
-        EXPECT_THROW(Io().GetWorkFolder(), std::exception);
+        if (c.expected) {
+            EXPECT_EQ(std::string(Io().GetWorkFolder()), c.expected);
+        } else {
+            EXPECT_THROW(Io().GetWorkFolder(), std::exception);
+        }
         quarn::os::Destroy();
     }
 }

@@ -40,7 +40,23 @@ void InputMonkey::Frame()
 {
     if (_unfocused_frames > 0 && --_unfocused_frames == 0)
         Focus(true);
-    const int count = std::uniform_int_distribution<int>(0, 4)(_random);
+    if (!_planned.empty()) {
+        SDL_Event event = _planned.front();
+        _planned.pop_front();
+        if (event.type == SDL_MOUSEMOTION) {
+            event.motion.xrel = event.motion.x - _x;
+            event.motion.yrel = event.motion.y - _y;
+            _x = event.motion.x;
+            _y = event.motion.y;
+        }
+        Push(event);
+        return;
+    }
+    // A burst of random events now and then, so that the aimed clicks between
+    // them carry play on.
+    const int count = std::uniform_int_distribution<int>(0, 5)(_random) == 0
+        ? std::uniform_int_distribution<int>(1, 4)(_random)
+        : 0;
     for (int i = 0; i < count; ++i) {
         const int what = std::uniform_int_distribution<int>(0, 99)(_random);
         if (what < 50)
@@ -55,6 +71,24 @@ void InputMonkey::Frame()
         Focus(false);
         _unfocused_frames = std::uniform_int_distribution<int>(1, 30)(_random);
     }
+}
+
+void InputMonkey::Click(int x, int y)
+{
+    for (std::uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_RIGHT; ++button) {
+        if ((_buttons & SDL_BUTTON(button)) != 0)
+            _planned.push_back(ButtonEvent(button, false, _x, _y));
+    }
+    _buttons = 0;
+    SDL_Event move {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = _window_id;
+    move.motion.x = x;
+    move.motion.y = y;
+    _planned.push_back(move);
+    _planned.push_back(ButtonEvent(SDL_BUTTON_LEFT, true, x, y));
+    _planned.push_back(ButtonEvent(SDL_BUTTON_LEFT, false, x, y));
+    ++_clicks;
 }
 
 int InputMonkey::Coordinate(int extent)
@@ -88,16 +122,22 @@ void InputMonkey::Button()
     bool down = (_buttons & mask) == 0;
     if (std::uniform_int_distribution<int>(0, 9)(_random) == 0)
         down = !down;
+    SDL_Event event = ButtonEvent(button, down, _x, _y);
+    _buttons = down ? (_buttons | mask) : (_buttons & ~mask);
+    Push(event);
+}
+
+SDL_Event InputMonkey::ButtonEvent(std::uint8_t button, bool down, int x, int y) const
+{
     SDL_Event event {};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = _window_id;
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
-    event.button.x = _x;
-    event.button.y = _y;
-    _buttons = down ? (_buttons | mask) : (_buttons & ~mask);
-    Push(event);
+    event.button.x = x;
+    event.button.y = y;
+    return event;
 }
 
 void InputMonkey::Key()

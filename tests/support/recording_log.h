@@ -31,6 +31,7 @@ public:
     void Write(ColorType color, bool bold, const char* format, ...) override QUARN_PRINTF(4, 5);
     void Line() override;
     void Debug(const char* format, ...) override QUARN_PRINTF(2, 3);
+    const char* GetWriteFailure() override { return nullptr; }
 
     const std::vector<Entry>& entries() const { return _entries; }
     // True when some entry of the kind (0: any) contains the text.

@@ -1,5 +1,6 @@
 #include "velmora/app/game_options.h"
 
+#include "quarn/core/strings.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
@@ -60,11 +61,20 @@ void ReadConfig(const quarn::CXmlNode& config, OptionDefaults& defaults)
     CreateString("exit_url", config.GetAttrAsString("exit_url", ""));
 }
 
-// The program's own file: damage is logged and the file kept aside, never fatal.
+void LogError(const std::string& text)
+{
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Error("%s", text.c_str());
+}
+
+// The program's own file: damage (text that is no XML, or XML of another root)
+// is logged and the file kept aside, never fatal; the document is then empty.
 void ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
 {
     const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
-    if (!data || data->GetSize() == 0 || document.TrySetData(data, path.c_str()))
+    if (!data || data->GetSize() == 0)
+        return;
+    if (document.TrySetData(data, path.c_str()) && document.SelectFirstNode("Config").IsValid())
         return;
     std::vector<unsigned char> bytes(data->GetSize());
     data->Seek(0, quarn::sys::seek_set);
@@ -72,13 +82,13 @@ void ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
     std::string reason;
     const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
     if (kept.empty())
-        quarn::kernel::log->Error(
+        LogError(quarn::core::make_str(
             "Error: player options %s cannot be read nor kept aside (%s); the defaults hold", path.c_str(),
-            reason.c_str());
+            reason.c_str()));
     else
-        quarn::kernel::log->Error(
+        LogError(quarn::core::make_str(
             "Error: player options %s cannot be read; it is kept as %s and the defaults hold", path.c_str(),
-            kept.c_str());
+            kept.c_str()));
 }
 
 } // namespace
@@ -162,13 +172,13 @@ bool WritePlayerOptions(const std::string& path)
         std::string reason;
         if (WriteSaveXml(document, path, nullptr, false, &reason))
             return true;
-        quarn::kernel::log->Error(
-            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str());
+        LogError(quarn::core::make_str(
+            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str()));
     } catch (const std::exception& e) {
-        quarn::kernel::log->Error(
-            "Error: player options could not be written to %s: %s", path.c_str(), e.what());
+        LogError(quarn::core::make_str(
+            "Error: player options could not be written to %s: %s", path.c_str(), e.what()));
     } catch (...) {
-        quarn::kernel::log->Error("Error: player options could not be written to %s.", path.c_str());
+        LogError(quarn::core::make_str("Error: player options could not be written to %s.", path.c_str()));
     }
     return false;
 }

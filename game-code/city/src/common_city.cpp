@@ -171,6 +171,15 @@ void CCommonCity::UpgradeConstruction(const std::string& id, std::uint32_t level
         _constructions->Upgrade(id, level, animate ? CConstruction::UT_ANIMATE : CConstruction::UT_BUILD);
 }
 
+std::uint32_t CCommonCity::GetLastUpgrade(const std::string& id) const
+{
+    const std::shared_ptr<CConstruction> construction
+        = _constructions ? _constructions->GetConstruction(id) : nullptr;
+    if (!construction || construction->GetUpgrades().empty())
+        return k_none;
+    return construction->GetUpgrades().rbegin()->first;
+}
+
 bool CCommonCity::IsConstructionUpgrading(const std::string& id) const
 {
     return _constructions && _constructions->IsUpgrading(id);

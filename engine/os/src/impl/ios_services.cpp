@@ -250,7 +250,7 @@ const char* CIOSServices::GetWorkFolder()
         _work_folder = FindWorkFolder();
         if (_work_folder.empty())
             QUARN_FAIL(core::assert_crash,
-                "CIOSServices::GetWorkFolder(): can't find or create the user's data folder "
+                "CIOSServices::GetWorkFolder(): can't find the user's data folder "
                 "(set QUARN_WORK_DIR, XDG_DATA_HOME or HOME).");
     }
     return _work_folder.c_str();

@@ -69,8 +69,6 @@ std::string FindWorkFolder()
         return {};
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!fs::is_directory(folder, error))
-        return {};
     return folder;
 }
 

@@ -10,8 +10,9 @@ std::string FindContentFolder();
 
 // The per-user data folder: $QUARN_WORK_DIR when set, else an absolute
 // $XDG_DATA_HOME, else $HOME/.local/share; absolute, without a trailing slash,
-// created with its parents when missing. Empty when it can be neither determined
-// nor created.
+// created with its parents when missing. A folder that cannot be created is
+// still answered (the game plays where nothing can be saved, and says where);
+// empty only when none can be determined.
 std::string FindWorkFolder();
 
 } // namespace quarn::os_impl

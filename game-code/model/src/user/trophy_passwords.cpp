@@ -26,8 +26,43 @@ void LogError(const std::string& text)
         quarn::kernel::log->Error("%s", text.c_str());
 }
 
+// The Player entries of a document of the file; false when it is not one
+// (another root, or other elements beside the entries, which are read all the same).
+bool ReadEntries(const quarn::CXmlFile& document, PasswordMap& passwords)
+{
+    const quarn::CXmlNode root = document.SelectFirstNode("TrophyPasswords");
+    if (!root.IsValid())
+        return false;
+    const quarn::CXmlNodeList players = root.SelectNodes("Player");
+    for (std::size_t i = 0; i < players.GetLength(); ++i) {
+        passwords[players[i].GetAttrAsString("uuid", "")]
+            = { players[i].GetAttrAsString("profile", ""), players[i].GetAttrAsString("password", "") };
+    }
+    return root.SelectNodes("*").GetLength() == players.GetLength();
+}
+
+quarn::read_data_handle Stream(const std::string& text)
+{
+    return quarn::kernel::fs->ReadData(text.data(), static_cast<std::uint32_t>(text.size()), nullptr);
+}
+
+// The whole entries of a file cut short: the text up to the end of its last
+// element, closed. The writer escapes '>' in values, so "/>" ends an element.
+void ReadWholeEntries(const std::string& path, const std::string& text, PasswordMap& passwords)
+{
+    const std::size_t end = text.rfind("/>");
+    if (end == std::string::npos || text.find("<TrophyPasswords") == std::string::npos)
+        return;
+    quarn::CXmlFile document;
+    if (document.TrySetData(Stream(text.substr(0, end + 2) + "</TrophyPasswords>"), path.c_str()))
+        ReadEntries(document, passwords);
+}
+
+bool Write(const std::string& path, const PasswordMap& passwords);
+
 // The file's entries; false when it is damaged and could not be kept aside,
-// so that it must not be written over.
+// so that it must not be written over. A damaged file keeps the entries that
+// read, written back at once in a whole file.
 bool Read(const std::string& path, PasswordMap& passwords)
 {
     passwords.clear();
@@ -36,29 +71,27 @@ bool Read(const std::string& path, PasswordMap& passwords)
     const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
     if (!data || data->GetSize() == 0)
         return true;
+    std::string bytes(data->GetSize(), '\0');
+    bytes.resize(data->Read(bytes.data(), data->GetSize()));
     quarn::CXmlFile document;
-    if (!document.TrySetData(data, path.c_str())) {
-        std::vector<std::uint8_t> bytes(data->GetSize());
-        data->Seek(0, quarn::sys::seek_set);
-        bytes.resize(data->Read(bytes.data(), data->GetSize()));
-        std::string reason;
-        const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
-        if (kept.empty()) {
-            LogError(quarn::core::make_str(
-                "Trophy passwords: %s is damaged and cannot be kept aside (%s); it is not saved over",
-                path.c_str(), reason.c_str()));
-            return false;
-        }
-        LogError(quarn::core::make_str(
-            "Trophy passwords: %s is damaged and kept as %s; the passwords it held must be entered again",
-            path.c_str(), kept.c_str()));
+    const bool parsed = document.TrySetData(Stream(bytes), path.c_str());
+    if (parsed && ReadEntries(document, passwords))
         return true;
+    if (!parsed)
+        ReadWholeEntries(path, bytes, passwords);
+    std::string reason;
+    const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
+    if (kept.empty()) {
+        LogError(quarn::core::make_str(
+            "Trophy passwords: %s is damaged and cannot be kept aside (%s); it is not saved over",
+            path.c_str(), reason.c_str()));
+        return false;
     }
-    const quarn::CXmlNodeList players = document.SelectNodes("/TrophyPasswords/Player");
-    for (std::size_t i = 0; i < players.GetLength(); ++i) {
-        passwords[players[i].GetAttrAsString("uuid", "")]
-            = { players[i].GetAttrAsString("profile", ""), players[i].GetAttrAsString("password", "") };
-    }
+    LogError(quarn::core::make_str("Trophy passwords: %s is damaged and kept as %s; %zu of its passwords "
+                                   "could be read, the others must be entered again",
+        path.c_str(), kept.c_str(), passwords.size()));
+    if (!passwords.empty())
+        Write(path, passwords);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -90,15 +91,36 @@ bool MayStartRecord(const std::string& bytes, std::size_t offset)
     return std::all_of(text, text + length, [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
 }
 
+// The bytes boost writes for a class before its first object: the tracking
+// level and the class version.
+std::size_t ClassPreambleSize()
+{
+    const CUserProfiles::Profile empty {};
+    std::ostringstream whole;
+    std::ostringstream fields;
+    {
+        boost::archive::binary_oarchive archive(whole, boost::archive::no_header);
+        archive << empty;
+        boost::archive::binary_oarchive plain(fields, boost::archive::no_header);
+        plain << empty.name << empty.data;
+    }
+    return whole.str().size() - fields.str().size();
+}
+
 // The profile list of the binary file, in the bytes boost writes for a
 // std::list, read one profile at a time. A profile that cannot be read is
 // reported and dropped, and reading goes on where the next profiles can be
 // read to the end of the file, so that damage inside one profile costs no other.
+// The saved count only says how many to expect: the profiles are read to the
+// end of the file, and a damaged count costs none of them.
 struct ProfileListArchive {
     std::list<CUserProfiles::Profile>* profiles;
     std::istream* in; // reading only
     const std::string* bytes; // reading only: the whole input of in
     bool damaged = false;
+    bool quiet = false; // reading only: a second look that logs nothing
+
+    static constexpr std::size_t k_unknown_count = SIZE_MAX;
 
     template <class Archive> void save(Archive& archive, const unsigned int) const
     {
@@ -114,42 +136,111 @@ struct ProfileListArchive {
     template <class Archive> void load(Archive& archive, const unsigned int)
     {
         using namespace boost::serialization;
-        collection_size_type count;
-        archive >> make_nvp("count", count);
-        item_version_type item_version(0);
-        if (library_version_type(3) < archive.get_library_version())
-            archive >> make_nvp("item_version", item_version);
+        const std::streamoff at_count = in->tellg();
+        std::size_t expected = 0;
+        try {
+            collection_size_type count;
+            archive >> make_nvp("count", count);
+            expected = count;
+            item_version_type item_version(0);
+            if (library_version_type(3) < archive.get_library_version())
+                archive >> make_nvp("item_version", item_version);
+        } catch (const std::exception& e) {
+            damaged = true;
+            expected = k_unknown_count;
+            Report(quarn::core::make_str(
+                "CUserProfiles: the profile count cannot be read - %s; the profiles after it are read",
+                e.what()));
+            if (at_count < 0)
+                return;
+            in->clear();
+            in->seekg(at_count + CountSize(archive));
+        }
+        ReadProfiles(archive, expected);
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+    // The bytes of the count and the item version in this archive's library version.
+    template <class Archive> static std::streamoff CountSize(Archive& archive)
+    {
+        std::ostringstream out;
+        {
+            boost::archive::binary_oarchive sizes(out, boost::archive::no_header);
+            sizes << boost::serialization::collection_size_type(0);
+            if (boost::serialization::library_version_type(3) < archive.get_library_version())
+                sizes << boost::serialization::item_version_type(0);
+        }
+        return static_cast<std::streamoff>(out.str().size());
+    }
+
+    void Report(const std::string& text) const
+    {
+        if (!quiet)
+            LogError(text);
+    }
+
+    // Profiles one after another from the stream's position to the end of the
+    // file; expected is the saved count (a different number read is damage),
+    // or k_unknown_count.
+    template <class Archive> void ReadProfiles(Archive& archive, std::size_t expected)
+    {
         const auto size = static_cast<std::streamoff>(bytes->size());
+        std::size_t read = 0;
         std::streamoff last_start = -1;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (;;) {
             const std::streamoff start = in->tellg();
+            if (start >= size)
+                break;
             CUserProfiles::Profile profile;
-            if (start >= 0 && TryRead(archive, profile, true)) {
+            if (start >= 0 && TryRead(archive, profile, !quiet)) {
                 profiles->push_back(std::move(profile));
                 last_start = start;
+                ++read;
                 continue;
             }
             damaged = true;
-            LogError(quarn::core::make_str(
-                "CUserProfiles: profile %zu of %zu cannot be read", i + 1, static_cast<std::size_t>(count)));
+            if (expected == k_unknown_count)
+                Report(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", read + 1));
+            else
+                Report(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read", read + 1,
+                    std::max(expected, read + 1)));
             if (start < 0)
                 return;
             // The profile before may have run long over the next ones: the
             // search for the profiles after the damage starts inside it.
-            const std::streamoff from = (last_start >= 0 ? last_start : start) + 1;
-            ReadTail(archive, from);
+            ReadTail(archive, (last_start >= 0 ? last_start : start) + 1);
             return;
         }
-        // Bytes after the last profile are damage too (the file is kept aside);
-        // a count cut short leaves profiles there.
-        const std::streamoff end = in->tellg();
-        if (end != size) {
+        if (expected != k_unknown_count && read != expected) {
             damaged = true;
-            if (end >= 0)
-                ReadTail(archive, end);
+            Report(quarn::core::make_str(
+                "CUserProfiles: the file counts %zu profiles and holds %zu", expected, read));
         }
     }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
+
+    // The profiles found in bytes no header leads to (the file's head is
+    // damaged): from the earliest offset past from at which a first profile,
+    // with its class's preamble, reads, as many as read from there.
+    void SearchFromScratch(std::streamoff from)
+    {
+        const std::size_t preamble = ClassPreambleSize();
+        for (auto at = static_cast<std::size_t>(std::max<std::streamoff>(from, 0));
+             at + preamble < bytes->size(); ++at) {
+            if (!MayStartRecord(*bytes, at + preamble))
+                continue;
+            in->clear();
+            in->seekg(static_cast<std::streamoff>(at));
+            boost::archive::bounded_binary_iarchive archive(*in, boost::archive::no_header);
+            CUserProfiles::Profile profile;
+            if (!TryRead(archive, profile, false) || profile.data.empty())
+                continue;
+            profiles->push_back(std::move(profile));
+            ReadProfiles(archive, k_unknown_count);
+            damaged = true;
+            return;
+        }
+        damaged = true;
+    }
 
     template <class Archive>
     static bool TryRead(Archive& archive, CUserProfiles::Profile& profile, bool report)
@@ -200,7 +291,7 @@ struct ProfileListArchive {
             in->clear();
             in->seekg(static_cast<std::streamoff>(at));
             CUserProfiles::Profile profile;
-            if (!TryRead(archive, profile, true))
+            if (!TryRead(archive, profile, !quiet))
                 return;
             profiles->push_back(std::move(profile));
         }
@@ -386,7 +477,8 @@ bool CUserProfiles::SaveKeptImages()
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     const std::string path = _path + _s_kept_suffix;
     std::string reason;
-    if (!WriteSaveFile(path, bytes.data(), bytes.size(), false, &reason)) {
+    // An image of the older format may still hold a trophy password.
+    if (!WriteSaveFile(path, bytes.data(), bytes.size(), true, &reason)) {
         LogError(quarn::core::make_str("CUserProfiles: kept images file write failure - %s", reason.c_str()));
         return false;
     }
@@ -396,12 +488,36 @@ bool CUserProfiles::SaveKeptImages()
 
 void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
 {
-    boost::archive::bounded_binary_iarchive archive(in);
-    archive >> cur_name;
     const std::string bytes = static_cast<std::istringstream&>(in).str();
     ProfileListArchive list { &_profiles, &in, &bytes };
-    archive >> list;
-    _read_damage = _read_damage || list.damaged;
+    std::streamoff head_end = 0;
+    try {
+        boost::archive::bounded_binary_iarchive archive(in);
+        head_end = in.tellg();
+        archive >> cur_name;
+        archive >> list;
+    } catch (const std::exception& e) {
+        LogError(quarn::core::make_str("CUserProfiles: user profiles file %s corrupted - its head cannot be "
+                                       "read (%s); the profiles after it are searched for",
+            _path.c_str(), e.what()));
+        cur_name.clear();
+        list.damaged = true;
+        _profiles.clear();
+        list.SearchFromScratch(std::max<std::streamoff>(head_end, 0));
+        _read_damage = true;
+        return;
+    }
+    if (!list.damaged)
+        return;
+    // Damage may have misled the reading (a count or a name of the wrong
+    // length): a search that assumes nothing of the head may find more.
+    _read_damage = true;
+    std::list<Profile> searched;
+    ProfileListArchive search { &searched, &in, &bytes };
+    search.quiet = true;
+    search.SearchFromScratch(0);
+    if (searched.size() > _profiles.size())
+        _profiles.swap(searched);
 }
 
 void CUserProfiles::DoLoadDataXml(std::istream& in, std::string& cur_name)
@@ -569,23 +685,34 @@ bool CUserProfiles::LoadCurUser()
     if (!_profile_serializer || !HasCurrent())
         return false;
     std::istringstream image(Bytes(_cur->data));
-    if (_profile_serializer->Load(image))
+    std::vector<std::string> damaged;
+    const bool read = _profile_serializer->Load(image, nullptr, damaged);
+    if (read && damaged.empty())
         return true;
-    // The player starts afresh; the image stays with the profile, so a later
-    // program that can read it finds it.
+    // The image stays with the profile, so a later program that can read it finds it.
     Profile& profile = *_cur;
     const bool known = profile.data.empty() || profile.data == _empty_profile
         || std::find(profile.kept_images.begin(), profile.kept_images.end(), profile.data)
             != profile.kept_images.end();
-    if (!known) {
+    if (!known)
         profile.kept_images.push_back(profile.data);
+    std::istringstream fresh(Bytes(_empty_profile));
+    std::vector<std::string> unread;
+    if (read) {
+        std::string names;
+        for (const std::string& name : damaged)
+            names += (names.empty() ? "" : ", ") + name;
+        LogError(quarn::core::make_str("CUserProfiles: the image of \"%s\" could not be read in full and is "
+                                       "kept; these parts of it start afresh: %s",
+            profile.name.c_str(), names.c_str()));
+        return _profile_serializer->Load(fresh, &damaged, unread);
+    }
+    if (!known)
         LogError(quarn::core::make_str("CUserProfiles: the unreadable image of \"%s\" is kept with the "
                                        "profile; the player starts afresh",
             profile.name.c_str()));
-    }
     profile.data = _empty_profile;
-    std::istringstream empty(Bytes(_empty_profile));
-    return _profile_serializer->Load(empty);
+    return _profile_serializer->Load(fresh, nullptr, unread);
 }
 
 bool CUserProfiles::SetCurUser(const std::string& name)

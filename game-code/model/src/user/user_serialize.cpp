@@ -5,9 +5,13 @@
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/saved_archives.h"
 #include "velmora/model/depots/chips_serialize.h"
+#include "velmora/model/depots/city_depot.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/rules_variant.h"
 #include "velmora/model/user/trophy_passwords.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_event_serialize.h"
 #include "velmora/model/user/user_profiles.h"
 
@@ -19,6 +23,7 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <boost/uuid/uuid_serialize.hpp>
+#include <set>
 
 using boost::serialization::make_nvp;
 
@@ -92,6 +97,88 @@ template <class T> void KeepInRange(T& value, T low, T high, const char* name)
     value = kept;
 }
 
+void LogDropped(const char* what, const std::string& id, const char* where)
+{
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Error("User: the saved %s \"%s\" of %s is unknown to the game's tables and is "
+                                  "dropped",
+            what, id.c_str(), where);
+}
+
+// A city's constructions against the epochs table (an unknown one is dropped)
+// and the city view's upgrades (a level past its last is lowered to it).
+void CheckCity(CUser::CityState& city, const char* where)
+{
+    if (!data::shop::epochs.avail() || data::shop::epochs->GetEpochsCount() == 0)
+        return;
+    for (auto it = city.constructions.begin(); it != city.constructions.end();) {
+        if (&data::shop::epochs->GetConstructionDesc(it->first) == &CEpochsDepot::EmptyConstructionDesc) {
+            LogDropped("construction", it->first, where);
+            it = city.constructions.erase(it);
+            continue;
+        }
+        if (data::city.avail()) {
+            const std::uint32_t last = data::city->GetLastUpgrade(it->first);
+            const std::string name = "upgrade of " + it->first + " in " + where;
+            if (last != k_none)
+                KeepInRange(it->second.upgrade, 0u, last, name.c_str());
+        }
+        ++it;
+    }
+}
+
+// The trophies the rules can give; empty without rules.
+std::set<std::string> KnownTrophies()
+{
+    std::set<std::string> ids;
+    if (!data::user_events.avail())
+        return ids;
+    for (const UserEventData& event : data::user_events->GetEvents()) {
+        for (const UserEventThenData& action : event.then_data) {
+            if (action.type == THEN_PLAYER_ADD_TROPHY)
+                ids.insert(action.str_id);
+        }
+    }
+    return ids;
+}
+
+// Trophies no rule gives are dropped, negative points raised to 0.
+void CheckTrophies(
+    std::map<std::string, TrophyData>& trophies, const std::set<std::string>& known, const char* where)
+{
+    for (auto it = trophies.begin(); it != trophies.end();) {
+        if (!known.empty() && known.count(it->first) == 0) {
+            LogDropped("trophy", it->first, where);
+            it = trophies.erase(it);
+            continue;
+        }
+        const std::string name = "points of the trophy " + it->first + " in " + where;
+        KeepInRange(it->second.points, 0, INT32_MAX, name.c_str());
+        ++it;
+    }
+}
+
+// The counters against their ranges, logged before they are clamped.
+void CheckResources(CUser& user)
+{
+    const auto check = [&user](int* resources, const char* where) {
+        for (ResourceType type = 0; type < k_resource_count; ++type) {
+            int low = 0;
+            int high = 0;
+            user.GetResourceRange(type, low, high);
+            const std::string name = "resource " + std::to_string(type) + " of " + where;
+            KeepInRange(resources[type], low, high, name.c_str());
+        }
+    };
+    check(user._adv_resources, "the adventure");
+    check(user._ext_resources, "the extras");
+    const char* const blitz[] = { "", "the easy blitz", "the normal blitz", "the hard blitz" };
+    for (int d = BD_EASY; d <= BD_HARD; ++d) {
+        check(user._blz_data[d].resources, blitz[d]);
+        check(user._blz_data[d].restart_resources, blitz[d]);
+    }
+}
+
 void CheckRanges(CUser& user)
 {
     // One past the last level: the adventure is finished.
@@ -104,6 +191,16 @@ void CheckRanges(CUser& user)
         "epoch's count of completed adventure levels");
     KeepInRange(
         user._blz_difficulty, static_cast<int>(BD_NONE), static_cast<int>(BD_HARD), "blitz difficulty");
+    // One past the last epoch: every epoch is built.
+    if (data::shop::epochs.avail() && data::shop::epochs->GetEpochsCount() != 0)
+        KeepInRange(user._i_epoch, 0u, data::shop::epochs->GetEpochsCount(), "epoch");
+    CheckCity(user._city, "the city");
+    CheckCity(user._best_city, "the best city");
+    CheckCity(user._adv_start_epoch_city, "the epoch's start");
+    const std::set<std::string> trophies = KnownTrophies();
+    CheckTrophies(user._trophies, trophies, "the player");
+    CheckTrophies(user._adv_start_epoch_trophies, trophies, "the epoch's start");
+    CheckResources(user);
 }
 
 // After the fields of an image: what older images lack, a uuid for a new

@@ -516,8 +516,9 @@ void CGameScene::InitLevel()
     _field->InstantFinishActiveBonuses();
     bool resumed = false;
     if (user.HasPlayingLevel(mode, BD_NONE) && !_cur_level->level.empty()) {
-        const CXmlFile document(_cur_level->level.c_str(), CXmlFile::xml_text);
-        resumed = _field->LoadLevel(document.SelectFirstNode("Level"), &_cur_level->statistics, -1);
+        CXmlFile document;
+        resumed = ParseSavedBoard(_cur_level->level, document)
+            && _field->LoadLevel(document.SelectFirstNode("Level"), &_cur_level->statistics, -1);
         _cur_level->level.clear();
         if (!resumed && kernel::log.available())
             kernel::log->Error("Game scene: the saved board of %s cannot be read; the level starts afresh.",

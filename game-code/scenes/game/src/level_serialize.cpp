@@ -1,5 +1,8 @@
 #include "velmora/scenes/game/level_serialize.h"
 
+#include "quarn/kernel/file_system.h"
+#include "quarn/registry/kernel.h"
+#include "quarn/xml/xml_file.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/saved_archives.h"
 #include "velmora/model/user/user.h"
@@ -8,6 +11,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <cstdint>
 
 using boost::serialization::make_nvp;
 
@@ -68,6 +72,15 @@ void serialize(Archive& archive, PlayingLevelData& record, const unsigned int ve
     archive& make_nvp("game_field", record.level);
     archive& make_nvp("level_statistics", record.statistics);
     archive& make_nvp("play_timer", record.play_timer);
+}
+
+bool ParseSavedBoard(const std::string& text, quarn::CXmlFile& document)
+{
+    if (text.empty() || text.size() > UINT32_MAX || !quarn::kernel::fs.available())
+        return false;
+    const quarn::read_data_handle data
+        = quarn::kernel::fs->ReadData(text.data(), static_cast<std::uint32_t>(text.size()), nullptr);
+    return data && document.TrySetData(data, "saved board");
 }
 
 template void serialize(boost::archive::binary_oarchive&, PlayingLevelData&, const unsigned int);

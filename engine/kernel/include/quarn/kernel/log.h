@@ -36,6 +36,10 @@ public:
     // A horizontal rule.
     virtual void Line() = 0;
     virtual void Debug(const char* format, ...) QUARN_PRINTF(2, 3) = 0;
+    // Null while every entry reached the log's file; else the system's reason
+    // why the last one that did not (a full disk, a file that cannot be
+    // opened), owned by the log.
+    virtual const char* GetWriteFailure() = 0;
 
     virtual ~ILog() = default;
 };

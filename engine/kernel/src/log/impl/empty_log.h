@@ -28,6 +28,7 @@ public:
     void Write(ColorType, bool, const char*, ...) override { }
     void Line() override { }
     void Debug(const char*, ...) override { }
+    const char* GetWriteFailure() override { return nullptr; }
 
 private:
     int _level = 5;

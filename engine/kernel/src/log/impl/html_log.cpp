@@ -8,6 +8,7 @@
 #include "quarn/sys/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -145,21 +146,19 @@ CHtmlLog::CHtmlLog(const core::static_interface<IStore>& store, const char* file
         return;
     _file_name = std::string(folder) + (file_name ? file_name : "log.html");
 
+    errno = 0;
     _file = os::io->OpenFile(_file_name.c_str(), "wt");
     AddSkipBackupAttributeToPath(_file_name.c_str());
-    if (!_file)
+    if (!_file) {
+        _write_failure = std::strerror(errno != 0 ? errno : EIO);
         return;
+    }
 
     const sys::timestamp now = local_time();
     char date[64];
     std::snprintf(date, sizeof(date), "%02i.%02i.%i", now.day, now.month, now.year);
-    os::io->WriteFile("<Title>Log File</Title>\n", _file);
-    os::io->WriteFile("<Html> <Body BgColor = Cornsilk>\n", _file);
-    os::io->WriteFile("<B><Font Size = 3 Color = DarkBlue Face = Verdana>Vesk Game Log File - ", _file);
-    os::io->WriteFile(date, _file);
-    os::io->WriteFile("</B><BR><BR>\n", _file);
-    os::io->CloseFile(_file);
-    _file = nullptr;
+    WriteAndClose({ "<Title>Log File</Title>\n", "<Html> <Body BgColor = Cornsilk>\n",
+        "<B><Font Size = 3 Color = DarkBlue Face = Verdana>Vesk Game Log File - ", date, "</B><BR><BR>\n" });
 
     _opened = true;
     Debug("Log on.");
@@ -332,13 +331,30 @@ bool CHtmlLog::Append(const char* text)
 {
     if (!os::io.available())
         return false;
+    errno = 0;
     _file = os::io->OpenFile(_file_name.c_str(), "at");
-    if (!_file)
+    if (!_file) {
+        _write_failure = std::strerror(errno != 0 ? errno : EIO);
         return false;
-    os::io->WriteFile(text, _file);
-    os::io->CloseFile(_file);
+    }
+    return WriteAndClose({ text });
+}
+
+bool CHtmlLog::WriteAndClose(std::initializer_list<const char*> texts)
+{
+    // A full disk fails the writes, or only the close that flushes them.
+    errno = 0;
+    bool written = true;
+    for (const char* text : texts)
+        written = os::io->WriteFile(text, _file) && written;
+    const int write_error = errno;
+    const bool closed = os::io->CloseFile(_file);
     _file = nullptr;
-    return true;
+    if (written && closed)
+        return true;
+    const int error = !closed && errno != 0 ? errno : write_error;
+    _write_failure = std::strerror(error != 0 ? error : EIO);
+    return false;
 }
 
 core::static_interface<ILogManager> CreateHtmlLog(

@@ -4,6 +4,7 @@
 #include "quarn/sys/sys_types.h"
 
 #include <cstdarg>
+#include <initializer_list>
 #include <string>
 
 namespace quarn::kernel_impl {
@@ -43,6 +44,10 @@ public:
     void Write(ColorType color, bool bold, const char* format, ...) override QUARN_PRINTF(4, 5);
     void Line() override;
     void Debug(const char* format, ...) override QUARN_PRINTF(2, 3);
+    const char* GetWriteFailure() override
+    {
+        return _write_failure.empty() ? nullptr : _write_failure.c_str();
+    }
 
 private:
     friend class core::singleton<CHtmlLog>;
@@ -61,8 +66,11 @@ private:
     void WriteRow(int color, bool bold, const char* text, const char* file, int line);
     // Opens the page for appending, writes the text and closes it; false when it could not.
     bool Append(const char* text);
+    // Writes the texts to the open file and closes it; false (the reason kept) when any step failed.
+    bool WriteAndClose(std::initializer_list<const char*> texts);
 
     std::string _file_name;
+    std::string _write_failure; // the system's reason of the last failed write
     bool _opened = false;
     sys::file_handle _file = nullptr;
     int _level = 5;

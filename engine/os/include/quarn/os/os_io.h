@@ -55,7 +55,8 @@ public:
     virtual const char* GetAppsFolder() = 0;
     // The per-user data folder: $QUARN_WORK_DIR, else $XDG_DATA_HOME, else
     // $HOME/.local/share; absolute, without a trailing slash, created with its
-    // parents when missing. A level-0 assert when it can be neither found nor made.
+    // parents when missing; named even when it cannot be made (nothing is then
+    // saved there). A level-0 assert when none is set.
     virtual const char* GetWorkFolder() = 0;
     // False: no folder counts as removable here.
     virtual bool IsRemovableFolder(const char* path) = 0;

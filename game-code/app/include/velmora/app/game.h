@@ -141,4 +141,4 @@ private:
 // its path and the reason).
 bool SaveGameFiles();
 
-BOOST_CLASS_VERSION(CGame, 102)
+BOOST_CLASS_VERSION(CGame, 103)

@@ -45,6 +45,7 @@ public:
     void CloseInfoDialog();
 
     void UpgradeConstruction(const std::string& id, std::uint32_t level, bool animate) override;
+    std::uint32_t GetLastUpgrade(const std::string& id) const override;
     bool IsConstructionUpgrading(const std::string& id) const;
     void FinishConstructionUpgrading(const std::string& id);
 

@@ -2,6 +2,7 @@
 
 #include "quarn/core/assert.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
+#include "velmora/model/archives/image_sections.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
 #include "velmora/model/user/user_profiles.h"
 
@@ -9,13 +10,16 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 // The store's binding to the game object: an image is an archive of the
 // store's kind, without the archive header, holding the game as the element
-// "ProfileData". Game is serialized with boost (a serialize member).
+// "ProfileData". Game is serialized with boost (a serialize member) in sections
+// that answer through the archive's CImageSections (image_sections.h).
 template <class Game, class IArchive, class OArchive>
 class CUserProfiles::profile_serializer : public CUserProfiles::ISerializable {
 public:
@@ -24,21 +28,38 @@ public:
     {
     }
 
-    bool Load(std::istream& in) override
+    bool Load(
+        std::istream& in, const std::vector<std::string>* only, std::vector<std::string>& damaged) override
     {
+        damaged.clear();
+        unsigned int flags = boost::archive::no_header;
+        if constexpr (std::is_same_v<IArchive, boost::archive::skip_xml_iarchive>)
+            flags |= boost::archive::no_xml_tag_checking;
+        std::unique_ptr<IArchive> archive;
         try {
-            unsigned int flags = boost::archive::no_header;
-            if constexpr (std::is_same_v<IArchive, boost::archive::skip_xml_iarchive>)
-                flags |= boost::archive::no_xml_tag_checking;
-            IArchive archive(in, flags);
-            archive >> boost::serialization::make_nvp(_s_user_profile_data, _game);
-            return true;
+            archive = std::make_unique<IArchive>(in, flags);
         } catch (const std::exception& e) {
             ReportImageFailure(false, e.what());
-        } catch (...) {
-            ReportImageFailure(false, nullptr);
+            return false;
         }
-        return false;
+        CImageSections& sections = CImageSections::Of(*archive);
+        if (only)
+            sections.ReadOnly(*only);
+        try {
+            *archive >> boost::serialization::make_nvp(_s_user_profile_data, _game);
+        } catch (const std::exception& e) {
+            if (!sections.AreAllMet()) {
+                ReportImageFailure(false, e.what());
+                return false;
+            }
+        } catch (...) {
+            if (!sections.AreAllMet()) {
+                ReportImageFailure(false, nullptr);
+                return false;
+            }
+        }
+        damaged = sections.GetDamaged();
+        return true;
     }
 
     bool Save(std::ostream& out) override

@@ -19,9 +19,10 @@
 // Nothing saved is ever lost: the file is replaced whole through a temporary
 // file; a file that cannot be read in full is kept aside once under a second
 // name before anything is written over it, while every profile that can be
-// read is kept (the stored current one stays current); an image that cannot be
-// read starts the player afresh while its bytes are kept in the side file
-// "<path>.kept" with the profile's name until the profile is removed.
+// read is kept (the stored current one stays current); the parts of an image
+// that cannot be read start afresh while its bytes are kept in the side file
+// "<path>.kept" (its owner's alone: an older image may hold a password) with
+// the profile's name until the profile is removed.
 class CUserProfiles {
 public:
     // The kind of every archive of the store: the file and the images alike.
@@ -39,8 +40,14 @@ public:
     // What makes and reads the game's image.
     class ISerializable {
     public:
-        // Reads the game from the image; false (logged) when it cannot.
-        virtual bool Load(std::istream& in) = 0;
+        // Reads the game from the image, section by section; with only, just
+        // the sections named there (the defaults pass, over a fresh image).
+        // damaged names the sections that could not be read, which are left
+        // for the defaults pass. False (logged) when the image cannot be read
+        // at all (as one of a newer program).
+        virtual bool Load(
+            std::istream& in, const std::vector<std::string>* only, std::vector<std::string>& damaged)
+            = 0;
         // Writes the game's image; false (logged) when it cannot.
         virtual bool Save(std::ostream& out) = 0;
         virtual ~ISerializable() = default;
@@ -60,9 +67,10 @@ public:
     // The fresh player's image, from the installed serializer.
     void CreateEmptyProfile();
 
-    // The current profile's image into the game; an image that cannot be read
-    // loads the fresh player instead (and is kept). False without a serializer
-    // or a current profile.
+    // The current profile's image into the game. The sections of the image
+    // that cannot be read are taken from the fresh player's image (logged by
+    // name), all of them when the image cannot be read at all; a damaged
+    // image is kept. False without a serializer or a current profile.
     bool LoadCurUser();
     // The game into the current profile's image, then the whole file. False
     // without a serializer or a current profile, or when either step fails.
