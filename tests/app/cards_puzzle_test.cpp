@@ -93,7 +93,7 @@ protected:
     }
     void Settle()
     {
-        for (int frame = 0; frame < 60 && puzzle->IsMoving(); ++frame)
+        for (int frame = 0; frame < 200 && puzzle->IsMoving(); ++frame)
             puzzle->Update(0.02f);
         puzzle->Update(0.0f);
     }
@@ -185,6 +185,38 @@ TEST_F(CardsPuzzleTest, PressesTurnCardsTwoAtATimeAndAMismatchTurnsBackWhenBothA
     for (const int card : OfKind(0))
         EXPECT_EQ(State(card), CCardsPuzzleWidget::CARD_GONE) << "after the disappear time";
     EXPECT_TRUE(listener.calls.empty());
+}
+
+// Both faces of a mismatched pair show together for the hold before they turn
+// back, so that a player can learn the second card too.
+TEST_F(CardsPuzzleTest, AMismatchedPairShowsBothFacesForTheHoldBeforeTurningBack)
+{
+    Make(1);
+    Start(4, 3, 6);
+    const int first = OfKind(0)[0];
+    const int second = OfKind(1)[0];
+    Press(first);
+    Press(second);
+    constexpr float dt = 1.0f / 30.0f;
+    int frames = 0;
+    while ((State(first) != CCardsPuzzleWidget::CARD_FACE_UP
+               || State(second) != CCardsPuzzleWidget::CARD_FACE_UP)
+        && frames++ < 100)
+        puzzle->Update(dt);
+    ASSERT_EQ(State(second), CCardsPuzzleWidget::CARD_FACE_UP) << "the second card turned up";
+    float shown = 0.0f;
+    while (State(first) == CCardsPuzzleWidget::CARD_FACE_UP
+        && State(second) == CCardsPuzzleWidget::CARD_FACE_UP && shown < 5.0f) {
+        puzzle->Update(dt);
+        shown += dt;
+    }
+    EXPECT_GE(shown, CCardsPuzzleWidget::k_mismatch_hold);
+    EXPECT_LT(shown, CCardsPuzzleWidget::k_mismatch_hold + 2 * dt);
+    EXPECT_EQ(State(first), CCardsPuzzleWidget::CARD_TURNING_DOWN);
+    EXPECT_EQ(State(second), CCardsPuzzleWidget::CARD_TURNING_DOWN);
+    Settle();
+    EXPECT_EQ(State(second), CCardsPuzzleWidget::CARD_FACE_DOWN);
+    EXPECT_TRUE(puzzle->GetSelected().empty());
 }
 
 TEST_F(CardsPuzzleTest, AThirdCardWaitsForTheMismatchOnlyWhenOnePairMayBeOpen)

@@ -34,6 +34,9 @@ using Rect = quarn::core::rect2<float>;
 // The letters' boxes (a whole line's height) stay this far inside the frame's
 // edge, over its inner half.
 constexpr float k_text_margin = 8.0f;
+// Buttons shown together stand at least this far apart, so that none reads as
+// half of a wider one.
+constexpr float k_button_gap = 8.0f;
 
 const char* const k_files[] = {
     "settings/scenes/common/common_dialogs.xml",
@@ -117,6 +120,11 @@ bool Within(const Rect& inner, const Rect& outer, float margin)
 bool Overlap(const Rect& a, const Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+Rect Grown(const Rect& r, float by)
+{
+    return { r.left - by, r.top - by, r.right + by, r.bottom + by };
 }
 
 std::string Describe(const Rect& r)
@@ -238,10 +246,17 @@ protected:
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 const Shown& a = shown[i];
                 const Shown& b = shown[j];
-                if (Together(*a.item, *b.item) && Overlap(a.rect, b.rect)) {
+                if (!Together(*a.item, *b.item))
+                    continue;
+                if (Overlap(a.rect, b.rect)) {
                     ADD_FAILURE() << name << ": " << a.item->widget->GetId() << a.item->page << " "
                                   << Describe(a.rect) << " overlaps " << b.item->widget->GetId()
                                   << b.item->page << " " << Describe(b.rect);
+                } else if (!a.text && !b.text && Overlap(Grown(a.rect, k_button_gap - 0.5f), b.rect)) {
+                    ADD_FAILURE() << name << ": the buttons " << a.item->widget->GetId() << a.item->page
+                                  << " " << Describe(a.rect) << " and " << b.item->widget->GetId()
+                                  << b.item->page << " " << Describe(b.rect) << " stand closer than "
+                                  << k_button_gap;
                 }
             }
         }

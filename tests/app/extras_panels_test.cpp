@@ -30,7 +30,38 @@ const char* const k_extras_complete = R"(<ExtrasLevelCompleteDialog id="ID_COMPL
     </Control>
 </ExtrasLevelCompleteDialog>)";
 
+// The shipped kind of the player's time: minutes and seconds.
+const char* const k_extras_complete_shipped_time = R"(<ExtrasLevelCompleteDialog id="ID_COMPLETE">
+    <Control type="PAGECONTROL" id="ID_BOX" left="0" top="0">
+        <Page id="RESULTS">
+            <Control type="LABEL" id="ID_BEST_TIME_S" string="md_time" style="text" left="0" top="0"/>
+            <Control type="TIMEWINDER" id="ID_YOUR_TIME" string="md_time_text" style="text" left="0" top="40"/>
+        </Page>
+    </Control>
+</ExtrasLevelCompleteDialog>)";
+
 class ExtrasPanels : public quarn::test::ModePanelEngine { };
+
+// A run that set the record shows the same time as the player's and as the best.
+TEST_F(ExtrasPanels, TheExtrasCompleteRoundsThePlayersTimeAsTheBestTime)
+{
+    data::user->SetGameMode(GM_EXTRAS, 0);
+    data::user->_ext_level = 2;
+    const std::uint32_t kept_as = data::game::common->ConverLevelIndex(2, GM_EXTRAS, GM_ADVENTURE);
+    for (const float time : { 8.4f, 8.6f, 59.5f }) {
+        SCOPED_TRACE(time);
+        data::hiscores->_adventure.assign(kept_as, UserTime {});
+        data::hiscores->_adventure[kept_as - 1].user_id.name = "Ann";
+        data::hiscores->_adventure[kept_as - 1].time = time;
+        LevelPlayStatistics statistics;
+        statistics.time = time;
+        const auto dialog = std::make_shared<CExtrasLevelCompleteDialog>(
+            Node(k_extras_complete_shipped_time, "ExtrasLevelCompleteDialog"), nullptr);
+        dialog->Open(statistics);
+        const auto box = Pages(*dialog, "ID_BOX")->GetCurrentPage();
+        EXPECT_EQ(Shown(*box, "ID_YOUR_TIME"), Shown(*box, "ID_BEST_TIME_S"));
+    }
+}
 
 TEST_F(ExtrasPanels, TheExtrasCompleteShowsTheAdventuresBestTimeRoundedOrNone)
 {

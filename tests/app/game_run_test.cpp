@@ -3,6 +3,7 @@
 // table, the settings and the player's options.
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/kernel/audio.h"
 #include "quarn/kernel/graphics.h"
@@ -32,9 +33,11 @@
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/pause_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
+#include "velmora/scenes/game/panels/time_game_panel.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/scenes/splash/init_dialog.h"
@@ -309,6 +312,65 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
             ASSERT_TRUE(Frame({ event }));
         ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game; }, 600));
     }
+    EXPECT_EQ(ErrorLines(Log()), "");
+}
+
+// The first open widget of the id under the container, pages included.
+const quarn::AWidget* Shown(const quarn::AWidgetContainer& in, const std::string& id)
+{
+    for (const std::shared_ptr<quarn::AWidget>& child : in.GetWidgets()) {
+        const quarn::AWidget* found = nullptr;
+        if (child->IsClosed())
+            continue;
+        if (child->GetId() == id)
+            found = child.get();
+        else if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(child);
+                 pages && pages->GetCurrentPage())
+            found = Shown(*pages->GetCurrentPage(), id);
+        else if (const auto inner = std::dynamic_pointer_cast<quarn::AWidgetContainer>(child))
+            found = Shown(*inner, id);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+// A clicked button keeps the keyboard's focus; Escape still pauses the game and
+// the pause's Escape still resumes it, after clicks on the tutorial's hint, on
+// "Resume", on the time panel's help and the help's way back.
+TEST_F(GameRun, EscapePausesAndResumesAfterClicksOnHintsPanelsDialogsAndResume)
+{
+    on_frame = nullptr; // the hints are answered by clicks here
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(LeaveMenu("ID_PLAY"));
+    ASSERT_TRUE(RunUntilState(CGame::state_game));
+    CGameScene& scene = *GameScene();
+    const auto& dialogs = game->GetCommonDialogs();
+    const auto settled
+        = [&](GameSceneState state) { return RunUntil([&] { return scene.GetState() == state; }, 600); };
+    const auto click = [&](const quarn::AWidget* widget) {
+        return widget
+            && Click(static_cast<int>(widget->GetLeft() + widget->GetWidth() / 2.0f),
+                static_cast<int>(widget->GetTop() + widget->GetHeight() / 2.0f));
+    };
+    const auto escape_into
+        = [&](GameSceneState state) { return PressKey(SDL_SCANCODE_ESCAPE) && settled(state); };
+
+    ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_hint && scene.GetHintDialog(); }, 600));
+    ASSERT_TRUE(click(Shown(*scene.GetHintDialog(), "ID_CONTINUE")));
+    ASSERT_TRUE(settled(gss_game));
+    EXPECT_TRUE(escape_into(gss_pause)) << "after a click on the hint";
+
+    ASSERT_TRUE(click(Shown(*dialogs->_pause_dialog, "ID_BACK")));
+    ASSERT_TRUE(settled(gss_game));
+    EXPECT_TRUE(escape_into(gss_pause)) << "after a click on Resume";
+    EXPECT_TRUE(escape_into(gss_game)) << "the pause's own Escape, its button clicked before";
+
+    ASSERT_TRUE(click(Shown(*scene.GetTimePanel(), "ID_HELP")));
+    ASSERT_TRUE(settled(gss_help)) << "the time panel's help opens the help";
+    ASSERT_TRUE(click(Shown(*dialogs->_help_dialog, "ID_BACK")));
+    ASSERT_TRUE(settled(gss_game));
+    EXPECT_TRUE(escape_into(gss_pause)) << "after clicks on a panel and a dialog";
     EXPECT_EQ(ErrorLines(Log()), "");
 }
 

@@ -270,6 +270,27 @@ INSTANTIATE_TEST_SUITE_P(GameSceneRun, TrophyPost,
         PostCase { "logged_in_never_posted", { 2 }, false }),
     [](const ::testing::TestParamInfo<PostCase>& row) { return std::string(row.param.name); });
 
+// A hint still waiting when a level is won shows before the level's result; one
+// that brings no dialog (here the trophy's dialog is missing) is passed over,
+// and the level completes all the same.
+TEST_F(GameSceneRun, AWonLevelWhoseWaitingHintBringsNoDialogStillCompletes)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }));
+    const auto info = Dialogs()._info_hint;
+    Dialogs()._info_hint.reset();
+    data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER"); // its hint waits a second
+    ASSERT_FALSE(Scene()._hints_to_show.empty());
+    Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+    const bool completed
+        = RunUntil([&] { return Scene().IsRunningCross(&CGameScene::CrossGameToAdventureLevelComplete); },
+            k_result_frames);
+    Dialogs()._info_hint = info;
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(Scene()._hints_to_show.empty());
+}
+
 // The texts of every shown label and button under the widget, pages included.
 void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std::string>& texts)
 {

@@ -1,13 +1,16 @@
 // The intro on a frame stepper: frames of 0.1 s on the real engine, samples
 // on channels that only keep what they are told, keys as the test sets them.
 #include "fake_channel.h"
+#include "frame_shot.h"
 #include "null_graphics.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_label.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
 #include "velmora/scenes/common/intro_dialog.h"
 #include "velmora/scenes/common/intro_transform_effect.h"
@@ -15,6 +18,8 @@
 #include "velmora/widgets/picture.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -231,6 +236,71 @@ TEST_F(IntroDialog, FadesMoveTheFaderAndThePictureFromTheirCurrentValues)
     EXPECT_LT(picture->GetTransparency(), 0.45f);
     ASSERT_TRUE(Frames(*intro, 15));
     EXPECT_FLOAT_EQ(picture->GetTransparency(), 0.0f) << "a picture keeps the last values";
+}
+
+// The relative luminance of an sRGB colour, 0 black to 1 white.
+double Luminance(const std::uint8_t* rgb)
+{
+    double l = 0.0;
+    const double weights[] = { 0.2126, 0.7152, 0.0722 };
+    for (int i = 0; i < 3; ++i) {
+        const double c = rgb[i] / 255.0;
+        l += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+}
+
+// Each shipped line, typed in white, stands on a part of the picture behind it
+// dark enough to read it by (a contrast of 4.5 to 1 with its brightest pixel):
+// never over the skyline's lit windows.
+TEST_F(IntroDialog, TheShippedLinesStandOnDarkGroundOverEveryPicture)
+{
+    const quarn::CXmlFile document("settings/scenes/common/intro_dialog.xml", quarn::CXmlFile::file_name);
+    const auto intro = std::make_shared<CIntroDialog>(
+        document.SelectFirstNode("Dialogs").SelectFirstNode("IntroDialog"), nullptr);
+    intro->Open();
+    const struct {
+        const char* line;
+        float at; // seconds, typed in full and not fading
+    } lines[]
+        = { { "ID_LINE_0", 8.0f }, { "ID_LINE_1", 20.0f }, { "ID_LINE_2", 34.0f }, { "ID_LINE_3", 50.0f } };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        ASSERT_TRUE(Frames(*intro, static_cast<int>(std::lround((l.at - Now(*intro)) / 0.1f))));
+        const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(intro->FindWidget(l.line));
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->IsOpen());
+        label->GetLabel().GetBound();
+        const quarn::QuadArray& quads = label->GetLabel().GetQuads();
+        ASSERT_GT(quads.count, 0u);
+        float left = quads.vertices[0].x;
+        float top = quads.vertices[0].y;
+        float right = left;
+        float bottom = top;
+        for (std::size_t i = 0; i < 4u * quads.count && i < quads.vertices.size(); ++i) {
+            left = std::min(left, quads.vertices[i].x);
+            top = std::min(top, quads.vertices[i].y);
+            right = std::max(right, quads.vertices[i].x);
+            bottom = std::max(bottom, quads.vertices[i].y);
+        }
+        // The picture without the line.
+        label->InstantClose();
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        intro->Render();
+        quarn::kernel::graphics->EndScene();
+        label->InstantOpen();
+        const quarn::test::FrameShot shot = quarn::test::GrabFrame(std::string("intro_") + l.line);
+        double brightest = 0.0;
+        for (int y = std::max(0, static_cast<int>(top)); y < std::min(shot.height, static_cast<int>(bottom));
+             ++y) {
+            for (int x = std::max(0, static_cast<int>(left));
+                 x < std::min(shot.width, static_cast<int>(right)); ++x)
+                brightest = std::max(
+                    brightest, Luminance(&shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3]));
+        }
+        EXPECT_GE(1.05 / (brightest + 0.05), 4.5) << "the brightest pixel behind the line: " << brightest;
+    }
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "velmora/scenes/menu/top_menu_panel.h"
 #include "velmora/scenes/menu/user_exists_dialog.h"
 #include "velmora/scenes/menu/user_select_dialog.h"
+#include "velmora/widgets/picture.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <functional>
@@ -213,6 +214,12 @@ TEST_F(MenuSceneRun, EachCrossingEndsInItsStateInBoundedFrames)
         ASSERT_GE(Settle(), 0) << "the crossing ends";
         EXPECT_EQ(Menu().GetState(), step.state);
         EXPECT_FALSE(PointerStopsAtTheDimmer());
+        if (step.state == CMenuScene::mss_adventure || step.state == CMenuScene::mss_extras) {
+            // The epoch selector and the extras page stand over the dimmed city, never over black.
+            ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
+            EXPECT_EQ(Menu().GetDimmer()->GetFade(), 135);
+            EXPECT_TRUE(game->GetCommonCity()->GetBackground()->IsOpen());
+        }
         if (step.state == CMenuScene::mss_main) {
             EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
             EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);

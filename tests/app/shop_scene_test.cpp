@@ -30,6 +30,7 @@
 #include "velmora/scenes/shop/game_complete_dialog.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
 #include "velmora/scenes/shop/shop_scene.h"
+#include "velmora/widgets/picture.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <functional>
@@ -72,7 +73,7 @@ TEST_F(ShopRun, EachDialogCrossingReachesItsEndStateInBoundedFrames)
         { "back from help", set_code(help, 4), CGame::state_shop, CShopScene::ss_main, 0 },
         { "the trophy room", set_code(top, 6), CGame::state_shop, CShopScene::ss_trophy_room, -1 },
         { "back from the trophy room", set_code(room, 1), CGame::state_shop, CShopScene::ss_main, 0 },
-        { "research the first plan", set_code(bottom, 8), CGame::state_shop, CShopScene::ss_plan_build, -1 },
+        { "research the first plan", set_code(bottom, 8), CGame::state_shop, CShopScene::ss_plan_build, 135 },
         { "the plan left unsolved", set_code(plan, 1), CGame::state_shop, CShopScene::ss_main, 0 },
         { "the city view", set_code(top, 5), CGame::state_city, 1, -1 },
         { "back from the city view", press_city, CGame::state_shop, CShopScene::ss_main, 0 },
@@ -99,6 +100,7 @@ TEST_F(ShopRun, EachDialogCrossingReachesItsEndStateInBoundedFrames)
         }
         if (row.dim >= 0) {
             EXPECT_EQ(Shop().GetDimmer()->GetFade(), row.dim);
+            EXPECT_TRUE(game->GetCommonCity()->GetBackground()->IsOpen()) << "the city behind, never black";
         }
         EXPECT_EQ(Dialogs()._pause_dialog->IsOpen(), row.state == CShopScene::ss_pause);
     }

@@ -15,6 +15,7 @@
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sound_cache.h"
+#include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
 #include "trophy_net/md5_php_hasher.h"
 #include "trophy_net/trophy_message.h"
@@ -304,6 +305,27 @@ TEST_F(TrophyRoom, HoldingATrophyShowsItsHintForItsState)
         room->GetHintDialog()->IsClosed() || room->GetHintDialog()->GetViewState() == quarn::view_closing);
 }
 
+// A cup under the pointer shows its name and how it is won, as a held one does,
+// and the pointer leaving it hides them again.
+TEST_F(TrophyRoom, PointingAtATrophyShowsItsHintForItsState)
+{
+    const auto room = Make(2);
+    Win(0);
+    room->OnEvent(103, quarn::core::param(), quarn::core::param());
+    OpenFully(*room);
+    Step(*room, 1.0f); // the won cup's appearance ends
+    const auto pages = room->GetHintDialog()->GetPages();
+    const auto cup = Get<CGuiTrophy>(*room, "T0");
+    cup->EnterMouse();
+    Step(*room, 0.05f);
+    EXPECT_FALSE(room->GetHintDialog()->IsClosed());
+    EXPECT_EQ(pages->GetCurrentPage()->GetId(), "T0_1");
+    cup->LeaveMouse();
+    Step(*room, 0.5f);
+    EXPECT_TRUE(
+        room->GetHintDialog()->IsClosed() || room->GetHintDialog()->GetViewState() == quarn::view_closing);
+}
+
 TEST_F(TrophyRoom, ANewEpochCrossFadesTheStatusAndClosingHidesTheOldOneAtOnce)
 {
     const struct {
@@ -578,6 +600,29 @@ TEST_F(TrophyRoom, NoFrameWaitsForTheServiceAndDestroyingTheRoomMidSendReturnsAt
     const auto start = std::chrono::steady_clock::now();
     room.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+// Both shipped submission dialogs show a password, typed or remembered, as
+// stars only; the login shows as it is.
+TEST_F(TrophyRoom, TheShippedSubmissionDialogsMaskThePassword)
+{
+    const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);
+    for (const char* kind : { "TrophySubmitDialog", "TrophySubmitLoginDialog" }) {
+        SCOPED_TRACE(kind);
+        const auto dialog = std::make_shared<CTrophiesSubmitDialog>(
+            document.SelectFirstNode("Dialogs").SelectFirstNode(kind), nullptr);
+        dialog->Open("ann", "s3cret", true);
+        dialog->Update(0.016f);
+        const auto password = dialog->GetWidget<quarn::CGuiTextEdit>("ID_PASSWORD");
+        const auto login = dialog->GetWidget<quarn::CGuiTextEdit>("ID_LOGIN");
+        ASSERT_NE(password, nullptr);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(password->GetDisplay().str(), "******");
+        EXPECT_EQ(login->GetDisplay().str(), "ann");
+        password->SetCurText(quarn::core::ustring("typed"));
+        dialog->Update(0.016f);
+        EXPECT_EQ(password->GetDisplay().str(), "*****");
+    }
 }
 
 TEST_F(TrophyRoom, AfterARememberedSendingOnlyTheOwnerOnlyFileHoldsThePassword)

@@ -365,11 +365,14 @@ TEST_F(GameField, ScoringFollowsTheMode)
     const ModeCase cases[] = {
         { "the adventure credits score and resources", GM_ADVENTURE, 30, 15 },
         { "the tourney credits score only", GM_TOURNEY, 30, 0 },
+        { "the blitz credits score only", GM_BLITZ, 30, 0 },
         { "the extras credit score only", GM_EXTRAS, 30, 0 },
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        data::user->SetGameMode(c.mode, 0);
+        // The same chips fall in after the match in every mode, and match nothing more.
+        core::random_seed(7);
+        data::user->SetGameMode(c.mode, c.mode == GM_BLITZ ? BD_EASY : BD_NONE);
         data::user->SetResourceAvailable(RT_MONEY);
         ASSERT_TRUE(_rig.Load({ "a! b! a!", "c a d", "d c b", "b d c" }));
         const int score = Score();

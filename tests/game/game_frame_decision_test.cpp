@@ -116,7 +116,7 @@ const Case k_cases[] = {
     { "top panel trophies", With(Game(), 0, 6, 0), C::game_to_trophy_room, 0, nullptr, nullptr, RT_NONE,
         true },
     { "time panel menu", With(Game(), 0, 0, 5), C::game_to_pause, 0, nullptr, nullptr, RT_NONE, true },
-    { "time panel help does nothing", With(Game(), 0, 0, 4), C::none, 0, nullptr, nullptr, RT_NONE, true },
+    { "time panel help", With(Game(), 0, 0, 4), C::game_to_help, 0, nullptr, nullptr, RT_NONE, true },
     { "the board before the panels", With(Game(), 1, 5, 5), C::prepare_level_completion, 0, "LevelFinished",
         nullptr, RT_NONE, true },
     { "the top panel before the time panel", With(Game(), 0, 6, 5), C::game_to_trophy_room, 0, nullptr,

@@ -457,12 +457,25 @@ TEST_F(Player, NamedValuesFollowTheCurrentModeOncePerFrame)
     EXPECT_EQ(engine::values->Find("GV_BNS_SUPERBOMB")->_updater, &GvUserBonusSuperBombUpdater);
 }
 
-TEST(PlayerVariant, ThePlusBonusTakesTheSuperBombsValue)
+// The counter shows the count of the bonus in the super bomb's slot (the plus in
+// the other rules variant), not another bonus's.
+TEST(PlayerVariant, TheSuperBombsCounterShowsItsOwnSlotInEitherRulesVariant)
 {
-    GameRig rig;
-    rig.SetValue("vlm1", 1);
-    data::CreateUser();
-    EXPECT_EQ(engine::values->Find("GV_BNS_SUPERBOMB")->_updater, &GvUserBonusPlusUpdater);
+    for (const int vlm1 : { 0, 1 }) {
+        SCOPED_TRACE(vlm1);
+        GameRig rig;
+        rig.SetValue("vlm1", vlm1);
+        data::game::CreateCommonData(GameRig::Node(k_settings, "GameSettings").SelectFirstNode("Common"));
+        data::CreateUser();
+        data::user->SetGameMode(GM_ADVENTURE, 0);
+        for (int bonus = 0; bonus < 8; ++bonus)
+            data::user->IncreaseResource(RT_BONUS_FIRST + bonus, 10 + bonus);
+        ++rig.loop.frame;
+        CGameValue* value = engine::values->Find("GV_BNS_SUPERBOMB");
+        ASSERT_NE(value, nullptr);
+        value->Update();
+        EXPECT_EQ(value->_value.as_int(), 15);
+    }
 }
 
 TEST_F(Player, SessionsCount)

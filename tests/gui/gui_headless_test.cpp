@@ -4,6 +4,7 @@
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/impl/controls_provider.h"
 #include "quarn/gui/scene.h"
+#include "quarn/gui/stack_cover.h"
 #include "quarn/kernel/impl/input_manager.h"
 #include "sdl_events.h"
 
@@ -182,6 +183,55 @@ TEST_F(GuiHeadless, TheDialogOpensWithItsTransformationAndHearsQuickKeysAndAQuic
         (std::vector<std::string> {
             "enter ID_BOX", "down ID_BOX", "up ID_BOX", "click ID_BOX", "leave ID_BOX" }));
     EXPECT_EQ(scene->dialog->GetViewState(), view_closing);
+}
+
+// A modal dialog open over another dims the whole game area before it draws
+// itself, so that what the dialog below shows reads as behind it; a dialog
+// alone, or over a non-modal one, dims nothing.
+TEST_F(GuiHeadless, AModalDialogOverAnotherModalOneDimsWhatLiesBelow)
+{
+    const auto dialog = [](const char* order, const char* modal, const char* left) {
+        return std::make_shared<CGuiDialogEx>(Xml(std::string("<D order='") + order + "' modal='" + modal
+                                                      + "'><Control type='TEST' id='A' left='" + left
+                                                      + "' top='100' width='100' height='100'/></D>",
+                                                  "D"),
+            nullptr, view_closed);
+    };
+    const auto lower = dialog("30", "1", "100");
+    const auto upper = dialog("40", "1", "600");
+    const auto panel = dialog("20", "0", "350");
+    for (const auto& d : { lower, upper, panel })
+        scene->AttachWidget(d);
+    const Rgba red { 255, 0, 0, 255 };
+    const int dimmed = 255 - static_cast<int>(CStackCover::k_alpha);
+    const struct {
+        const char* name;
+        bool lower;
+        bool upper;
+        Rgba at_lower;
+        Rgba at_panel;
+    } cases[] = {
+        { "the lower alone", true, false, red, red },
+        { "one over the other", true, true, { dimmed, 0, 0, 255 }, { dimmed, 0, 0, 255 } },
+        { "the upper alone, over a non-modal panel", false, true, { 0, 0, 0, 255 }, red },
+    };
+    panel->InstantOpen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [d, open] : { std::make_pair(lower, c.lower), std::make_pair(upper, c.upper) }) {
+            if (open)
+                d->InstantOpen();
+            else
+                d->InstantClose();
+        }
+        Frame();
+        const Rgba at_lower = Pixel(150, 150);
+        const Rgba at_panel = Pixel(400, 150);
+        EXPECT_TRUE(at_lower.Near({ c.at_lower.r, 0, 0, at_lower.a }, 3)) << at_lower;
+        EXPECT_TRUE(at_panel.Near({ c.at_panel.r, 0, 0, at_panel.a }, 3)) << at_panel;
+        if (c.upper)
+            EXPECT_TRUE(Pixel(650, 150).Near({ 255, 0, 0, Pixel(650, 150).a }, 1)) << "the upper itself";
+    }
 }
 
 TEST_F(GuiHeadless, ThePointerMovingWithNoButtonHeldEntersAndLeavesTheBox)

@@ -86,6 +86,9 @@ public:
     std::function<void()> on_update;
     bool opening = false;
     bool closing = false;
+    bool keeps_keys = false; // as a text entry does while focused
+
+    bool KeepsKeys() const override { return keeps_keys; }
 
 protected:
     void Note(const char* hook) { _journal.push_back(_name + "." + hook); }
@@ -151,6 +154,7 @@ protected:
     void DoPressMainButton() override { Note("Press"); }
     void DoGainFocus() override { Note("GainFocus"); }
     void DoLoseFocus() override { Note("LoseFocus"); }
+    void DoUseKeys() override { Note("Keys"); }
     bool DoUpdate(float) override { return true; }
     void DoRender() override { Note("Render"); }
 

@@ -393,19 +393,47 @@ TEST_F(WidgetContainer, TabCyclesTheFocusOverActiveFocusableChildren)
     }
 }
 
-TEST_F(WidgetContainer, KeysGoToTheFocusChildElseInTurnToKeyChildrenFromTheTop)
+// The focus child has the keys first. Unless it keeps them (a text entry), the
+// offer goes on as without it: to the key children from the top, the topmost
+// answering true and ending it, else to the container's own keys. A clicked
+// button keeps the focus, and Escape must still reach the dialog above it.
+TEST_F(WidgetContainer, KeysGoToTheFocusChildThenUnlessItKeepsThemInTurnToKeyChildrenFromTheTop)
 {
-    auto keys1 = Add("k1", 0, 0, 0, 0, keyboard_keys);
-    auto keys2 = Add("k2", 1, 0, 0, 0, keyboard_keys);
-    rig.journal = {};
-    box->ProcessKeyboard();
-    // The topmost key child answers true and ends the offer.
-    EXPECT_EQ(rig.journal.entries(), std::vector<std::string> { "k2.Keys" });
-    auto focus = Add("f");
-    focus->GainFocus();
-    rig.journal = {};
-    box->ProcessKeyboard();
-    EXPECT_EQ(rig.journal.entries(), std::vector<std::string> { "f.Keys" });
+    const struct {
+        const char* name;
+        bool focus;
+        bool keeps;
+        bool key_children;
+        std::vector<std::string> served;
+    } cases[] = {
+        { "no focus", false, false, true, { "k2.Keys" } },
+        { "no focus, no key child", false, false, false, { "own.Keys" } },
+        { "a focused button", true, false, true, { "f.Keys", "k2.Keys" } },
+        { "a focused button, no key child", true, false, false, { "f.Keys", "own.Keys" } },
+        { "a focused entry", true, true, true, { "f.Keys" } },
+        { "a focused entry, no key child", true, true, false, { "f.Keys" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto own = std::make_shared<TestContainer>(rig.journal, "own", keyboard_keys);
+        std::vector<std::shared_ptr<TestWidget>> children;
+        if (c.key_children) {
+            for (const char* name : { "k1", "k2" }) {
+                children.push_back(std::make_shared<TestWidget>(rig.journal, name, keyboard_keys));
+                children.back()->SetOrder(static_cast<int>(children.size()));
+                own->AttachWidget(children.back());
+            }
+        }
+        if (c.focus) {
+            children.push_back(std::make_shared<TestWidget>(rig.journal, "f"));
+            children.back()->keeps_keys = c.keeps;
+            own->AttachWidget(children.back());
+            children.back()->GainFocus();
+        }
+        rig.journal = {};
+        own->ProcessKeyboard();
+        EXPECT_EQ(rig.journal.entries(), c.served);
+    }
 }
 
 TEST_F(WidgetContainer, MovingTheContainerMovesItsChildren)

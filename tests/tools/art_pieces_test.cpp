@@ -1,9 +1,12 @@
 #include "art_pieces.h"
 #include "plan_painter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarn::tools {
@@ -216,6 +219,71 @@ TEST(ArtPieces, FramesOfAStripStayInsideTheirCells)
         }
         EXPECT_EQ(distinct.size(), c.frames) << "every frame differs from the others";
     }
+}
+
+// The valley's river springs from a point in the hills and runs into the bay,
+// and its roads run on under water or off the picture: none stops short in the
+// grass with a cut straight across it.
+TEST(ArtPieces, TheValleysRiverAndRoadsEndInWaterOrOffThePicture)
+{
+    const CImage valley = Paint("city_valley");
+    const int w = static_cast<int>(valley.width());
+    const int h = static_cast<int>(valley.height());
+    const auto kind = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 'e';
+        const std::uint8_t* p = valley.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        const int r = p[0];
+        const int g = p[1];
+        const int b = p[2];
+        if (b > r + 60 && b > g + 30)
+            return 'w'; // the river and the bay
+        if (std::abs(r - 199) < 14 && std::abs(g - 173) < 14 && std::abs(b - 128) < 14)
+            return 'r'; // a road
+        if (g > r + 20 && g > b + 20)
+            return 'g'; // the grass and the hills
+        return '?';
+    };
+
+    // A road's end across its width, three pixels clear of its blended edges.
+    int road_cuts = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (kind(x, y) == 'r' && kind(x, y - 3) == 'r' && kind(x, y + 3) == 'r'
+                && (kind(x - 3, y) == 'g' || kind(x + 3, y) == 'g'))
+                ++road_cuts;
+        }
+    }
+    EXPECT_EQ(road_cuts, 0);
+
+    // The water reached from the river under the bridge.
+    const int from_x = w * 181 / 1000;
+    const int from_y = h / 2;
+    ASSERT_EQ(kind(from_x, from_y), 'w');
+    std::vector<bool> seen(static_cast<std::size_t>(w) * h, false);
+    std::vector<std::pair<int, int>> todo { { from_x, from_y } };
+    int top = from_y;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (kind(x, y) != 'w' || seen[static_cast<std::size_t>(y) * w + x])
+            continue;
+        seen[static_cast<std::size_t>(y) * w + x] = true;
+        top = std::min(top, y);
+        todo.insert(todo.end(), { { x + 1, y }, { x - 1, y }, { x, y + 1 }, { x, y - 1 } });
+    }
+    EXPECT_TRUE(seen[static_cast<std::size_t>(h * 8 / 10) * w + 20]) << "the river runs into the bay";
+    int source = 0;
+    for (int x = 0; x < w; ++x)
+        source += seen[static_cast<std::size_t>(top) * w + x] ? 1 : 0;
+    EXPECT_LE(source, 4) << "the river springs from a point, at row " << top;
+}
+
+// The city scene's blinking "go back" line (centred at 512, 730, about 270
+// wide) stands over bare ground, no tree behind its letters.
+TEST(ArtPieces, NoTreeStandsBehindTheCityScenesGoBackLine)
+{
+    EXPECT_EQ(Coverage(Paint("city_trees"), 362, 712, 300, 36), 0u);
 }
 
 TEST(ArtPieces, TheBackgroundIsOpaqueAndUnknownPiecesAreRefused)

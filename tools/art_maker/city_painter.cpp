@@ -636,20 +636,49 @@ void CCityPainter::Valley() const
     cairo_set_source(cr, meadow);
     cairo_fill(cr);
     cairo_pattern_destroy(meadow);
-    // The bay: a sandy shore first, then the water inside it.
-    for (const bool water : { false, true }) {
-        const double in = water ? 0 : 10;
+    // The high street from the river across the town, and the lane along the
+    // valley's foot from the bay: each starts under the water drawn after it.
+    const double roads[][3] = { { 0.505, 0.022, 0.17 }, { 0.84, 0.03, 0.20 } };
+    for (const auto& road : roads) {
+        const double y = h * road[0];
+        const double thick = h * road[1];
+        const double from = w * road[2];
+        cairo_move_to(cr, from, y);
+        cairo_curve_to(cr, w * 0.45, y - thick, w * 0.7, y + thick, w, y - thick * 0.5);
+        cairo_line_to(cr, w, y + thick * 0.5);
+        cairo_curve_to(cr, w * 0.7, y + thick * 2, w * 0.45, y, from, y + thick);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0.78, 0.68, 0.50);
+        cairo_fill(cr);
+    }
+    // The bay: a sandy shore, the river through it, then the water inside it.
+    const auto bay = [&](double in) {
         cairo_move_to(cr, 0, h * 0.55 - in);
         cairo_curve_to(cr, w * 0.10 + in, h * 0.56 - in, w * 0.22 + in, h * 0.60, w * 0.215 + in, h * 0.70);
         cairo_curve_to(cr, w * 0.21 + in, h * 0.82, w * 0.30 + in, h * 0.92, w * 0.28 + in, h);
         cairo_line_to(cr, 0, h);
         cairo_close_path(cr);
-        if (water)
-            cairo_set_source_rgb(cr, 0.30, 0.56, 0.82);
-        else
-            cairo_set_source_rgb(cr, 0.86, 0.78, 0.56);
-        cairo_fill(cr);
-    }
+    };
+    bay(10);
+    cairo_set_source_rgb(cr, 0.86, 0.78, 0.56);
+    cairo_fill(cr);
+    // The river springs in the hills, runs past the bridge (x 180, foot 380)
+    // and on into the bay, whose water covers its mouth.
+    cairo_move_to(cr, w * 0.300, h * 0.315);
+    cairo_line_to(cr, w * 0.262, h * 0.37);
+    cairo_curve_to(cr, w * 0.22, h * 0.42, w * 0.165, h * 0.46, w * 0.168, h * 0.50);
+    cairo_curve_to(cr, w * 0.17, h * 0.53, w * 0.10, h * 0.54, w * 0.09, h * 0.56);
+    cairo_line_to(cr, w * 0.08, h * 0.62);
+    cairo_line_to(cr, w * 0.17, h * 0.62);
+    cairo_line_to(cr, w * 0.16, h * 0.565);
+    cairo_curve_to(cr, w * 0.20, h * 0.54, w * 0.196, h * 0.53, w * 0.195, h * 0.50);
+    cairo_curve_to(cr, w * 0.195, h * 0.46, w * 0.24, h * 0.42, w * 0.276, h * 0.37);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0.30, 0.56, 0.82);
+    cairo_fill(cr);
+    bay(0);
+    cairo_set_source_rgb(cr, 0.30, 0.56, 0.82);
+    cairo_fill(cr);
     // Ripples on the bay.
     for (int i = 0; i < 7; ++i) {
         const double rx = w * (0.02 + 0.028 * (i % 4)) + (i / 4) * 14;
@@ -668,31 +697,6 @@ void CCityPainter::Valley() const
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0.52, 0.50, 0.46);
     cairo_fill(cr);
-    // The river from the hills, past the bridge (x 180, foot 380), into the bay.
-    cairo_move_to(cr, w * 0.262, h * 0.37);
-    cairo_curve_to(cr, w * 0.22, h * 0.42, w * 0.165, h * 0.46, w * 0.168, h * 0.50);
-    cairo_curve_to(cr, w * 0.17, h * 0.53, w * 0.10, h * 0.54, w * 0.09, h * 0.56);
-    cairo_line_to(cr, w * 0.16, h * 0.565);
-    cairo_curve_to(cr, w * 0.20, h * 0.54, w * 0.196, h * 0.53, w * 0.195, h * 0.50);
-    cairo_curve_to(cr, w * 0.195, h * 0.46, w * 0.24, h * 0.42, w * 0.276, h * 0.37);
-    cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.35, 0.6, 0.85);
-    cairo_fill(cr);
-    // The high street from the bridge across the town, and the lane along the
-    // valley's foot.
-    const double roads[][2] = { { 0.505, 0.022 }, { 0.84, 0.03 } };
-    for (const auto& road : roads) {
-        const double y = h * road[0];
-        const double thick = h * road[1];
-        const double from = road[0] < 0.6 ? w * 0.2 : w * 0.25;
-        cairo_move_to(cr, from, y);
-        cairo_curve_to(cr, w * 0.45, y - thick, w * 0.7, y + thick, w, y - thick * 0.5);
-        cairo_line_to(cr, w, y + thick * 0.5);
-        cairo_curve_to(cr, w * 0.7, y + thick * 2, w * 0.45, y, from, y + thick);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 0.78, 0.68, 0.50);
-        cairo_fill(cr);
-    }
 }
 
 void CCityPainter::Trees() const
@@ -700,8 +704,9 @@ void CCityPainter::Trees() const
     cairo_t* cr = _canvas.cr();
     const double w = _canvas.width();
     const double h = _canvas.height();
-    // Only along the valley's foot, below every building.
-    const double trees[][3] = { { 0.33, 0.99, 40 }, { 0.64, 1.03, 54 }, { 0.93, 0.96, 44 } };
+    // Only along the valley's foot, below every building, and clear of the
+    // middle, where the city scene's "go back" line stands.
+    const double trees[][3] = { { 0.31, 0.99, 40 }, { 0.78, 1.03, 54 }, { 0.94, 0.96, 44 } };
     for (const auto& tree : trees) {
         const double x = w * tree[0];
         const double y = h * tree[1];

@@ -111,6 +111,8 @@ bool CGuiDialog::Update(float dt)
 
 void CGuiDialog::Render()
 {
+    if (!IsClosed() && CStackCover::Covers(*this))
+        _cover.Render();
     AWidgetContainer::Render();
     _hinter.Render();
 }

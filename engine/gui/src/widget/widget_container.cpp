@@ -504,8 +504,14 @@ bool AWidgetContainer::ProcessKeyboard()
     if (_focus_child) {
         if (!_focus_child->IsActive())
             CycleFocusWidget(+1);
-        if (const std::shared_ptr<AWidget> focus = Hold(_focus_child))
-            return focus->ProcessKeyboard();
+        if (const std::shared_ptr<AWidget> focus = Hold(_focus_child)) {
+            // A clicked button keeps the focus; Escape must still reach the dialog
+            // or scene that owns it. Only a control taking typing keeps the keys.
+            const bool keeps = DesignModeIsEnabled() || focus->KeepsKeys();
+            const bool used = focus->ProcessKeyboard();
+            if (keeps)
+                return used;
+        }
     }
 
     if (_children_keyboard > keyboard_none) {
@@ -518,6 +524,11 @@ bool AWidgetContainer::ProcessKeyboard()
     if (DesignModeIsEnabled() || AWidget::WantKeyboard() > keyboard_none)
         return AWidget::ProcessKeyboard();
     return false;
+}
+
+bool AWidgetContainer::KeepsKeys() const
+{
+    return _focus_child && _focus_child->KeepsKeys();
 }
 
 void AWidgetContainer::LoseFocus()

@@ -406,6 +406,11 @@ void CTrophyRoomDialog::OnEvent(int id, const quarn::core::param&, const quarn::
     ResetTrophies();
 }
 
+void CTrophyRoomDialog::OnControlMouseEnter(quarn::CGuiControl* control)
+{
+    OnControlMouseHold(control);
+}
+
 void CTrophyRoomDialog::OnControlMouseHold(quarn::CGuiControl* control)
 {
     const auto* trophy = dynamic_cast<CGuiTrophy*>(control);

@@ -70,6 +70,8 @@ void DecideGame(const GameFrameInput& input, GameFrameDecision& decision)
     if (decision.crossing == GameCrossing::none) {
         if (input.time_panel_code == 5)
             decision.crossing = GameCrossing::game_to_pause;
+        else if (input.time_panel_code == 4)
+            decision.crossing = GameCrossing::game_to_help;
         else
             decision.glare_trophy_button = true;
     }

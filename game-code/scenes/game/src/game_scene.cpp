@@ -972,6 +972,8 @@ void CGameScene::RequestCross(GameCrossing crossing)
         return RequestCross(&CGameScene::CrossPauseToGame);
     case GameCrossing::pause_to_help:
         return RequestCross(&CGameScene::CrossPauseToHelp);
+    case GameCrossing::game_to_help:
+        return RequestCross(&CGameScene::CrossGameToHelp);
     case GameCrossing::help_to_game:
         return RequestCross(&CGameScene::CrossHelpToGame);
     case GameCrossing::pause_to_restart:

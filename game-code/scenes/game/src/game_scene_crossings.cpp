@@ -80,19 +80,32 @@ void CGameScene::CrossEnter()
 
 void CGameScene::CrossGameToPause()
 {
+    CrossOutOfPlayInto(PauseDialog(), gss_pause);
+}
+
+void CGameScene::CrossGameToHelp()
+{
+    CHelpDialog* help = _common_dialogs ? _common_dialogs->_help_dialog.get() : nullptr;
+    if (!help)
+        return ChainCross(&CGameScene::CrossGameToPause);
+    CrossOutOfPlayInto(help, gss_help);
+}
+
+void CGameScene::CrossOutOfPlayInto(CGuiDialogEx* dialog, GameSceneState state)
+{
     switch (CrossStep()) {
     case 0:
         ClearBoardEffects();
-        if (CGuiDialogEx* pause = PauseDialog())
-            pause->Open();
+        if (dialog)
+            dialog->Open();
         _field->CloseEx();
         ClosePanels();
         _dim_fader->FadeTo(k_dim_alpha);
         SetCrossStep(1);
         break;
     case 1:
-        if (!Opening(PauseDialog()))
-            FinishCrossInto(gss_pause);
+        if (!Opening(dialog))
+            FinishCrossInto(state);
         break;
     default:
         break;
@@ -446,9 +459,13 @@ void CGameScene::CrossGameToHint()
             }
             SetCrossStep(1);
         } else {
-            FinishCrossInto(gss_game);
             data::user_events->ClearHintToShow(slot);
             _hints_to_show.erase(_hints_to_show.begin());
+            // A won level waits behind its hints; one that shows nothing must not stop it.
+            if (_completion_pending)
+                ChainCross(&CGameScene::CrossPrepareLevelCompletion);
+            else
+                FinishCrossInto(gss_game);
         }
         break;
     }

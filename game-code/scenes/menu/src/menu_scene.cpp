@@ -65,6 +65,8 @@ const char* const k_menu_particles = "settings/particles_menu.xml";
 const char* const k_tourney_particles = "settings/particles_tourney.xml";
 const char* const k_blitz_particles = "settings/particles_blitz.xml";
 
+// The scenes' dimmer over what lies behind a dialog.
+constexpr int k_dim_alpha = 135;
 constexpr int k_key_f3 = 61;
 constexpr int k_key_f4 = 62;
 constexpr int k_key_f7 = 65;
@@ -750,6 +752,13 @@ void CMenuScene::ShowCity(bool show)
         _common_city->Show();
     else
         _common_city->Hide();
+}
+
+void CMenuScene::ShowExtrasBackdrop()
+{
+    ShowCity(true);
+    AllowConstructionInfo(false);
+    _dimmer->SetFade(k_dim_alpha);
 }
 
 void CMenuScene::AllowConstructionInfo(bool allow)

@@ -651,7 +651,9 @@ void CMenuScene::CrossMainToAdventure()
             ChainCross(&CMenuScene::CrossAdventureToPlayGame, _state.GetSavedState());
             break;
         }
-        ShowCity(false);
+        // The selector stands over the city dimmed, as the menu's other dialogs do.
+        ShowCity(true);
+        _dimmer->SetFade(k_dim_alpha);
         if (selector) {
             PrecacheScreen(selector, k_epochs_particles, true);
             selector->Tune(user && !user->_was_adv_first_epoch_opened ? CEpochSelectorDialog::tune_arrive
@@ -739,6 +741,7 @@ void CMenuScene::CrossAdventureToMain()
             break;
         PrecacheMain();
         ShowCity(true);
+        _dimmer->SetFade(0);
         OpenPanels();
         CloseIf(selector);
         RestartTheme();
@@ -1136,7 +1139,7 @@ void CMenuScene::CrossMainToExtras()
         CreateExtrasDialogs();
         StopTheme();
         _extras_dialog->Open();
-        ShowCity(false);
+        ShowExtrasBackdrop();
         PrecacheScreen(nullptr, nullptr, true);
         _curtain->FadeIn(k_black, 0);
         SetCrossStep(2);
@@ -1154,6 +1157,7 @@ void CMenuScene::CrossEnterExtras()
 {
     switch (CrossStep()) {
     case 0:
+        ShowExtrasBackdrop();
         PrecacheScreen(nullptr, nullptr, true);
         _curtain->FadeIn(k_black, 0);
         SetCrossStep(1);
@@ -1183,6 +1187,7 @@ void CMenuScene::CrossExtrasToMain()
         PrecacheMain();
         _curtain->FadeIn(k_black, 0);
         ShowCity(true);
+        _dimmer->SetFade(0);
         AllowConstructionInfo(true);
         OpenPanels();
         SetCrossStep(2);
@@ -1206,7 +1211,6 @@ void CMenuScene::CrossExtrasToPlayGame()
     case 0:
         if (!user || !user->_adv_was_completed) {
             _extras_denied_dialog->Open();
-            _dimmer->FadeTo(k_dim_alpha);
             SetCrossStep(2);
             break;
         }
@@ -1229,11 +1233,10 @@ void CMenuScene::CrossExtrasToPlayGame()
         if (Opening(_extras_denied_dialog.get()) || Take(_extras_denied_dialog.get()) != 1)
             break;
         _extras_denied_dialog->Close();
-        _dimmer->FadeTo(0);
         SetCrossStep(3);
         break;
     case 3:
-        if (Done(_dimmer) && !Closing(_extras_denied_dialog.get()))
+        if (!Closing(_extras_denied_dialog.get()))
             FinishCrossInto(mss_extras);
         break;
     default:

@@ -1020,8 +1020,8 @@ void CShopScene::CrossShopToPlanBuild()
     case 1:
         if (!Done(_curtain))
             break;
-        if (_common_city)
-            _common_city->Hide();
+        // The puzzle stands over the city dimmed, as the shop's other dialogs do.
+        _dimmer->SetFade(k_dim_alpha);
         InstantClosePanels();
         _plan_build_dialog->Open();
         _curtain->FadeTo(0);
@@ -1050,6 +1050,7 @@ void CShopScene::CrossPlanBuildToShop()
         if (!Done(_curtain))
             break;
         _plan_build_dialog->Close();
+        _dimmer->SetFade(0);
         _bottom_panel->InstantOpen();
         if (_common_city)
             _common_city->Show();

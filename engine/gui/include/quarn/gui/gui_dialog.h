@@ -4,6 +4,7 @@
 #include "quarn/gui/gui_hint_listener.h"
 #include "quarn/gui/gui_hinter.h"
 #include "quarn/gui/resultable.h"
+#include "quarn/gui/stack_cover.h"
 #include "quarn/gui/widget_container.h"
 
 #include <memory>
@@ -45,7 +46,8 @@ public:
     IGuiEventReceiver* GetEventReceiver() const { return _receiver; }
     CGuiHinter& GetHinter() { return _hinter; }
 
-    // The container's update and render, then the hint's (also while closed).
+    // The container's update and render, then the hint's (also while closed);
+    // a modal dialog over another one dims the game area first.
     bool Update(float dt) override;
     void Render() override;
 
@@ -71,6 +73,7 @@ private:
     bool _loaded = false;
     IGuiEventReceiver* _receiver;
     CGuiHinter _hinter;
+    CStackCover _cover;
 };
 
 } // namespace quarn

@@ -40,6 +40,8 @@ public:
     bool IsValidSymbol(std::uint32_t code) const;
 
     void OnEvent(int id, const core::param& first, const core::param& second) override;
+    // Typing, Return and Escape are the entry's while it has the focus.
+    bool KeepsKeys() const override { return IsFocused(); }
 
     std::string DesignModeGetDesc(const CXmlNode* node) const override;
     core::rect2<float> DesignModeGetRect() const override;

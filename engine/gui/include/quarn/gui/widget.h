@@ -86,6 +86,10 @@ public:
     // Offers this frame's keys and typed characters to the hooks; in design mode
     // the arrow keys move the focused widget by one unit.
     virtual bool ProcessKeyboard();
+    // Whether the widget, holding the focus, keeps this frame's keys from its
+    // container (a text entry taking typing); the keys a focused widget leaves
+    // go on to the dialogs and the scene above it.
+    virtual bool KeepsKeys() const { return false; }
     // Refused for a widget inside a closed container.
     virtual void GainFocus();
     virtual void LoseFocus();

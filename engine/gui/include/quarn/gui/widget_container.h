@@ -75,6 +75,8 @@ public:
     bool TestMouseOver(const core::point2<float>& point) const override;
     bool HasMouseLock() override { return _lock_child != nullptr; }
     bool ProcessKeyboard() override;
+    // The focus child's answer.
+    bool KeepsKeys() const override;
     void LoseFocus() override;
     // The lock child, else the modal child, else the topmost child under the
     // pointer takes it; the container's own hooks run only where no child lies

@@ -69,8 +69,9 @@ void CExtrasLevelCompleteDialog::DoOpen()
     const LevelPlayStatistics* statistics = GetStatistics();
     const float played = statistics ? statistics->time : 0.0f;
     const float left = statistics ? statistics->time_left : 0.0f;
+    // Rounded as the best time is, so that a run that set the record shows the same time twice.
     if (const auto yours = _box->GetWidget<quarn::CGuiWinder>("ID_YOUR_TIME"))
-        yours->SetValue(quarn::core::param(played), false, true);
+        yours->SetValue(quarn::core::param(std::floor(played + 0.5f)), false, true);
     if (const auto remains = _box->GetWidget<quarn::CGuiWinder>("ID_REMAINS_TIME"))
         remains->SetValue(quarn::core::param(left), false, true);
 }

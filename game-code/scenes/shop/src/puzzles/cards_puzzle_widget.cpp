@@ -54,6 +54,7 @@ void CCardsPuzzleWidget::CardItem::MoveTo(float x, float y)
 
 void CCardsPuzzleWidget::CardItem::Update(float dt)
 {
+    face_up_for = state == CARD_FACE_UP ? face_up_for + dt : 0.0f;
     if (under)
         under->Update(dt);
     const bool back_ran = IsRunning(*back);
@@ -285,9 +286,22 @@ bool CCardsPuzzleWidget::IsTurning(int index) const
     return state == CARD_TURNING_UP || state == CARD_TURNING_DOWN;
 }
 
+bool CCardsPuzzleWidget::IsHeldMismatch(std::size_t first) const
+{
+    const CardItem& a = _cards[static_cast<std::size_t>(_selected[first])];
+    const CardItem& b = _cards[static_cast<std::size_t>(_selected[first + 1])];
+    return a.state == CARD_FACE_UP && b.state == CARD_FACE_UP && a.kind != b.kind && !IsAutoSolved();
+}
+
 bool CCardsPuzzleWidget::DoIsMoving() const
 {
-    return std::any_of(_selected.begin(), _selected.end(), [this](int index) { return IsTurning(index); });
+    if (std::any_of(_selected.begin(), _selected.end(), [this](int index) { return IsTurning(index); }))
+        return true;
+    for (std::size_t k = 0; k + 1 < _selected.size(); k += 2) {
+        if (IsHeldMismatch(k))
+            return true;
+    }
+    return false;
 }
 
 void CCardsPuzzleWidget::DoPressMainButton()
@@ -361,10 +375,12 @@ bool CCardsPuzzleWidget::DoUpdate(float dt)
         if (first.state == CARD_FACE_DOWN) {
             remove = second.state == CARD_FACE_DOWN;
         } else if (first.state == CARD_FACE_UP && second.state == CARD_FACE_UP) {
-            if (first.kind != second.kind && !IsAutoSolved()) {
-                first.Rotate();
-                second.Rotate();
-                PlayItemSelectSound();
+            if (IsHeldMismatch(k)) {
+                if (std::min(first.face_up_for, second.face_up_for) >= k_mismatch_hold) {
+                    first.Rotate();
+                    second.Rotate();
+                    PlayItemSelectSound();
+                }
             } else {
                 first.MarkSolved(_card_disappear_time);
                 second.MarkSolved(_card_disappear_time);

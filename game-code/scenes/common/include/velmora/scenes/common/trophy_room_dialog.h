@@ -47,6 +47,8 @@ public:
     // kept, a space as "+", any other byte as "%" and two lower-case hex digits.
     static std::string EncodeLogin(const std::string& login);
 
+    // A trophy under the pointer, or held, shows its name and how it is won.
+    void OnControlMouseEnter(quarn::CGuiControl* control) override;
     void OnControlMouseHold(quarn::CGuiControl* control) override;
     void OnControlMouseLeave(quarn::CGuiControl* control) override;
     void OnControlClick(quarn::CGuiControl* control) override;

@@ -21,6 +21,7 @@ enum class GameCrossing : int {
     game_to_pause,
     pause_to_game,
     pause_to_help,
+    game_to_help,
     help_to_game,
     pause_to_restart,
     exit_to_menu,

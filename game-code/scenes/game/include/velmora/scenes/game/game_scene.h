@@ -161,6 +161,8 @@ public:
     void CrossGameToPause();
     void CrossPauseToGame();
     void CrossPauseToHelp();
+    // The time panel's help: the board and panels go as for the pause, the help opens instead.
+    void CrossGameToHelp();
     void CrossHelpToGame();
     void CrossPauseToRestart();
     void CrossExitToMenu();
@@ -288,6 +290,8 @@ private:
     bool PanelsSettled() const;
     void StartPanelDelay();
     void ClearBoardEffects();
+    // Out of play behind the dialog: the board and panels close, the scene dims.
+    void CrossOutOfPlayInto(quarn::CGuiDialogEx* dialog, GameSceneState state);
     quarn::CGuiDialogEx* PauseDialog() const;
     void ProcessDebugKey(const quarn::core::param& first, const quarn::core::param& second);
     bool PanelsClosing() const;

@@ -245,6 +245,8 @@ private:
     bool PanelsOpening() const;
     bool PanelsClosing() const;
     void ShowCity(bool show);
+    // The city dimmed behind the extras page, with nothing of it to tap.
+    void ShowExtrasBackdrop();
     void AllowConstructionInfo(bool allow);
     void RestartTheme();
     void StopTheme();

@@ -32,11 +32,15 @@ public:
         void MarkSolved(float time);
 
         CardState state = CARD_FACE_DOWN;
+        float face_up_for = 0.0f; // seconds, while lying face up
         std::shared_ptr<quarn::CSprite> under;
         std::shared_ptr<quarn::CSprite> back;
         std::shared_ptr<quarn::CSprite> face;
         int kind = 0;
     };
+
+    // A mismatched pair lies face up this long, so that both faces can be read.
+    static constexpr float k_mismatch_hold = 0.8f;
 
     CCardsPuzzleWidget(const quarn::CXmlNode& node, IPuzzleListener* listener);
     ~CCardsPuzzleWidget() override;
@@ -72,6 +76,8 @@ private:
     bool IsInCompletePairs(int index) const;
     std::size_t CompletePairs() const { return _selected.size() / 2 * 2; }
     bool IsTurning(int index) const;
+    // Both face up, of different kinds: the pair waits to turn back.
+    bool IsHeldMismatch(std::size_t first) const;
 
     int _max_simultaneous_pairs = 2;
     std::string _under_card_sprite;
