@@ -838,6 +838,20 @@ HintTarget CGameScene::GetTargetForHint(const UserEventHintData& hint) const
     }
 }
 
+bool CGameScene::IsHintTargetOnScreen(const UserEventHintData& hint) const
+{
+    if (!hint.if_data || hint.if_data->type != IF_GAME_BONUS_READY)
+        return true;
+    const int type = hint.if_data->int_id;
+    if (!_bonus_panel || !data::user.avail() || type < static_cast<int>(RT_BONUS_FIRST))
+        return false;
+    // The last chance has no slot and no button to click: its hint aims at the column.
+    const auto index = static_cast<std::uint32_t>(type - RT_BONUS_FIRST);
+    if (index >= BgpBonusesCount)
+        return true;
+    return _bonus_panel->IsBonusOnScreen(index) && data::user->IsBonusReady(index);
+}
+
 CGuiDialogEx* CGameScene::PauseDialog() const
 {
     return _common_dialogs ? _common_dialogs->_pause_dialog.get() : nullptr;
