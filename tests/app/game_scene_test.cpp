@@ -247,9 +247,12 @@ TEST_P(TrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
     close_hints = false;
     data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER");
     ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }));
+    // The reward fills a bonus the player has, else pays a resource.
     const auto held = [] {
-        return data::user->GetResource(RT_MONEY) + data::user->GetResource(RT_STUFF)
-            + data::user->GetResource(RT_FOOD) + data::user->GetResource(RT_SCORE);
+        int sum = 0;
+        for (ResourceType type = RT_MONEY; type < RT_LAST_CHANCE; ++type)
+            sum += type == RT_LIVES ? 0 : data::user->GetResource(type);
+        return sum;
     };
     const int before = held();
     Scene().GetHintDialog()->SetResult(4);
