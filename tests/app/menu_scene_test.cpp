@@ -16,8 +16,10 @@
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/epoch_selector_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/intro_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
@@ -174,6 +176,46 @@ TEST_F(MenuSceneRun, ALockedModeSaysWhatOpensItUnderThePointer)
         const std::string text = hint_text();
         EXPECT_EQ(text.empty(), s.lock == nullptr) << text;
         EXPECT_NE(text.find(s.text), std::string::npos) << text;
+    }
+}
+
+// The epoch selector of a new adventure: a locked epoch under the pointer names
+// the epoch whose buildings open it; the pointer elsewhere brings the line back.
+TEST_F(MenuSceneRun, ALockedEpochSaysWhichEpochOpensIt)
+{
+    ASSERT_TRUE(StartToMenu());
+    Menu().GetBottomPanel()->SetResult(4);
+    const auto& selector = Dialogs()._epoch_selector;
+    ASSERT_TRUE(RunUntil([&] {
+        if (Dialogs()._intro_dialog && Dialogs()._intro_dialog->IsOpen())
+            Dialogs()._intro_dialog->InstantClose();
+        return Menu().GetState() == CMenuScene::mss_adventure && selector->IsOpen();
+    }));
+    const auto line = [&] {
+        const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(selector->FindWidget("ID_HINT"));
+        return label ? label->GetLabel().GetFormattedText().str() : std::string();
+    };
+    const std::string own = line();
+    const struct {
+        const char* what;
+        const char* widget;
+        const char* text; // null: the line's own
+    } steps[] = {
+        { "the second epoch", "ID_EPOCH_1_D", "every building of The Founding" },
+        { "the fourth", "ID_EPOCH_3_D", "every building of The Market Town" },
+        { "the one being played", "ID_EPOCH_0_B", nullptr },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto widget = selector->FindWidget(s.widget);
+        ASSERT_NE(widget, nullptr);
+        const quarn::core::point2<int> at = Centre(*widget);
+        ASSERT_TRUE(Frame({ quarn::test::Motion(at.x, at.y) }));
+        ASSERT_TRUE(Frame());
+        if (s.text)
+            EXPECT_NE(line().find(s.text), std::string::npos) << line();
+        else
+            EXPECT_EQ(line(), own);
     }
 }
 
