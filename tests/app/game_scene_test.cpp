@@ -327,9 +327,19 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
     int full = 0;
     user.GetResourceRange(RT_BONUS_FIRST, low, full);
     user.SetResourceAvailable(RT_BONUS_FIRST);
+    const auto& panel = *Scene().GetBonusPanel();
+    const auto button
+        = panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+    ASSERT_NE(button, nullptr);
+    // Charged by hand only to reach a ready hammer, then chosen as its hint says:
+    // the pointer brought to its button and a click, whose release keeps it for
+    // the next click.
     const auto select = [&] {
         user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
-        return Field().SelectBonus(0, Scene().GetBonusIndicatorCenter(0)) && Frame();
+        return RunUntil([&] { return button->IsOpen(); }) && Frame({ quarn::test::Motion(300, 600) })
+            && Click(static_cast<int>(button->GetLeft() + button->GetWidth() / 2.0f),
+                static_cast<int>(button->GetTop() + button->GetHeight() / 2.0f))
+            && Frame();
     };
     std::uint32_t cell = 0;
     while (cell < Field().Chips().GetCellCount() && !Field().HasStableChip(cell))

@@ -645,8 +645,13 @@ bool CGameScene::ProcessMouse(float dt)
     if (kernel::mouse.available()) {
         const IMouse& mouse = *kernel::mouse.get();
         bool cancel = false;
-        if (mouse.IsPressed(btn::main) || mouse.IsReleased(btn::main))
+        if (mouse.IsPressed(btn::main))
             cancel = !_field->CanSelectedBonusActAt(mouse.GetPos());
+        else if (mouse.IsReleased(btn::main))
+            // The press on the bonus's button selected it: its release there keeps
+            // it for the click on a chip.
+            cancel = _field->IsBonusTouchOnField(mouse.GetPos())
+                && !_field->CanSelectedBonusActAt(mouse.GetPos());
         else
             cancel = mouse.IsPressed(btn::second);
         if (cancel) {
