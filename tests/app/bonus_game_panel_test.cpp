@@ -218,6 +218,32 @@ TEST_F(BonusGamePanel, ASlotFollowsItsBonusAndPlaysTheReadyEffectsOncePerCharge)
     EXPECT_EQ(owner.field->Statistics().bonus_gains.front().bonus_type, RT_BONUS_FIRST);
 }
 
+TEST_F(BonusGamePanel, AChargeWithoutItsSlotRingsOnlyOnceTheSlotShows)
+{
+    const auto panel = Make();
+    panel->InstantOpen();
+    auto closed = [&](const char* id) { return panel->GetWidget(id)->IsClosed(); };
+    // Full, but the player cannot see the hammer: nothing to ring at, nothing for
+    // the rules' hint to point at.
+    data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
+    panel->Update(0.016f);
+    EXPECT_TRUE(closed("ID_BACK_01"));
+    EXPECT_TRUE(closed("ID_BTN_01"));
+    EXPECT_TRUE(closed("ID_RING_01"));
+    EXPECT_TRUE(_media.played.empty());
+    EXPECT_FALSE(panel->IsBonusOnScreen(0));
+
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    panel->Update(0.016f);
+    EXPECT_FALSE(closed("ID_BTN_01"));
+    EXPECT_FALSE(closed("ID_RING_01"));
+    EXPECT_EQ(_media.played.size(), 1u);
+    EXPECT_TRUE(panel->IsBonusOnScreen(0));
+    EXPECT_FALSE(panel->IsBonusOnScreen(1)) << "not available";
+    panel->InstantClose();
+    EXPECT_FALSE(panel->IsBonusOnScreen(0)) << "the panel closed";
+}
+
 TEST_F(BonusGamePanel, PressesSelectSwitchAndCancelUntilTheLevelFinishes)
 {
     const auto panel = Make();

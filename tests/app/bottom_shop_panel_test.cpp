@@ -10,6 +10,7 @@
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -246,6 +247,41 @@ TEST_F(BottomShopPanel, HoldingAnotherSlotMovesTheHelpAndBoughtSlotsShowNone)
     // A click that sets a result closes the help at once.
     panel->OnControlClick(Control("ID_NEXT_LEVEL"));
     EXPECT_TRUE(panel->GetHelpDialog()->IsClosed());
+}
+
+// "Not enough" buys nothing: pointing at it or clicking it shows the price with
+// no hold; pointing at any other button shows nothing.
+TEST_F(BottomShopPanel, NotEnoughShowsThePriceOnAPointOrAClick)
+{
+    data::user->MarkConstructionPlanReseached("b");
+    SetAmount(RT_MONEY, 0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int shown; // the slot whose help shows; -1 none
+    } steps[] = {
+        { "pointing at another button", [&] { panel->OnControlMouseEnter(Control("ID_NEXT_LEVEL")); }, -1 },
+        { "pointing at Not enough", [&] { panel->OnControlMouseEnter(Control("ID_BUY_NA_1")); }, 1 },
+        { "leaving it",
+            [&] {
+                panel->OnControlMouseLeave(Control("ID_BUY_NA_1"));
+                SetClocks(20);
+                panel->Update(0.016f);
+            },
+            -1 },
+        { "clicking it", [&] { panel->OnControlClick(Control("ID_BUY_NA_1")); }, 1 },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(panel->GetHeldIndex(), s.shown);
+        if (s.shown >= 0) {
+            ASSERT_EQ(panel->GetHelpDialog(), construction_help);
+            EXPECT_EQ(panel->GetResult(), 0) << "nothing bought";
+            EXPECT_EQ(Label(*construction_help, "ID_RESOURCE1").GetColor(), 0xFF563412u)
+                << "the price it lacks";
+        }
+    }
 }
 
 TEST_F(BottomShopPanel, TheNextLevelGlaresWhileNothingCanBeDone)

@@ -2,6 +2,7 @@
 // crossings each reaching its end state in bounded frames with the faders and
 // view states they leave, the chips key, the application going inactive, the
 // mode slots, and a level played to its result in each mode.
+#include "frame_shot.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -20,8 +21,10 @@
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/city/city_scene.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
@@ -47,6 +50,8 @@
 #include "velmora/scenes/shop/shop_scene.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -54,6 +59,7 @@
 namespace {
 
 using quarn::test::GameStepper;
+using quarn::test::MenuDriver;
 
 // Long enough for any fade and transformation of a crossing at 60 frames a second.
 constexpr int k_crossing_frames = 600;
@@ -241,9 +247,12 @@ TEST_P(TrophyPost, IsRewardedOnlyWhenTheNetworkConfirmsIt)
     close_hints = false;
     data::user_events->CheatStartEvent("TROPHY_COMBO_MASTER");
     ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_hint; }));
+    // The reward fills a bonus the player has, else pays a resource.
     const auto held = [] {
-        return data::user->GetResource(RT_MONEY) + data::user->GetResource(RT_STUFF)
-            + data::user->GetResource(RT_FOOD) + data::user->GetResource(RT_SCORE);
+        int sum = 0;
+        for (ResourceType type = RT_MONEY; type < RT_LAST_CHANCE; ++type)
+            sum += type == RT_LIVES ? 0 : data::user->GetResource(type);
+        return sum;
     };
     const int before = held();
     Scene().GetHintDialog()->SetResult(4);
@@ -339,9 +348,19 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
     int full = 0;
     user.GetResourceRange(RT_BONUS_FIRST, low, full);
     user.SetResourceAvailable(RT_BONUS_FIRST);
+    const auto& panel = *Scene().GetBonusPanel();
+    const auto button
+        = panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+    ASSERT_NE(button, nullptr);
+    // Charged by hand only to reach a ready hammer, then chosen as its hint says:
+    // the pointer brought to its button and a click, whose release keeps it for
+    // the next click.
     const auto select = [&] {
         user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
-        return Field().SelectBonus(0, Scene().GetBonusIndicatorCenter(0)) && Frame();
+        return RunUntil([&] { return button->IsOpen(); }) && Frame({ quarn::test::Motion(300, 600) })
+            && Click(static_cast<int>(button->GetLeft() + button->GetWidth() / 2.0f),
+                static_cast<int>(button->GetTop() + button->GetHeight() / 2.0f))
+            && Frame();
     };
     std::uint32_t cell = 0;
     while (cell < Field().Chips().GetCellCount() && !Field().HasStableChip(cell))
@@ -687,6 +706,172 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
         EXPECT_TRUE(data::user->HasPlayingLevel(mode.mode, BD_NONE));
     }
     EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// The bonus column as the player meets it in each mode from the menu: open,
+// on screen, and the slot of a bonus the player holds drawn there (the pixels
+// of its slot change when the panel is taken away). The adventure starts with
+// the hammer its chips charge; the tourney's bonus is chosen in its start
+// dialog by a click; blitz and the extras follow the adventure's bonuses.
+TEST_F(GameSceneRun, TheBonusPanelShowsTheBonusesThePlayerHoldsInEveryMode)
+{
+    const struct {
+        const char* button;
+        int mode;
+    } modes[] = {
+        { "ID_PLAY", GM_ADVENTURE },
+        { "ID_PLAY_TOURNEY", GM_TOURNEY },
+        { "ID_PLAY_BLITZ", GM_BLITZ },
+        { "ID_PLAY_EXTRAS", GM_EXTRAS },
+    };
+    bool clicked_hammer = false;
+    ASSERT_TRUE(StartToMenu());
+    const auto pixels_of = [](const quarn::AWidget& widget) {
+        const quarn::test::FrameShot shot = quarn::test::GrabFrame("bonus_panel");
+        const float scale = static_cast<float>(shot.width) / 1024.0f;
+        std::vector<std::uint8_t> area;
+        for (int y = static_cast<int>(widget.GetTop() * scale);
+             y < static_cast<int>((widget.GetTop() + widget.GetHeight()) * scale); ++y) {
+            for (int x = static_cast<int>(widget.GetLeft() * scale);
+                 x < static_cast<int>((widget.GetLeft() + widget.GetWidth()) * scale); ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+                area.insert(area.end(), shot.rgb.begin() + static_cast<long>(at),
+                    shot.rgb.begin() + static_cast<long>(at) + 3);
+            }
+        }
+        return area;
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.button);
+        if (game->GetState() == CGame::state_game) {
+            Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu);
+            ASSERT_TRUE(Settled(gss_pause));
+            Dialogs()._pause_dialog->SetResult(4);
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        }
+        if (mode.mode == GM_TOURNEY) {
+            // Its start dialog: the hammer chosen by a click, then the level started.
+            ASSERT_TRUE(MenuDriver::ToMain(*game, [this] { return Frame(); }));
+            CMenuScene& menu = *MenuDriver::Menu(*game);
+            menu.GetBottomPanel()->SetResult(5);
+            ASSERT_TRUE(RunUntil([&] {
+                const auto start = menu.GetTourneyStartLevelDialog();
+                // The tourney's first level, as the menu's player picks it.
+                const auto tourney = menu.GetTourneyDialog();
+                const auto level = tourney ? MenuDriver::FindDeep(*tourney, "TOURNEY_LEVEL_0_00") : nullptr;
+                if (menu.GetState() == CMenuScene::mss_tourney && level)
+                    menu.GetTourneyDialog()->OnControlClick(dynamic_cast<quarn::CGuiControl*>(level.get()));
+                return start && start->IsOpen();
+            }));
+            const auto hammer = MenuDriver::FindDeep(*menu.GetTourneyStartLevelDialog(), "ID_HAMMER");
+            ASSERT_NE(hammer, nullptr);
+            ASSERT_TRUE(hammer->IsEnabled()) << "a bonus the adventure has given";
+            const int x = static_cast<int>(hammer->GetLeft() + hammer->GetWidth() / 2.0f);
+            const int y = static_cast<int>(hammer->GetTop() + hammer->GetHeight() / 2.0f);
+            ASSERT_TRUE(Click(x, y));
+            clicked_hammer = menu.GetTourneyStartLevelDialog()->GetSelectedBonus() == RT_BONUS_FIRST;
+            ASSERT_TRUE(clicked_hammer);
+            menu.GetTourneyStartLevelDialog()->SetResult(2);
+            ASSERT_TRUE(RunUntil([this] {
+                return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game;
+            }));
+        } else {
+            ASSERT_TRUE(PlayFromMenu(mode.button));
+        }
+        ASSERT_TRUE(Idle());
+        CBonusGamePanel& panel = *Scene().GetBonusPanel();
+        EXPECT_TRUE(panel.IsOpen());
+        ASSERT_TRUE(data::user->IsResourceAvailable(RT_BONUS_FIRST)) << "the hammer, from the first level";
+        EXPECT_TRUE(panel.IsBonusOnScreen(0));
+        int shown = 0;
+        for (std::uint32_t bonus = 0; bonus < BgpBonusesCount; ++bonus) {
+            const auto back = panel.FindWidget(
+                std::string("ID_BACK_0") + std::to_string(panel.GetSlotOfBonus(bonus) + 1));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->IsOpen(), data::user->IsResourceAvailable(RT_BONUS_FIRST + bonus)) << bonus;
+            if (!back->IsOpen())
+                continue;
+            ++shown;
+            EXPECT_GE(back->GetLeft(), 0.0f);
+            EXPECT_GE(back->GetTop(), 0.0f);
+            EXPECT_LE(back->GetLeft() + back->GetWidth(), 1024.0f);
+            EXPECT_LE(back->GetTop() + back->GetHeight(), 768.0f);
+        }
+        EXPECT_GE(shown, 1);
+        const auto hammer_back
+            = panel.FindWidget(std::string("ID_BACK_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+        ASSERT_TRUE(Frame());
+        const std::vector<std::uint8_t> with = pixels_of(*hammer_back);
+        panel.InstantClose();
+        ASSERT_TRUE(Frame());
+        const std::vector<std::uint8_t> without = pixels_of(*hammer_back);
+        panel.InstantOpen();
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(with.size(), without.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < with.size(); i += 3)
+            differing
+                += with[i] != without[i] || with[i + 1] != without[i + 1] || with[i + 2] != without[i + 2];
+        EXPECT_GT(differing, with.size() / 3 / 4) << "the slot is drawn";
+    }
+    EXPECT_TRUE(clicked_hammer);
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// The hammer's hint points at its button: it never opens while the hammer has
+// no slot on screen, and opens once it has, with the button shown.
+TEST_F(GameSceneRun, TheHammersHintOpensOnlyOverItsButton)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    bool hammer_hint = false;
+    bool button_shown = false;
+    bool arrow_at_button = false;
+    close_hints = false;
+    on_frame = [&] {
+        CGameScene* scene = GameScene();
+        if (!scene || scene->GetState() != gss_hint || !scene->GetHintDialog())
+            return;
+        std::vector<std::string> texts;
+        CollectTexts(scene->GetHintDialog(), texts);
+        const bool hammer = std::any_of(texts.begin(), texts.end(),
+            [](const std::string& t) { return t.find("hammer") != std::string::npos; });
+        if (hammer) {
+            hammer_hint = true;
+            const auto& panel = *scene->GetBonusPanel();
+            const auto button
+                = panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+            button_shown = panel.IsOpen() && button && button->IsOpen();
+            // Its arrow's tip just under the button.
+            for (const char* id : CArrowHintDialog::k_anchors) {
+                const auto arrow = scene->GetHintDialog()->FindWidget(id);
+                if (!arrow || !arrow->IsOpen() || !button)
+                    continue;
+                arrow_at_button = arrow->GetLeft() >= button->GetLeft()
+                    && arrow->GetLeft() <= button->GetLeft() + button->GetWidth()
+                    && std::abs(arrow->GetTop() - (button->GetTop() + button->GetHeight())) <= 8.0f;
+            }
+        }
+        scene->GetHintDialog()->SetResult(2);
+    };
+    UserEventData* rule = data::user_events->FindEvent("HINT_HAMMER_READY");
+    ASSERT_NE(rule, nullptr);
+    ASSERT_FALSE(rule->is_acquired);
+
+    // A profile from before the hammer had its slot at the start: charged full,
+    // it has nothing on screen, and nothing points at it.
+    data::user->_adv_resource_avails[RT_BONUS_FIRST] = false;
+    data::user->IncreaseResource(RT_BONUS_FIRST, 1000000);
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_FALSE(hammer_hint);
+    EXPECT_FALSE(rule->is_acquired) << "the rule waits for a hammer the player can see";
+
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    ASSERT_TRUE(RunUntil([&] { return hammer_hint; }, 600));
+    EXPECT_TRUE(button_shown);
+    EXPECT_TRUE(arrow_at_button);
+    EXPECT_TRUE(rule->is_acquired);
 }
 
 } // namespace

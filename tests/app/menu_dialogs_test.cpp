@@ -31,6 +31,8 @@
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/adventure_restart_dialog.h"
@@ -1062,23 +1064,53 @@ TEST_F(BottomPanel, WithNoDelayTheUnlockStartsAtTheFirstUpdate)
     EXPECT_FALSE(panel->FindWidget("ID_TOURNEY_UNLOCK_EMITTER")->IsClosed());
 }
 
-TEST_F(BottomPanel, TheLocksHintShowsTheAdventureScoreWhateverTheMode)
+// Each padlock's hint names what its mode's rule asks for and how far the
+// player has come; a rule that counts no levels gets the general words.
+TEST_F(BottomPanel, EachLocksHintNamesTheLevelsItsRuleAsksAndThoseWon)
 {
+    data::CreateUserEvents();
     const auto panel = MakeBottom();
-    data::user->SetGameMode(GM_ADVENTURE, BD_NONE);
-    data::user->IncreaseResource(RT_SCORE, 1234);
-    const int score = data::user->GetResource(RT_SCORE);
-    data::user->SetGameMode(GM_BLITZ, BD_NONE);
-    auto hint = std::make_shared<quarn::CGuiDialogEx>(
-        Inline(R"(<Hint><Control type="LABEL" id="ID_HINT" string="mn_tourney_lock" style="text"/></Hint>)",
-            "Hint"),
-        nullptr, quarn::view_closed);
-    panel->OnShowGuiHint("ID_TOURNEY_LOCK_IMG", hint);
-    auto& label = hint->GetWidget<quarn::CGuiLabel>("ID_HINT")->GetLabel();
-    label.UpdateBound();
-    EXPECT_NE(label.GetFormattedText().str().find(std::to_string(score)), std::string::npos)
-        << label.GetFormattedText().str();
-    EXPECT_EQ(data::user->GetGameMode(), GM_BLITZ);
+    const struct {
+        const char* what;
+        const char* lock;
+        const char* rule;
+        int won;
+        bool counted;
+        const char* text; // a part of what the hint says
+    } cases[] = {
+        { "tourney", "ID_TOURNEY_LOCK_IMG", "UNLOCK_TOURNEY", 2, true, "adventure levels" },
+        { "blitz", "ID_BLITZ_LOCK_IMG", "UNLOCK_BLITZ", 7, true, "adventure levels" },
+        { "past the count", "ID_BLITZ_LOCK_IMG", "UNLOCK_BLITZ", 1000, true, "adventure levels" },
+        { "opened another way", "ID_TOURNEY_LOCK_IMG", "UNLOCK_TOURNEY", 0, false,
+            "as your adventure goes on" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserEventData* rule = data::user_events->FindEvent(c.rule);
+        ASSERT_NE(rule, nullptr);
+        ASSERT_EQ(rule->if_data.type, IF_PLAYER_COMPLETE_LEVELS);
+        const int needed = rule->if_data.amount;
+        rule->if_counter = c.won;
+        if (!c.counted)
+            rule->if_data.type = IF_PLAYER_COMPLETE_EPISODES;
+        auto hint = std::make_shared<quarn::CGuiDialogEx>(
+            Inline(
+                R"(<Hint><Control type="LABEL" id="ID_HINT" string="mn_tourney_lock" style="text"/></Hint>)",
+                "Hint"),
+            nullptr, quarn::view_closed);
+        panel->OnShowGuiHint(c.lock, hint);
+        auto& label = hint->GetWidget<quarn::CGuiLabel>("ID_HINT")->GetLabel();
+        label.UpdateBound();
+        const std::string text = label.GetFormattedText().str();
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        if (c.counted) {
+            EXPECT_NE(text.find(std::to_string(needed)), std::string::npos) << text;
+            EXPECT_NE(text.find("so far: " + std::to_string(std::min(c.won, needed))), std::string::npos)
+                << text;
+        }
+        rule->if_data.type = IF_PLAYER_COMPLETE_LEVELS;
+    }
+    data::DestroyUserEvents();
 }
 
 TEST_F(BottomPanel, TheSubscriptionIsCountedOnceAndItsButtonGoesWhenTheOfferEnds)

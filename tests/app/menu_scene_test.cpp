@@ -3,6 +3,7 @@
 // in bounded frames), the entry by parameter and mode, the main state's order
 // of reading, and the hint and debug-key events.
 #include "game_stepper.h"
+#include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/audio.h"
@@ -15,8 +16,10 @@
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/epoch_selector_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/intro_dialog.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
@@ -108,6 +111,11 @@ TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
         << "the dialog takes the pointer and keys";
     const std::string name = Menu().GetNewUserDialog()->GetUserName().str();
     EXPECT_FALSE(name.empty()) << "the dialog offers a name";
+    const auto caption
+        = std::dynamic_pointer_cast<quarn::CGuiLabel>(Menu().GetNewUserDialog()->FindWidget("ID_CAPTION"));
+    ASSERT_NE(caption, nullptr) << "it asks for a name";
+    EXPECT_TRUE(caption->IsOpen());
+    EXPECT_EQ(caption->GetLabel().GetFormattedText().str(), "Type your name:");
     Menu().GetNewUserDialog()->SetResult(2);
     ASSERT_TRUE(Frame());
     ASSERT_GE(Settle(), 0);
@@ -121,6 +129,97 @@ TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
 
 // Each row acts as the player does (a code stored by a panel or dialog, a key)
 // and names the state the menu rests in next, or the game state it left for.
+// A new player's locked modes take no press; the pointer on either button, on
+// its padlock or anywhere else along it, shows what opens the mode, and so does
+// a click. Elsewhere nothing shows.
+TEST_F(MenuSceneRun, ALockedModeSaysWhatOpensItUnderThePointer)
+{
+    ASSERT_TRUE(StartToMenu());
+    CBottomMenuPanel& panel = *Menu().GetBottomPanel();
+    const auto hint_text = [&panel] {
+        const auto& hint = panel.GetHinter().GetHint();
+        const auto label
+            = hint ? std::dynamic_pointer_cast<quarn::CGuiLabel>(hint->FindWidget("ID_HINT")) : nullptr;
+        return hint && hint->IsOpen() && label ? label->GetLabel().GetFormattedText().str() : std::string();
+    };
+    const auto settle = [this] {
+        for (int i = 0; i < 60; ++i)
+            ASSERT_TRUE(Frame());
+    };
+    const struct {
+        const char* what;
+        const char* widget;
+        int dx; // from the widget's middle
+        bool click;
+        const char* lock; // null: no hint
+        const char* text;
+    } steps[] = {
+        { "over the tourney's caption", "ID_TOURNEY", 50, false, "ID_TOURNEY_LOCK_IMG",
+            "The tourney opens once you have won" },
+        { "over its padlock", "ID_TOURNEY_LOCK_IMG", 0, false, "ID_TOURNEY_LOCK_IMG", "Won so far: 0" },
+        { "away", "ID_OPTIONS", 0, false, nullptr, "" },
+        { "a click on blitz", "ID_BLITZ", 40, true, "ID_BLITZ_LOCK_IMG", "Blitz opens once you have won" },
+        { "over the adventure", "ID_PLAY", 0, false, nullptr, "" },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto widget = panel.FindWidget(s.widget);
+        ASSERT_NE(widget, nullptr);
+        const quarn::core::point2<int> at = Centre(*widget);
+        if (s.click)
+            ASSERT_TRUE(Click(at.x + s.dx, at.y));
+        else
+            ASSERT_TRUE(Frame({ quarn::test::Motion(at.x + s.dx, at.y) }));
+        settle();
+        EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main) << "a locked button takes no press";
+        const quarn::AWidget* lock = s.lock ? panel.FindWidget(s.lock).get() : nullptr;
+        EXPECT_EQ(static_cast<const quarn::AWidget*>(panel.GetHintedLock()), lock);
+        const std::string text = hint_text();
+        EXPECT_EQ(text.empty(), s.lock == nullptr) << text;
+        EXPECT_NE(text.find(s.text), std::string::npos) << text;
+    }
+}
+
+// The epoch selector of a new adventure: a locked epoch under the pointer names
+// the epoch whose buildings open it; the pointer elsewhere brings the line back.
+TEST_F(MenuSceneRun, ALockedEpochSaysWhichEpochOpensIt)
+{
+    ASSERT_TRUE(StartToMenu());
+    Menu().GetBottomPanel()->SetResult(4);
+    const auto& selector = Dialogs()._epoch_selector;
+    ASSERT_TRUE(RunUntil([&] {
+        if (Dialogs()._intro_dialog && Dialogs()._intro_dialog->IsOpen())
+            Dialogs()._intro_dialog->InstantClose();
+        return Menu().GetState() == CMenuScene::mss_adventure && selector->IsOpen();
+    }));
+    const auto line = [&] {
+        const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(selector->FindWidget("ID_HINT"));
+        return label ? label->GetLabel().GetFormattedText().str() : std::string();
+    };
+    const std::string own = line();
+    const struct {
+        const char* what;
+        const char* widget;
+        const char* text; // null: the line's own
+    } steps[] = {
+        { "the second epoch", "ID_EPOCH_1_D", "every building of The Founding" },
+        { "the fourth", "ID_EPOCH_3_D", "every building of The Market Town" },
+        { "the one being played", "ID_EPOCH_0_B", nullptr },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto widget = selector->FindWidget(s.widget);
+        ASSERT_NE(widget, nullptr);
+        const quarn::core::point2<int> at = Centre(*widget);
+        ASSERT_TRUE(Frame({ quarn::test::Motion(at.x, at.y) }));
+        ASSERT_TRUE(Frame());
+        if (s.text)
+            EXPECT_NE(line().find(s.text), std::string::npos) << line();
+        else
+            EXPECT_EQ(line(), own);
+    }
+}
+
 TEST_F(MenuSceneRun, EachCrossingEndsInItsStateInBoundedFrames)
 {
     using Run = MenuSceneRun;

@@ -13,7 +13,8 @@ namespace quarn::test {
 namespace {
 
 // Two epochs of four constructions and a game-complete list of one; the mill
-// unlocks chip 7, which credits stuff.
+// unlocks chip 7, which credits stuff. The hammer's chip is dealt from the start,
+// the bomb's is not.
 const char* const k_epochs = R"(<Epochs>
     <Epoch title="first" background="2" music="first_music">
       <Construction id="mill" background="3" music="mill_music"><Ball type="7"/></Construction>
@@ -33,7 +34,9 @@ protected:
     {
         rig.files.AddFile("epochs.xml", k_epochs);
         rig.files.AddFile("balls.xml", R"(<Balls><Ball type="1" available="true"/>
-            <Ball type="7"><ResCredit type="2" amount="5"/></Ball></Balls>)");
+            <Ball type="7"><ResCredit type="2" amount="5"/></Ball>
+            <BonusBall type="21" available="true"><ResCredit type="10" amount="10"/></BonusBall>
+            <BonusBall type="22"><ResCredit type="11" amount="10"/></BonusBall></Balls>)");
         data::game::CreateCommonData(GameRig::Node(R"(<Common n_total_levels="30" finish_adventure_level="10"
             start_extras_level="21" finish_extras_level="25"/>)",
             "Common"));
@@ -64,6 +67,21 @@ TEST_F(PlayerCity, AStartedAdventureTakesTheFirstEpochsMedia)
     EXPECT_EQ(user().GetBackground(GM_ADVENTURE), 2u);
     EXPECT_EQ(user().GetMusic(GM_NONE), "first_music");
     EXPECT_FALSE(user().IsBuiltAllEpochs());
+}
+
+TEST_F(PlayerCity, TheAdventureStartsWithTheResourcesOfTheChipsItDeals)
+{
+    // The hammer's charge has a slot from the first level on, in the adventure
+    // and in the modes that follow its first-available levels.
+    EXPECT_TRUE(user().IsResourceAvailable(RT_BONUS_FIRST));
+    EXPECT_TRUE(user().WasResourceAvailable(RT_BONUS_FIRST, 1));
+    EXPECT_FALSE(user().IsResourceAvailable(RT_BONUS_FIRST + 1));
+    EXPECT_FALSE(user().IsResourceAvailable(RT_STUFF));
+    EXPECT_TRUE(user().IsResourceAvailable(RT_MONEY));
+    // A restart from the epoch's start keeps it.
+    user()._adv_resource_avails[RT_BONUS_FIRST] = false;
+    user().RestartAdventure();
+    EXPECT_TRUE(user().IsResourceAvailable(RT_BONUS_FIRST));
 }
 
 TEST_F(PlayerCity, BuyingAConstruction)

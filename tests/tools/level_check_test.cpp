@@ -71,13 +71,5 @@ TEST(LevelCheck, RefusesWhatNoRuleCanReach)
     }
 }
 
-TEST(LevelCheck, FindsTheLevelATextRepeats)
-{
-    const std::vector<std::string> texts { "a", "b", "c" };
-    EXPECT_EQ(CLevelCheck::Repeats(texts, "b"), 2);
-    EXPECT_EQ(CLevelCheck::Repeats(texts, "d"), 0);
-    EXPECT_EQ(CLevelCheck::Repeats({}, "a"), 0);
-}
-
 } // namespace
 } // namespace quarn::tools

@@ -141,13 +141,4 @@ bool CLevelCheck::Check(int kinds, std::string& error) const
     return true;
 }
 
-int CLevelCheck::Repeats(const std::vector<std::string>& texts, const std::string& text)
-{
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (texts[k] == text)
-            return static_cast<int>(k) + 1;
-    }
-    return 0;
-}
-
 } // namespace quarn::tools

@@ -31,9 +31,6 @@ public:
 
     // The most chip kinds a board with these holes plays well with.
     static int MostKinds(int cells, int holes);
-    // Levels whose text repeats an earlier one: the level number of the earlier,
-    // 0 when the text is new. texts[k] is level k + 1.
-    static int Repeats(const std::vector<std::string>& texts, const std::string& text);
 
 private:
     enum : unsigned char {

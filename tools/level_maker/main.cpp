@@ -6,11 +6,13 @@
 //   level_maker --preview DESIGNS [LEVEL]   each level (or one) drawn in letters
 //
 // The same table always gives the same files. A level the board's rules could not
-// play to its end, or a file that repeats another level's, fails the run.
+// play to its end, or a board too like another level's, whatever their times,
+// fails the run.
 #include "level_builder.h"
 #include "level_check.h"
 #include "level_design.h"
 #include "level_file/level_writer.h"
+#include "level_likeness.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +104,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<std::string> texts;
+    std::vector<level_file::LevelData> built;
     const std::string folder = preview ? "" : std::string(argv[2]) + "/settings/scenes/game/levels/";
     for (int number = first; number <= last; ++number) {
         const quarn::tools::LevelDesign* design = quarn::tools::CLevelDesigns::Find(designs, number);
@@ -119,18 +121,27 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "level_maker: %s: level %d: %s\n", table, number, error.c_str());
             return 1;
         }
+        double share = 0.0;
+        const std::size_t alike = quarn::tools::CLevelLikeness::MostAlike(built, level, share);
+        if (alike < built.size() && share > quarn::tools::CLevelLikeness::k_most_share) {
+            const int earlier = first + static_cast<int>(alike);
+            if (share >= 1.0)
+                std::fprintf(stderr, "level_maker: %s: level %d repeats the board of level %d\n", table,
+                    number, earlier);
+            else
+                std::fprintf(stderr,
+                    "level_maker: %s: level %d has %.1f%% of its board alike with level %d, above %.0f%%\n",
+                    table, number, share * 100.0, earlier,
+                    quarn::tools::CLevelLikeness::k_most_share * 100.0);
+            return 1;
+        }
+        built.push_back(level);
         if (preview) {
             Preview(number, level);
             continue;
         }
         const std::string path = folder + "level_" + std::to_string(number) + ".xml";
-        const std::string written = level_file::WriteLevel(level);
-        if (const int earlier = quarn::tools::CLevelCheck::Repeats(texts, written)) {
-            std::fprintf(stderr, "level_maker: %s: level %d repeats level %d\n", table, number, earlier);
-            return 1;
-        }
-        texts.push_back(written);
-        if (!WriteFile(path, written)) {
+        if (!WriteFile(path, level_file::WriteLevel(level))) {
             std::fprintf(stderr, "level_maker: cannot write %s\n", path.c_str());
             return 1;
         }

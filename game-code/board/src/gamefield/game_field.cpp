@@ -423,6 +423,11 @@ bool CGameField::CanSelectedBonusActAt(const quarn::core::point2<float>& at) con
     return _bonus_manager.HasSelectedBonus() && _bonus_manager.CanActivateBonus(ScrToCell(BonusTouch(at)));
 }
 
+bool CGameField::IsBonusTouchOnField(const quarn::core::point2<float>& at) const
+{
+    return ScrToCell(BonusTouch(at)) != k_none;
+}
+
 quarn::core::point2<float> CGameField::BonusTouch(const quarn::core::point2<float>& at) const
 {
     const quarn::core::vector2f offset

@@ -27,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -614,8 +615,22 @@ void CUser::StartAdventure()
     _i_epoch = 0;
     _city.constructions.clear();
 
-    if (data::game::chips.avail())
+    if (data::game::chips.avail()) {
         data::game::chips->ResetToDefault();
+        // A chip dealt from the start credits a resource the panels show, as a
+        // bought construction's chip does: the hammer's charge has its button.
+        for (const std::vector<ChipDescEx>* chips :
+            { &data::game::chips->_chips, &data::game::chips->_bonus_chips }) {
+            for (const ChipDescEx& chip : *chips) {
+                const auto credited = static_cast<ResourceType>(chip.credit.type);
+                if (!chip.adv_is_avail || credited == RT_NONE || credited >= k_resource_count)
+                    continue;
+                _adv_resource_avails[credited] = true;
+                _was_resource_avail_levels[credited]
+                    = std::min(_was_resource_avail_levels[credited], _adv_n_completed_levels + 1);
+            }
+        }
+    }
     if (data::user_events.avail())
         data::user_events->ResetGameMode(GM_ADVENTURE);
 

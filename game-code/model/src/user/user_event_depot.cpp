@@ -868,6 +868,8 @@ void CUserEventDepot::RenounceHint(std::uint32_t slot)
     event->if_counter = 0;
     event->if_condition = false;
     event->if_times.clear();
+    // Its category may have gone quiet once every event in it was done.
+    UpdateEventProcessability(*event);
 }
 
 void CUserEventDepot::SkipTutorial()

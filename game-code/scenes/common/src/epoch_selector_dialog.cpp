@@ -1,13 +1,19 @@
 #include "velmora/scenes/common/epoch_selector_dialog.h"
 
 #include "quarn/gui/gui_control.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/kernel/log.h"
+#include "quarn/kernel/mouse.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
 #include "quarn/systems/media.h"
 #include "quarn/systems/particles.h"
 #include "quarn/xml/xml_node.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/rules_variant.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -46,6 +52,9 @@ constexpr float k_opening_step = 0.05f;
 // The chosen code fades the arrival sound out over this many seconds.
 constexpr float k_sound_fade = 0.5f;
 
+// The hint line over a locked epoch: the title of the epoch whose buildings open it.
+const char* const k_lock_reason = "epoch_locked";
+
 void Advance(const std::shared_ptr<quarn::AEmitter>& emitter, float dt)
 {
     if (emitter)
@@ -83,6 +92,8 @@ CEpochSelectorDialog::CEpochSelectorDialog(const quarn::CXmlNode& node, quarn::I
     _fire_emitter_name = cur_epoch.GetAttrAsString("fire_emitter", "");
     _left_fire_offset = cur_epoch.GetAttrAsVectorFloat("left_fire_offset", {});
     _right_fire_offset = cur_epoch.GetAttrAsVectorFloat("right_fire_offset", {});
+    if (const auto hint = std::dynamic_pointer_cast<quarn::CGuiLabel>(FindWidget("ID_HINT")))
+        _hint_alias = hint->GetLabel().GetAlias();
     Tune(tune_play);
 }
 
@@ -190,6 +201,35 @@ void CEpochSelectorDialog::DoOpen()
     _sound_theme.Restart();
 }
 
+void CEpochSelectorDialog::UpdateLockReason()
+{
+    const auto hint = std::dynamic_pointer_cast<quarn::CGuiLabel>(FindWidget("ID_HINT"));
+    if (!hint)
+        return;
+    int pointed = -1;
+    if (IsOpen() && quarn::kernel::mouse.available()) {
+        const quarn::core::point2<float> at = quarn::kernel::mouse->GetPos();
+        for (std::uint32_t e = 1; e < k_rows; ++e) {
+            const auto locked = FindWidget(EpochImageDisableIds[e]);
+            if (locked && locked->IsOpen() && locked->Contains(at))
+                pointed = static_cast<int>(e);
+        }
+    }
+    if (pointed == _pointed_lock)
+        return;
+    _pointed_lock = pointed;
+    const auto before = static_cast<std::uint32_t>(pointed - 1);
+    if (pointed < 0 || !data::shop::epochs.avail() || before >= data::shop::epochs->GetEpochsCount()
+        || !quarn::engine::rm::locale_cache.available()) {
+        hint->GetLabel().SetString(_hint_alias);
+        return;
+    }
+    // Each epoch opens once the one before it is built.
+    hint->GetLabel().SetString(k_lock_reason);
+    hint->GetLabel().SetParam(
+        quarn::engine::rm::locale_cache->GetString(data::shop::epochs->GetEpoch(before).title).str());
+}
+
 void CEpochSelectorDialog::DoClose()
 {
     _sound_theme.Stop();
@@ -225,6 +265,7 @@ bool CEpochSelectorDialog::DoUpdate(float dt)
     }
     Advance(_left_fire, dt);
     Advance(_right_fire, dt);
+    UpdateLockReason();
     return true;
 }
 

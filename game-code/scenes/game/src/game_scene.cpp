@@ -646,8 +646,13 @@ bool CGameScene::ProcessMouse(float dt)
     if (kernel::mouse.available()) {
         const IMouse& mouse = *kernel::mouse.get();
         bool cancel = false;
-        if (mouse.IsPressed(btn::main) || mouse.IsReleased(btn::main))
+        if (mouse.IsPressed(btn::main))
             cancel = !_field->CanSelectedBonusActAt(mouse.GetPos());
+        else if (mouse.IsReleased(btn::main))
+            // The press on the bonus's button selected it: its release there keeps
+            // it for the click on a chip.
+            cancel = _field->IsBonusTouchOnField(mouse.GetPos())
+                && !_field->CanSelectedBonusActAt(mouse.GetPos());
         else
             cancel = mouse.IsPressed(btn::second);
         if (cancel) {
@@ -837,6 +842,20 @@ HintTarget CGameScene::GetTargetForHint(const UserEventHintData& hint) const
     default:
         return {};
     }
+}
+
+bool CGameScene::IsHintTargetOnScreen(const UserEventHintData& hint) const
+{
+    if (!hint.if_data || hint.if_data->type != IF_GAME_BONUS_READY)
+        return true;
+    const int type = hint.if_data->int_id;
+    if (!_bonus_panel || !data::user.avail() || type < static_cast<int>(RT_BONUS_FIRST))
+        return false;
+    // The last chance has no slot and no button to click: its hint aims at the column.
+    const auto index = static_cast<std::uint32_t>(type - RT_BONUS_FIRST);
+    if (index >= BgpBonusesCount)
+        return true;
+    return _bonus_panel->IsBonusOnScreen(index) && data::user->IsBonusReady(index);
 }
 
 CGuiDialogEx* CGameScene::PauseDialog() const

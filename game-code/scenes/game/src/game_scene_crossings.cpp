@@ -430,7 +430,11 @@ void CGameScene::CrossGameToHint()
     case 0: {
         const std::uint32_t slot = static_cast<std::uint32_t>(_hints_to_show.front());
         const UserEventHintData& hint = data::user_events->GetHintToShow(slot);
-        if (hint.kind != UEHK_EMPTY) {
+        if (hint.kind != UEHK_EMPTY && !IsHintTargetOnScreen(hint)) {
+            // Never an arrow at a bonus the player cannot see: the hint waits
+            // for the next time that bonus is ready.
+            data::user_events->RenounceHint(slot);
+        } else if (hint.kind != UEHK_EMPTY) {
             const HintTarget target = GetTargetForHint(hint);
             const bool zero = target.first.x == 0.0f && target.first.y == 0.0f && target.second.x == 0.0f
                 && target.second.y == 0.0f;

@@ -5,9 +5,11 @@
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
+#include "quarn/kernel/mouse.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sprite_cache.h"
@@ -16,20 +18,41 @@
 #include "velmora/model/user/game_types.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/menu/click_codes.h"
 #include "velmora/scenes/menu/menu_times.h"
 #include "velmora/widgets/analytics_utils.h"
 #include "velmora/widgets/effects/transparency_effect.h"
 #include "velmora/widgets/more_games.h"
 
+#include <algorithm>
+
 namespace {
 
 const ClickCode k_codes[] = { { "ID_PLAY", 4 }, { "ID_TOURNEY", 5 }, { "ID_BLITZ", 6 }, { "ID_OPTIONS", 7 },
     { "ID_HELP", 8 }, { "ID_MORE_GAMES", 9 } };
 
+// The hint of a mode that no count of levels opens.
+const char* const k_lock_later = "mn_mode_lock_later";
+
 std::map<std::string, std::string> LevelParameter()
 {
     return { { "level", analytics_utils::CurrentLevel() } };
+}
+
+// The rule that opens the mode ("tourney" or "blitz"); null when none does.
+const UserEventData* UnlockRule(const std::string& mode)
+{
+    if (!data::user_events.avail())
+        return nullptr;
+    for (const UserEventData& event : data::user_events->GetEvents()) {
+        for (const UserEventThenData& action : event.then_data) {
+            if (action.type == THEN_GAME_MODE_AVAILABLE && action.str_id == mode)
+                return &event;
+        }
+    }
+    return nullptr;
 }
 
 void SetLook(quarn::CGuiControl& button, quarn::ButtonState state)
@@ -50,6 +73,8 @@ CBottomMenuPanel::CBottomMenuPanel(const quarn::CXmlNode& node, quarn::IGuiEvent
         _disappear_time = unlock.GetAttrAsFloat("disappear_time", 0.0f);
         _delay = unlock.GetAttrAsFloat("delay", 0.0f);
     }
+    _tourney.mode = "tourney";
+    _blitz.mode = "blitz";
     _tourney.button = GetWidget<quarn::CGuiControl>("ID_TOURNEY");
     _tourney.image = GetWidget<quarn::CGuiImage>("ID_TOURNEY_LOCK_IMG");
     _tourney.emitter = GetWidget<quarn::CGuiEmitter>("ID_TOURNEY_UNLOCK_EMITTER");
@@ -140,8 +165,58 @@ void CBottomMenuPanel::Unlock(Lock& lock) const
     lock.timer.stop();
 }
 
+bool CBottomMenuPanel::IsLocked(const Lock& lock)
+{
+    return lock.button && lock.image && !lock.button->IsEnabled() && lock.image->IsOpen() && !lock.fading;
+}
+
+bool CBottomMenuPanel::IsLockImage(const quarn::CGuiControl* control) const
+{
+    return control && (control == _tourney.image.get() || control == _blitz.image.get());
+}
+
+const CBottomMenuPanel::Lock* CBottomMenuPanel::LockUnderPointer() const
+{
+    if (!IsOpen() || !IsMouseOver() || !quarn::kernel::mouse.available())
+        return nullptr;
+    const quarn::core::point2<float> at = quarn::kernel::mouse->GetPos();
+    for (const Lock* lock : { &_tourney, &_blitz }) {
+        if (IsLocked(*lock) && (lock->button->Contains(at) || lock->image->Contains(at)))
+            return lock;
+    }
+    return nullptr;
+}
+
+const quarn::CGuiImage* CBottomMenuPanel::GetHintedLock() const
+{
+    return _hinted ? _hinted->image.get() : nullptr;
+}
+
+void CBottomMenuPanel::OnControlMouseHold(quarn::CGuiControl* control)
+{
+    if (!IsLockImage(control))
+        CGuiDialogEx::OnControlMouseHold(control);
+}
+
+void CBottomMenuPanel::OnControlMouseLeave(quarn::CGuiControl* control)
+{
+    if (!IsLockImage(control))
+        CGuiDialogEx::OnControlMouseLeave(control);
+}
+
 bool CBottomMenuPanel::DoUpdate(float)
 {
+    // A locked button takes no press: its reason shows while the pointer is on
+    // it, so a hover or a click tells the player what opens it.
+    const Lock* const under = LockUnderPointer();
+    if (under != _hinted) {
+        _hinted = under;
+        if (under)
+            GetHinter().Show(under->image->GetId());
+        else
+            GetHinter().Hide();
+    }
+
     if (!IsVlm1()) {
         for (Lock* lock : { &_tourney, &_blitz }) {
             if (lock->timer.is_running() && lock->timer.time() >= lock->wait)
@@ -202,14 +277,22 @@ void CBottomMenuPanel::OnControlClick(quarn::CGuiControl* control)
 
 void CBottomMenuPanel::OnShowGuiHint(const std::string& control_id, std::shared_ptr<quarn::CGuiDialogEx> hint)
 {
-    if (control_id != "ID_TOURNEY_LOCK_IMG" || !hint || !data::user.avail())
+    const Lock* lock = nullptr;
+    for (const Lock* candidate : { &_tourney, &_blitz }) {
+        if (candidate->image && candidate->image->GetId() == control_id)
+            lock = candidate;
+    }
+    const auto label
+        = hint ? std::dynamic_pointer_cast<quarn::CGuiLabel>(hint->FindWidget("ID_HINT")) : nullptr;
+    if (!lock || !label)
         return;
-    const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(hint->FindWidget("ID_HINT"));
-    if (!label)
+    const UserEventData* rule = UnlockRule(lock->mode);
+    if (!rule || rule->if_data.type != IF_PLAYER_COMPLETE_LEVELS) {
+        // Opened some other way (or by no rule): no count to give.
+        label->GetLabel().SetString(k_lock_later);
         return;
-    CUser& user = *data::user;
-    const int mode = user.GetGameMode();
-    user.SetGameMode(GM_ADVENTURE, BD_NONE);
-    label->GetLabel().SetParam(user.GetResource(RT_SCORE));
-    user.SetGameMode(mode, BD_NONE);
+    }
+    const int needed = rule->if_data.amount;
+    label->GetLabel().SetParamRef(
+        quarn::core::param(needed), quarn::core::param(std::clamp(rule->if_counter, 0, needed)));
 }

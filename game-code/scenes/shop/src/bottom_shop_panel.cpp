@@ -224,14 +224,33 @@ void CBottomShopPanel::OnControlClick(quarn::CGuiControl* control)
         SetResult(k_result_next_level);
     if (_help_dialog && GetResult() != 0)
         _help_dialog->InstantClose();
+    // "Not enough" buys nothing: a click shows what the construction costs.
+    if (IsNotEnoughButton(control))
+        ShowHelp(control);
 }
 
 void CBottomShopPanel::OnControlMouseHold(quarn::CGuiControl* control)
 {
+    ShowHelp(control);
+}
+
+void CBottomShopPanel::OnControlMouseEnter(quarn::CGuiControl* control)
+{
+    if (IsNotEnoughButton(control))
+        ShowHelp(control);
+}
+
+bool CBottomShopPanel::IsNotEnoughButton(const quarn::CGuiControl* control)
+{
+    return control && control->GetId().rfind("ID_BUY_NA", 0) == 0;
+}
+
+void CBottomShopPanel::ShowHelp(quarn::CGuiControl* control)
+{
     if (!control || !data::user.avail() || !data::shop::epochs.avail())
         return;
     const std::string& id = control->GetId();
-    if (id.empty() || id == "ID_NEXT_LEVEL" || (id.rfind("ID_MARK", 0) != 0 && id.rfind("ID_BUY_NA", 0) != 0))
+    if (id.empty() || id == "ID_NEXT_LEVEL" || (id.rfind("ID_MARK", 0) != 0 && !IsNotEnoughButton(control)))
         return;
     const int slot = id.back() - '0';
     CEpochsDepot& epochs = *data::shop::epochs;

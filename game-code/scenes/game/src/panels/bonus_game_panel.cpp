@@ -163,7 +163,10 @@ void CBonusGamePanel::UpdateSlot(std::uint32_t s)
     if (slot.ring && !slot.ring->IsAlive())
         slot.ring->Close();
 
-    if (shown_ready && !_ready[s] && IsOpen()) {
+    // Only a ready bonus the player can see rings and tells the rules: their hint
+    // points at its button.
+    const bool seen_ready = available && shown_ready;
+    if (seen_ready && !_ready[s] && IsOpen()) {
         if (slot.ring) {
             slot.ring->Open();
             slot.ring->Revive(true);
@@ -175,7 +178,7 @@ void CBonusGamePanel::UpdateSlot(std::uint32_t s)
         if (data::user_events.avail())
             data::user_events->ProcessBonusReady(r);
     }
-    _ready[s] = shown_ready || empty_flight;
+    _ready[s] = seen_ready || empty_flight;
 }
 
 void CBonusGamePanel::ResetBonus(std::uint32_t index)
@@ -196,6 +199,15 @@ void CBonusGamePanel::ResetBonusFinalize()
     if (slot.ring)
         slot.ring->Close();
     _bonus_to_reset = -1;
+}
+
+bool CBonusGamePanel::IsBonusOnScreen(std::uint32_t index) const
+{
+    if (index >= BgpBonusesCount || !IsOpen() || !data::user.avail())
+        return false;
+    const Slot& slot = _slots[_slot_of_bonus[index]];
+    return slot.back && slot.back->IsOpen() && slot.button
+        && data::user->IsResourceAvailable(RT_BONUS_FIRST + index);
 }
 
 quarn::core::point2<float> CBonusGamePanel::GetBonusIndicatorCenter(std::uint32_t index) const

@@ -110,6 +110,8 @@ public:
     void LoopMoveHint(bool loop) { _hint.Loop(loop); }
     // The selected bonus could act on the cell under the touch point.
     bool CanSelectedBonusActAt(const quarn::core::point2<float>& at) const;
+    // The touch point of a selected bonus lies on one of the field's cells.
+    bool IsBonusTouchOnField(const quarn::core::point2<float>& at) const;
     void RenderActiveBonuses();
     bool SelectBonus(std::uint32_t index, const quarn::core::point2<float>& point);
     bool UnSelectBonus(bool play_sound);

@@ -17,7 +17,8 @@ class AEmitter;
 // A newly reached epoch arrives with a sound and an effect once the owner raises
 // _start_appear; then two fires frame it and its button comes on. Reports
 // "ID_BACK" 4, "ID_PLAY" 5, "ID_MENU" 6, "ID_CONTINUE" 7; an epoch's button or
-// glyph gives the visible play or continue code.
+// glyph gives the visible play or continue code. While the pointer is on a
+// locked epoch, the hint line says which epoch's buildings open it.
 class CEpochSelectorDialog : public quarn::CGuiDialogEx {
 public:
     // 0 plays the epoch in progress and 1 lets a new one arrive (from the menu, by
@@ -63,6 +64,8 @@ private:
     // The current epoch's button and glyph on or off.
     void ActivateEpoch(bool on);
     void EndArrival();
+    // The hint line for the locked epoch under the pointer, or its own text.
+    void UpdateLockReason();
 
     TuneMode _tune_mode = tune_play;
     CSoundTheme _sound_theme;
@@ -78,4 +81,6 @@ private:
     std::shared_ptr<quarn::AEmitter> _right_fire;
     quarn::channel_handle _appear_channel;
     float _arrival_time = 0.0f; // seconds the arrival has run
+    std::string _hint_alias; // the hint line's own text
+    int _pointed_lock = -1; // the locked epoch whose reason shows; -1 none
 };

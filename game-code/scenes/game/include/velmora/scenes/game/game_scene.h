@@ -111,6 +111,9 @@ public:
     // once for a delay of 0 or less).
     bool NeedShowHint();
     HintTarget GetTargetForHint(const UserEventHintData& hint) const;
+    // What the hint points at can be seen: a ready bonus's hint needs its slot
+    // on the open bonus panel and the bonus still ready; other hints always.
+    bool IsHintTargetOnScreen(const UserEventHintData& hint) const;
     // Where a hint's dialog is anchored: the target moved by the hint's offset,
     // both points on the first one's column.
     static HintTarget AnchorForHint(const HintTarget& target, const quarn::core::vector2f& offset);

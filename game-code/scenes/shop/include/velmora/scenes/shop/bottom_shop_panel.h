@@ -16,8 +16,9 @@ class CGuiLabel;
 
 // The bar through which the player acts on the four constructions of the
 // epoch being built: each slot shows the construction's icon and the button of
-// its state; holding a slot shows the help dialog with what it needs, tinting
-// and blinking the resources the player lacks. The next-level button glares
+// its state; holding a slot, or pointing at or clicking its "Not enough", shows
+// the help dialog with what it needs, tinting and blinking the resources the
+// player lacks. The next-level button glares
 // now and then while nothing can be researched or bought.
 // Results: 4 + slot buy, 8 + slot research the plan, 12 next level.
 class CBottomShopPanel : public quarn::CGuiDialogEx {
@@ -53,6 +54,7 @@ public:
 
     void OnControlClick(quarn::CGuiControl* control) override;
     void OnControlMouseHold(quarn::CGuiControl* control) override;
+    void OnControlMouseEnter(quarn::CGuiControl* control) override;
     void OnControlMouseLeave(quarn::CGuiControl* control) override;
 
 protected:
@@ -65,6 +67,9 @@ private:
         quarn::CGuiDialogEx& dialog, const std::string& id);
     static std::vector<std::uint32_t> LoadLabelColors(const std::shared_ptr<quarn::CGuiDialogEx>& dialog);
     void SetMarkState(int slot, int state);
+    // The help of the slot of a mark or a "Not enough" button; other controls nothing.
+    void ShowHelp(quarn::CGuiControl* control);
+    static bool IsNotEnoughButton(const quarn::CGuiControl* control);
     void HideHelp();
 
     std::shared_ptr<quarn::CGuiDialogEx> _plan_help_dialog;

@@ -37,6 +37,9 @@ public:
     // The centre of the bonus's button; a bonus without a slot (the last chance)
     // aims at the middle of the slots.
     quarn::core::point2<float> GetBonusIndicatorCenter(std::uint32_t index) const;
+    // The panel is open and shows the bonus's slot, where its button comes once
+    // the bonus is ready.
+    bool IsBonusOnScreen(std::uint32_t index) const;
     // The board used the bonus: its charge drops at the end of the next update.
     // An index without a slot is ignored.
     void ResetBonus(std::uint32_t index);
