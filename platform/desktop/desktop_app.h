@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_lifecycle.h"
+#include "message_boxes.h"
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
 #include "save_folder_lock.h"
@@ -41,12 +42,17 @@ struct Options {
     bool shop_dialogs = false;
 };
 
-// Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
-// --level N and --engine-demo. Without a display the
-// shell is headless, stops after 180 frames and writes "screenshot.png" into
-// the save folder unless told otherwise. False for an unknown argument or a
-// level that is not a number.
+// Reads the command line (the options are listed in the usage line). Without a
+// display the shell is headless, stops after 180 frames and writes
+// "screenshot.png" into the save folder unless told otherwise. False, with a
+// message naming the argument on standard error, for an unknown argument, a
+// missing value or a count or level that is not a whole number in range.
 bool ParseOptions(int argc, char** argv, Options& options);
+
+// Without --headless: whether the display can be opened for a window; false,
+// with a message naming the display on standard error, when it cannot. Headless
+// is always true.
+bool OpenDisplay(const Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
 // through the game's start-up entry, creates the game and drives the frame loop
@@ -108,6 +114,9 @@ private:
     void Destroy() override { _ended = true; }
 
     Options _options;
+    // In a window, the engine's message boxes (a broken pak, a crash at start-up)
+    // are shown, not only written to standard error.
+    std::unique_ptr<CMessageBoxes> _message_boxes;
     // Made before the engine, whose cursor asks it for SDL's pointer.
     CSdlCursor _cursor;
     engine::ini _ini;
@@ -115,6 +124,8 @@ private:
     std::unique_ptr<CSaveFolderLock> _save_lock;
     // Another copy of the program has the save folder: this one runs nothing.
     bool _folder_busy = false;
+    // Nothing can be saved in the save folder: the run plays, and ends with an error.
+    bool _unsaved = false;
     // The online services behind the OS services, while the engine is up.
     std::unique_ptr<CShellServices> _services;
     std::unique_ptr<CGame> _game;

@@ -44,6 +44,9 @@ void SetPopupPresenter(popup_presenter presenter);
 using program_launcher = bool (*)(const std::vector<std::string>& arguments);
 // Installs the launcher (null restores the default) and answers the previous one.
 program_launcher SetProgramLauncher(program_launcher launcher);
+// Starts the program through the installed launcher; true when it was started.
+// An empty vector is false.
+bool LaunchProgram(const std::vector<std::string>& arguments);
 
 // Receives the events the OS services raise for the engine's observers (a video
 // that stopped: event 11 with its key). The engine installs one while its observers
