@@ -13,6 +13,7 @@ packages=(
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang-format-14 libboost-dev libboost-serialization-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
+  xdg-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

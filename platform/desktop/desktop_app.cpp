@@ -394,6 +394,7 @@ bool CDesktopApp::RunFrame()
         _lifecycle.Handle(AppEvent::terminate); // the window was closed
     if (_ended)
         return false;
+    os_impl::WatchOpeners();
     MoreGames::Update();
     CrossPromo::Update();
     _services->Update();

@@ -4,7 +4,6 @@
 #include "quarn/kernel/store.h"
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_run.h"
-#include "quarn/os/os_sys.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
@@ -43,11 +42,9 @@ bool OpenAddress(const std::string& address)
     return os::run.available() && os::run->OpenUrl(address);
 }
 
-void ShowStandInPanel(const std::string& address)
+bool OpenMailAddress(const std::string& address)
 {
-    const std::string text = "No browser could open this page:\n" + address;
-    if (os::sys.available())
-        os::sys->PopupMessage(sys::message_info, text.c_str(), "Velmora");
+    return os::run.available() && os::run->OpenMail(address);
 }
 
 // The rating question as a message box; headless nothing is shown and the
@@ -91,7 +88,7 @@ std::unique_ptr<CShellServices> CShellServices::Create()
     };
     setup.texts = &LocalizedText;
     setup.opener = &OpenAddress;
-    setup.stand_in_panel = &ShowStandInPanel;
+    setup.mail_opener = &OpenMailAddress;
     setup.ask = &AskWithMessageBox;
     setup.rate_answer = &AnswerRating;
     setup.game_centre = settings.IsEnabled("GameCenterSupport");
@@ -113,7 +110,7 @@ CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* socia
     , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt")
     , _game_centre(setup.game_centre, setup.folder.empty() ? std::string() : setup.folder + "game_centre.txt",
           setup.log)
-    , _mail(setup.mail, _defaults, setup.folder, setup.texts, setup.opener)
+    , _mail(setup.mail, _defaults, setup.folder, setup.texts, setup.mail_opener)
     , _rater(
           setup.rater, _defaults, setup.ask, setup.texts, setup.opener,
           [this](const char* event) { AnalyticsLogEvent(event, {}); }, setup.rate_answer)
@@ -155,10 +152,8 @@ void CShellServices::OpenUrlInWebView(const char* address, float, float, float, 
         Log("Web view: refused to open '" + page + "', which is not a web page");
         return;
     }
-    if (_setup.opener && _setup.opener(page))
-        return;
-    if (_setup.stand_in_panel)
-        _setup.stand_in_panel(page);
+    if (_setup.opener)
+        _setup.opener(page);
 }
 
 void CShellServices::AnalyticsLogEvent(const char* name, const string_map& parameters)

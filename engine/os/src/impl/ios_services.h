@@ -11,6 +11,7 @@
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
 #include "screen_keyboard.h"
+#include "url_openings.h"
 #include "video_stand_in.h"
 
 #include <set>
@@ -43,6 +44,8 @@ public:
     CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
     // Ends the clips whose time ran out (see AdvanceVideos).
     void AdvanceVideos(float dt);
+    // The pages handed to the opener (see WatchOpeners).
+    CUrlOpenings& UrlOpenings() { return _urls; }
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -77,6 +80,8 @@ public:
 
     // IOsRun
     bool OpenUrl(const core::ustring& address) override;
+    url_state GetUrlState(const core::ustring& address) override;
+    bool OpenMail(const core::ustring& address) override;
     bool OpenFolder(const char* path) override;
 
     // IOsSys
@@ -207,6 +212,7 @@ private:
     std::string _exec_folder;
     std::string _work_folder;
     CVideoStandIn _videos;
+    CUrlOpenings _urls;
     CScreenKeyboard _keyboard;
 };
 

@@ -5,6 +5,7 @@
 #include "quarn/core/static_interface.h"
 #include "quarn/registry/os.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,13 @@ void NotifyScreenKeyboard(bool up);
 // clip lasts 3 seconds. Null removes it.
 using video_length_probe = float (*)(const char* file);
 void SetVideoLengthProbe(video_length_probe probe);
+// Looks at the pages handed to the desktop's opener: a page that no program took
+// is told then. The shell calls it once a frame.
+void WatchOpeners();
+// How long an opener that still runs may take before its page counts as taken
+// (15 s; zero or less restores that); tests shorten it.
+void SetOpenerGrace(std::chrono::milliseconds grace);
+
 // Moves the kept clips on by dt seconds and stops those that ran out (broadcasting
 // event 11 for each). The frame loop calls it once a frame, on the main thread.
 void AdvanceVideos(float dt);
