@@ -1,10 +1,12 @@
 #include "desktop_app.h"
 
+#include "quarn/kernel/impl/store_manager.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/registry/os.h"
 #include "quarn/resources/sound_cache.h"
@@ -26,6 +28,7 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/widgets/cross_promo.h"
 #include "velmora/widgets/more_games.h"
+#include "velmora/widgets/shell_settings.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +52,10 @@ constexpr auto k_frame_period = std::chrono::milliseconds(16);
 constexpr std::uint32_t k_headless_frames = 180;
 // The debug key that switches design mode.
 constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
+// How long a second copy waits for the running one to take its address; the
+// running copy reads once a frame, or every tenth of a second while minimised.
+constexpr auto k_handover_wait = std::chrono::seconds(5);
+constexpr const char* k_handed_over = "Velmora is already running; the address went to it.";
 
 // The life-cycle events SDL reported while the kernel pumped its events, in
 // their order. A flood of focus changes in one frame drops its oldest ones: the
@@ -93,7 +101,8 @@ void PrintUsage()
 {
     std::fprintf(stderr,
         "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-        "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs]\n");
+        "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs] "
+        "[velmora:ADDRESS]\n");
 }
 
 bool HasDisplay()
@@ -126,6 +135,40 @@ bool AskedForDriver(const char* driver)
         return false;
     const std::string list = std::string(",") + asked + ",";
     return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
+// The pressure at which the memory warning is raised: the settings' megabytes
+// ("Warning" of "MemoryCleanupMB").
+CMemoryWarnings::Settings MemoryWarningSettings()
+{
+    CMemoryWarnings::Settings settings;
+    const int megabytes = CShellSettings::Get().GetInt("MemoryCleanupMB", "Warning", 128);
+    settings.low_bytes = static_cast<std::uint64_t>(megabytes > 0 ? megabytes : 0) << 20;
+    return settings;
+}
+
+// The save folder the engine's store will choose, found before the engine
+// starts (the OS services and a store of the game's record, made and let go);
+// empty when it cannot be found.
+std::string FindSaveFolder()
+{
+    std::string folder;
+    try {
+        const engine::ini record = MakeGameIni(1.0f);
+        os::Create();
+        kernel_impl::IStoreManager::Ini ini;
+        ini.location = record.kernel.store_location;
+        ini.store_folder_in_exec = record.kernel.store_exec_folder.str();
+        ini.store_folder_in_work = record.kernel.store_work_folder.str();
+        const core::static_interface<kernel_impl::IStoreManager> store = kernel_impl::CreateStore(ini);
+        folder = store->GetStore()->GetFolder();
+        store->Destroy();
+    } catch (...) {
+        folder.clear(); // the engine's start-up tells what is wrong
+    }
+    if (os_impl::os_services_provider.available())
+        os::Destroy();
+    return folder;
 }
 
 } // namespace
@@ -174,8 +217,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.menu_dialogs = true;
         } else if (arg == "--shop-dialogs") {
             options.shop_dialogs = true;
+        } else if (!arg.empty() && arg[0] != '-' && options.address.empty()
+            && CAddressListener::IsGameAddress(arg)) {
+            options.address = arg;
         } else {
-            std::fprintf(stderr, "velmora: unknown argument '%s'\n", arg.c_str());
+            if (!arg.empty() && arg[0] != '-')
+                std::fprintf(stderr,
+                    "velmora: the game opens with one address, which begins with velmora: and holds no "
+                    "blank or control character.\n");
+            else
+                std::fprintf(stderr, "velmora: unknown argument '%s'\n", arg.c_str());
             PrintUsage();
             return false;
         }
@@ -213,6 +264,18 @@ bool OpenDisplay(const Options& options)
 CDesktopApp::CDesktopApp(const Options& options)
     : _options(options)
 {
+    // A copy opened with an address while the game runs hands it over and ends
+    // before it starts anything.
+    if (!_options.address.empty()) {
+        const std::string folder = FindSaveFolder();
+        if (!folder.empty()
+            && CAddressListener::HandOver(folder, _options.address, k_handover_wait, _handover_error)) {
+            std::printf("%s\n", k_handed_over);
+            _handed_over = true;
+            _folder_busy = true;
+            return;
+        }
+    }
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     else
@@ -221,7 +284,19 @@ CDesktopApp::CDesktopApp(const Options& options)
     // truncate the log of the copy that has the folder.
     _ini.kernel.claim_save_folder = [this](const char* folder) {
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
-        return _save_lock->state() != CSaveFolderLock::busy;
+        if (_save_lock->state() != CSaveFolderLock::busy)
+            return true;
+        // The copy that has the folder takes the address; this one only starts
+        // far enough to end cleanly, and shows nothing meanwhile.
+        if (!_options.address.empty()) {
+            _handed_over
+                = CAddressListener::HandOver(folder, _options.address, k_handover_wait, _handover_error);
+            if (_handed_over) {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+            }
+        }
+        return false;
     };
     // A start-up that fails stops here with a message (the tablet went on
     // without an engine); nothing is made and the run ends at once.
@@ -235,6 +310,16 @@ CDesktopApp::CDesktopApp(const Options& options)
         return;
     }
     _services = CShellServices::Create();
+    _memory = std::make_unique<CMemoryWarnings>(
+        MemoryWarningSettings(), &CMemoryWarnings::ReadSystem,
+        [](const std::string& text) { std::fputs(text.c_str(), stdout); },
+        [](const std::string& text) { kernel::log->Info("%s", text.c_str()); },
+        [] {
+            engine::rm::texture_cache->PurgeUnused();
+            engine::rm::texture_cache->DiscardAll(false);
+            engine::rm::sound_cache->PurgeUnused(ISoundCache::all_groups);
+        },
+        [] { return static_cast<std::int64_t>(std::time(nullptr)); });
     _lifecycle.Launch();
     // The platform's first activation starts the frame timer (the offscreen
     // driver sends no focus events).
@@ -265,8 +350,17 @@ bool CDesktopApp::TakeSaveFolder()
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
     switch (_save_lock->state()) {
     case CSaveFolderLock::held:
+        ListenForAddresses(folder);
         return true;
     case CSaveFolderLock::busy: {
+        if (_handed_over) {
+            std::printf("%s\n", k_handed_over);
+            _folder_busy = true;
+            return false;
+        }
+        if (!_options.address.empty())
+            std::fprintf(stderr, "Velmora could not hand its address to the running copy: %s.\n",
+                _handover_error.c_str());
         const std::string text = "Velmora is already running with the save folder " + folder
             + "; this copy stops, so that the other's saves stay whole.";
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -280,6 +374,9 @@ bool CDesktopApp::TakeSaveFolder()
         const std::string text = "Your progress cannot be saved - " + _save_lock->reason() + ".";
         std::fprintf(stderr, "Velmora: %s\n", text.c_str());
         kernel::log->Error("Error: %s", text.c_str());
+        // No socket can be made there; the address this copy was opened with still goes to the game.
+        if (!_options.address.empty())
+            _pending_addresses.push_back(_options.address);
         if (!_options.headless)
             SDL_ShowSimpleMessageBox(
                 SDL_MESSAGEBOX_WARNING, "Velmora", text.c_str(), SDL_GL_GetCurrentWindow());
@@ -318,12 +415,50 @@ void CDesktopApp::QueueAppEvent(const SDL_Event& event)
 
 void CDesktopApp::SaveAll()
 {
-    if (data::user.avail() && os::ios.available()) {
+    if (data::profiles.avail() && data::user.avail() && os::ios.available()) {
+        data::user->SendGameCenterTrophies();
         const std::string board = engine::values->FindVal<std::string>("leaderboard_id", "");
         const int score = data::user->GetScore(GM_ADVENTURE, 0);
         os::ios->ReportScore(static_cast<std::uint32_t>(score < 0 ? 0 : score), board.c_str());
     }
     SaveGameFiles();
+}
+
+void CDesktopApp::ListenForAddresses(const std::string& folder)
+{
+    _addresses = std::make_unique<CAddressListener>(folder);
+    if (!_addresses->IsListening())
+        kernel::log->Error(
+            "Error: addresses that open the game cannot reach this copy - %s.", _addresses->Error().c_str());
+    if (!_options.address.empty())
+        _pending_addresses.push_back(_options.address);
+}
+
+void CDesktopApp::DeliverAddresses()
+{
+    if (_addresses)
+        _addresses->Poll(_pending_addresses);
+    if (_pending_addresses.empty())
+        return;
+    for (const std::string& address : _pending_addresses) {
+        const bool taken = kernel_impl::OnOpenUrl(address.c_str());
+        kernel::log->Info("Opened with the address %s; %s.", address.c_str(),
+            taken ? "the game took it" : "nothing in the game takes it");
+    }
+    _pending_addresses.clear();
+    // As the tablet brought an application opened by an address to the front.
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
+            SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+    }
+}
+
+void CDesktopApp::MemoryCleanup(const char*)
+{
+    // The megabytes under the key are not consulted: the report is all it does.
+    if (_memory && CShellSettings::Get().Section("MemoryCleanupMB").IsValid())
+        _memory->MemoryCleanup();
 }
 
 void CDesktopApp::ProcessLifecycle()
@@ -342,7 +477,16 @@ void CDesktopApp::RunOneFrame()
 {
     _state = engine::loop->RunFrame(Runnable());
     if (_state != 0)
-        _ended = true; // the game ended the run in its last frame
+        EndedByTheGame();
+}
+
+void CDesktopApp::EndedByTheGame()
+{
+    // The game ended its own run: the shell saves once, as when sent away, so
+    // the score and the trophies reach the game centre.
+    if (!_ended)
+        SaveAll();
+    _ended = true;
 }
 
 void CDesktopApp::PurgeCaches()
@@ -395,6 +539,8 @@ bool CDesktopApp::RunFrame()
     if (_ended)
         return false;
     os_impl::WatchOpeners();
+    DeliverAddresses();
+    _memory->Update(CMemoryWarnings::Clock::now());
     MoreGames::Update();
     CrossPromo::Update();
     _services->Update();
@@ -403,12 +549,17 @@ bool CDesktopApp::RunFrame()
     ProcessDebugKeys();
     _state = engine::loop->RunFrame(Runnable());
     ++_frames;
-    _ended = _state != 0 || (_options.frames && _frames >= _options.frames);
+    if (_state != 0)
+        EndedByTheGame();
+    else if (_options.frames && _frames >= _options.frames)
+        _ended = true;
     return !_ended;
 }
 
 int CDesktopApp::Finish()
 {
+    if (_handed_over)
+        return 0; // the running copy has the address
     if (_init_result != 0 || _folder_busy)
         return 1; // no engine, or another copy has the save folder: nothing ran
     if (_refused)

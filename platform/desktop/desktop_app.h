@@ -1,6 +1,8 @@
 #pragma once
 
+#include "address_listener.h"
 #include "app_lifecycle.h"
+#include "memory_warnings.h"
 #include "message_boxes.h"
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGame;
 
@@ -40,13 +43,17 @@ struct Options {
     bool engine_demo = false;
     bool menu_dialogs = false;
     bool shop_dialogs = false;
+    // The address the game was opened with ("velmora:..."); empty for none.
+    std::string address;
 };
 
-// Reads the command line (the options are listed in the usage line). Without a
-// display the shell is headless, stops after 180 frames and writes
+// Reads the command line (the options are listed in the usage line) and one
+// address of the game (the desktop's entry passes the address a link opened).
+// Without a display the shell is headless, stops after 180 frames and writes
 // "screenshot.png" into the save folder unless told otherwise. False, with a
 // message naming the argument on standard error, for an unknown argument, a
-// missing value or a count or level that is not a whole number in range.
+// missing value, a count or level that is not a whole number in range, or a
+// second address or one that is not the game's.
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // Without --headless: whether the display can be opened for a window; false,
@@ -58,8 +65,11 @@ bool OpenDisplay(const Options& options);
 // through the game's start-up entry, creates the game and drives the frame loop
 // from a frame timer of about 16 ms. It follows the window's life: losing the
 // focus saves, a minimised window stops the frames and gives its textures and
-// unused samples back, and closing the window saves and ends the run. A second
-// copy of the program on the same save folder is refused.
+// unused samples back, and closing the window saves and ends the run. The
+// address the game was opened with goes to the window's application callbacks
+// after start-up; a second copy on the same save folder hands its address to
+// this one (and ends) or, without one, is refused. Memory pressure raises the
+// memory warning.
 class CDesktopApp : private CAppLifecycle::IHost {
 public:
     explicit CDesktopApp(const Options& options);
@@ -95,6 +105,13 @@ private:
     // another copy has the folder (the run is refused); a folder where nothing
     // can be saved is told to the player.
     bool TakeSaveFolder();
+    // The runnable ended the run: saved once, then no more frames.
+    void EndedByTheGame();
+    // Takes the addresses of later copies, and the one this copy was opened with.
+    void ListenForAddresses(const std::string& folder);
+    // The addresses that came since the last frame, to the window's application
+    // callbacks; the window comes to the front.
+    void DeliverAddresses();
     // With design mode allowed, the debug key switches it.
     void ProcessDebugKeys();
     // What the window did since the last frame.
@@ -109,8 +126,8 @@ private:
     void RunOneFrame() override;
     void Save() override { SaveAll(); }
     void PurgeCaches() override;
-    // The desktop writes no memory report.
-    void MemoryCleanup(const char*) override { }
+    // With the settings' "MemoryCleanupMB" section, the memory report, twice.
+    void MemoryCleanup(const char* key) override;
     void Destroy() override { _ended = true; }
 
     Options _options;
@@ -126,6 +143,14 @@ private:
     bool _folder_busy = false;
     // Nothing can be saved in the save folder: the run plays, and ends with an error.
     bool _unsaved = false;
+    // That copy took this one's address: the run ends well.
+    bool _handed_over = false;
+    std::string _handover_error;
+    // Where the addresses of later copies arrive, while this copy holds the folder.
+    std::unique_ptr<CAddressListener> _addresses;
+    // Addresses to hand to the game at the next frame.
+    std::vector<std::string> _pending_addresses;
+    std::unique_ptr<CMemoryWarnings> _memory;
     // The online services behind the OS services, while the engine is up.
     std::unique_ptr<CShellServices> _services;
     std::unique_ptr<CGame> _game;

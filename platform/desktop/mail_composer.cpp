@@ -1,9 +1,10 @@
 #include "mail_composer.h"
 
+#include "base64.h"
+#include "velmora/model/user/save_file.h"
 #include "web_fetch/web_common.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace quarn::desktop {
@@ -11,26 +12,68 @@ namespace quarn::desktop {
 namespace {
 
 constexpr const char* k_subscription_key = "SubscriptionEnable";
+constexpr const char* k_boundary = "velmora-mail-part";
+constexpr const char* k_banner_id = "mail_big_banner";
 
-// One header line: no line break may start another header.
+// One header value: no line break may start another header, and a text beyond
+// plain ASCII goes in the encoded-word form mail headers need.
 std::string HeaderValue(const std::string& text)
 {
     std::string out = text;
+    bool plain = true;
     for (char& c : out) {
         if (c == '\r' || c == '\n')
             c = ' ';
+        plain = plain && static_cast<unsigned char>(c) < 128;
+    }
+    if (plain)
+        return out;
+    return "=?utf-8?B?" + Base64Encode(out.data(), out.size(), false) + "?=";
+}
+
+std::string HtmlText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\n':
+            out += "<br>";
+            break;
+        default:
+            out += c;
+        }
     }
     return out;
 }
 
+// The address a file path has for the desktop's opener.
+std::string FileAddress(const std::string& path)
+{
+    return "file://" + net::WebCommon::Escape(path, "/");
+}
+
 } // namespace
 
-CMailComposer::CMailComposer(
-    const Settings& settings, CUserDefaults& defaults, std::string folder, Texts texts, Opener opener)
+CMailComposer::CMailComposer(const Settings& settings, CUserDefaults& defaults, std::string folder,
+    Texts texts, Opener opener, Banner banner, Log log)
     : _settings(settings)
     , _folder(std::move(folder))
     , _texts(std::move(texts))
     , _opener(std::move(opener))
+    , _banner(std::move(banner))
+    , _log(std::move(log))
 {
     if (!defaults.Has(k_subscription_key))
         defaults.SetBool(k_subscription_key, true);
@@ -43,6 +86,32 @@ std::string CMailComposer::MailtoAddress(
 {
     return "mailto:" + net::WebCommon::Escape(to, "@") + "?subject=" + net::WebCommon::Escape(subject)
         + "&body=" + net::WebCommon::Escape(body);
+}
+
+std::string CMailComposer::Message(
+    const std::string& to, const std::string& subject, const std::string& body, const std::string& banner)
+{
+    std::string html = "<html><body><p>" + HtmlText(body) + "</p>";
+    if (!banner.empty())
+        html += std::string("<p><img src=\"cid:") + k_banner_id + "\"></p>";
+    html += "</body></html>";
+
+    std::string message = "To: " + HeaderValue(to) + "\r\nSubject: " + HeaderValue(subject)
+        + "\r\nMIME-Version: 1.0\r\nX-Unsent: 1\r\n";
+    const std::string html_part
+        = "Content-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        + Base64Encode(html.data(), html.size(), true) + "\r\n";
+    if (banner.empty())
+        return message + html_part;
+    message += std::string("Content-Type: multipart/related; type=\"text/html\"; boundary=\"") + k_boundary
+        + "\"\r\n\r\n";
+    message += std::string("--") + k_boundary + "\r\n" + html_part;
+    message += std::string("--") + k_boundary + "\r\nContent-Type: image/jpeg; name=\"" + k_banner_id
+        + ".jpg\"\r\nContent-Transfer-Encoding: base64\r\nContent-ID: <" + k_banner_id
+        + ">\r\nContent-Disposition: inline; filename=\"" + k_banner_id + ".jpg\"\r\n\r\n"
+        + Base64Encode(banner.data(), banner.size(), true) + "\r\n";
+    message += std::string("--") + k_boundary + "--\r\n";
+    return message;
 }
 
 void CMailComposer::OpenBlankMailView()
@@ -60,18 +129,27 @@ bool CMailComposer::Compose(const char* kind, const std::string& to, const char*
 {
     const std::string subject_text = _texts ? _texts(subject) : std::string();
     const std::string body_text = _texts ? _texts(body) : std::string();
+    const std::string banner = _banner ? _banner() : std::string();
+    if (banner.empty() && _log)
+        _log("Error: MailHelper: the banner textures/mail_big_banner.jpg cannot be read; the mail goes "
+             "without it.");
     bool written = false;
+    std::string path;
     if (!_folder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(_folder + "mail", error);
-        std::ofstream out(_folder + "mail/" + kind + ".eml", std::ios::trunc);
-        out << "To: " << HeaderValue(to) << "\r\nSubject: " << HeaderValue(subject_text)
-            << "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
-            << body_text << "\r\n";
-        written = static_cast<bool>(out.flush());
+        path = _folder + "mail/" + kind + ".eml";
+        const std::string message = Message(to, subject_text, body_text, banner);
+        std::string reason;
+        written = WriteSaveFile(path, message.data(), message.size(), true, &reason);
+        if (!written && _log)
+            _log("Error: MailHelper: " + path + " was not written - " + reason + ".");
     }
-    const bool handed = _opener && _opener(MailtoAddress(to, subject_text, body_text));
-    // Handed to the mail client counts as sent: the desktop hears nothing more.
+    // The mail program takes the written message; where nothing does, the plain
+    // text goes as a mailto address.
+    const bool handed = _opener
+        && ((written && _opener(FileAddress(path))) || _opener(MailtoAddress(to, subject_text, body_text)));
+    // Handed to the mail program counts as sent: the desktop hears nothing more.
     if (handed)
         _email_sent = true;
     return written || handed;

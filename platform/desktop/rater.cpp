@@ -10,7 +10,7 @@ constexpr const char* k_store = "https://apps.apple.com";
 } // namespace
 
 CRater::CRater(const Settings& settings, CUserDefaults& defaults, Ask ask, Texts texts, Opener opener,
-    Analytics analytics, Answer answer)
+    Analytics analytics, Answer answer, Connected connected)
     : _settings(settings)
     , _defaults(defaults)
     , _ask(std::move(ask))
@@ -18,6 +18,7 @@ CRater::CRater(const Settings& settings, CUserDefaults& defaults, Ask ask, Texts
     , _opener(std::move(opener))
     , _analytics(std::move(analytics))
     , _answer(std::move(answer))
+    , _connected(std::move(connected))
 {
     if (!_defaults.Has(k_show_key))
         _defaults.SetBool(k_show_key, true);
@@ -37,7 +38,7 @@ std::string CRater::ProductPage(long app_id)
 
 void CRater::OpenRateDialog()
 {
-    if (!CanShow() || !_ask)
+    if (!CanShow() || !_ask || !IsConnected())
         return;
     const auto text = [this](const char* alias) { return _texts ? _texts(alias) : std::string(); };
     switch (_ask(text("Rater Message Title"), text("Rater Message"), text("Rater Rate Button"),
@@ -67,7 +68,8 @@ void CRater::OpenRatePage()
 
 void CRater::OpenUpdatePage()
 {
-    OpenStorePage(ProductPage(_settings.app_id));
+    if (IsConnected())
+        OpenStorePage(ProductPage(_settings.app_id));
 }
 
 void CRater::OpenStorePage(const std::string& address)

@@ -25,8 +25,12 @@ public:
     using Analytics = std::function<void(const char* event)>;
     using Answer = std::function<void(bool rated)>;
 
+    // Whether the internet is reachable; without it neither the prompt nor the
+    // product page shows, and nothing says why.
+    using Connected = std::function<bool()>;
+
     CRater(const Settings& settings, CUserDefaults& defaults, Ask ask, Texts texts, Opener opener,
-        Analytics analytics, Answer answer);
+        Analytics analytics, Answer answer, Connected connected = nullptr);
 
     bool CanShow() const { return _show && _settings.app_id > 0; }
     void OpenRateDialog();
@@ -38,6 +42,7 @@ public:
 
 private:
     void OpenStorePage(const std::string& address);
+    bool IsConnected() const { return !_connected || _connected(); }
 
     Settings _settings;
     CUserDefaults& _defaults;
@@ -46,6 +51,7 @@ private:
     Opener _opener;
     Analytics _analytics;
     Answer _answer;
+    Connected _connected;
     bool _show = false;
 };
 

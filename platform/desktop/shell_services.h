@@ -1,7 +1,10 @@
 #pragma once
 
+#include "connectivity.h"
 #include "game_centre.h"
 #include "mail_composer.h"
+#include "other_games.h"
+#include "preference_sections.h"
 #include "quarn/os/impl/shell_services.h"
 #include "rater.h"
 #include "social_client.h"
@@ -12,10 +15,11 @@
 
 namespace quarn::desktop {
 
-// The desktop's online services behind the OS services' IOsIOS, made from the
-// shell's settings dictionary and kept in the save folder: the game centre's
-// record, the social network's states, mail, the rating prompt, web pages in
-// the desktop's browser. Nothing here needs the internet; installed while it lives.
+// The desktop's services behind the OS services' IOsIOS, made from the shell's
+// settings dictionary and kept in the save folder: the game centre's record, the
+// social network's states, mail, the rating prompt, web pages in the desktop's
+// browser, the other-games page, the preferences sections, the connectivity
+// check and its alert. Installed while it lives.
 class CShellServices : public os_impl::IShellServices {
 public:
     // What the services take from outside: settings sections, the save folder and
@@ -26,7 +30,8 @@ public:
         CMailComposer::Texts texts;
         // Pages to the browser; a page no browser takes is said by the OS services.
         CMailComposer::Opener opener;
-        // Mails to the mail program.
+        // Mails (a message file of the save folder, or a mailto address) to the
+        // mail program.
         CMailComposer::Opener mail_opener;
         CRater::Ask ask;
         CRater::Answer rate_answer;
@@ -35,6 +40,21 @@ public:
         CMailComposer::Settings mail;
         CSocialClient::Settings social;
         bool analytics = false;
+        // The information dictionary's name and version, the settings' postfix.
+        std::string app_name = "Velmora";
+        std::string app_version;
+        std::string postfix;
+        // Whether the internet is reachable (see CConnectivity); without a full
+        // check the desktop counts as connected.
+        CConnectivity::Probe quick_connectivity;
+        CConnectivity::Probe connectivity;
+        // Shows an alert (title, message) without waiting for it.
+        std::function<void(const std::string& title, const std::string& message)> alert;
+        COtherGames::Settings other_games;
+        // The player's language code, for the other-games page.
+        std::string language;
+        // A shipped content file: the other-games page, the mail's banner.
+        COtherGames::ReadContent content;
     };
 
     // From the shell's settings file, the engine's save folder and log.
@@ -44,17 +64,29 @@ public:
     CShellServices(const CShellServices&) = delete;
     CShellServices& operator=(const CShellServices&) = delete;
 
-    // Once a frame: unanswered logins and dialogs time out.
+    // Once a frame: unanswered logins and dialogs time out, the other-games
+    // service takes its answer.
     void Update();
 
     CGameCentre& GameCentre() { return _game_centre; }
     CSocialClient& Social() { return _social; }
+    COtherGames& OtherGames() { return _other_games; }
+
+    // An address that opened the game: the other-games page's exit link
+    // ("velmora://other-games/exit?rev=N") stores the revision it carries.
+    bool TakeAddress(const std::string& address);
 
     void OpenRatePage() override { _rater.OpenRateDialog(); }
     void OpenUpdatePage() override { _rater.OpenUpdatePage(); }
-    // Every fetch is bounded, so the desktop takes the network as there.
-    bool IsInternetConnected() override { return true; }
-    bool ShowNoInternetConnectionAllert() override { return false; }
+    // A cached answer: never waits for the network.
+    bool IsInternetConnected() override;
+    // Without a connection, shows the "No Internet Connection" alert and answers true.
+    bool ShowNoInternetConnectionAllert() override;
+
+    void StartOtherGamesFunctionality() override { _other_games.StartFunctionality(); }
+    void ShowOtherGames() override { _other_games.ShowOtherGames(); }
+    void FinishOtherGamesFunctionality() override { _other_games.FinishFunctionality(); }
+    bool IsOtherGamesActive() override { return _other_games.IsActive(); }
 
     void SendTellAFriendsEmail() override { _mail.OpenBlankMailView(); }
     void SendMotivatedEmail() override { _mail.OpenMailViewForSubscription(); }
@@ -79,8 +111,8 @@ public:
     int GetFacebookState() override { return _social.GetState(); }
 
     // The page opens in the desktop's browser (http and https only); where none
-    // takes it, the OS services say so in a message box naming the address. The
-    // game keeps running.
+    // takes it, the OS services say so in a message box naming the address.
+    // Without a connection the alert shows instead. The game keeps running.
     void OpenUrlInWebView(const char* address, float x, float y, float width, float height, bool) override;
     bool IsWebViewOpen() override { return false; }
 
@@ -88,15 +120,26 @@ public:
     void AnalyticsLogTimedEvent(const char* name, const string_map& parameters) override;
     void AnalyticsEndTimedEvent(const char* name) override;
 
+    bool IsPreferencesSectionExist(const std::string& name) override;
+    bool ReadPreferencesSection(const std::string& name, std::string& bytes) override;
+    void WritePreferencesSection(const std::string& name, const std::string& bytes) override;
+
+    std::string GetGamePostfix() override { return _setup.postfix; }
+    std::string GetAppVersion() override { return _setup.app_version; }
+
 private:
     void Log(const std::string& text) const;
+    std::string Text(const char* alias) const { return _setup.texts ? _setup.texts(alias) : std::string(); }
 
     Setup _setup;
     CUserDefaults _defaults;
+    std::unique_ptr<CConnectivity> _connectivity;
     CGameCentre _game_centre;
     CMailComposer _mail;
     CRater _rater;
     CSocialClient _social;
+    COtherGames _other_games;
+    CPreferenceSections _sections;
 };
 
 } // namespace quarn::desktop

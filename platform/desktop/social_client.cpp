@@ -28,11 +28,12 @@ std::string JsonString(const std::string& text)
 
 } // namespace
 
-CSocialClient::CSocialClient(
-    const Settings& settings, IClient* client, std::function<void(const char*)> analytics)
+CSocialClient::CSocialClient(const Settings& settings, IClient* client,
+    std::function<void(const char*)> analytics, NoConnectionAlert no_connection)
     : _settings(settings)
     , _client(client)
     , _analytics(std::move(analytics))
+    , _no_connection(std::move(no_connection))
 {
     // No stored login to restore: the run starts logged out.
     _state = logged_out;
@@ -60,6 +61,10 @@ void CSocialClient::LogIn(const std::vector<std::string>* permissions)
         _state = logged_out;
         return;
     }
+    if (Offline()) {
+        _state = logged_out;
+        return;
+    }
     if (_logged_in) {
         _state = logged_in;
         return;
@@ -80,6 +85,10 @@ void CSocialClient::LogOut()
 
 void CSocialClient::OpenUrlInWebView(const std::string& address)
 {
+    if (Offline()) {
+        _state = failed;
+        return;
+    }
     if (_logged_in) {
         Wait(dialog_open);
         if (_client)
@@ -92,6 +101,10 @@ void CSocialClient::OpenUrlInWebView(const std::string& address)
 
 void CSocialClient::FeedNewsToWall(const FacebookNewsDesc& news)
 {
+    if (Offline()) {
+        _state = failed;
+        return;
+    }
     const Params params = FeedParams(news);
     if (_logged_in) {
         OpenFeed(params);

@@ -49,9 +49,15 @@ public:
         std::chrono::milliseconds timeout { 30000 };
     };
 
+    // Shows the "No Internet Connection" alert when there is no connection and
+    // answers whether it did.
+    using NoConnectionAlert = std::function<bool()>;
+
     // client null: the desktop, where every login fails at once. analytics
-    // receives "Post to Facebook".
-    CSocialClient(const Settings& settings, IClient* client, std::function<void(const char*)> analytics);
+    // receives "Post to Facebook". Without a connection (the alert shown) a
+    // login ends logged out, a page or a post failed.
+    CSocialClient(const Settings& settings, IClient* client, std::function<void(const char*)> analytics,
+        NoConnectionAlert no_connection = nullptr);
 
     bool IsLoggedIn() const { return _logged_in; }
     int GetState() const { return _state; }
@@ -73,11 +79,13 @@ public:
 
 private:
     void Wait(State state);
+    bool Offline() const { return _settings.enabled && _no_connection && _no_connection(); }
     void OpenFeed(const Params& params);
 
     Settings _settings;
     IClient* _client;
     std::function<void(const char*)> _analytics;
+    NoConnectionAlert _no_connection;
     int _state = logged_out;
     bool _logged_in = false;
     Clock::time_point _deadline {};

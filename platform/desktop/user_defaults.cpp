@@ -1,6 +1,7 @@
 #include "user_defaults.h"
 
-#include <cstdio>
+#include "velmora/model/user/save_file.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -76,18 +77,11 @@ void CUserDefaults::Write() const
 {
     if (_path.empty())
         return;
-    const std::string temporary = _path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const auto& [key, value] : _values)
-            out << key << '=' << value << '\n';
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), _path.c_str()) != 0)
-        std::remove(temporary.c_str());
+    std::string text;
+    for (const auto& [key, value] : _values)
+        text += key + '=' + value + '\n';
+    // A failed write keeps the old file whole; the values live on for the run.
+    WriteSaveFile(_path, text.data(), text.size());
 }
 
 } // namespace quarn::desktop

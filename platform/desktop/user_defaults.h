@@ -8,7 +8,7 @@ namespace quarn::desktop {
 
 // The tablet's user defaults on the desktop: a few values the shell's services
 // keep across runs, in one file of the save folder ("key=value" lines; keys and
-// values hold no line break). Each change is written at once, through a
+// values hold no line break). Each change is written at once, through a synced
 // temporary file, so the file is always the old one or the new one whole. It
 // holds no secret: the social network's token is never stored.
 class CUserDefaults {

@@ -83,6 +83,11 @@ public:
         opened.push_back("mail " + address.str());
         return true;
     }
+    bool OpenLocalPage(const quarn::core::ustring& address) override
+    {
+        opened.push_back("page " + address.str());
+        return true;
+    }
     bool OpenFolder(const char* path) override
     {
         opened.push_back(path);

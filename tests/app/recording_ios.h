@@ -121,6 +121,12 @@ public:
     void AnalyticsEndTimedEvent(const char*) override { }
     void AnalyticsSetUserID(const char*) override { }
     void AnalyticsSetAge(int) override { }
+    bool IsPreferencesSectionExist(const char*) override { return false; }
+    quarn::core::dynamic_interface<quarn::core::buffer> ReadPreferencesSection(const char*) override
+    {
+        return {};
+    }
+    void WritePreferencesSection(const char*, const void*, std::uint32_t) override { }
     bool IsOsVersionSupported(const char*) override { return os_supported; }
     std::string GetAppVersion() override { return "1.0"; }
 };

@@ -172,6 +172,24 @@ TEST_F(Content, EveryXmlFileParses)
     EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u);
 }
 
+// The version the platform reports is the one the game shows, and the shell's
+// page and banner ship with the content.
+TEST_F(Content, TheShellsOwnFilesShipAndAgree)
+{
+    EXPECT_EQ(Attributes("settings/info.xml", "/Info/CFBundleVersion", "value"),
+        Attributes("settings/game_cfg.xml", "/*", "game_version"));
+    EXPECT_EQ(Attributes("settings/info.xml", "/Info/CFBundleName", "value"),
+        std::vector<std::string> { "Velmora" });
+    for (const char* page :
+        { "other_games/update.html", "other_games/no_update.html", "other_games/main.js" }) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(PakBytes(page).empty());
+    }
+    EXPECT_NE(PakBytes("other_games/update.html").find("%REVISION%"), std::string::npos);
+    const std::string banner = PakBytes("textures/mail_big_banner.jpg");
+    EXPECT_EQ(banner.compare(0, 3, "\xff\xd8\xff"), 0) << "a JPEG";
+}
+
 TEST_F(Content, PrecacheFileHoldsEveryTextureOfTheScriptWithItsPicture)
 {
     const std::map<std::string, Texture> textures = Precache();

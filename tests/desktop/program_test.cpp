@@ -361,6 +361,47 @@ TEST(HeadlessProgram, ASecondCopyOnTheSameSaveFolderIsRefused)
     EXPECT_LT(start, log.find("Engine initialized in"));
 }
 
+// The address a link opened the game with reaches the running copy: the first
+// copy hands its own to the game after start-up, a second copy hands its
+// address over and ends well; an argument that is no address of the game's is
+// refused.
+TEST(HeadlessProgram, AnAddressOpensTheRunningGame)
+{
+    TempDir dir;
+    ProgramRun first;
+    const pid_t pid = StartProgram(dir, 900, { "--frame-ms", "16", "velmora://first" }, first, "first.txt");
+    ASSERT_GT(pid, 0) << first.output;
+    const std::string folder = dir.file("Vesk/Velmora1/");
+    for (int i = 0; i < 600
+         && !(SaveFolderIsHeld(folder + "velmora.lock") && !dir.read("Vesk/Velmora1/log.html").empty()
+             && ::access((folder + "velmora.sock").c_str(), F_OK) == 0);
+         ++i)
+        ::usleep(50 * 1000);
+    ASSERT_EQ(::access((folder + "velmora.sock").c_str(), F_OK), 0);
+
+    const ProgramRun second = RunProgram(dir, 30, { "velmora://open/shop?from=link" });
+    EXPECT_TRUE(ExitedCleanly(second)) << "status " << second.status << "\n" << Tail(second.output);
+    EXPECT_NE(second.output.find("Velmora is already running; the address went to it."), std::string::npos)
+        << Tail(second.output);
+
+    for (const char* refused : { "https://velmora.example/", "velmora:bad address" }) {
+        SCOPED_TRACE(refused);
+        const ProgramRun third = RunProgram(dir, 30, { refused });
+        EXPECT_TRUE(WIFEXITED(third.status) && WEXITSTATUS(third.status) == 2) << third.status;
+        EXPECT_NE(third.output.find("usage: velmora"), std::string::npos) << Tail(third.output);
+    }
+
+    WaitForProgram(dir, pid, first, "first.txt");
+    EXPECT_TRUE(ExitedCleanly(first)) << "status " << first.status << "\n" << Tail(first.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    for (const char* line : { "Opened with the address velmora://first; nothing in the game takes it.",
+             "Opened with the address velmora://open/shop?from=link; nothing in the game takes it." }) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(log.find(line), std::string::npos);
+    }
+    EXPECT_EQ(::access((folder + "velmora.sock").c_str(), F_OK), -1) << "the socket goes with the copy";
+}
+
 // Where nothing can be saved the game still starts and plays, and says once,
 // on the console, why its progress cannot be saved; it does not claim a log it
 // could not write, and its end says that the run had errors.

@@ -43,6 +43,18 @@ bool AnswerFalse()
     g_calls.push_back("false");
     return false;
 }
+bool TakeAddress(const char* address)
+{
+    g_calls.push_back(std::string("took ") + address);
+    return true;
+}
+
+bool LeaveAddress(const char* address)
+{
+    g_calls.push_back(std::string("left ") + address);
+    return false;
+}
+
 bool RecordMouse(const MouseEvent& event)
 {
     g_mouse.push_back(event);
@@ -195,6 +207,24 @@ TEST_F(MacWindow, CloseRequestsAskTheCloseCallbacks)
     EXPECT_TRUE(log.Contains("Close application...", 4));
 }
 
+// The address that opened the application reaches every application callback.
+TEST_F(MacWindow, AnAddressGoesToTheApplicationCallbacks)
+{
+    Create();
+    EXPECT_FALSE(kernel_impl::OnOpenUrl("velmora://open")) << "no callback registered";
+    _internal->SetCallback(app_callback_open_url, &LeaveAddress);
+    EXPECT_FALSE(kernel_impl::OnOpenUrl("velmora://a"));
+    _internal->SetCallback(app_callback_open_url, &TakeAddress);
+    _internal->SetCallback(app_callback_open_url, &LeaveAddress);
+    EXPECT_TRUE(kernel_impl::OnOpenUrl("velmora://b"));
+    _internal->OffCallback(app_callback_open_url, &TakeAddress);
+    EXPECT_FALSE(kernel_impl::OnOpenUrl("velmora://c"));
+    EXPECT_FALSE(kernel_impl::OnOpenUrl(nullptr));
+    EXPECT_EQ(g_calls,
+        (std::vector<std::string> { "left velmora://a", "left velmora://b", "took velmora://b",
+            "left velmora://b", "left velmora://c", "left velmora://c" }));
+}
+
 TEST_F(MacWindow, UnknownCallbackTypesAreRefused)
 {
     Create();
@@ -282,6 +312,7 @@ TEST_F(MacWindow, ShellCallsWithoutAWindowDoNothing)
 {
     EXPECT_FALSE(kernel_impl::PumpEvents());
     EXPECT_FALSE(kernel_impl::OnClose());
+    EXPECT_FALSE(kernel_impl::OnOpenUrl("velmora://open"));
     EXPECT_FALSE(kernel_impl::OnMouseEvent({}));
     EXPECT_FALSE(kernel_impl::OnKeyboardEvent({}));
 }

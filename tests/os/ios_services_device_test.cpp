@@ -1,6 +1,7 @@
 #include "os_fixture.h"
 #include "quarn/core/param.h"
 #include "quarn/core/ustring.h"
+#include "quarn/os/impl/shell_services.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -324,7 +325,7 @@ TEST_F(IOSServicesDevice, OsVersionComparesNumericallyPartByPart)
 TEST_F(IOSServicesDevice, OnlineStandInsAnswerNoAndLandscape)
 {
     quarn::os::Create();
-    EXPECT_EQ(Device().GetAppVersion(), "1.3.0");
+    EXPECT_EQ(Device().GetAppVersion(), "") << "no information dictionary without a shell";
     EXPECT_EQ(Device().GetOrientation(), 2);
     EXPECT_FALSE(Device().IsInternetConnected());
     EXPECT_FALSE(Device().ShowNoInternetConnectionAllert());
@@ -334,6 +335,57 @@ TEST_F(IOSServicesDevice, OnlineStandInsAnswerNoAndLandscape)
     Device().FacebookFeedNewsToWall({});
     EXPECT_EQ(Device().GetFacebookState(), 1) << "a post fails at its login";
     EXPECT_TRUE(Device().GetGamePostfix().empty());
+}
+
+} // namespace
+
+namespace {
+
+// What a shell's settings and storage answer.
+class ShellWithSettings : public quarn::os_impl::IShellServices {
+public:
+    std::string GetGamePostfix() override { return "_hd"; }
+    std::string GetAppVersion() override { return "2.0.1"; }
+    void WritePreferencesSection(const std::string& name, const std::string& bytes) override
+    {
+        written.push_back(name + "=" + bytes);
+        IShellServices::WritePreferencesSection(name, bytes);
+    }
+    std::vector<std::string> written;
+};
+
+std::string Bytes(const quarn::core::dynamic_interface<quarn::core::buffer>& section)
+{
+    return section ? std::string(reinterpret_cast<const char*>(section->data()), section->size()) : "(none)";
+}
+
+TEST_F(IOSServicesDevice, PreferenceSectionsAndSettingsComeFromTheShell)
+{
+    quarn::os::Create();
+    // Without a shell the sections last for the run.
+    EXPECT_FALSE(Device().IsPreferencesSectionExist("never written"));
+    EXPECT_EQ(Bytes(Device().ReadPreferencesSection("never written")), "(none)");
+    Device().WritePreferencesSection("scores", "a\0b", 3);
+    EXPECT_TRUE(Device().IsPreferencesSectionExist("scores"));
+    EXPECT_EQ(Bytes(Device().ReadPreferencesSection("scores")), std::string("a\0b", 3));
+
+    ShellWithSettings shell;
+    quarn::os_impl::SetShellServices(&shell);
+    EXPECT_EQ(Device().GetGamePostfix(), "_hd");
+    EXPECT_EQ(Device().GetAppVersion(), "2.0.1");
+    EXPECT_FALSE(Device().IsPreferencesSectionExist("scores")) << "the shell's own storage";
+    Device().WritePreferencesSection("empty", "", 0);
+    EXPECT_TRUE(Device().IsPreferencesSectionExist("empty"));
+    EXPECT_EQ(Bytes(Device().ReadPreferencesSection("empty")), "") << "an empty section is still there";
+    // No name names no section; a null block is nothing to write.
+    Device().WritePreferencesSection("", "x", 1);
+    Device().WritePreferencesSection(nullptr, "x", 1);
+    Device().WritePreferencesSection("null", nullptr, 4);
+    EXPECT_FALSE(Device().IsPreferencesSectionExist(nullptr));
+    EXPECT_FALSE(Device().IsPreferencesSectionExist(""));
+    EXPECT_EQ(Bytes(Device().ReadPreferencesSection(nullptr)), "(none)");
+    EXPECT_EQ(shell.written, std::vector<std::string> { "empty=" });
+    quarn::os_impl::SetShellServices(nullptr);
 }
 
 } // namespace

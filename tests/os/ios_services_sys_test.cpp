@@ -163,42 +163,47 @@ protected:
     }
 };
 
-// Pages go to the opener and mails to the mail program; nothing else reaches
-// either (a file, a program, an option).
-TEST_F(IOSServicesRun, OnlyWebPagesAndMailAddressesAreHandedOn)
+// Pages go to the opener, mails to the mail program and the game's own files to
+// the opener as local pages; nothing else reaches any (a program, an option).
+TEST_F(IOSServicesRun, EachAddressGoesOnlyToTheProgramForItsKind)
 {
     struct Case {
         const char* address;
         const char* page_opener; // null: refused as a page
         const char* mail_program; // null: refused as a mail
+        const char* local_opener; // null: refused as a local page
     };
     const Case cases[] = {
-        { "http://example.org/", "xdg-open", nullptr },
-        { "https://example.org/a?b=c&d", "xdg-open", nullptr },
-        { "HTTPS://EXAMPLE.ORG", "xdg-open", nullptr },
-        { "mailto:friend@example.org", nullptr, "xdg-email" },
-        { "MAILTO:friend@example.org?subject=hi", nullptr, "xdg-email" },
-        { "file:///tmp/x", nullptr, nullptr },
-        { "", nullptr, nullptr },
-        { "-", nullptr, nullptr },
-        { "--help", nullptr, nullptr },
-        { "-http://example.org", nullptr, nullptr },
-        { "http:", nullptr, nullptr },
-        { "http:example.org", nullptr, nullptr },
-        { "mailto:", nullptr, nullptr },
-        { "ftp://example.org", nullptr, nullptr },
-        { "javascript:alert(1)", nullptr, nullptr },
-        { "/usr/bin/xterm", nullptr, nullptr },
-        { "example.org", nullptr, nullptr },
-        { " http://example.org", nullptr, nullptr },
+        { "http://example.org/", "xdg-open", nullptr, nullptr },
+        { "https://example.org/a?b=c&d", "xdg-open", nullptr, nullptr },
+        { "HTTPS://EXAMPLE.ORG", "xdg-open", nullptr, nullptr },
+        { "mailto:friend@example.org", nullptr, "xdg-email", nullptr },
+        { "MAILTO:friend@example.org?subject=hi", nullptr, "xdg-email", nullptr },
+        { "file:///tmp/x", nullptr, nullptr, "xdg-open" },
+        { "FILE:///tmp/mail/subscription.eml", nullptr, nullptr, "xdg-open" },
+        { "file://host/tmp/x", nullptr, nullptr, nullptr },
+        { "file:", nullptr, nullptr, nullptr },
+        { "", nullptr, nullptr, nullptr },
+        { "-", nullptr, nullptr, nullptr },
+        { "--help", nullptr, nullptr, nullptr },
+        { "-http://example.org", nullptr, nullptr, nullptr },
+        { "http:", nullptr, nullptr, nullptr },
+        { "http:example.org", nullptr, nullptr, nullptr },
+        { "mailto:", nullptr, nullptr, nullptr },
+        { "ftp://example.org", nullptr, nullptr, nullptr },
+        { "javascript:alert(1)", nullptr, nullptr, nullptr },
+        { "/usr/bin/xterm", nullptr, nullptr, nullptr },
+        { "example.org", nullptr, nullptr, nullptr },
+        { " http://example.org", nullptr, nullptr, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         g_launched.clear();
         EXPECT_EQ(Run().OpenUrl(quarn::core::ustring(c.address)), c.page_opener != nullptr);
         EXPECT_EQ(Run().OpenMail(quarn::core::ustring(c.address)), c.mail_program != nullptr);
+        EXPECT_EQ(Run().OpenLocalPage(quarn::core::ustring(c.address)), c.local_opener != nullptr);
         std::vector<std::vector<std::string>> expected;
-        for (const char* program : { c.page_opener, c.mail_program }) {
+        for (const char* program : { c.page_opener, c.mail_program, c.local_opener }) {
             if (program)
                 expected.push_back({ program, c.address });
         }

@@ -12,10 +12,16 @@
 #include "quarn/registry/os.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
+#include "velmora/widgets/shell_settings.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +95,38 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
     EXPECT_FALSE(app.IsRunningFrames());
     EXPECT_FALSE(quarn::kernel::window->IsActive());
     EXPECT_EQ(app.Finish(), 0);
+}
+
+// The shell's save reports the trophies the player earned (and the adventure
+// score) to the game centre, as the tablet's save did.
+TEST_F(DesktopApp, TheShellsSaveReportsTheEarnedTrophies)
+{
+    CShellSettings::Use("<VeskSettings><GameCenterSupport Enabled=\"1\"/></VeskSettings>");
+    quarn::desktop::Options options;
+    options.headless = true;
+    {
+        quarn::desktop::CDesktopApp app(options);
+        // The splash and the loading stages take their seconds of game time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!(data::profiles.avail() && data::user.avail() && data::user_events.avail())
+            && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_TRUE(app.RunFrame());
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        ASSERT_TRUE(data::user.avail()) << "the game's start-up made the player";
+        const std::string record = std::string(quarn::kernel::store->GetFolder()) + "game_centre.txt";
+        data::user->AcquireTrophy("TROPHY_FIRST_BUILDING", {});
+        EXPECT_EQ(quarn::test::ReadDiskFile(record).find("achievement velmora.trophy.first_building=100"),
+            std::string::npos);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        ASSERT_TRUE(app.RunFrame());
+        const std::string reported = quarn::test::ReadDiskFile(record);
+        EXPECT_NE(reported.find("achievement velmora.trophy.first_building=100"), std::string::npos)
+            << reported;
+        EXPECT_NE(reported.find("score velmora.adventure.score="), std::string::npos) << reported;
+        EXPECT_EQ(app.Finish(), 0);
+    }
+    CShellSettings::Forget();
 }
 
 // A start-up that fails stops the program with a clear message; nothing runs.

@@ -82,3 +82,104 @@ TEST(ShellServices, AnalyticsSendNothingWithoutAKey)
 }
 
 } // namespace
+
+namespace {
+
+// Without a connection the services that go online show the "No Internet
+// Connection" alert (or, as the rating prompt, nothing) instead.
+TEST(ShellServices, WithoutAConnectionTheAlertShowsAndNothingGoesOnline)
+{
+    for (const bool online : { false, true }) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        std::vector<std::string> alerts;
+        std::vector<std::string> opened;
+        int asked = 0;
+        CShellServices::Setup setup;
+        setup.app_name = "Velmora";
+        setup.texts = [](const char* alias) { return std::string("<") + alias + ">"; };
+        setup.quick_connectivity = [online] { return online; };
+        setup.connectivity = [online] { return online; };
+        setup.alert = [&](const std::string& title, const std::string& message) {
+            alerts.push_back(title + ": " + message);
+        };
+        setup.opener = [&](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        };
+        setup.rater = { true, 123 };
+        setup.ask = [&](const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&) { return ++asked, 2; };
+        setup.social = { true, "app", "", std::chrono::milliseconds(1000) };
+        CShellServices services(setup);
+        EXPECT_EQ(services.IsInternetConnected(), online);
+        EXPECT_EQ(services.ShowNoInternetConnectionAllert(), !online);
+        services.OpenUrlInWebView("https://news.example/", 0, 0, 0, 0, false);
+        services.OpenRatePage();
+        services.OpenUpdatePage();
+        services.FaceboookLogIn(nullptr);
+        EXPECT_EQ(services.GetFacebookState(), 1) << "no client here: logged out either way";
+        services.FacebookFeedNewsToWall({});
+        if (online) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_EQ(asked, 1);
+            ASSERT_EQ(opened.size(), 2u);
+            EXPECT_EQ(opened[0], "https://news.example/");
+        } else {
+            EXPECT_EQ(alerts, std::vector<std::string>(4, "Velmora: <No Internet Connection>"))
+                << "asked, the web view, the login and the post";
+            EXPECT_EQ(services.GetFacebookState(), 4) << "a post without a connection failed";
+            EXPECT_EQ(asked, 0);
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+}
+
+TEST(ShellServices, SettingsVersionAndPreferenceSectionsReachTheOsServices)
+{
+    quarn::test::TempDir folder;
+    CShellServices::Setup setup;
+    setup.folder = folder.path();
+    setup.postfix = "_hd";
+    setup.app_version = "1.3.0";
+    {
+        CShellServices services(setup);
+        quarn::os_impl::IShellServices& installed = quarn::os_impl::ShellServices();
+        EXPECT_EQ(installed.GetGamePostfix(), "_hd");
+        EXPECT_EQ(installed.GetAppVersion(), "1.3.0");
+        EXPECT_FALSE(installed.IsPreferencesSectionExist("scores"));
+        installed.WritePreferencesSection("scores", "12");
+    }
+    EXPECT_EQ(folder.read("preferences/scores.section"), "12");
+    CShellServices again(setup);
+    std::string bytes;
+    EXPECT_TRUE(again.IsPreferencesSectionExist("scores"));
+    EXPECT_TRUE(again.ReadPreferencesSection("scores", bytes));
+    EXPECT_EQ(bytes, "12");
+}
+
+// The other-games page's exit link comes back as an address that opens the game.
+TEST(ShellServices, TheOtherGamesExitLinkIsAnOpeningAddress)
+{
+    quarn::test::TempDir folder;
+    CShellServices::Setup setup;
+    setup.folder = folder.path();
+    setup.other_games.enabled = true;
+    CShellServices services(setup);
+    const struct {
+        const char* address;
+        bool taken;
+        int revision;
+    } cases[] = {
+        { "velmora://other-games/exit?rev=4", true, 4 },
+        { "velmora://other-games/exit", true, 4 },
+        { "velmora://other-games/exits?rev=6", false, 4 },
+        { "velmora://open?rev=6", false, 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(services.TakeAddress(c.address), c.taken);
+        EXPECT_EQ(services.OtherGames().GetRevision(), c.revision);
+    }
+}
+
+} // namespace

@@ -71,6 +71,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "particle_word_match", 128, 40 },
         { "particle_word_combo", 128, 40 },
         { "epochs", 672, 384 },
+        { "mail_banner", 600, 240 },
     };
     struct Case {
         std::string name;

@@ -275,6 +275,8 @@ const std::vector<Piece>& Pieces()
         { "city_valley", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Valley(); } },
         { "city_trees", 1024, 768, [](const CArtCanvas& canvas) { CCityPainter(canvas).Trees(); } },
         { "title_card", 1024, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
+        // The mail's banner: the title card's view in a strip.
+        { "mail_banner", 600, 240, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).Paint(); } },
         { "trophies", 1024, 384, [](const CArtCanvas& canvas) { CTrophyPainter(canvas).Sheet(); } },
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },

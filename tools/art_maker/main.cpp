@@ -1,10 +1,13 @@
-// art_maker: paints one piece of the game's art into a PNG file.
+// art_maker: paints one piece of the game's art into a PNG file (a JPEG file
+// for a name ending in ".jpg").
 //
 //   art_maker PIECE OUT.png
+//   art_maker PIECE OUT.jpg
 //   art_maker --list
 //
 // The same piece always gives the same file.
 #include "art_pieces.h"
+#include "jpeg_file.h"
 #include "png_file.h"
 
 #include <cairo.h>
@@ -21,13 +24,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: art_maker PIECE OUT.png | art_maker --list\n");
+        std::fprintf(stderr, "usage: art_maker PIECE OUT.png|OUT.jpg | art_maker --list\n");
         return 2;
     }
     quarn::tools::CImage picture;
     std::string error;
+    const std::string out = argv[2];
+    const bool jpeg = out.size() > 4 && out.compare(out.size() - 4, 4, ".jpg") == 0;
+    constexpr int k_jpeg_quality = 88;
     const bool painted = quarn::tools::CArtPieces::Paint(argv[1], picture, error)
-        && quarn::tools::CPngFile::Write(argv[2], picture, error);
+        && (jpeg ? quarn::tools::CJpegFile::Write(out, picture, k_jpeg_quality, error)
+                 : quarn::tools::CPngFile::Write(out, picture, error));
     // The title's lettering loads fonts through fontconfig: its caches go before
     // the leak check looks.
     cairo_debug_reset_static_data();

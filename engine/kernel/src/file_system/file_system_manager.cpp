@@ -1,6 +1,9 @@
 #include "quarn/kernel/impl/file_system_manager.h"
 
 #include "impl/pak_file_system.h"
+#include "quarn/kernel/file_system.h"
+#include "quarn/os/os_ios.h"
+#include "quarn/registry/os.h"
 
 #include <cstdint>
 
@@ -9,6 +12,14 @@ namespace quarn {
 void delete_memory_array(const void* data)
 {
     delete[] static_cast<const std::uint8_t*>(data);
+}
+
+read_data_handle ReadPreferencesSection(const char* name)
+{
+    if (!os::ios.available() || !kernel::fs.available())
+        return {};
+    const buffer_handle section = os::ios->ReadPreferencesSection(name);
+    return section ? kernel::fs->ReadData(section) : read_data_handle();
 }
 
 } // namespace quarn

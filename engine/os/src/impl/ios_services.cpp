@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -309,6 +310,13 @@ bool CIOSServices::OpenMail(const core::ustring& address)
     return LaunchProgram({ "xdg-email", address.str() });
 }
 
+bool CIOSServices::OpenLocalPage(const core::ustring& address)
+{
+    if (!IsAddressOf(address.str(), { "file:///" }))
+        return false;
+    return _urls.Open(address.str());
+}
+
 bool CIOSServices::OpenFolder(const char* path)
 {
     if (IsEmpty(path))
@@ -409,6 +417,31 @@ void CIOSServices::StopVideo(const char* key)
         g_event_sink(k_video_stopped_event, core::param(key ? key : ""));
 }
 
+bool CIOSServices::IsPreferencesSectionExist(const char* name)
+{
+    return !IsEmpty(name) && ShellServices().IsPreferencesSectionExist(name);
+}
+
+core::dynamic_interface<core::buffer> CIOSServices::ReadPreferencesSection(const char* name)
+{
+    std::string bytes;
+    if (IsEmpty(name) || !ShellServices().ReadPreferencesSection(name, bytes))
+        return {};
+    core::dynamic_interface<core::buffer> section(new core::buffer);
+    if (!bytes.empty())
+        std::memcpy(
+            section->resize(static_cast<std::uint32_t>(bytes.size()), false), bytes.data(), bytes.size());
+    return section;
+}
+
+void CIOSServices::WritePreferencesSection(const char* name, const void* bytes, std::uint32_t length)
+{
+    if (IsEmpty(name) || (!bytes && length != 0))
+        return;
+    ShellServices().WritePreferencesSection(
+        name, length ? std::string(static_cast<const char*>(bytes), length) : std::string());
+}
+
 bool CIOSServices::IsOsVersionSupported(const char* version)
 {
     return version && CompareVersions(OsVersion().c_str(), version) >= 0;
@@ -417,6 +450,15 @@ bool CIOSServices::IsOsVersionSupported(const char* version)
 void SetShellServices(IShellServices* services)
 {
     g_shell_services = services;
+}
+
+bool IShellServices::ReadPreferencesSection(const std::string& name, std::string& bytes)
+{
+    const auto section = _sections.find(name);
+    if (section == _sections.end())
+        return false;
+    bytes = section->second;
+    return true;
 }
 
 IShellServices& ShellServices()

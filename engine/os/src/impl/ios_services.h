@@ -82,6 +82,7 @@ public:
     bool OpenUrl(const core::ustring& address) override;
     url_state GetUrlState(const core::ustring& address) override;
     bool OpenMail(const core::ustring& address) override;
+    bool OpenLocalPage(const core::ustring& address) override;
     bool OpenFolder(const char* path) override;
 
     // IOsSys
@@ -178,7 +179,7 @@ public:
     int GetOrientation() override { return 2; }
     bool MultiOrientationsEnabled() override { return false; }
     void SetMultiOrientationsEnabled(bool) override { }
-    std::string GetGamePostfix() override { return {}; }
+    std::string GetGamePostfix() override { return ShellServices().GetGamePostfix(); }
 
     void AnalyticsLogEvent(const char* name) override { ShellServices().AnalyticsLogEvent(name, {}); }
     void AnalyticsLogEvent(const char* name, const string_map& parameters) override
@@ -201,8 +202,12 @@ public:
     void AnalyticsSetUserID(const char* id) override { ShellServices().AnalyticsSetUserID(id); }
     void AnalyticsSetAge(int age) override { ShellServices().AnalyticsSetAge(age); }
 
+    bool IsPreferencesSectionExist(const char* name) override;
+    core::dynamic_interface<core::buffer> ReadPreferencesSection(const char* name) override;
+    void WritePreferencesSection(const char* name, const void* bytes, std::uint32_t length) override;
+
     bool IsOsVersionSupported(const char* version) override;
-    std::string GetAppVersion() override { return "1.3.0"; }
+    std::string GetAppVersion() override { return ShellServices().GetAppVersion(); }
 
 private:
     // True for a handle this object opened and has not closed.

@@ -21,6 +21,10 @@ using buffer_handle = core::dynamic_interface<core::buffer>;
 // A deleter for ReadData: frees a block allocated as a byte array (new std::uint8_t[n]).
 void delete_memory_array(const void* data);
 
+// The preferences section (IOsIOS) as a read stream over a copy of its bytes;
+// null when it was never written or the OS services or file system are missing.
+read_data_handle ReadPreferencesSection(const char* name);
+
 // Every read of content: from the resource pak when its table holds the name,
 // else from the disk; the locale folder is tried before the plain name. Names
 // are normalised (lower case, '/' separators). A null handle means failure.

@@ -277,6 +277,11 @@ void CMacWindow::OnActivating(bool active)
     _wnd_callbacks[active ? wnd_callback_activated : wnd_callback_deactivated]();
 }
 
+bool CMacWindow::OnOpenUrl(const char* address)
+{
+    return _app_callbacks(address);
+}
+
 bool CMacWindow::OnClose()
 {
     if (!_wnd_callbacks[wnd_callback_close].empty() && !_wnd_callbacks[wnd_callback_close]())
@@ -490,6 +495,12 @@ bool OnClose()
 {
     CMacWindow* window = CMacWindow::instance();
     return window && window->OnClose();
+}
+
+bool OnOpenUrl(const char* address)
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && address && window->OnOpenUrl(address);
 }
 
 bool OnMouseEvent(const MouseEvent& event)

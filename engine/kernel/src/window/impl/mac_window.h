@@ -57,6 +57,7 @@ public:
     // The shell's operations (see window_manager.h).
     bool PumpEvents();
     void OnActivating(bool active);
+    bool OnOpenUrl(const char* address);
     bool OnClose();
     bool OnMouseEvent(const MouseEvent& event) { return _mouse_callbacks(event); }
     bool OnKeyboardEvent(const KeyboardEvent& event) { return _keyboard_callbacks(event); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quarn/core/buffer.h"
+#include "quarn/core/dynamic_interface.h"
 #include "quarn/core/ustring.h"
 #include "quarn/os/facebook_news_desc.h"
 
@@ -86,6 +88,8 @@ public:
     virtual int GetOrientation() = 0;
     virtual bool MultiOrientationsEnabled() = 0;
     virtual void SetMultiOrientationsEnabled(bool enabled) = 0;
+    // The variant postfix of the game's settings file names ("postfix" of the
+    // shell's settings); empty when none.
     virtual std::string GetGamePostfix() = 0;
 
     virtual void AnalyticsLogEvent(const char* name) = 0;
@@ -97,9 +101,20 @@ public:
     virtual void AnalyticsSetUserID(const char* id) = 0;
     virtual void AnalyticsSetAge(int age) = 0;
 
+    // Named blocks of bytes kept across runs. A section exists once written; a
+    // null or empty name names none.
+    virtual bool IsPreferencesSectionExist(const char* name) = 0;
+    // A new buffer holding the section's bytes; null when none was written. The
+    // kernel's ReadPreferencesSection makes a read stream of it.
+    virtual core::dynamic_interface<core::buffer> ReadPreferencesSection(const char* name) = 0;
+    // Replaces the section's bytes; they are on the disk when this answers (the
+    // shell logs a write that failed).
+    virtual void WritePreferencesSection(const char* name, const void* bytes, std::uint32_t length) = 0;
+
     // False for a null text; otherwise whether the system's version, compared
     // numerically part by part, is not below the given one.
     virtual bool IsOsVersionSupported(const char* version) = 0;
+    // The application's version from its information dictionary; empty without one.
     virtual std::string GetAppVersion() = 0;
 
     virtual ~IOsIOS() = default;

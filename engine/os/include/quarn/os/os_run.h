@@ -25,6 +25,11 @@ public:
     // Hands a mailto address to the desktop's mail program without waiting for it;
     // false for any other address or when the program cannot be started.
     virtual bool OpenMail(const core::ustring& address) = 0;
+    // Hands a file address (a page or a message the game wrote itself) to the
+    // desktop's opener, watched as OpenUrl's pages are; false for any other
+    // address. Callers hand only files of their own making: a file can be a
+    // program.
+    virtual bool OpenLocalPage(const core::ustring& address) = 0;
     // Shows the folder (made absolute) in the desktop's file manager; true when it
     // was handed on, false for a null or empty path.
     virtual bool OpenFolder(const char* path) = 0;

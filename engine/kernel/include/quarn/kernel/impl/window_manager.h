@@ -52,6 +52,9 @@ void OnActivating(bool active);
 // A close request: false when a wnd_callback_close callback refuses it; otherwise
 // logs "Close application...", drops the active flag and answers true.
 bool OnClose();
+// An address opened the application: hands it (UTF-8) to the application
+// callbacks; true when any of them took it, false when none is registered.
+bool OnOpenUrl(const char* address);
 // Hand one event to the pointer or key callbacks; answer their or-ed answers.
 bool OnMouseEvent(const MouseEvent& event);
 bool OnKeyboardEvent(const KeyboardEvent& event);

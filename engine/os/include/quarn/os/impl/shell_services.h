@@ -9,8 +9,9 @@
 
 namespace quarn::os_impl {
 
-// The shell's online services behind IOsIOS: rating, other games, mail, game
-// centre, social network, web views and analytics. The OS services forward those
+// The shell's services behind IOsIOS: rating, other games, mail, game centre,
+// social network, web views, analytics, the preference sections and what the
+// shell's settings say (the postfix, the version). The OS services forward those
 // operations of IOsIOS to the one the shell installs; each answers as a device
 // without the service would until overridden, so the game goes on without them.
 // Called on the main thread; none may wait for the network.
@@ -60,8 +61,21 @@ public:
     virtual void AnalyticsSetUserID(const char*) { }
     virtual void AnalyticsSetAge(int) { }
 
+    // Without a shell the sections last for the run only.
+    virtual bool IsPreferencesSectionExist(const std::string& name) { return _sections.count(name) != 0; }
+    // False when the section was never written.
+    virtual bool ReadPreferencesSection(const std::string& name, std::string& bytes);
+    virtual void WritePreferencesSection(const std::string& name, const std::string& bytes)
+    {
+        _sections[name] = bytes;
+    }
+
+    virtual std::string GetGamePostfix() { return {}; }
+    virtual std::string GetAppVersion() { return {}; }
+
 private:
     int _facebook_state = 1;
+    std::map<std::string, std::string> _sections;
 };
 
 // Installs the shell's services (null goes back to the answers of a device
