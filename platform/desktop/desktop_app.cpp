@@ -8,6 +8,7 @@
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os.h"
 #include "quarn/os/os_ios.h"
+#include "quarn/os/os_sys.h"
 #include "quarn/registry/os.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/texture_cache.h"
@@ -341,6 +342,15 @@ CDesktopApp::CDesktopApp(const Options& options)
         _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
+    // Content that could not be read leaves the window empty or broken: in a
+    // window the player hears why at once, not only on the console.
+    const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
+    if (errors > 0 && _message_boxes && os::sys.available()) {
+        const std::string text = "Velmora started with " + std::to_string(errors) + " error"
+            + (errors == 1 ? "" : "s")
+            + " and may not show or play as it should.\nLog file: " + kernel::store->GetFolder() + "log.html";
+        os::sys->PopupMessage(sys::message_error, text.c_str(), "Velmora");
+    }
 }
 
 bool CDesktopApp::TakeSaveFolder()

@@ -195,4 +195,38 @@ TEST_F(DesktopApp, MessageBoxesAreShownInAWindowOnly)
     EXPECT_TRUE(g_launched.empty());
 }
 
+// Content that cannot be read leaves the window empty: in a window the start
+// says so in a box at once; headless the console alone tells it.
+TEST_F(DesktopApp, AStartWithErrorsIsSaidInABoxInAWindow)
+{
+    quarn::test::TempDir empty;
+    quarn::test::ScopedEnv no_content { "QUARN_CONTENT_DIR", empty.path().c_str() };
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+        testing::internal::CaptureStderr();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            app.RunFrame();
+            EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        quarn::os_impl::SetProgramLauncher(nullptr);
+        EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless) << said.substr(0, 2000);
+        if (headless) {
+            EXPECT_TRUE(g_launched.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_launched.empty());
+        ASSERT_EQ(g_launched[0].size(), 3u);
+        EXPECT_EQ(g_launched[0][1], "Velmora");
+        EXPECT_EQ(g_launched[0][2].rfind("Velmora started with ", 0), 0u) << g_launched[0][2];
+        EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
+            << g_launched[0][2];
+    }
+}
+
 } // namespace
