@@ -14,6 +14,7 @@ packages=(
   clang-format-14 libboost-dev libboost-serialization-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  xdg-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -8,6 +8,7 @@
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os.h"
 #include "quarn/os/os_ios.h"
+#include "quarn/os/os_sys.h"
 #include "quarn/registry/os.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/texture_cache.h"
@@ -80,11 +81,61 @@ bool IsNumber(const char* text)
     return true;
 }
 
+// A count option's value: a whole number that fits 32 bits. A sign, a fraction or
+// text is refused, never read as 0 or wrapped around.
+bool ReadCount(const char* option, const char* text, std::uint32_t& out)
+{
+    if (IsNumber(text)) {
+        errno = 0;
+        const unsigned long long value = std::strtoull(text, nullptr, 10);
+        if (errno == 0 && value <= UINT32_MAX) {
+            out = static_cast<std::uint32_t>(value);
+            return true;
+        }
+    }
+    std::fprintf(
+        stderr, "velmora: %s takes a whole number from 0 to %u, not '%s'\n", option, UINT32_MAX, text);
+    return false;
+}
+
+void PrintUsage()
+{
+    std::fprintf(stderr,
+        "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
+        "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs] "
+        "[velmora:ADDRESS]\n");
+}
+
 bool HasDisplay()
 {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The displays the environment names, for a message about them.
+std::string NamedDisplays()
+{
+    std::string named;
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        if (!named.empty())
+            named += " or ";
+        named += "'" + std::string(value) + "' (" + variable + ")";
+    }
+    return named;
+}
+
+// Whether SDL_VIDEODRIVER names the driver, in its comma-separated list.
+bool AskedForDriver(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked)
+        return false;
+    const std::string list = std::string(",") + asked + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
 }
 
 // The pressure at which the memory warning is raised: the settings' megabytes
@@ -128,21 +179,39 @@ bool ParseOptions(int argc, char** argv, Options& options)
     options.headless = !HasDisplay();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // The value after an option that takes one; null (and said) when there is none.
+        const auto value = [&]() -> const char* {
+            if (i + 1 < argc)
+                return argv[++i];
+            std::fprintf(stderr, "velmora: %s needs a value after it\n", arg.c_str());
+            return nullptr;
+        };
         if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            options.frames = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--frame-ms" && i + 1 < argc) {
-            options.frame_ms = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            options.screenshot = argv[++i];
+        } else if (arg == "--frames" || arg == "--frame-ms") {
+            const char* text = value();
+            if (!text || !ReadCount(arg.c_str(), text, arg == "--frames" ? options.frames : options.frame_ms))
+                return false;
+        } else if (arg == "--screenshot") {
+            const char* text = value();
+            if (!text)
+                return false;
+            options.screenshot = text;
         } else if (arg == "--design-mode") {
             options.design_mode = true;
-        } else if (arg == "--level" && i + 1 < argc && IsNumber(argv[i + 1])) {
-            const unsigned long level = std::strtoul(argv[++i], nullptr, 10);
+        } else if (arg == "--level") {
+            const char* text = value();
+            if (!text)
+                return false;
+            if (!IsNumber(text)) {
+                std::fprintf(stderr, "velmora: --level takes a level number, not '%s'\n", text);
+                PrintUsage();
+                return false;
+            }
+            const unsigned long long level = std::strtoull(text, nullptr, 10);
             options.play_level = true;
             // Past every level anyway; the board refuses it with the range.
-            options.level = static_cast<std::uint32_t>(std::min<unsigned long>(level, UINT32_MAX));
+            options.level = static_cast<std::uint32_t>(std::min<unsigned long long>(level, UINT32_MAX));
         } else if (arg == "--engine-demo") {
             options.engine_demo = true;
         } else if (arg == "--menu-dialogs") {
@@ -157,16 +226,40 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 std::fprintf(stderr,
                     "velmora: the game opens with one address, which begins with velmora: and holds no "
                     "blank or control character.\n");
-            std::fprintf(stderr,
-                "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
-                "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs] "
-                "[velmora:ADDRESS]\n");
+            else
+                std::fprintf(stderr, "velmora: unknown argument '%s'\n", arg.c_str());
+            PrintUsage();
             return false;
         }
     }
     if (options.headless && options.frames == 0)
         options.frames = k_headless_frames;
     return true;
+}
+
+bool OpenDisplay(const Options& options)
+{
+    if (options.headless)
+        return true;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        // SDL falls back to a driver without a window when the display cannot be
+        // opened; a player would get an invisible game.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        const bool windowless = name == "offscreen" || name == "dummy";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!windowless || AskedForDriver(name.c_str()))
+            return true;
+        reason = "no window can be opened there";
+    } else {
+        reason = SDL_GetError();
+    }
+    const std::string displays = NamedDisplays();
+    std::fprintf(stderr,
+        "velmora: the display %s cannot be opened: %s. Start with --headless to run without a window.\n",
+        displays.empty() ? "(none named)" : displays.c_str(), reason.c_str());
+    return false;
 }
 
 CDesktopApp::CDesktopApp(const Options& options)
@@ -186,6 +279,8 @@ CDesktopApp::CDesktopApp(const Options& options)
     }
     if (_options.headless)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    else
+        _message_boxes = std::make_unique<CMessageBoxes>();
     // The folder is locked before the log opens there: a refused copy must not
     // truncate the log of the copy that has the folder.
     _ini.kernel.claim_save_folder = [this](const char* folder) {
@@ -247,6 +342,15 @@ CDesktopApp::CDesktopApp(const Options& options)
         _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
+    // Content that could not be read leaves the window empty or broken: in a
+    // window the player hears why at once, not only on the console.
+    const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
+    if (errors > 0 && _message_boxes && os::sys.available()) {
+        const std::string text = "Velmora started with " + std::to_string(errors) + " error"
+            + (errors == 1 ? "" : "s")
+            + " and may not show or play as it should.\nLog file: " + kernel::store->GetFolder() + "log.html";
+        os::sys->PopupMessage(sys::message_error, text.c_str(), "Velmora");
+    }
 }
 
 bool CDesktopApp::TakeSaveFolder()
@@ -276,6 +380,7 @@ bool CDesktopApp::TakeSaveFolder()
     }
     case CSaveFolderLock::unwritable: {
         // The game plays all the same; the player hears of it once.
+        _unsaved = true;
         const std::string text = "Your progress cannot be saved - " + _save_lock->reason() + ".";
         std::fprintf(stderr, "Velmora: %s\n", text.c_str());
         kernel::log->Error("Error: %s", text.c_str());
@@ -443,6 +548,7 @@ bool CDesktopApp::RunFrame()
         _lifecycle.Handle(AppEvent::terminate); // the window was closed
     if (_ended)
         return false;
+    os_impl::WatchOpeners();
     DeliverAddresses();
     _memory->Update(CMemoryWarnings::Clock::now());
     MoreGames::Update();
@@ -474,10 +580,14 @@ int CDesktopApp::Finish()
     if (shot.empty() && _options.headless)
         shot = std::string(kernel::store->GetFolder()) + "screenshot.png";
     if (!shot.empty()) {
-        if (WriteScreenshot(shot))
+        std::string reason;
+        if (WriteScreenshot(shot, reason)) {
             std::printf("Screenshot written to %s\n", shot.c_str());
-        else
-            kernel::log->Error("Error: screenshot %s could not be written.", shot.c_str());
+        } else {
+            std::fprintf(stderr, "velmora: the screenshot could not be written to %s: %s\n", shot.c_str(),
+                reason.c_str());
+            kernel::log->Error("Error: screenshot %s could not be written: %s", shot.c_str(), reason.c_str());
+        }
     }
     const std::string log = std::string(kernel::store->GetFolder()) + "log.html";
     if (const char* failure = kernel::log->GetWriteFailure())
@@ -486,7 +596,22 @@ int CDesktopApp::Finish()
         std::printf("Log written to %s\n", log.c_str());
     else
         std::printf("The log could not be written to %s: %s\n", log.c_str(), std::strerror(errno));
-    return _state == 3 ? 1 : 0;
+    if (_state == 3)
+        return 1;
+    // A run that logged errors (no content, a screenshot that was not written)
+    // must not look like a good one to whoever started it.
+    const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
+    if (errors > 0) {
+        std::fprintf(
+            stderr, "velmora: the run ended with %u error%s (see the log)\n", errors, errors == 1 ? "" : "s");
+        return 1;
+    }
+    // A log that could not be written counts nothing.
+    if (_unsaved) {
+        std::fprintf(stderr, "velmora: the run ended with errors: nothing could be saved\n");
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace quarn::desktop

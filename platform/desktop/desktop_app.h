@@ -3,6 +3,7 @@
 #include "address_listener.h"
 #include "app_lifecycle.h"
 #include "memory_warnings.h"
+#include "message_boxes.h"
 #include "quarn/engine/engine.h"
 #include "quarn/systems/runnable.h"
 #include "save_folder_lock.h"
@@ -46,14 +47,19 @@ struct Options {
     std::string address;
 };
 
-// Reads --headless, --frames N, --frame-ms N, --screenshot FILE, --design-mode,
-// --level N, --engine-demo, --menu-dialogs, --shop-dialogs and one address of
-// the game (the desktop's entry passes the address a link opened). Without a
-// display the shell is headless, stops after 180 frames and writes
-// "screenshot.png" into the save folder unless told otherwise. False for an
-// unknown argument, a level that is not a number, or a second address or one
-// that is not the game's.
+// Reads the command line (the options are listed in the usage line) and one
+// address of the game (the desktop's entry passes the address a link opened).
+// Without a display the shell is headless, stops after 180 frames and writes
+// "screenshot.png" into the save folder unless told otherwise. False, with a
+// message naming the argument on standard error, for an unknown argument, a
+// missing value, a count or level that is not a whole number in range, or a
+// second address or one that is not the game's.
 bool ParseOptions(int argc, char** argv, Options& options);
+
+// Without --headless: whether the display can be opened for a window; false,
+// with a message naming the display on standard error, when it cannot. Headless
+// is always true.
+bool OpenDisplay(const Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
 // through the game's start-up entry, creates the game and drives the frame loop
@@ -125,6 +131,9 @@ private:
     void Destroy() override { _ended = true; }
 
     Options _options;
+    // In a window, the engine's message boxes (a broken pak, a crash at start-up)
+    // are shown, not only written to standard error.
+    std::unique_ptr<CMessageBoxes> _message_boxes;
     // Made before the engine, whose cursor asks it for SDL's pointer.
     CSdlCursor _cursor;
     engine::ini _ini;
@@ -132,6 +141,8 @@ private:
     std::unique_ptr<CSaveFolderLock> _save_lock;
     // Another copy of the program has the save folder: this one runs nothing.
     bool _folder_busy = false;
+    // Nothing can be saved in the save folder: the run plays, and ends with an error.
+    bool _unsaved = false;
     // That copy took this one's address: the run ends well.
     bool _handed_over = false;
     std::string _handover_error;

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
+    if (!quarn::desktop::OpenDisplay(options))
+        return 1;
     try {
         quarn::desktop::CDesktopApp app(options);
         return app.Run();

@@ -4,7 +4,9 @@
 #include "quarn/registry/kernel.h"
 
 #include <GLES/gl.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <png.h>
 #include <vector>
 
@@ -38,8 +40,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 } // namespace
 
-bool WriteScreenshot(const std::string& path)
+bool WriteScreenshot(const std::string& path, std::string& reason)
 {
+    reason = "there is no picture to read";
     if (!kernel::window.available())
         return false;
     const int width = kernel::window->GetClientWidth(window_state_current);
@@ -49,17 +52,27 @@ bool WriteScreenshot(const std::string& path)
     std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    if (glGetError() != GL_NO_ERROR)
+    if (glGetError() != GL_NO_ERROR) {
+        reason = "the screen could not be read back";
         return false;
+    }
     // Every pixel is opaque on screen, whatever alpha the blending left behind.
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
     const std::string temporary = path + ".tmp";
+    errno = 0;
     if (!WritePng(temporary, width, height, rgba)) {
+        reason = errno != 0 ? std::strerror(errno) : "the PNG could not be encoded";
         std::remove(temporary.c_str());
         return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    reason.clear();
+    return true;
 }
 
 } // namespace quarn::desktop

@@ -43,16 +43,28 @@ std::string LocalizedText(const char* alias)
     return text;
 }
 
-bool OpenAddress(const std::string& address)
+// A file address in the save folder, where the shell writes its mails and the
+// other-games page: a file from anywhere else could be a program.
+bool IsOwnFile(const std::string& address)
 {
-    return os::run.available() && os::run->OpenUrl(address);
+    if (!kernel::store.available())
+        return false;
+    const std::string folder = "file://" + net::WebCommon::Escape(kernel::store->GetFolder(), "/");
+    return address.size() > folder.size() && address.compare(0, folder.size(), folder) == 0
+        && address.find("/..", folder.size() - 1) == std::string::npos;
 }
 
-void ShowStandInPanel(const std::string& address)
+// Pages to the browser, mails to the mail program and the shell's own files as
+// local pages; nothing else.
+bool OpenAddress(const std::string& address)
 {
-    const std::string text = "No browser could open this page:\n" + address;
-    if (os::sys.available())
-        os::sys->PopupMessage(sys::message_info, text.c_str(), "Velmora");
+    if (!os::run.available())
+        return false;
+    if (address.compare(0, 7, "mailto:") == 0)
+        return os::run->OpenMail(address);
+    if (address.compare(0, 7, "file://") == 0)
+        return IsOwnFile(address) && os::run->OpenLocalPage(address);
+    return os::run->OpenUrl(address);
 }
 
 // The rating question as a message box; headless nothing is shown and the
@@ -143,7 +155,7 @@ std::unique_ptr<CShellServices> CShellServices::Create()
     };
     setup.texts = &LocalizedText;
     setup.opener = &OpenAddress;
-    setup.stand_in_panel = &ShowStandInPanel;
+    setup.mail_opener = &OpenAddress;
     setup.ask = &AskWithMessageBox;
     setup.rate_answer = &AnswerRating;
     setup.game_centre = settings.IsEnabled("GameCenterSupport");
@@ -183,7 +195,7 @@ CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* socia
     , _game_centre(setup.game_centre, setup.folder.empty() ? std::string() : setup.folder + "game_centre.txt",
           setup.log)
     , _mail(
-          setup.mail, _defaults, setup.folder, setup.texts, setup.opener,
+          setup.mail, _defaults, setup.folder, setup.texts, setup.mail_opener,
           [content = setup.content] {
               std::string banner;
               if (content)
@@ -271,10 +283,8 @@ void CShellServices::OpenUrlInWebView(const char* address, float, float, float, 
     }
     if (ShowNoInternetConnectionAllert())
         return;
-    if (_setup.opener && _setup.opener(page))
-        return;
-    if (_setup.stand_in_panel)
-        _setup.stand_in_panel(page);
+    if (_setup.opener)
+        _setup.opener(page);
 }
 
 void CShellServices::AnalyticsLogEvent(const char* name, const string_map& parameters)

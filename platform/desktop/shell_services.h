@@ -28,9 +28,11 @@ public:
         std::string folder;
         CGameCentre::Log log;
         CMailComposer::Texts texts;
+        // Pages to the browser; a page no browser takes is said by the OS services.
         CMailComposer::Opener opener;
-        // Shows a page where no browser took it.
-        std::function<void(const std::string& address)> stand_in_panel;
+        // Mails (a message file of the save folder, or a mailto address) to the
+        // mail program.
+        CMailComposer::Opener mail_opener;
         CRater::Ask ask;
         CRater::Answer rate_answer;
         bool game_centre = false;
@@ -109,8 +111,8 @@ public:
     int GetFacebookState() override { return _social.GetState(); }
 
     // The page opens in the desktop's browser (http and https only); where none
-    // takes it, a stand-in panel names the address. Without a connection the
-    // alert shows instead. The game keeps running.
+    // takes it, the OS services say so in a message box naming the address.
+    // Without a connection the alert shows instead. The game keeps running.
     void OpenUrlInWebView(const char* address, float x, float y, float width, float height, bool) override;
     bool IsWebViewOpen() override { return false; }
 

@@ -79,6 +79,17 @@ public:
         opened.push_back("url " + address.str());
         return true;
     }
+    url_state GetUrlState(const quarn::core::ustring&) override { return url_opened; }
+    bool OpenMail(const quarn::core::ustring& address) override
+    {
+        opened.push_back("mail " + address.str());
+        return true;
+    }
+    bool OpenLocalPage(const quarn::core::ustring& address) override
+    {
+        opened.push_back("page " + address.str());
+        return true;
+    }
     bool OpenFolder(const char* path) override
     {
         opened.push_back(path);

@@ -45,6 +45,9 @@ public:
         opened.push_back(address.str());
         return true;
     }
+    url_state GetUrlState(const quarn::core::ustring&) override { return url_opened; }
+    bool OpenMail(const quarn::core::ustring&) override { return true; }
+    bool OpenLocalPage(const quarn::core::ustring&) override { return true; }
     bool OpenFolder(const char*) override { return true; }
 
     std::vector<std::string> opened;

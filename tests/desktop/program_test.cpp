@@ -31,50 +31,60 @@ struct ProgramRun {
     std::string output;
 };
 
-// The environment of this process with the ones the run sets replaced; the
-// work folder is the folder's own unless work is given.
-std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::string& work = "")
+// The environment of this process with the ones the run sets replaced, then
+// changed by the run's own: "NAME=value" sets one, a bare "NAME" removes it.
+std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::vector<std::string>& changes)
 {
-    const char* replaced[]
-        = { "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "QUARN_WORK_DIR=", "ASAN_OPTIONS=", "LSAN_OPTIONS=" };
+    std::vector<std::string> replaced
+        = { "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "QUARN_WORK_DIR", "ASAN_OPTIONS", "LSAN_OPTIONS" };
+    for (const std::string& change : changes)
+        replaced.push_back(change.substr(0, change.find('=')));
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         bool keep = true;
-        for (const char* prefix : replaced)
-            keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
+        for (const std::string& name : replaced)
+            keep = keep && std::strncmp(*entry, (name + "=").c_str(), name.size() + 1) != 0;
         if (keep)
             env.emplace_back(*entry);
     }
-    env.emplace_back("SDL_VIDEODRIVER=offscreen");
-    env.emplace_back("SDL_AUDIODRIVER=dummy");
-    env.emplace_back("QUARN_WORK_DIR=" + (work.empty() ? dir.path() : work));
-    // In a sanitizer build the leak check runs without the tests' suppressions, as
-    // a user would run the program. The allocator's quarantine of freed blocks is
-    // kept small: at its usual 256 MB it fills over the first thousand frames and
-    // would hide the program's own memory behind the sanitizer's. The leak check
-    // reads the dynamic TLS blocks by a guess at glibc's layout that some heap
-    // layouts defeat (its tracer then crashes at exit), so it leaves them out.
-    env.emplace_back("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
-                     ":intercept_tls_get_addr=0");
+    const std::vector<std::string> own
+        = { "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "QUARN_WORK_DIR=" + dir.path(),
+              // In a sanitizer build the leak check runs without the tests' suppressions, as
+              // a user would run the program. The allocator's quarantine of freed blocks is
+              // kept small: at its usual 256 MB it fills over the first thousand frames and
+              // would hide the program's own memory behind the sanitizer's. The leak check
+              // reads the dynamic TLS blocks by a guess at glibc's layout that some heap
+              // layouts defeat (its tracer then crashes at exit), so it leaves them out.
+              "ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
+              ":intercept_tls_get_addr=0" };
+    for (const std::string& entry : own) {
+        const std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const std::string& change : changes)
+            changed = changed || change.substr(0, change.find('=')) == name;
+        if (!changed)
+            env.push_back(entry);
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos)
+            env.push_back(change);
+    }
     return env;
 }
 
-// Starts the program headless for the frames, its output in the folder under
-// output (a file name); extra arguments follow the shell's own. The process, or
-// -1 with the reason in run.output.
-pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra, ProgramRun& run,
-    const std::string& output = "output.txt", const std::string& work = "")
+// Starts the program with exactly these arguments and environment changes, its
+// output in the folder under output (a file name). The process, or -1 with the
+// reason in run.output.
+pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments,
+    const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output)
 {
     const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
-    const std::string frame_count = std::to_string(frames);
-    const std::string shot = dir.file("shot.png");
     const std::string log = dir.file(output);
-    std::vector<const char*> argv
-        = { program.c_str(), "--headless", "--frames", frame_count.c_str(), "--screenshot", shot.c_str() };
-    for (const std::string& arg : extra)
+    std::vector<const char*> argv = { program.c_str() };
+    for (const std::string& arg : arguments)
         argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    const std::vector<std::string> env = ChildEnvironment(dir, work);
+    const std::vector<std::string> env = ChildEnvironment(dir, env_changes);
     std::vector<char*> envp;
     for (const std::string& entry : env)
         envp.push_back(const_cast<char*>(entry.c_str()));
@@ -93,6 +103,21 @@ pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string
         return -1;
     }
     return pid;
+}
+
+// Starts the program headless for the frames, its output in the folder under
+// output (a file name); extra arguments follow the shell's own. The process, or
+// -1 with the reason in run.output.
+pid_t StartProgram(const TempDir& dir, int frames, const std::vector<std::string>& extra, ProgramRun& run,
+    const std::string& output = "output.txt", const std::string& work = "")
+{
+    std::vector<std::string> arguments
+        = { "--headless", "--frames", std::to_string(frames), "--screenshot", dir.file("shot.png") };
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<std::string> env_changes;
+    if (!work.empty())
+        env_changes.push_back("QUARN_WORK_DIR=" + work);
+    return SpawnProgram(dir, arguments, env_changes, run, output);
 }
 
 // Waits for a started program; its output from the folder's file.
@@ -184,6 +209,71 @@ TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
         } else {
             EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
         }
+    }
+}
+
+// A start that cannot do what it was asked stops with a message naming what is
+// wrong and an exit code that says so; a refused start leaves no lock behind.
+TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
+{
+    const std::string shot = "SHOT"; // the folder's screenshot path
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+        int status;
+        const char* said;
+        bool started; // the save folder was taken
+    } cases[] = {
+        { "frames not a number", { "--headless", "--frames", "abc" }, {}, 2,
+            "velmora: --frames takes a whole number from 0 to 4294967295, not 'abc'", false },
+        { "frames negative", { "--headless", "--frames", "-1" }, {}, 2,
+            "velmora: --frames takes a whole number from 0 to 4294967295, not '-1'", false },
+        { "frames past 32 bits", { "--headless", "--frames", "4294967296" }, {}, 2,
+            "velmora: --frames takes a whole number from 0 to 4294967295, not '4294967296'", false },
+        { "frame time not a number", { "--headless", "--frames", "5", "--frame-ms", "abc" }, {}, 2,
+            "velmora: --frame-ms takes a whole number from 0 to 4294967295, not 'abc'", false },
+        { "frames without a value", { "--headless", "--frames" }, {}, 2,
+            "velmora: --frames needs a value after it", false },
+        { "an unknown argument", { "--headless", "--frams", "5" }, {}, 2,
+            "velmora: unknown argument '--frams'", false },
+        // The frame count ends the run even where the display falls back to no window.
+        { "a display that cannot be opened", { "--frames", "30", "--screenshot", shot },
+            { "DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }, 1,
+            "velmora: the display ':4711' (DISPLAY) cannot be opened", false },
+        { "an empty content folder", { "--headless", "--frames", "30", "--screenshot", shot },
+            { "QUARN_CONTENT_DIR=EMPTY" }, 1, "velmora: the run ended with", true },
+        { "a screenshot that cannot be written",
+            { "--headless", "--frames", "30", "--screenshot", "NOFOLDER" }, {}, 1,
+            "velmora: the screenshot could not be written to ", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("empty/.keep", "");
+        const auto placed = [&dir](std::string text) {
+            for (const auto& [mark, path] :
+                { std::pair<std::string, std::string> { "SHOT", dir.file("shot.png") },
+                    { "NOFOLDER", dir.file("no-such-folder/shot.png") }, { "EMPTY", dir.file("empty") } }) {
+                const std::size_t at = text.find(mark);
+                if (at != std::string::npos)
+                    text.replace(at, mark.size(), path);
+            }
+            return text;
+        };
+        std::vector<std::string> arguments;
+        for (const std::string& arg : c.arguments)
+            arguments.push_back(placed(arg));
+        std::vector<std::string> env;
+        for (const std::string& change : c.env)
+            env.push_back(placed(change));
+        ProgramRun run;
+        WaitForProgram(dir, SpawnProgram(dir, arguments, env, run, "output.txt"), run);
+        ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << Tail(run.output);
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << Tail(run.output);
+        EXPECT_EQ(::access(dir.file("Vesk/Velmora1/velmora.lock").c_str(), F_OK) == 0, c.started)
+            << "the save folder's lock";
     }
 }
 
@@ -318,7 +408,7 @@ TEST(HeadlessProgram, AnAddressOpensTheRunningGame)
 
 // Where nothing can be saved the game still starts and plays, and says once,
 // on the console, why its progress cannot be saved; it does not claim a log it
-// could not write.
+// could not write, and its end says that the run had errors.
 TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
 {
     const struct {
@@ -355,7 +445,8 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
             GTEST_SKIP() << "no way to make a folder read-only here";
         const int status = std::atoi(result.c_str());
         const std::string output = result.substr(result.find('\n') + 1);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Tail(output);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << Tail(output);
+        EXPECT_NE(output.find("velmora: the run ended with "), std::string::npos) << Tail(output);
         EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
         EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + "velmora.lock: "),
             std::string::npos)

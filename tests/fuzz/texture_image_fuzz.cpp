@@ -1,7 +1,7 @@
 // Image bytes (PNG, JPEG, JPEG 2000 or PVR) loaded by the graphics system's
 // texture loader on real GL (Mesa under SDL's offscreen driver): decoded, laid
 // into the texture's storage, uploaded, with a transparency map, then grayed;
-// and decoded into pixels as the particle atlases take them.
+// and decoded into pixels as the particle atlases and downloaded pictures take them.
 #include "gl_rig.h"
 #include "memory_only_file_system.h"
 #include "quarn/kernel/image_pixels.h"
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace quarn;
 
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         volatile std::uint32_t last = pixels.argb[static_cast<std::size_t>(pixels.width) * pixels.height - 1];
         (void)last;
     }
+    // As a downloaded picture: its header read for the size bound first.
+    std::string reason;
+    if (DecodeOutsideImagePixels(data, static_cast<std::uint32_t>(size), 512 * 512, pixels, reason)
+        && static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height) > 512 * 512)
+        std::abort(); // decoded past its bound
     rig.gl.log.Clear();
     return 0;
 }

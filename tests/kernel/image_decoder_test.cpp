@@ -1,6 +1,7 @@
 #include "allocation_watch.h"
 #include "graphics/impl/image_decoder.h"
 #include "pvr_test_files.h"
+#include "quarn/kernel/image_pixels.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
 
@@ -478,6 +479,75 @@ TEST(ImageDecoder, BrokenInputsGiveFalse)
     log.Clear();
     Decode(ClaimTileGrid(samples.j2k, 1024, 1024, 32), image);
     EXPECT_FALSE(log.Contains("too many tiles"));
+}
+
+// A picture's size as its header claims it: PNG's header chunk, JPEG's frame.
+Bytes Claiming(Bytes bytes, std::uint32_t width, std::uint32_t height)
+{
+    const auto put = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[at + static_cast<std::size_t>(i)]
+                = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+    };
+    if (bytes.size() > 24 && bytes[1] == 'P') {
+        put(16, width, 4);
+        put(20, height, 4);
+        return bytes;
+    }
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            put(i + 5, height, 2);
+            put(i + 7, width, 2);
+            break;
+        }
+    }
+    return bytes;
+}
+
+// A downloaded picture is bounded in pixels by its header before a byte is
+// decoded (a small file of 8192 x 8192 pixels took a minute and a gigabyte),
+// and its refusal is told to the caller, never logged: it runs off the main thread.
+TEST(ImageDecoder, OutsidePicturesAreBoundedBeforeTheyAreDecoded)
+{
+    const Samples samples;
+    constexpr std::uint64_t k_cap = 64 * 64;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool decoded;
+        const char* reason;
+    } cases[] = {
+        { "a PNG within the bound", samples.png, true, "" },
+        { "a JPEG within the bound", samples.jpeg, true, "" },
+        { "a PNG of 8192 x 8192", Claiming(samples.png, 8192, 8192), false,
+            "8192x8192 pixels, more than the 4096 allowed" },
+        { "a JPEG of 65 x 64", Claiming(samples.jpeg, 65, 64), false,
+            "65x64 pixels, more than the 4096 allowed" },
+        { "a PNG of no pixels", Claiming(samples.png, 0, 16), false, "0x16 pixels" },
+        { "JPEG 2000", samples.jp2, false, "not a PNG or JPEG picture" },
+        { "PVR", samples.pvrtc, false, "not a PNG or JPEG picture" },
+        { "a PNG cut in its data", Head(samples.png, samples.png.size() / 2), false, "PNG data refused" },
+        { "a JPEG without a frame", Head(samples.jpeg, 20), false, "not a PNG or JPEG picture" },
+        { "text", { 'h', 'i' }, false, "not a PNG or JPEG picture" },
+    };
+    quarn::test::RecordingLog log;
+    quarn::test::ScopedSlot<quarn::kernel::layer, quarn::ILog> slot(quarn::kernel::log, &log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        quarn::ImagePixels pixels;
+        std::string reason;
+        quarn::test::AllocationWatch watch;
+        EXPECT_EQ(quarn::DecodeOutsideImagePixels(
+                      c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), k_cap, pixels, reason),
+            c.decoded);
+        if (quarn::test::AllocationWatch::supported()) {
+            EXPECT_LT(watch.largest(), 1024u * 1024u);
+        }
+        EXPECT_EQ(static_cast<bool>(pixels.argb), c.decoded);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_FALSE(log.Contains("Image decoder", 3)) << "nothing logged";
+    }
 }
 
 // Every cut and many spoilt bytes of valid samples: the decoder may accept or refuse them,

@@ -123,6 +123,8 @@ TEST_F(KernelStartup, DestroyWithoutCreateAndTwiceDoesNothing)
     EXPECT_TRUE(AvailableSlots().empty());
 }
 
+// The taken-over folder is said in its log, so that a player who wonders where
+// the saves went can find them.
 TEST_F(KernelStartup, TakesOverTheLegacySaveFolderWhenItHoldsProfiles)
 {
     struct Case {
@@ -146,6 +148,11 @@ TEST_F(KernelStartup, TakesOverTheLegacySaveFolderWhenItHoldsProfiles)
         quarn::kernel::Create(_ini);
         EXPECT_EQ(std::string(quarn::kernel::store->GetFolder()), work.path() + c.expected_folder);
         quarn::kernel::Destroy();
+        const std::string said = "The save folder of an older edition is used: " + work.path()
+            + "Vesk/Velmora1/ holds no profiles.xml and " + work.path() + "Vesk/Velmora2/ holds one.";
+        const bool taken_over = std::string(c.expected_folder) == "Vesk/Velmora2/";
+        const std::string log = work.read(std::string(c.expected_folder) + "log.html");
+        EXPECT_EQ(log.find(said) != std::string::npos, taken_over) << log.substr(0, 1500);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "os_fixture.h"
 #include "quarn/core/ustring.h"
+#include "temp_dir.h"
 
+#include <chrono>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -159,39 +163,51 @@ protected:
     }
 };
 
-TEST_F(IOSServicesRun, OpenUrlHandsOnlyWebMailAndFileAddressesToTheOpener)
+// Pages go to the opener, mails to the mail program and the game's own files to
+// the opener as local pages; nothing else reaches any (a program, an option).
+TEST_F(IOSServicesRun, EachAddressGoesOnlyToTheProgramForItsKind)
 {
     struct Case {
         const char* address;
-        bool opened;
+        const char* page_opener; // null: refused as a page
+        const char* mail_program; // null: refused as a mail
+        const char* local_opener; // null: refused as a local page
     };
     const Case cases[] = {
-        { "http://example.org/", true },
-        { "https://example.org/a?b=c&d", true },
-        { "HTTPS://EXAMPLE.ORG", true },
-        { "mailto:friend@example.org", true },
-        { "file:///tmp/x", true },
-        { "", false },
-        { "-", false },
-        { "--help", false },
-        { "-http://example.org", false },
-        { "http:", false },
-        { "ftp://example.org", false },
-        { "javascript:alert(1)", false },
-        { "/usr/bin/xterm", false },
-        { "example.org", false },
-        { " http://example.org", false },
+        { "http://example.org/", "xdg-open", nullptr, nullptr },
+        { "https://example.org/a?b=c&d", "xdg-open", nullptr, nullptr },
+        { "HTTPS://EXAMPLE.ORG", "xdg-open", nullptr, nullptr },
+        { "mailto:friend@example.org", nullptr, "xdg-email", nullptr },
+        { "MAILTO:friend@example.org?subject=hi", nullptr, "xdg-email", nullptr },
+        { "file:///tmp/x", nullptr, nullptr, "xdg-open" },
+        { "FILE:///tmp/mail/subscription.eml", nullptr, nullptr, "xdg-open" },
+        { "file://host/tmp/x", nullptr, nullptr, nullptr },
+        { "file:", nullptr, nullptr, nullptr },
+        { "", nullptr, nullptr, nullptr },
+        { "-", nullptr, nullptr, nullptr },
+        { "--help", nullptr, nullptr, nullptr },
+        { "-http://example.org", nullptr, nullptr, nullptr },
+        { "http:", nullptr, nullptr, nullptr },
+        { "http:example.org", nullptr, nullptr, nullptr },
+        { "mailto:", nullptr, nullptr, nullptr },
+        { "ftp://example.org", nullptr, nullptr, nullptr },
+        { "javascript:alert(1)", nullptr, nullptr, nullptr },
+        { "/usr/bin/xterm", nullptr, nullptr, nullptr },
+        { "example.org", nullptr, nullptr, nullptr },
+        { " http://example.org", nullptr, nullptr, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         g_launched.clear();
-        EXPECT_EQ(Run().OpenUrl(quarn::core::ustring(c.address)), c.opened);
-        if (c.opened) {
-            ASSERT_EQ(g_launched.size(), 1u);
-            EXPECT_EQ(g_launched[0], (std::vector<std::string> { "xdg-open", c.address }));
-        } else {
-            EXPECT_TRUE(g_launched.empty());
+        EXPECT_EQ(Run().OpenUrl(quarn::core::ustring(c.address)), c.page_opener != nullptr);
+        EXPECT_EQ(Run().OpenMail(quarn::core::ustring(c.address)), c.mail_program != nullptr);
+        EXPECT_EQ(Run().OpenLocalPage(quarn::core::ustring(c.address)), c.local_opener != nullptr);
+        std::vector<std::vector<std::string>> expected;
+        for (const char* program : { c.page_opener, c.mail_program, c.local_opener }) {
+            if (program)
+                expected.push_back({ program, c.address });
         }
+        EXPECT_EQ(g_launched, expected);
     }
 }
 
@@ -200,6 +216,76 @@ TEST_F(IOSServicesRun, OpenUrlAnswersWhetherTheOpenerStarted)
     g_launch_answer = false;
     EXPECT_FALSE(Run().OpenUrl(quarn::core::ustring("https://example.org")));
     EXPECT_EQ(g_launched.size(), 1u);
+    EXPECT_EQ(Run().GetUrlState(quarn::core::ustring("https://example.org")), quarn::IOsRun::url_refused);
+    EXPECT_EQ(Run().GetUrlState(quarn::core::ustring("https://other.example")), quarn::IOsRun::url_none);
+}
+
+// The desktop's real opener, stood in for by a script on PATH that ends as
+// xdg-open does: 0 when a program took the page, 3 when none could; one that
+// still runs has become the browser. A page none took is said once, on screen.
+class IOSServicesOpeners : public OsServicesTest {
+protected:
+    void SetUp() override
+    {
+        OsServicesTest::SetUp();
+        g_presented.clear();
+        quarn::os_impl::SetPopupPresenter(RecordPresented);
+        quarn::os_impl::SetOpenerGrace(std::chrono::milliseconds(300));
+        quarn::os::Create();
+    }
+    void TearDown() override
+    {
+        quarn::os_impl::SetOpenerGrace(std::chrono::milliseconds(0));
+        OsServicesTest::TearDown();
+    }
+    // Polls as the frames would until the page is decided.
+    static quarn::IOsRun::url_state Decided(const char* address)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        quarn::IOsRun::url_state state = quarn::IOsRun::url_opening;
+        while (state == quarn::IOsRun::url_opening && std::chrono::steady_clock::now() < end) {
+            quarn::os_impl::WatchOpeners();
+            state = Run().GetUrlState(quarn::core::ustring(address));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return state;
+    }
+};
+
+TEST_F(IOSServicesOpeners, APageCountsAsOpenedOnlyWhenAProgramTookIt)
+{
+    struct Case {
+        const char* name;
+        const char* opener; // the script's body; null: no opener installed
+        bool started;
+        quarn::IOsRun::url_state state;
+    };
+    const Case cases[] = {
+        { "a browser took it", "exit 0", true, quarn::IOsRun::url_opened },
+        { "no program takes pages", "exit 3", true, quarn::IOsRun::url_refused },
+        { "the opener became the browser", "exec /bin/sleep 3", true, quarn::IOsRun::url_opened },
+        { "no opener installed", nullptr, false, quarn::IOsRun::url_refused },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarn::test::TempDir bin;
+        if (c.opener) {
+            bin.write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
+            ASSERT_EQ(::chmod(bin.file("xdg-open").c_str(), 0755), 0);
+        }
+        ScopedEnv path("PATH", bin.path().c_str());
+        g_presented.clear();
+        const char* page = "https://store.example/velmora";
+        EXPECT_EQ(Run().OpenUrl(quarn::core::ustring(page)), c.started);
+        EXPECT_EQ(Decided(page), c.state);
+        quarn::os_impl::WatchOpeners();
+        if (c.state == quarn::IOsRun::url_refused) {
+            ASSERT_EQ(g_presented.size(), 1u) << "said once";
+            EXPECT_EQ(g_presented[0].second, std::string("No browser could open this page:\n") + page);
+        } else {
+            EXPECT_TRUE(g_presented.empty());
+        }
+    }
 }
 
 TEST_F(IOSServicesRun, OpenFolderHandsOnAnAbsolutePath)

@@ -5,7 +5,11 @@
 #include "keep_gl_driver.h"
 #include "quarn/kernel/store.h"
 #include "quarn/kernel/window.h"
+#include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os.h"
+#include "quarn/os/os_sys.h"
 #include "quarn/registry/kernel.h"
+#include "quarn/registry/os.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "velmora/model/user/user.h"
@@ -138,6 +142,91 @@ TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
     EXPECT_FALSE(app.RunFrame());
     EXPECT_FALSE(app.IsRunningFrames());
     EXPECT_EQ(app.Finish(), 1);
+}
+
+std::vector<std::vector<std::string>> g_launched;
+
+bool RecordLaunch(const std::vector<std::string>& arguments)
+{
+    g_launched.push_back(arguments);
+    return true;
+}
+
+// In a window the engine's message boxes (a broken pak, the crash box, a page
+// no browser took) are shown by the helper beside the program, without waiting
+// for it; headless they go to standard error alone.
+TEST_F(DesktopApp, MessageBoxesAreShownInAWindowOnly)
+{
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            ASSERT_TRUE(app.RunFrame());
+            testing::internal::CaptureStderr();
+            quarn::os::sys->PopupMessage(quarn::sys::message_error, "The pak is damaged.", "Error");
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: The pak is damaged.\n");
+            EXPECT_EQ(app.Finish(), 0);
+        }
+        quarn::os_impl::SetProgramLauncher(nullptr);
+        if (headless) {
+            EXPECT_TRUE(g_launched.empty());
+            continue;
+        }
+        ASSERT_EQ(g_launched.size(), 1u);
+        ASSERT_EQ(g_launched[0].size(), 3u);
+        const std::string helper = "/velmora-message";
+        EXPECT_EQ(g_launched[0][0].substr(g_launched[0][0].size() - helper.size()), helper);
+        EXPECT_EQ(g_launched[0][1], "Error");
+        EXPECT_EQ(g_launched[0][2], "The pak is damaged.");
+    }
+    // Gone with the shell: nothing is shown any more.
+    g_launched.clear();
+    quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+    quarn::os::Create();
+    testing::internal::CaptureStderr();
+    quarn::os::sys->PopupMessage(quarn::sys::message_error, "later", "Error");
+    testing::internal::GetCapturedStderr();
+    quarn::os::Destroy();
+    quarn::os_impl::SetProgramLauncher(nullptr);
+    EXPECT_TRUE(g_launched.empty());
+}
+
+// Content that cannot be read leaves the window empty: in a window the start
+// says so in a box at once; headless the console alone tells it.
+TEST_F(DesktopApp, AStartWithErrorsIsSaidInABoxInAWindow)
+{
+    quarn::test::TempDir empty;
+    quarn::test::ScopedEnv no_content { "QUARN_CONTENT_DIR", empty.path().c_str() };
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+        testing::internal::CaptureStderr();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            app.RunFrame();
+            EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        quarn::os_impl::SetProgramLauncher(nullptr);
+        EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless) << said.substr(0, 2000);
+        if (headless) {
+            EXPECT_TRUE(g_launched.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_launched.empty());
+        ASSERT_EQ(g_launched[0].size(), 3u);
+        EXPECT_EQ(g_launched[0][1], "Velmora");
+        EXPECT_EQ(g_launched[0][2].rfind("Velmora started with ", 0), 0u) << g_launched[0][2];
+        EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
+            << g_launched[0][2];
+    }
 }
 
 } // namespace

@@ -7,35 +7,36 @@ namespace {
 
 using quarn::desktop::CShellServices;
 
-TEST(ShellServices, APageOpensInTheBrowserOrTheStandInPanelNeverAnythingElse)
+// Only web pages reach the browser; the OS services say when none took one.
+TEST(ShellServices, APageOpensInTheBrowserNeverAnythingElse)
 {
     struct Case {
         const char* address;
-        bool browser_works;
         std::vector<std::string> opened;
-        std::vector<std::string> panel;
     } const cases[] = {
-        { "https://social.example/velmora", true, { "https://social.example/velmora" }, {} },
-        { "http://news.example/", false, { "http://news.example/" }, { "http://news.example/" } },
-        { "file:///etc/passwd", true, {}, {} },
-        { "javascript:alert(1)", true, {}, {} },
-        { "--help", true, {}, {} },
-        { "", true, {}, {} },
+        { "https://social.example/velmora", { "https://social.example/velmora" } },
+        { "http://news.example/", { "http://news.example/" } },
+        { "file:///etc/passwd", {} },
+        { "mailto:someone@example.org", {} },
+        { "javascript:alert(1)", {} },
+        { "--help", {} },
+        { "", {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         std::vector<std::string> opened;
-        std::vector<std::string> panel;
         CShellServices::Setup setup;
         setup.opener = [&](const std::string& address) {
             opened.push_back(address);
-            return c.browser_works;
+            return true;
         };
-        setup.stand_in_panel = [&](const std::string& address) { panel.push_back(address); };
+        setup.mail_opener = [&](const std::string& address) {
+            opened.push_back("mail " + address);
+            return true;
+        };
         CShellServices services(setup);
         services.OpenUrlInWebView(c.address, 0, 0, 0, 0, true);
         EXPECT_EQ(opened, c.opened);
-        EXPECT_EQ(panel, c.panel);
         EXPECT_FALSE(services.IsWebViewOpen()) << "the game keeps running under the browser";
     }
 }

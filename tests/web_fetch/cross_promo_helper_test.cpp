@@ -11,9 +11,9 @@ using web_test::Answer;
 using web_test::Reply;
 
 // Stands in for the engine's decoders: a picture here starts with "PNG".
-bool LooksDecodable(const std::string& bytes)
+std::string LooksDecodable(const std::string& bytes)
 {
-    return bytes.compare(0, 3, "PNG") == 0;
+    return bytes.compare(0, 3, "PNG") == 0 ? std::string() : "not a picture";
 }
 
 class CrossPromoHelperTest : public ::testing::Test {

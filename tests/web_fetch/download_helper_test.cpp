@@ -51,10 +51,11 @@ TEST(DownloadHelper, EachAnswerEndsFinishedOrFailedWithinItsBounds)
     }
 }
 
-TEST(DownloadHelper, OnlyWebAddressesAreFetched)
+TEST(DownloadHelper, OnlySecureAddressesAreFetched)
 {
     const char* refused[] = { "", "file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)", "http://",
-        "http:///path", "http://127.0.0.1/a b", "-o/tmp/x", "command://exit" };
+        "http:///path", "http://127.0.0.1/a b", "-o/tmp/x", "command://exit", "http://example.org/info.json",
+        "http://127.0.0.1@example.org/info.json" };
     for (const char* address : refused) {
         SCOPED_TRACE(address);
         DownloadHelper loader;
@@ -92,6 +93,60 @@ TEST(DownloadHelper, OwnerDestructionAndCancelReturnAtOnce)
         if (!destroy) {
             EXPECT_EQ(loader->Poll(), DownloadHelper::idle);
         }
+    }
+}
+
+// A redirect is followed only to a secure address: an HTTPS service that sends
+// the client to plain HTTP elsewhere is refused, not downgraded.
+TEST(DownloadHelper, RedirectsAreFollowedOnlyToSecureAddresses)
+{
+    const auto redirect = [](const std::string& to) {
+        return Answer { Answer::reply,
+            "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n" };
+    };
+    web_test::RouteServer server({ { "/info.json", Reply(200, "{\"revision\":1}") } });
+    web_test::RouteServer hops({ { "/here", redirect(server.Url("/info.json")) },
+        { "/elsewhere", redirect("http://example.org/info.json") },
+        { "/file", redirect("file:///etc/passwd") }, { "/loop", redirect("/loop") } });
+    const struct {
+        const char* path;
+        DownloadHelper::State state;
+        const char* expected;
+    } cases[] = {
+        { "/here", DownloadHelper::finished, "{\"revision\":1}" },
+        { "/elsewhere", DownloadHelper::failed, "refused a redirect to http://example.org/info.json" },
+        { "/file", DownloadHelper::failed, "refused a redirect to file:///etc/passwd" },
+        { "/loop", DownloadHelper::failed, "more than 3 redirects" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DownloadHelper loader;
+        ASSERT_TRUE(loader.StartDownload(
+            hops.Url(c.path), { web_test::k_long_timeout_ms, web_test::k_long_timeout_ms, 4096 }));
+        ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
+        EXPECT_EQ(loader.Poll(), c.state);
+        const std::string& said = c.state == DownloadHelper::finished ? loader.Data() : loader.Error();
+        EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+    }
+}
+
+// The owner's check runs on the download's thread, over the whole body; a body
+// it refuses fails the download with its reason.
+TEST(DownloadHelper, TheCheckJudgesTheWholeBody)
+{
+    web_test::RouteServer server({ { "/picture", Reply(200, "PNG whole", "image/png") } });
+    for (const bool accepted : { true, false }) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        std::string seen;
+        DownloadHelper loader;
+        ASSERT_TRUE(loader.StartDownload(server.Url("/picture"), {}, [&](const std::string& body) {
+            seen = body;
+            return accepted ? std::string() : std::string("too many pixels");
+        }));
+        ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
+        EXPECT_EQ(seen, "PNG whole");
+        EXPECT_EQ(loader.Poll(), accepted ? DownloadHelper::finished : DownloadHelper::failed);
+        EXPECT_EQ(accepted ? loader.Data() : loader.Error(), accepted ? "PNG whole" : "too many pixels");
     }
 }
 

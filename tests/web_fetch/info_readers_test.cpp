@@ -83,8 +83,10 @@ TEST(CrossPromoInfo, TakesOnlyWebAddressesFromADescription)
 {
     const CrossPromoCase cases[] = {
         { "whole",
-            R"({"revision":3,"link":"https://example.org/game","image":"http://example.org/b.png","ACTION":"https://example.org/r.png"})",
-            true, "https://example.org/game", "http://example.org/b.png", "https://example.org/r.png" },
+            R"({"revision":3,"link":"https://example.org/game","image":"http://127.0.0.1:8080/b.png","ACTION":"https://example.org/r.png"})",
+            true, "https://example.org/game", "http://127.0.0.1:8080/b.png", "https://example.org/r.png" },
+        { "a plain http link", R"({"revision":3,"link":"http://example.org/game"})", false, "", "", "" },
+        { "a plain http picture", R"({"revision":3,"image":"http://example.org/b.png"})", false, "", "", "" },
         { "null pictures", R"({"revision":3,"link":"https://example.org/","image":null,"ACTION":null})", true,
             "https://example.org/", "", "" },
         { "no link", R"({"revision":3,"image":"https://example.org/b.png"})", true, "",
@@ -108,6 +110,37 @@ TEST(CrossPromoInfo, TakesOnlyWebAddressesFromADescription)
         EXPECT_EQ(info.link, c.link);
         EXPECT_EQ(info.image, c.image);
         EXPECT_EQ(info.ribbon, c.ribbon);
+    }
+}
+
+// Plain HTTP can be read and changed on the way: only a service on this
+// machine may be reached so.
+TEST(WebCommon, OnlyHttpsOrLoopbackHttpIsSecure)
+{
+    const struct {
+        const char* address;
+        bool web;
+        bool secure;
+    } cases[] = {
+        { "https://example.org/info", true, true },
+        { "HTTPS://example.org", true, true },
+        { "http://127.0.0.1/info", true, true },
+        { "http://127.0.0.1:8080/info?a=b", true, true },
+        { "http://127.0.0.1", true, true },
+        { "http://example.org/info", true, false },
+        { "http://127.0.0.1.example.org/", true, false },
+        { "http://127.0.0.1@example.org/", true, false },
+        { "http://127.0.0.1:80@example.org/", true, false },
+        { "http://127.0.0.1:/", true, false },
+        { "http://127.0.0.10/", true, false },
+        { "http://localhost/", true, false },
+        { "ftp://example.org/", false, false },
+        { "https://", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(net::WebCommon::IsWebAddress(c.address), c.web);
+        EXPECT_EQ(net::WebCommon::IsSecureWebAddress(c.address), c.secure);
     }
 }
 

@@ -104,6 +104,10 @@ TEST_F(MoreGamesHelperTest, MissingOrEmptySettingsShowNothing)
         { "no info address", [](net::MoreGamesSettings& s) { s.has_info_url = false; }, true },
         { "empty info address", [](net::MoreGamesSettings& s) { s.info_path.clear(); }, true },
         { "a file as store", [](net::MoreGamesSettings& s) { s.store_path = "file:///etc"; }, true },
+        { "a plain http store", [](net::MoreGamesSettings& s) { s.store_path = "http://store.example/"; },
+            true },
+        { "a plain http service", [](net::MoreGamesSettings& s) { s.info_path = "http://vesk.example/info"; },
+            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +118,8 @@ TEST_F(MoreGamesHelperTest, MissingOrEmptySettingsShowNothing)
         EXPECT_FALSE(helper->IsEnabled());
         EXPECT_FALSE(helper->Refresh());
         EXPECT_EQ(helper->GetActionStatus(), 0);
-        EXPECT_EQ(!_log.empty() && _log[0] == "MoreGames -- invalid settings", c.logged);
+        EXPECT_EQ(!_log.empty() && _log[0] == "MoreGames -- invalid settings (the addresses must be https)",
+            c.logged);
     }
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -25,6 +25,8 @@ constexpr const char* k_section = "MoreGamesSupport";
 constexpr int k_event_updated = 602;
 
 std::unique_ptr<net::MoreGamesHelper> g_helper;
+// The store page handed to the browser, until it is known whether one took it.
+std::string g_page;
 
 void Log(const std::string& line)
 {
@@ -70,6 +72,41 @@ std::string CacheFolder()
     return quarn::kernel::store.available() ? std::string(quarn::kernel::store->GetFolder()) : std::string();
 }
 
+// The visit of a page a browser took: its revision is seen and the rules that
+// reward a visit run.
+void CountVisit()
+{
+    g_helper->MarkDisplayed();
+    if (quarn::os::ios.available()) {
+        quarn::os::ios->AnalyticsLogTimedEvent(
+            "Enter MoreGames", { { "level", analytics_utils::CurrentLevel() } });
+        // The page is in the browser: the visit ends at once for the game.
+        quarn::os::ios->AnalyticsEndTimedEvent("Enter MoreGames");
+    }
+    if (data::user_events.avail())
+        data::user_events->ProcessClickGameButton();
+}
+
+// What became of the store page; true when it was decided now.
+bool TakePageOutcome()
+{
+    if (g_page.empty() || !quarn::os::run.available())
+        return false;
+    switch (quarn::os::run->GetUrlState(g_page)) {
+    case quarn::IOsRun::url_opening:
+        return false;
+    case quarn::IOsRun::url_opened:
+        CountVisit();
+        break;
+    default:
+        // The OS services said so on screen.
+        Log("MoreGames -- no browser took the store page: " + g_page);
+        break;
+    }
+    g_page.clear();
+    return true;
+}
+
 } // namespace
 
 void Init()
@@ -111,20 +148,16 @@ bool Show()
         return false;
     if (quarn::os::ios.available() && quarn::os::ios->ShowNoInternetConnectionAllert())
         return false;
-    g_helper->MarkDisplayed();
     const std::string locale = quarn::os::sys.available() ? quarn::os::sys->GetDefaultLocaleId() : "en";
     const std::string address = g_helper->GetStoreUrlString(locale);
-    if (quarn::os::run.available() && !quarn::os::run->OpenUrl(address))
+    if (!quarn::os::run.available())
+        return false;
+    if (!quarn::os::run->OpenUrl(address)) {
         Log("MoreGames -- the store page could not be opened: " + address);
-    if (quarn::os::ios.available()) {
-        quarn::os::ios->AnalyticsLogTimedEvent(
-            "Enter MoreGames", { { "level", analytics_utils::CurrentLevel() } });
-        // The page is in the browser: the visit ends at once for the game.
-        quarn::os::ios->AnalyticsEndTimedEvent("Enter MoreGames");
+        return IsVisible();
     }
-    // The page the browser took counts as loaded: the rules that reward a visit run.
-    if (data::user_events.avail())
-        data::user_events->ProcessClickGameButton();
+    g_page = address;
+    TakePageOutcome();
     return IsVisible();
 }
 
@@ -141,12 +174,17 @@ void NotifyUpdated()
 
 void Update()
 {
-    if (g_helper && g_helper->IsEnabled() && g_helper->Update())
+    if (!g_helper || !g_helper->IsEnabled())
+        return;
+    // A visit counted later changes the badge.
+    const bool visited = TakePageOutcome();
+    if (g_helper->Update() || visited)
         NotifyUpdated();
 }
 
 void Destroy()
 {
+    g_page.clear();
     g_helper.reset();
 }
 

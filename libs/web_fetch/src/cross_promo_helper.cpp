@@ -18,9 +18,9 @@ CrossPromoHelper::CrossPromoHelper(bool enabled, const std::string& info_address
 {
     if (!_enabled)
         return;
-    if (!WebCommon::IsWebAddress(_address)) {
+    if (!WebCommon::IsSecureWebAddress(_address)) {
         _enabled = false;
-        Write("CrossPromo -- the description's address is not a web address");
+        Write("CrossPromo -- the description's address is not an https address");
         return;
     }
     // Left by a run that ended inside an update.
@@ -119,8 +119,8 @@ void CrossPromoHelper::InfoDownloadDidFinish(const std::string& text)
 
 bool CrossPromoHelper::BeginUpdate(const CrossPromoInfo& info)
 {
-    _need_banner = !info.image.empty() && _banner_loader.StartDownload(info.image, _limits.picture);
-    _need_ribbon = !info.ribbon.empty() && _ribbon_loader.StartDownload(info.ribbon, _limits.picture);
+    _need_banner = !info.image.empty() && _banner_loader.StartDownload(info.image, _limits.picture, _check);
+    _need_ribbon = !info.ribbon.empty() && _ribbon_loader.StartDownload(info.ribbon, _limits.picture, _check);
     return _need_banner || _need_ribbon;
 }
 
@@ -140,11 +140,6 @@ bool CrossPromoHelper::PictureDidFinish(DownloadHelper& loader, bool& needed, co
     needed = false;
     const std::string bytes = loader.Data();
     loader.CancelDownload();
-    if (_check && !_check(bytes)) {
-        Write("CrossPromo -- the picture from " + loader.Address() + " cannot be decoded");
-        CancelUpdate();
-        return false;
-    }
     if (!WriteWholeFile(path, bytes)) {
         Write("CrossPromo -- the picture could not be written to " + path);
         CancelUpdate();

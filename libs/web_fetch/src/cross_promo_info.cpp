@@ -10,7 +10,8 @@ namespace {
 // Longer than any address a description should carry.
 constexpr std::size_t k_max_address = 2048;
 
-// An http(s) address, or (optional only) null or missing, which leaves out empty.
+// An https address (plain http only to 127.0.0.1), or (optional only) null or
+// missing, which leaves out empty.
 bool ReadAddress(
     const nlohmann::json& object, const char* key, bool optional, std::string& out, std::string& error)
 {
@@ -22,8 +23,8 @@ bool ReadAddress(
         return false;
     }
     if (!field->is_string() || field->get_ref<const std::string&>().size() > k_max_address
-        || !WebCommon::IsWebAddress(field->get<std::string>())) {
-        error = std::string("\"") + key + "\" is not a web address";
+        || !WebCommon::IsSecureWebAddress(field->get<std::string>())) {
+        error = std::string("\"") + key + "\" is not an https address";
         return false;
     }
     out = field->get<std::string>();

@@ -3,6 +3,7 @@
 #include "web_fetch/web_common.h"
 
 #include <algorithm>
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -46,6 +47,56 @@ long Clamp(long ms)
     return std::clamp(ms, 1L, k_max_time_ms);
 }
 
+// What one request answered.
+struct Answer {
+    CURLcode code = CURLE_FAILED_INIT;
+    long status = 0;
+    // Where a 3xx answer sends the client; empty for none.
+    std::string redirect;
+};
+
+// One request, without following a redirect, polling the cancel flag; the body
+// goes to the sink.
+Answer Request(CURL* easy, CURLM* multi, const std::string& address, long connect_ms, long total_ms,
+    Sink& sink, const std::atomic<bool>& cancel)
+{
+    Answer answer;
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Each redirect is checked here before it is followed (no downgrade to plain HTTP).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, total_ms);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Keep);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    while (running != 0 && !cancel.load(std::memory_order_acquire)) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (running != 0)
+            curl_multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE)
+            answer.code = message->data.result;
+    }
+    if (cancel.load(std::memory_order_acquire))
+        answer.code = CURLE_ABORTED_BY_CALLBACK;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
+    const char* next = nullptr;
+    if (answer.code == CURLE_OK && answer.status >= 300 && answer.status <= 399
+        && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+        answer.redirect = next;
+    curl_multi_remove_handle(multi, easy);
+    return answer;
+}
+
 } // namespace
 
 DownloadHelper::~DownloadHelper()
@@ -60,14 +111,15 @@ void DownloadHelper::Join()
         _thread.join();
 }
 
-bool DownloadHelper::StartDownload(const std::string& address, const DownloadLimits& limits)
+bool DownloadHelper::StartDownload(const std::string& address, const DownloadLimits& limits, Check check)
 {
-    if (IsDownloading() || !WebCommon::IsWebAddress(address))
+    if (IsDownloading() || !WebCommon::IsSecureWebAddress(address))
         return false;
     Join();
     InitCurlOnce();
     _address = address;
     _limits = limits;
+    _check = std::move(check);
     _data.clear();
     _error.clear();
     _status = 0;
@@ -100,55 +152,50 @@ void DownloadHelper::Work()
 {
     std::string data;
     Sink sink { &data, _limits.max_bytes };
-    long status = 0;
-    CURLcode code = CURLE_FAILED_INIT;
+    Answer answer;
+    std::string error;
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (easy != nullptr && multi != nullptr) {
-        curl_easy_setopt(easy, CURLOPT_URL, _address.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, k_max_redirects);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Clamp(_limits.connect_ms));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Clamp(_limits.total_ms));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_limits.max_bytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Keep);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_multi_add_handle(multi, easy);
-        int running = 1;
-        while (running != 0 && !_cancel.load(std::memory_order_acquire)) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
+        const long total_ms = Clamp(_limits.total_ms);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms);
+        std::string address = _address;
+        for (long hops = 0;; ++hops) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now())
+                                  .count();
+            data.clear();
+            answer = Request(easy, multi, address, Clamp(_limits.connect_ms), Clamp(static_cast<long>(left)),
+                sink, _cancel);
+            if (answer.redirect.empty())
                 break;
-            if (running != 0)
-                curl_multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
+            if (hops == k_max_redirects) {
+                error = "more than " + std::to_string(k_max_redirects) + " redirects";
+                break;
+            }
+            if (!WebCommon::IsSecureWebAddress(answer.redirect)) {
+                error = "refused a redirect to " + answer.redirect + " (not HTTPS)";
+                break;
+            }
+            address = answer.redirect;
         }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE)
-                code = message->data.result;
-        }
-        if (_cancel.load(std::memory_order_acquire))
-            code = CURLE_ABORTED_BY_CALLBACK;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_multi_remove_handle(multi, easy);
     }
     if (multi != nullptr)
         curl_multi_cleanup(multi);
     if (easy != nullptr)
         curl_easy_cleanup(easy);
 
-    std::string error;
-    if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
-        error = "more than " + std::to_string(_limits.max_bytes) + " bytes";
-    else if (code != CURLE_OK)
-        error = curl_easy_strerror(code);
-    else if (status < 200 || status > 299)
-        error = "HTTP status " + std::to_string(status);
-    _status = status;
+    if (error.empty()) {
+        if (sink.too_large || answer.code == CURLE_FILESIZE_EXCEEDED)
+            error = "more than " + std::to_string(_limits.max_bytes) + " bytes";
+        else if (answer.code != CURLE_OK)
+            error = curl_easy_strerror(answer.code);
+        else if (answer.status < 200 || answer.status > 299)
+            error = "HTTP status " + std::to_string(answer.status);
+        else if (_check)
+            error = _check(data);
+    }
+    _status = answer.status;
     _error = error;
     _data = error.empty() ? std::move(data) : std::string();
     _state.store(error.empty() ? finished : failed, std::memory_order_release);

@@ -18,9 +18,10 @@ MoreGamesHelper::MoreGamesHelper(
     if (!_enabled)
         return;
     if (!settings.has_info_url || !settings.has_store_url || !settings.has_full_type
-        || !WebCommon::IsWebAddress(settings.info_path) || !WebCommon::IsWebAddress(settings.store_path)) {
+        || !WebCommon::IsSecureWebAddress(settings.info_path)
+        || !WebCommon::IsSecureWebAddress(settings.store_path)) {
         _enabled = false;
-        Write("MoreGames -- invalid settings");
+        Write("MoreGames -- invalid settings (the addresses must be https)");
         return;
     }
     RestoreState();

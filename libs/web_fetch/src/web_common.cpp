@@ -91,4 +91,29 @@ bool WebCommon::IsWebAddress(const std::string& address)
     return true;
 }
 
+bool WebCommon::IsSecureWebAddress(const std::string& address)
+{
+    if (!IsWebAddress(address))
+        return false;
+    if (HasSchemePrefix(address, "https://"))
+        return true;
+    // Plain HTTP can be read and changed on the way: only for a service on this machine.
+    static const std::string k_loopback = "127.0.0.1";
+    const std::size_t host = 7;
+    const std::size_t end = address.find_first_of("/?#", host);
+    const std::string authority
+        = address.substr(host, end == std::string::npos ? std::string::npos : end - host);
+    if (authority.compare(0, k_loopback.size(), k_loopback) != 0)
+        return false;
+    if (authority.size() == k_loopback.size())
+        return true;
+    if (authority[k_loopback.size()] != ':' || authority.size() == k_loopback.size() + 1)
+        return false;
+    for (std::size_t i = k_loopback.size() + 1; i < authority.size(); ++i) {
+        if (authority[i] < '0' || authority[i] > '9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace net

@@ -39,9 +39,13 @@ namespace {
 // A save folder from an older edition of the game is taken over when the
 // current one holds no profiles yet.
 const char* const k_legacy_work_folder = "Vesk/Velmora2";
+// The current save folder when the older edition's was taken over instead; the
+// log, made after the store, says so.
+std::string g_passed_over_folder;
 
 void CreateStoreService(IStoreManager::Ini ini)
 {
+    g_passed_over_folder.clear();
     store_manager = CreateStore(ini);
     const std::string folder = store_manager->GetStore()->GetFolder();
     const std::string work = ini.store_folder_in_work;
@@ -50,6 +54,7 @@ void CreateStoreService(IStoreManager::Ini ini)
         std::string legacy = folder;
         legacy.replace(at, work.size(), k_legacy_work_folder);
         if (os::io->ExistFile((legacy + "profiles.xml").c_str())) {
+            g_passed_over_folder = folder;
             ini.store_folder_in_work = k_legacy_work_folder;
             store_manager->Destroy();
             kernel::store.empty();
@@ -168,6 +173,10 @@ void CreateLog(const kernel::ini& k)
     kernel::log.fill(log_manager->GetLog());
     kernel::log->InfoBold("Creating engine kernel...");
     kernel::log->Write(4, false, "Save folder: %s", kernel::store->GetFolder());
+    if (!g_passed_over_folder.empty())
+        kernel::log->Warning("The save folder of an older edition is used: %s holds no profiles.xml and %s "
+                             "holds one.",
+            g_passed_over_folder.c_str(), kernel::store->GetFolder());
 }
 
 // The log is the last kernel service to go; with it go the handlers that write to it.

@@ -2,7 +2,6 @@
 
 #include "locale_id.h"
 #include "os_version.h"
-#include "program_launcher.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/param.h"
 #include "user_folders.h"
@@ -66,32 +65,51 @@ bool MakeFolder(const std::string& path)
     return IsFolder(path.c_str());
 }
 
-// The schemes the desktop's opener may be handed; anything else (a local program, an
-// option for the opener) is refused.
-bool IsOpenableAddress(const std::string& address)
+bool HasScheme(const std::string& address, const char* scheme)
+{
+    const std::size_t length = std::char_traits<char>::length(scheme);
+    if (address.size() <= length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = address[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != scheme[i])
+            return false;
+    }
+    return true;
+}
+
+// An address of one of the schemes, handed to a desktop program as its one
+// argument: anything else (a local program, a file, an option) is refused.
+bool IsAddressOf(const std::string& address, std::initializer_list<const char*> schemes)
 {
     if (address.empty() || address.front() == '-' || address.find('\0') != std::string::npos)
         return false;
-    for (const char* scheme : { "http:", "https:", "mailto:", "file:" }) {
-        const std::size_t length = std::char_traits<char>::length(scheme);
-        if (address.size() <= length)
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < length && same; ++i) {
-            char c = address[i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            same = c == scheme[i];
-        }
-        if (same)
+    for (const char* scheme : schemes) {
+        if (HasScheme(address, scheme))
             return true;
     }
     return false;
 }
 
+// How long an opener that still runs may take before its page counts as taken:
+// finding that no program takes a page took xdg-open up to 9 s on a busy machine.
+constexpr std::chrono::milliseconds k_opener_grace = std::chrono::seconds(15);
+std::chrono::milliseconds g_opener_grace = k_opener_grace;
+
+void TellRefusedPage(const std::string& address)
+{
+    if (!CIOSServices::exists())
+        return;
+    const std::string text = "No browser could open this page:\n" + address;
+    CIOSServices::instance()->PopupMessage(sys::message_info, text.c_str(), "Page not opened");
+}
+
 } // namespace
 
 CIOSServices::CIOSServices()
+    : _urls(&TellRefusedPage, g_opener_grace)
 {
     // Content paths (the pak first of all) are relative to the content folder; when
     // it cannot be entered the working directory stays the one the shell started in.
@@ -273,9 +291,28 @@ const char* CIOSServices::GetCurrentFolder()
 
 bool CIOSServices::OpenUrl(const core::ustring& address)
 {
-    if (!IsOpenableAddress(address.str()))
+    if (!IsAddressOf(address.str(), { "http://", "https://" }))
         return false;
-    return LaunchProgram({ "xdg-open", address.str() });
+    return _urls.Open(address.str());
+}
+
+IOsRun::url_state CIOSServices::GetUrlState(const core::ustring& address)
+{
+    return _urls.State(address.str());
+}
+
+bool CIOSServices::OpenMail(const core::ustring& address)
+{
+    if (!IsAddressOf(address.str(), { "mailto:" }))
+        return false;
+    return LaunchProgram({ "xdg-email", address.str() });
+}
+
+bool CIOSServices::OpenLocalPage(const core::ustring& address)
+{
+    if (!IsAddressOf(address.str(), { "file:///" }))
+        return false;
+    return _urls.Open(address.str());
 }
 
 bool CIOSServices::OpenFolder(const char* path)
@@ -488,6 +525,19 @@ void NotifyScreenKeyboard(bool up)
 void SetMovieService(IMovieService* service)
 {
     g_movie_service = service;
+}
+
+void WatchOpeners()
+{
+    if (CIOSServices::exists())
+        CIOSServices::instance()->UrlOpenings().Poll();
+}
+
+void SetOpenerGrace(std::chrono::milliseconds grace)
+{
+    g_opener_grace = grace.count() > 0 ? grace : k_opener_grace;
+    if (CIOSServices::exists())
+        CIOSServices::instance()->UrlOpenings().SetGrace(g_opener_grace);
 }
 
 } // namespace quarn::os_impl

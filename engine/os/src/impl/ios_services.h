@@ -12,6 +12,7 @@
 #include "quarn/os/os_run.h"
 #include "quarn/os/os_sys.h"
 #include "screen_keyboard.h"
+#include "url_openings.h"
 
 #include <set>
 #include <string>
@@ -43,6 +44,8 @@ public:
     CScreenKeyboard& ScreenKeyboard() { return _keyboard; }
     // The installed movie player, else the keeping of keys.
     IMovieService& Movies();
+    // The pages handed to the opener (see WatchOpeners).
+    CUrlOpenings& UrlOpenings() { return _urls; }
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -77,6 +80,9 @@ public:
 
     // IOsRun
     bool OpenUrl(const core::ustring& address) override;
+    url_state GetUrlState(const core::ustring& address) override;
+    bool OpenMail(const core::ustring& address) override;
+    bool OpenLocalPage(const core::ustring& address) override;
     bool OpenFolder(const char* path) override;
 
     // IOsSys
@@ -211,6 +217,7 @@ private:
     std::string _exec_folder;
     std::string _work_folder;
     CMovieKeys _movie_keys;
+    CUrlOpenings _urls;
     CScreenKeyboard _keyboard;
 };
 

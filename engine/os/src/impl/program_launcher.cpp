@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,17 @@ std::string FindProgram(const std::string& name)
     return {};
 }
 
+// The arguments as exec takes them, ending in null; they live as long as arguments.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs the program in a grandchild so that nobody has to reap it: the middle child
 // forks and exits at once, and only the middle child is waited for.
 bool LaunchDetached(const std::vector<std::string>& arguments)
@@ -46,11 +58,7 @@ bool LaunchDetached(const std::vector<std::string>& arguments)
     const std::string program = FindProgram(arguments.front());
     if (program.empty())
         return false;
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(arguments);
 
     const pid_t middle = fork();
     if (middle < 0)
@@ -92,6 +100,55 @@ program_launcher SetProgramLauncher(program_launcher launcher)
     const program_launcher previous = g_launcher;
     g_launcher = launcher;
     return previous;
+}
+
+watched_program LaunchWatchedProgram(const std::vector<std::string>& arguments)
+{
+    watched_program program;
+    if (arguments.empty())
+        return program;
+    if (g_launcher) {
+        program.started = g_launcher(arguments);
+        return program;
+    }
+    const std::string path = FindProgram(arguments.front());
+    if (path.empty())
+        return program;
+    std::vector<char*> argv = ArgumentVector(arguments);
+    // posix_spawn, not fork: other threads may hold locks the child would inherit.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return program;
+    program.started = true;
+    program.pid = pid;
+    return program;
+}
+
+bool EndOfWatchedProgram(pid_t pid, bool& succeeded)
+{
+    succeeded = false;
+    int status = 0;
+    pid_t ended = 0;
+    do {
+        ended = waitpid(pid, &status, WNOHANG);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == 0)
+        return false;
+    // Gone without a status (reaped elsewhere) counts as ended badly.
+    succeeded = ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 
 bool LaunchProgram(const std::vector<std::string>& arguments)

@@ -101,7 +101,6 @@ void CMenuCrossPromo::Process()
     case 2:
         if (quarn::os::ios.available() && quarn::os::ios->ShowNoInternetConnectionAllert())
             break;
-        analytics_utils::LogEvent("CrossPromoComplete", { { "Level", analytics_utils::CurrentLevel() } });
         *_hidden = true;
         Open();
         CrossPromo::Conversion();

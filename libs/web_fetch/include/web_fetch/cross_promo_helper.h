@@ -14,9 +14,10 @@ namespace net {
 class CrossPromoHelper {
 public:
     using Log = std::function<void(const std::string&)>;
-    // Whether downloaded bytes are a picture the engine can show; a picture that
-    // fails cancels its update.
-    using PictureCheck = std::function<bool(const std::string& bytes)>;
+    // Whether downloaded bytes are a picture the engine can show (empty) or why
+    // not; run on the download's thread, never in a frame. A picture that fails
+    // cancels its update.
+    using PictureCheck = DownloadHelper::Check;
 
     struct Limits {
         DownloadLimits info;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -16,11 +17,16 @@ struct DownloadLimits {
 };
 
 // One web address downloaded into memory on a thread of its own. The owner polls
-// it once a frame; nothing here waits for the network. Only http and https are
-// fetched, and only a 2xx answer counts.
+// it once a frame; nothing here waits for the network. Only secure addresses
+// (WebCommon::IsSecureWebAddress) are fetched, a redirect only to another such
+// address, and only a 2xx answer counts.
 class DownloadHelper {
 public:
     enum State { idle, downloading, finished, failed };
+    // Judges a whole body on the download's thread, so that costly checks (a
+    // picture's decoding) never take a frame: empty accepts it, anything else is
+    // why it is refused, and the download fails with that. Must be thread-safe.
+    using Check = std::function<std::string(const std::string& body)>;
 
     DownloadHelper() = default;
     // Cancels a running download and joins its thread, which ends within a poll.
@@ -29,8 +35,8 @@ public:
     DownloadHelper& operator=(const DownloadHelper&) = delete;
 
     // Drops what an earlier download left; false (nothing started) for an address
-    // that is not http(s) or while a download runs.
-    bool StartDownload(const std::string& address, const DownloadLimits& limits);
+    // that is not secure or while a download runs.
+    bool StartDownload(const std::string& address, const DownloadLimits& limits, Check check = nullptr);
     // Cancels and forgets; always true, as the tablet's helper answered.
     bool CancelDownload();
     // The download's state, at once; finished or failed once, then idle is never
@@ -52,6 +58,7 @@ private:
 
     std::string _address;
     DownloadLimits _limits;
+    Check _check;
     std::string _data;
     std::string _error;
     long _status = 0;

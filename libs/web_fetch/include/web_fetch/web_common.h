@@ -21,8 +21,12 @@ public:
     // Sets the argument, keeping its place when present, else appending it.
     static void SetArgument(Query& arguments, const std::string& key, const std::string& value);
     // True for an http or https address with a host and no blank or control
-    // character: the only kind taken from downloaded descriptions.
+    // character: a page the browser may open.
     static bool IsWebAddress(const std::string& address);
+    // A web address over HTTPS, or over plain HTTP only to 127.0.0.1 (a service
+    // on this machine): the only kind fetched, followed in a redirect or taken
+    // from the settings and downloaded descriptions.
+    static bool IsSecureWebAddress(const std::string& address);
 };
 
 } // namespace net

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace quarn {
 
@@ -18,5 +19,11 @@ struct ImagePixels {
 // logged, when the bytes are none of them, are broken or need more memory than
 // there is.
 bool DecodeImagePixels(const void* data, std::uint32_t size, ImagePixels& out);
+
+// Decodes a picture from outside (a download): a PNG or JPEG whose header gives
+// at most max_pixels pixels; anything else is refused before it is decoded.
+// Logs nothing (why it refused goes to reason), so it may run on any thread.
+bool DecodeOutsideImagePixels(
+    const void* data, std::uint32_t size, std::uint64_t max_pixels, ImagePixels& out, std::string& reason);
 
 } // namespace quarn

@@ -13,7 +13,9 @@ bool IsDisabled();
 bool IsEnabled();
 // Starts fetching the description unless a fetch runs; nothing while disabled.
 void Refresh();
-// Opens the advertised game's page (an http(s) address) in the browser.
+// Opens the advertised game's page (an https address) in the browser; the
+// conversion counts ("CrossPromoComplete") only once a browser took the page,
+// at once or at a later Update. A page none took is said on screen.
 void Conversion();
 // Cached content and no update running; false while disabled.
 bool IsReady();
@@ -21,14 +23,16 @@ bool IsReady();
 bool IsBusy();
 // Tells the menu to take the new banner (observer event 600).
 void NotifyUpdated();
-// (Re)make the banner's or ribbon's texture from the cached picture.
+// (Re)make the banner's or ribbon's texture from the cached picture, decoded
+// here; a picture of more than 2048x2048 pixels is refused before decoding.
 void LoadBannerImage();
 void LoadRibbonImage();
 // The textures; empty when there is no picture.
 quarn::texture_handle GetBannerImage();
 quarn::texture_handle GetRibbonImage();
-// Once a frame: takes finished fetches, never waiting for one; a finished
-// update remakes the textures and notifies.
+// Once a frame: takes finished fetches, never waiting for one; the pictures of a
+// finished update are decoded on a thread of their own, and once they are the
+// textures are remade and the menu told.
 void Update();
 // Frees the textures, cancels the fetches and joins their threads.
 void Destroy();

@@ -14,13 +14,17 @@ void Refresh();
 bool IsDisabled();
 // The ribbon of the more-games button: 0 none, 1 new, 2 update, 3 sale; 0 while disabled.
 int GetActionStatus();
-// Opens the store page (its revision then counts as seen); answers whether the
-// page is now shown over the game, never on the desktop, whose browser shows it.
+// Opens the store page in the browser; answers whether the page is now shown
+// over the game, never on the desktop, whose browser shows it. Its revision
+// counts as seen, and the visit is rewarded, only once a browser took the page
+// (at once, or at a later Update); a page none took is said on screen and
+// counts for nothing.
 bool Show();
 bool IsVisible();
 // Tells the menu the description changed (observer event 602).
 void NotifyUpdated();
-// Once a frame: takes a finished fetch, never waiting for one.
+// Once a frame: takes a finished fetch and what became of the store page,
+// never waiting for either.
 void Update();
 // Cancels the fetch and joins its thread; the next Init makes the service anew.
 void Destroy();

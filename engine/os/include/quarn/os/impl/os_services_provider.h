@@ -5,6 +5,7 @@
 #include "quarn/core/static_interface.h"
 #include "quarn/registry/os.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ void SetPopupPresenter(popup_presenter presenter);
 using program_launcher = bool (*)(const std::vector<std::string>& arguments);
 // Installs the launcher (null restores the default) and answers the previous one.
 program_launcher SetProgramLauncher(program_launcher launcher);
+// Starts the program through the installed launcher; true when it was started.
+// An empty vector is false.
+bool LaunchProgram(const std::vector<std::string>& arguments);
 
 // Receives the events the OS services raise for the engine's observers (a video
 // that stopped: event 11 with its key). The engine installs one while its observers
@@ -77,5 +81,12 @@ bool IsScreenKeyboardLatinOnly();
 using screen_keyboard_listener = void (*)(bool up);
 void SetScreenKeyboardListener(screen_keyboard_listener listener);
 void NotifyScreenKeyboard(bool up);
+
+// Looks at the pages handed to the desktop's opener: a page that no program took
+// is told then. The shell calls it once a frame.
+void WatchOpeners();
+// How long an opener that still runs may take before its page counts as taken
+// (15 s; zero or less restores that); tests shorten it.
+void SetOpenerGrace(std::chrono::milliseconds grace);
 
 } // namespace quarn::os_impl
