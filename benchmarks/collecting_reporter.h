@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 // The console table, then a table of its own from the runs' counters: a
@@ -30,6 +31,7 @@ protected:
         auto it = run.counters.find(name);
         return it == run.counters.end() ? 0.0 : it->second.value;
     }
+    static double Counter(const Run& run, const std::string& name) { return Counter(run, name.c_str()); }
 
 private:
     std::vector<Run> _runs;

@@ -3,9 +3,13 @@
 // OpenGL ES 2 back ends) on the same rasteriser, in one process. The cases:
 // 32 x 32 quads of one texture (fill-bound), and 4 x 4 and 8 x 8 quads of one
 // texture or of cells of one atlas, 2,000 to 20,000 a frame (draw-call-bound).
-// The three renderers draw a frame each in turn, so they meet the same load on
-// the machine; each frame is timed up to a pixel read (the rasteriser has
-// finished), after a warm-up, and the median frame of each is reported.
+// SDL's renderers are as a user gets them: SDL's default (nearest) sampling and
+// no depth buffer. The three renderers draw a frame each in turn, so they meet
+// the same load on the machine; each frame is timed up to a pixel read (the
+// rasteriser has finished), after a warm-up, and the median frame of each is
+// reported, in wall time and in the process's CPU time. The engine's probe of
+// the unchanged frame (asked for again, compared, neither drawn nor presented,
+// as a still screen is) is measured alike.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
@@ -217,8 +221,8 @@ struct SdlRenderer {
     {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        // The engine samples its textures linearly; so does SDL here.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // A 2D renderer needs no depth buffer; the engine's window was made before.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         window = SDL_CreateWindow("sdl", 0, 0, k_world_width, k_world_height, 0);
         int index = -1;
         for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -314,27 +318,47 @@ void BM_Frame(benchmark::State& state, Case c)
     std::vector<SDL_Rect> cells;
     for (int i = 0; i < c.count; ++i)
         cells.push_back(AtlasCell(i, c.size));
-    const std::uint32_t first_calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls();
+    IGraphicsInternal* internal = r.engine.graphics->GetGraphicsInternal().get();
+    std::uint32_t draws = 0;
     FrameClock clocks[3];
+    FrameClock probe_clock;
+    bool probes_matched = true;
     for (auto _ : state) {
+        const std::uint32_t first_calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls();
         clocks[0].Start();
         engine.Draw();
         clocks[0].Stop();
+        draws += kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls() - first_calls;
+        probe_clock.Start();
+        internal->BeginProbe();
+        engine.Draw();
+        probes_matched = internal->EndProbe() && probes_matched;
+        probe_clock.Stop();
         for (int i = 0; i < 2; ++i) {
             clocks[i + 1].Start();
             r.sdl[i]->Draw(c, cells);
             clocks[i + 1].Stop();
         }
     }
+    if (!probes_matched) {
+        state.SkipWithError("a probe of the same frame did not match");
+        return;
+    }
     const double ours = clocks[0].Median();
+    const double our_cpu = clocks[0].CpuMedian();
     state.counters["engine ms"] = ours;
+    state.counters["engine cpu"] = our_cpu;
     for (int i = 0; i < 2; ++i) {
         const double theirs = clocks[i + 1].Median();
-        state.counters[std::string("SDL ") + k_sdl_drivers[i] + " ms"] = theirs;
-        state.counters[std::string("ratio ") + k_sdl_drivers[i]] = ours > 0 ? theirs / ours : 0.0;
+        const double their_cpu = clocks[i + 1].CpuMedian();
+        const std::string driver = k_sdl_drivers[i];
+        state.counters["SDL " + driver + " ms"] = theirs;
+        state.counters["SDL " + driver + " cpu"] = their_cpu;
+        state.counters["ratio " + driver] = ours > 0 ? theirs / ours : 0.0;
+        state.counters["cpu ratio " + driver] = our_cpu > 0 ? their_cpu / our_cpu : 0.0;
     }
-    const std::uint32_t calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls() - first_calls;
-    state.counters["draws/frame"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+    state.counters["probe cpu"] = probe_clock.CpuMedian();
+    state.counters["draws/frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
 }
 
 // Prints the usual table, then the median frames side by side.
@@ -342,15 +366,26 @@ class ComparingReporter : public CollectingReporter {
 protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
-        std::printf("\nMedian frame times (ms)\n%-18s %8s %7s %10s %7s %10s %7s\n", "case", "engine", "draws",
-            "SDL gl", "ratio", "SDL gles2", "ratio");
-        for (const Run& run : runs) {
-            std::printf("%-18s %8.3f %7.0f %10.3f %7.2f %10.3f %7.2f\n", run.run_name.function_name.c_str(),
-                Counter(run, "engine ms"), Counter(run, "draws/frame"), Counter(run, "SDL opengl ms"),
-                Counter(run, "ratio opengl"), Counter(run, "SDL opengles2 ms"),
-                Counter(run, "ratio opengles2"));
+        for (const char* kind : { "ms", "cpu" }) {
+            const std::string k = kind;
+            const std::string ratio = k == "ms" ? "ratio " : "cpu ratio ";
+            std::printf("\nMedian frame %s (ms)\n%-18s %8s %7s %10s %7s %10s %7s %7s\n",
+                k == "ms" ? "times" : "CPU times", "case", "engine", "draws", "SDL gl", "ratio", "SDL gles2",
+                "ratio", "best");
+            for (const Run& run : runs) {
+                const double gl = Counter(run, ratio + "opengl");
+                const double gles2 = Counter(run, ratio + "opengles2");
+                std::printf("%-18s %8.3f %7.0f %10.3f %7.2f %10.3f %7.2f %7.2f\n",
+                    run.run_name.function_name.c_str(), Counter(run, "engine " + k),
+                    Counter(run, "draws/frame"), Counter(run, "SDL opengl " + k), gl,
+                    Counter(run, "SDL opengles2 " + k), gles2, std::min(gl, gles2));
+            }
         }
-        std::printf("ratio = SDL frame time / engine frame time (above 1: the engine's batch is faster)\n");
+        std::printf("\nMedian CPU time of the engine's probe of the unchanged frame (ms)\n");
+        for (const Run& run : runs)
+            std::printf("%-18s %8.3f\n", run.run_name.function_name.c_str(), Counter(run, "probe cpu"));
+        std::printf("ratio = SDL's / the engine's (above 1: the engine's batch is faster); best: against "
+                    "SDL's faster renderer\n");
     }
 };
 

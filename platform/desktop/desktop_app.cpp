@@ -529,6 +529,13 @@ int CDesktopApp::Run()
             next = std::chrono::steady_clock::now();
             continue;
         }
+        const std::uint32_t rest = _options.headless ? 0 : engine::loop->GetRestMs();
+        if (rest > static_cast<std::uint32_t>(period.count())) {
+            // A still picture: the next frame waits for input or for what is due.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(rest));
+            next = std::chrono::steady_clock::now();
+            continue;
+        }
         next += period;
         std::this_thread::sleep_until(next);
         const auto now = std::chrono::steady_clock::now();

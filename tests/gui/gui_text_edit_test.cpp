@@ -1,9 +1,11 @@
 #include "controls_rig.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_text_edit.h"
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os.h"
 #include "quarn/os/os_ios.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -148,20 +150,27 @@ TEST_F(TextEdit, ShowsAPasswordAsStarsAndBarsLiterally)
     }
 }
 
+// The blinking cursor says when it turns next, so a still screen wakes for it.
 TEST_F(TextEdit, TheCursorBlinksOnlyWhileFocused)
 {
     auto edit = Make("");
     const struct {
         float dt;
         bool visible;
-    } steps[] = { { 0.2f, false }, { 0.2f, true }, { 0.19f, true }, { 0.05f, false } };
+        double turn_ms; // until the cursor shows or hides next
+    } steps[] = { { 0.2f, false, 100 }, { 0.2f, true, 200 }, { 0.19f, true, 10 }, { 0.05f, false, 260 } };
     for (const auto& step : steps) {
+        frame_due::take();
         edit->Update(step.dt);
         EXPECT_EQ(edit->IsCursorVisible(), step.visible);
+        const std::uint32_t due = frame_due::take();
+        EXPECT_GE(due, step.turn_ms);
+        EXPECT_LE(due, step.turn_ms + 2);
     }
     edit->LoseFocus();
     edit->Update(0.35f);
     EXPECT_FALSE(edit->IsCursorVisible());
+    EXPECT_EQ(frame_due::take(), frame_due::k_none) << "nothing blinks";
 }
 
 TEST_F(TextEdit, TheScreenKeyboardsReturnConfirmsAFocusedOpenEdit)

@@ -26,6 +26,7 @@ public:
     float GetTime() override { return static_cast<float>(time_ms) / 1000.0f; }
     float GetTimeDelta() override { return delta; }
     float GetFrameDelta() override { return 0.0f; }
+    std::uint32_t GetRestMs() override { return 0; }
     void ShowStatus(bool) override { }
     bool IsStatusShown() const override { return false; }
     void EnableDesignMode(bool) override { }

@@ -2,6 +2,7 @@
 #include "quarn/core/app_time.h"
 #include "quarn/core/assert.h"
 #include "quarn/core/crush_exception.h"
+#include "quarn/core/frame_due.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,6 +419,46 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
             EXPECT_NE(std::find(frame.begin(), frame.end(), "app.render"), frame.end());
         }
         DesignModeEnable(false);
+        Destroy();
+    }
+}
+
+// Only a probe that matched shows a still picture, and only a still picture
+// rests: until input or what was said to be due, at most a tenth of a second. A
+// frame the rate holds back is still to come.
+TEST_F(LoopSystem, AStillPictureRestsUntilWhatIsDue)
+{
+    const struct {
+        const char* name;
+        bool repeated; // the graphics system's answer after each drawn frame
+        bool matches; // its answer to each probe
+        bool status;
+        std::uint32_t due; // asked for during each update; frame_due::k_none: nothing
+        std::uint32_t rest; // GetRestMs after the third frame
+    } cases[] = {
+        { "still, nothing due", true, true, false, frame_due::k_none, 100 },
+        { "still, a blink in 40 ms", true, true, false, 40, 40 },
+        { "still, a fade", true, true, false, 0, 0 },
+        { "the probe differs", true, false, false, frame_due::k_none, 0 },
+        { "never repeats", false, false, false, frame_due::k_none, 0 },
+        { "status overlay", true, true, true, frame_due::k_none, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(60.0f, c.status, "fps");
+        hub.repeated = c.repeated;
+        hub.probe_matches = c.matches;
+        app.on_update = [&c] {
+            if (c.due != frame_due::k_none)
+                frame_due::within(c.due);
+        };
+        // Settled and probed by the third frame at the latest.
+        for (std::uint32_t at : { 20u, 40u, 60u })
+            EXPECT_EQ(FrameAt(at, app), 0);
+        EXPECT_EQ(loop->GetRestMs(), c.rest);
+        EXPECT_EQ(FrameAt(65, app), 0);
+        EXPECT_EQ(loop->GetRestMs(), 0u) << "the rate held the frame back";
+        app.on_update = nullptr;
         Destroy();
     }
 }

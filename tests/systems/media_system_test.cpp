@@ -1,5 +1,6 @@
 #include "audio_rig.h"
 #include "quarn/core/app_time.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/impl/music_cache_factory.h"
 #include "quarn/resources/impl/sound_cache_factory.h"
@@ -265,18 +266,29 @@ TEST_F(MediaSystem, FadeMusicRestartsAStoppedTrackOnlyWithoutHold)
     }
 }
 
+// While lowered, a track says when it comes back, and while it fades it needs
+// every frame: the frame loop may rest only that long.
 TEST_F(MediaSystem, ASampleLowersLouderTracksForItsHold)
 {
+    constexpr std::uint32_t none = quarn::frame_due::k_none;
+    struct LoweredStep {
+        std::uint32_t at; // ms on the clock
+        int volume;
+        bool fading;
+        std::uint32_t due; // the frame it asks for, in ms from now
+    };
     struct Case {
         const char* sample;
-        std::vector<Step> theme;
+        std::vector<LoweredStep> theme;
     };
     const Case cases[] = {
         { "click", // to 30 for 3 s, fading over 0.5 s
-            { { 0, 80, true }, { 250, 55, true }, { 500, 30, false }, { 2499, 30, false }, { 2500, 30, true },
-                { 2750, 55, true }, { 3000, 80, false }, { 6000, 80, false } } },
+            { { 0, 80, true, 0 }, { 250, 55, true, 0 }, { 500, 30, false, 0 }, { 2499, 30, false, 1 },
+                { 2500, 30, true, 0 }, { 2750, 55, true, 0 }, { 3000, 80, false, 0 },
+                { 6000, 80, false, none } } },
         { "snap", // to 30 for 1 s, at once
-            { { 0, 30, false }, { 999, 30, false }, { 1000, 80, false }, { 6000, 80, false } } },
+            { { 0, 30, false, 1000 }, { 999, 30, false, 1 }, { 1000, 80, false, 0 },
+                { 6000, 80, false, none } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
@@ -284,9 +296,11 @@ TEST_F(MediaSystem, ASampleLowersLouderTracksForItsHold)
         media->PlayMusic("theme", 0, 80);
         media->PlayMusic("other", 0, 20);
         media->PlaySample(c.sample);
-        for (const Step& s : c.theme) {
+        for (const LoweredStep& s : c.theme) {
             SCOPED_TRACE(s.at);
+            quarn::frame_due::take();
             At(s.at);
+            EXPECT_EQ(quarn::frame_due::take(), s.due);
             EXPECT_EQ(Heard("music/theme.wav"), s.volume);
             EXPECT_EQ(media->IsMusicFading("theme"), s.fading);
             EXPECT_EQ(Heard("music/other.wav"), 20) << "a quieter track is left alone";

@@ -104,6 +104,43 @@ TEST_F(OglFrameProbe, OnlyTheSamePictureMatchesAndAProbeDrawsNothing)
     }
 }
 
+// A probed screen frame only notes what it asks for: no quad reaches the batch
+// and no texture is bound, while the render states it selects stay selected, as
+// the next frame starts from them.
+TEST_F(OglFrameProbe, AProbeSparesTheBatchButFollowsTheRenderState)
+{
+    const RenderStateId opaque = gfx()->RegisterRenderState([] {
+        RenderState state;
+        state.alpha_blend = false;
+        return state;
+    }());
+    Scene();
+    Scene();
+    internal()->BeginProbe();
+    gfx()->BeginScene({});
+    Quad quad = MakeQuad(100, 100, 164, 164, k_white, texture);
+    quad.render_state = opaque;
+    gfx()->Render(quad);
+    QuadArray quads;
+    quads.texture = texture;
+    quads.count = 2;
+    for (int i = 0; i < 2; ++i) {
+        const Quad one = MakeQuad(10.0f * i, 0, 10.0f * i + 8, 8, k_white, texture);
+        quads.vertices.insert(quads.vertices.end(), one.v, one.v + 4);
+    }
+    gfx()->Render(quads);
+    gfx()->Render(Triangle {});
+    EXPECT_EQ(impl()->GetBatch().Pending(), 0u);
+    EXPECT_FALSE(impl()->GetBatch().CurrentTexture());
+    gfx()->EndScene();
+    EXPECT_FALSE(internal()->EndProbe());
+    EXPECT_EQ(impl()->GetCurrentRenderStateId(), opaque);
+
+    // The differing frame is drawn whole on the next scene.
+    Scene(120.0f);
+    EXPECT_TRUE(Pixel(180, 120).Near(FromWord(k_red))) << Pixel(180, 120);
+}
+
 // A frame after a differing probe is drawn again; the one after it repeats.
 TEST_F(OglFrameProbe, DrawnFramesTellWhetherTheyRepeated)
 {

@@ -1,6 +1,7 @@
 #include "quarn/gui/gui_text_edit.h"
 
 #include "control_label.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/widget_container.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/registry/engine.h"
@@ -12,6 +13,7 @@
 #include "quarn/xml/xml_node.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace quarn {
@@ -296,6 +298,8 @@ bool CGuiTextEdit::DoUpdate(float dt)
         _cursor_visible = false;
     } else {
         _cursor_visible = _blink > k_blink_shown_after;
+        const float turn = _cursor_visible ? k_blink_period : k_blink_shown_after;
+        frame_due::within(static_cast<std::uint32_t>(std::ceil((turn - _blink) * 1000.0f)) + 1);
         ServeScreenKeyboard();
     }
     if (_changed)

@@ -652,6 +652,15 @@ bool COglGraphics::BeginPrimitive(COglBatch::Kind kind)
     return true;
 }
 
+bool COglGraphics::ProbesScreen(RenderStateId state)
+{
+    if (!_probing || _target)
+        return false;
+    if (state != 0 && state != _states.CurrentId())
+        SelectRenderState(state);
+    return true;
+}
+
 void COglGraphics::SelectRenderState(RenderStateId id)
 {
     if (_states.Select(id))
@@ -676,6 +685,8 @@ void COglGraphics::Render(const Line& line)
         return;
     static_assert(sizeof(Line) == 24, "a line's fingerprint takes its bytes: no padding");
     Note(call_line, &line, sizeof line);
+    if (ProbesScreen(1))
+        return;
     _batch.MakeRoom();
     if (_states.CurrentId() != 1)
         SelectRenderState(1);
@@ -710,6 +721,8 @@ void COglGraphics::Render(const Triangle& triangle)
         return;
     Note(call_triangle + (triangle.render_state << 8), triangle.v, sizeof triangle.v);
     NoteTexture(triangle.texture);
+    if (ProbesScreen(triangle.render_state))
+        return;
     _batch.MakeRoom();
     if (triangle.render_state != 0 && triangle.render_state != _states.CurrentId())
         SelectRenderState(triangle.render_state);
@@ -724,6 +737,8 @@ void COglGraphics::Render(const Quad& quad)
         return;
     Note(call_quad + (quad.render_state << 8), quad.v, sizeof quad.v);
     NoteTexture(quad.texture);
+    if (ProbesScreen(quad.render_state))
+        return;
     _batch.MakeRoom();
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
         SelectRenderState(quad.render_state);
@@ -742,6 +757,8 @@ void COglGraphics::Render(const QuadArray& quads)
         return;
     Note(call_quads + (quads.render_state << 8), quads.vertices.data(), 4 * count * sizeof(Vertex));
     NoteTexture(quads.texture);
+    if (ProbesScreen(quads.render_state))
+        return;
     _batch.MakeRoomForArray(count);
     if (quads.render_state != 0 && quads.render_state != _states.CurrentId())
         SelectRenderState(quads.render_state);

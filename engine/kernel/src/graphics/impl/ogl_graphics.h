@@ -164,6 +164,10 @@ private:
     void LeaveExtendedState();
     // The common start of a line, triangle, quad or quad array: false outside a scene.
     bool BeginPrimitive(COglBatch::Kind kind);
+    // A probed screen scene only notes its primitives: nothing of it is drawn, so
+    // the batch and the look of each quad are spared. The render state still
+    // follows, as the next frame starts from it. True when the primitive is done.
+    bool ProbesScreen(RenderStateId state);
     // World units fall on whole pixels one to one (windowed, no view scale or turn).
     bool MapsWorldToPixels() const;
     // The live state draws an opaque texel as it is: usual blending, modulated texture.

@@ -40,6 +40,11 @@ public:
     // The real time between the last two frames in seconds, unclamped.
     virtual float GetFrameDelta() = 0;
 
+    // How long the next frame may wait for input, in milliseconds: the last frame
+    // asked for the picture already on the screen and nothing said it changes
+    // sooner (quarn/core/frame_due.h); 0 while anything moves.
+    virtual std::uint32_t GetRestMs() = 0;
+
     // Shows or hides the status overlay (rate, mouse, log counts).
     virtual void ShowStatus(bool show) = 0;
     virtual bool IsStatusShown() const = 0;

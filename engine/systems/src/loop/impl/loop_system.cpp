@@ -2,6 +2,7 @@
 
 #include "quarn/core/app_time.h"
 #include "quarn/core/crush_exception.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
@@ -179,6 +180,8 @@ int CLoopSystem::RunFrame(IRunnable* runnable)
     try {
         if (static_cast<float>(_counter.GetDt()) >= _period)
             Frame(runnable, false);
+        else
+            _rest_ms = 0; // held back by the rate: the frame is still to come
     } catch (const core::crush_exception&) {
         _state = 3;
     }
@@ -236,6 +239,7 @@ int CLoopSystem::Run(IRunnable* runnable)
 bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
 {
     _counter.Stamp();
+    _rest_ms = 0;
     _delta = static_cast<float>(_counter.GetLastStep()) / 1000.0f;
     if (DesignModeIsEnabled())
         _delta = 0.0f;
@@ -279,6 +283,10 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
             _settled = internal->EndProbe();
         else
             _settled = internal && internal->LastSceneRepeated();
+        // Only a probe that matched shows a still picture: it rests until input
+        // or until what is due.
+        const std::uint32_t due = frame_due::take();
+        _rest_ms = probe && _settled ? std::min(due, _s_max_rest_ms) : 0;
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();

@@ -62,6 +62,7 @@ public:
     float GetTime() override { return _time; }
     float GetTimeDelta() override { return _delta; }
     float GetFrameDelta() override;
+    std::uint32_t GetRestMs() override { return _rest_ms; }
 
     void ShowStatus(bool show) override;
     bool IsStatusShown() const override { return _overlay.IsShown(); }
@@ -85,6 +86,9 @@ private:
     static constexpr double _s_max_period = 4294967295.0;
     // The step that stands in for a pause when there is no target period.
     static constexpr float _s_pause_delta = 0.01f;
+    // The longest rest: what changes on a clock without saying so is at most this
+    // late, and the step after a rest stays below the pause threshold.
+    static constexpr std::uint32_t _s_max_rest_ms = 100;
 
     // Registers the run's window and graphics callbacks (once, however many runs).
     void PrepareForRun(IRunnable* runnable);
@@ -103,6 +107,8 @@ private:
     // The last two frames asked for the same picture: the next is probed first and
     // neither drawn nor presented when it asks for that picture again.
     bool _settled = false;
+    // What GetRestMs answers, set after each frame.
+    std::uint32_t _rest_ms = 0;
 
     bool _clear = true;
     float _fps = 0.0f;

@@ -1,5 +1,6 @@
 #include "media_system.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/kernel/log.h"
 #include "quarn/resources/music_cache.h"
 #include "quarn/resources/sound_cache.h"
@@ -293,9 +294,15 @@ void CMediaSystem::Update()
             }
             if (entry.volume != before && entry.channel)
                 entry.channel->SetVolume(entry.volume);
+            // A fade steps the volume every frame, though the picture may be still.
+            frame_due::within(0);
         }
-        if (entry.ducked && entry.duck_timer.is_running() && entry.duck_timer.time() >= entry.duck_wait)
-            FadeEntry(entry, entry.duck_fade, entry.saved_volume, 0);
+        if (entry.ducked && entry.duck_timer.is_running()) {
+            const std::uint32_t waited = entry.duck_timer.time();
+            if (waited >= entry.duck_wait)
+                FadeEntry(entry, entry.duck_fade, entry.saved_volume, 0);
+            frame_due::within(waited >= entry.duck_wait ? 0 : entry.duck_wait - waited);
+        }
         if (entry.state == state_freed)
             it = _musics.erase(it);
         else

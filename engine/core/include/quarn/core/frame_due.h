@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quarn {
+
+// When the picture changes next on its own: while the screen is still, the frame
+// loop sleeps until input arrives or until the soonest time asked for here.
+// Whatever changes the picture on a clock of its own (a blink, a fade) asks during
+// its update; what moves every frame keeps the picture from settling anyway.
+struct frame_due {
+    static constexpr std::uint32_t k_none = 0xFFFFFFFFu;
+
+    // The picture changes within ms milliseconds of this frame (0: on the next one).
+    static void within(std::uint32_t ms);
+    // The soonest asked for since the last take (k_none when nothing asked), and
+    // forgets it; the loop takes it after every frame.
+    static std::uint32_t take();
+};
+
+} // namespace quarn
