@@ -178,8 +178,10 @@ TEST_F(Content, TheShellsOwnFilesShipAndAgree)
 {
     EXPECT_EQ(Attributes("settings/info.xml", "/Info/CFBundleVersion", "value"),
         Attributes("settings/game_cfg.xml", "/*", "game_version"));
-    EXPECT_EQ(Attributes("settings/info.xml", "/Info/CFBundleName", "value"), std::vector<std::string> { "Velmora" });
-    for (const char* page : { "other_games/update.html", "other_games/no_update.html", "other_games/main.js" }) {
+    EXPECT_EQ(Attributes("settings/info.xml", "/Info/CFBundleName", "value"),
+        std::vector<std::string> { "Velmora" });
+    for (const char* page :
+        { "other_games/update.html", "other_games/no_update.html", "other_games/main.js" }) {
         SCOPED_TRACE(page);
         EXPECT_FALSE(PakBytes(page).empty());
     }
