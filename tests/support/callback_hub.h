@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace quarn::test {
@@ -18,6 +19,8 @@ public:
     bool repeated = false;
     bool probe_matches = false;
     int probes = 0;
+    bool damage = false;
+    bool incomplete = false;
 
     // Raises a window event: every callback runs, the answers are and-ed.
     bool Raise(WndCallbackType type)
@@ -54,6 +57,8 @@ public:
     void BeginProbe() override { ++probes; }
     bool EndProbe() override { return probe_matches; }
     bool LastSceneRepeated() override { return repeated; }
+    bool DrawsDamage() override { return damage; }
+    bool LastSceneIncomplete() override { return std::exchange(incomplete, false); }
 
     void ResetClientSize(WindowState, int, int) override { }
     void UseMode(WindowState, bool) override { }

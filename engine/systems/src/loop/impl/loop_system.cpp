@@ -264,18 +264,27 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         IGraphics* graphics = kernel::graphics.get();
         IGraphicsInternal* internal
             = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
-        // A still picture costs nothing: the frame runs its drawing code as always,
-        // but the graphics system only compares what it is asked for with what is on
-        // the screen. A frame that differs shows from the next frame on. Design mode
-        // and the status overlay always draw.
-        const bool probe = internal && _settled && !DesignModeIsEnabled() && !_overlay.IsShown();
-        if (probe)
+        // A still picture costs nothing: the frame runs its drawing code first as a
+        // probe, which the graphics system only compares with what is on the screen.
+        // A frame that differs is drawn at once, only where it differs when the
+        // graphics system keeps its picture. Design mode draws every frame whole.
+        const bool design = DesignModeIsEnabled();
+        const bool damage = internal && !design && internal->DrawsDamage();
+        const bool probe = internal && !design && (damage || (_settled && !_overlay.IsShown()));
+        bool draw = true;
+        if (probe) {
             internal->BeginProbe();
-        DrawScene(runnable);
-        if (probe)
+            DrawScene(runnable);
             _settled = internal->EndProbe();
-        else
+            draw = !_settled;
+        }
+        if (draw) {
+            DrawScene(runnable);
+            // Its drawing code asked for more than its probe: drawn again, whole.
+            if (internal && internal->LastSceneIncomplete())
+                DrawScene(runnable);
             _settled = internal && internal->LastSceneRepeated();
+        }
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();
