@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/window.h"
 
@@ -11,7 +12,7 @@
 namespace quarn::test {
 
 // Callback lists of the window and the graphics system that a test can raise.
-class CallbackHub : public IWindowInternal, public IGraphicsInternal {
+class CallbackHub : public IWindowInternal, public IGraphicsInternal, public IFrameDamage {
 public:
     std::map<int, std::vector<WndCallback>> window;
     std::vector<GfxCallback> graphics;
@@ -58,6 +59,7 @@ public:
     bool EndProbe() override { return probe_matches; }
     bool LastSceneRepeated() override { return repeated; }
     bool DrawsDamage() override { return damage; }
+    void SetFullRedraw(bool) override { }
     bool LastSceneIncomplete() override { return std::exchange(incomplete, false); }
 
     void ResetClientSize(WindowState, int, int) override { }

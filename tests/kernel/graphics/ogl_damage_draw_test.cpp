@@ -65,7 +65,7 @@ public:
         if (internal()->EndProbe())
             return 0.0;
         scene();
-        if (internal()->LastSceneIncomplete())
+        if (impl()->LastSceneIncomplete())
             scene();
         const auto& box = impl()->GetDrawnBox();
         return box.Empty()
@@ -168,7 +168,7 @@ const Script k_scripts[] = {
 // drawn whole, byte for byte; and a frame that changed a little redraws a little.
 TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
 {
-    ASSERT_TRUE(internal()->DrawsDamage());
+    ASSERT_TRUE(impl()->DrawsDamage());
     for (const Script& script : k_scripts) {
         SCOPED_TRACE(script.name);
         for (int i = 0; i < 8; ++i) {
@@ -178,9 +178,9 @@ TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
             if (i >= 2) {
                 EXPECT_LE(share, script.at_most);
             }
-            internal()->SetFullRedraw(true);
+            impl()->SetFullRedraw(true);
             script.frame(*this, i);
-            internal()->SetFullRedraw(false);
+            impl()->SetFullRedraw(false);
             EXPECT_TRUE(Screen() == damage_drawn) << "the damage-drawn frame differs from the whole one";
         }
     }
@@ -204,13 +204,13 @@ TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)
     scene(110);
     EXPECT_FALSE(internal()->EndProbe());
     scene(500);
-    EXPECT_TRUE(internal()->LastSceneIncomplete());
-    EXPECT_FALSE(internal()->LastSceneIncomplete()) << "answered once";
+    EXPECT_TRUE(impl()->LastSceneIncomplete());
+    EXPECT_FALSE(impl()->LastSceneIncomplete()) << "answered once";
     scene(500);
     const std::vector<std::uint8_t> again = Screen();
-    internal()->SetFullRedraw(true);
+    impl()->SetFullRedraw(true);
     scene(500);
-    internal()->SetFullRedraw(false);
+    impl()->SetFullRedraw(false);
     EXPECT_TRUE(Screen() == again);
 }
 

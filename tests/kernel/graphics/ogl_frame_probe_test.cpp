@@ -140,7 +140,7 @@ TEST_F(OglFrameProbe, TargetsAreDrawnDuringAProbe)
         BeginBlack();
         gfx()->Render(MakeQuad(300, 300, 364, 364, k_white, target->GetTexture()));
         gfx()->EndScene();
-        if (!internal()->LastSceneIncomplete())
+        if (!impl()->LastSceneIncomplete())
             break;
     }
     EXPECT_TRUE(Pixel(308, 308).Near(FromWord(k_blue))) << Pixel(308, 308);

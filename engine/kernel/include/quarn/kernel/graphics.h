@@ -179,15 +179,6 @@ public:
     // The last screen scene presented asked for the same picture as the one before
     // it (so that the next frames may be probed).
     virtual bool LastSceneRepeated() { return false; }
-    // Frames drawn over the picture kept from the last: after a probe that differs,
-    // the screen scene drawn next redraws only where the probe's draws changed.
-    // DrawsDamage answers whether this is on; SetFullRedraw(true) draws every
-    // frame whole (tests compare with it). A scene whose calls changed more than
-    // its probe's presents nothing and LastSceneIncomplete answers true once: the
-    // frame must be drawn again, whole.
-    virtual bool DrawsDamage() { return false; }
-    virtual void SetFullRedraw(bool) { }
-    virtual bool LastSceneIncomplete() { return false; }
 
     virtual ~IGraphicsInternal() = default;
 };

@@ -8,6 +8,7 @@
 #include "graphics/impl/ogl_texture_factory.h"
 #include "graphics/impl/ogl_utils.h"
 #include "quarn/core/geometry.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/impl/callback_vector.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 
@@ -26,6 +27,7 @@ using GfxCallbackVector = GenericCallbackVector<GfxCallback>;
 class COglGraphics final : public IGraphics,
                            public IGraphicsInternal,
                            public IGraphicsManager,
+                           public IFrameDamage,
                            public core::singleton<COglGraphics> {
 public:
     // {scale x, scale y, offset x, offset y}: client = (world x scale + offset) in world units.

@@ -2,6 +2,7 @@
 
 #include "quarn/core/app_time.h"
 #include "quarn/core/crush_exception.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
@@ -269,7 +270,8 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         // A frame that differs is drawn at once, only where it differs when the
         // graphics system keeps its picture. Design mode draws every frame whole.
         const bool design = DesignModeIsEnabled();
-        const bool damage = internal && !design && internal->DrawsDamage();
+        IFrameDamage* frame_damage = dynamic_cast<IFrameDamage*>(internal);
+        const bool damage = frame_damage && !design && frame_damage->DrawsDamage();
         const bool probe = internal && !design && (damage || (_settled && !_overlay.IsShown()));
         bool draw = true;
         if (probe) {
@@ -281,7 +283,7 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         if (draw) {
             DrawScene(runnable);
             // Its drawing code asked for more than its probe: drawn again, whole.
-            if (internal && internal->LastSceneIncomplete())
+            if (frame_damage && frame_damage->LastSceneIncomplete())
                 DrawScene(runnable);
             _settled = internal && internal->LastSceneRepeated();
         }
