@@ -414,6 +414,8 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
         Create(0.0f, c.status, "fps");
         DesignModeEnable(c.design_mode);
         hub.damage = c.damage;
+        std::vector<float> render_deltas;
+        app.on_render = [&] { render_deltas.push_back(loop->GetTimeDelta()); };
         std::uint32_t at = 0;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
@@ -433,7 +435,17 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
             const Entries frame = journal.Since(mark);
             EXPECT_NE(std::find(frame.begin(), frame.end(), "app.update"), frame.end());
             EXPECT_EQ(std::count(frame.begin(), frame.end(), "app.render"), step.renders);
+            // What advances as it is drawn advances once a frame: the drawings after
+            // the first see no time pass.
+            ASSERT_EQ(render_deltas.size(), static_cast<std::size_t>(step.renders));
+            for (std::size_t k = 1; k < render_deltas.size(); ++k)
+                EXPECT_EQ(render_deltas[k], 0.0f) << "drawing " << k;
+            if (i > 0 && !c.design_mode) {
+                EXPECT_GT(render_deltas[0], 0.0f);
+            }
+            render_deltas.clear();
         }
+        app.on_render = nullptr;
         hub.damage = false;
         DesignModeEnable(false);
         Destroy();

@@ -281,10 +281,18 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
             draw = !_settled;
         }
         if (draw) {
+            // After a probe the drawing code runs again for the same moment: what
+            // advances by the frame's time as it draws advanced in the probe.
+            const float delta = _delta;
+            if (probe)
+                _delta = 0.0f;
             DrawScene(runnable);
             // Its drawing code asked for more than its probe: drawn again, whole.
-            if (frame_damage && frame_damage->LastSceneIncomplete())
+            if (frame_damage && frame_damage->LastSceneIncomplete()) {
+                _delta = 0.0f;
                 DrawScene(runnable);
+            }
+            _delta = delta;
             _settled = internal && internal->LastSceneRepeated();
         }
         if (graphics->HasDelayedDiscardTextures()) {
