@@ -7,7 +7,9 @@
 //          a pointer sprite moving every frame;
 //   shop   the background under three blended full-screen layers (the city),
 //          panels, and 200 sparks of fireworks flying in one corner.
-// Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
+// The argument chooses both ways in turns (0), or one way alone: whole (1) or damage (2).
+// Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build;
+// in a window, one way alone gives the CPU it costs with the window's server.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -152,24 +155,45 @@ struct Engine {
 
 std::unique_ptr<Engine> g_engine;
 
+// The process's CPU time so far, every thread (the rasteriser's too), in ms.
+double ProcessCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The argument: 0 both ways in turns; 1 whole only, 2 damage only (for the CPU a
+// way costs, the window's server included, measured from outside).
 void BM_Frame(benchmark::State& state, bool shop)
 {
     if (!g_engine)
         g_engine = std::make_unique<Engine>();
     Engine& engine = *g_engine;
+    const auto ways = state.range(0);
     FrameClock whole;
     FrameClock damage;
+    const double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
-        whole.Start();
-        engine.Frame(shop, false);
-        whole.Stop();
-        damage.Start();
-        engine.Frame(shop, true);
-        damage.Stop();
+        if (ways != 2) {
+            whole.Start();
+            engine.Frame(shop, false);
+            whole.Stop();
+        }
+        if (ways != 1) {
+            damage.Start();
+            engine.Frame(shop, true);
+            damage.Stop();
+        }
     }
+    const auto frames = static_cast<double>(whole.ms.size() + damage.ms.size());
+    state.counters["frames"] = frames;
+    state.counters["cpu ms"] = frames > 0.0 ? (ProcessCpuMs() - cpu_start) / frames : 0.0;
     state.counters["whole ms"] = whole.Median();
     state.counters["damage ms"] = damage.Median();
-    state.counters["ratio"] = whole.Median() > 0.0 ? damage.Median() / whole.Median() : 0.0;
+    state.counters["ratio"]
+        = whole.Median() > 0.0 && !damage.ms.empty() ? damage.Median() / whole.Median() : 0.0;
 }
 
 class DamageReporter : public CollectingReporter {
@@ -179,9 +203,10 @@ protected:
         std::printf("\nFrames drawn whole and drawn where they changed, 1024x768, finished with glFinish "
                     "(medians)\n");
         for (const Run& run : runs) {
-            std::printf("%-8s whole %7.3f ms  damage %7.3f ms  damage / whole %5.2f\n",
+            std::printf(
+                "%-8s whole %7.3f ms  damage %7.3f ms  damage / whole %5.2f  process CPU a frame %7.3f ms\n",
                 run.run_name.str().c_str(), Counter(run, "whole ms"), Counter(run, "damage ms"),
-                Counter(run, "ratio"));
+                Counter(run, "ratio"), Counter(run, "cpu ms"));
         }
     }
 };
@@ -192,11 +217,17 @@ int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
     benchmark::RegisterBenchmark("board", BM_Frame, false)
+        ->Arg(0)
+        ->Arg(1)
+        ->Arg(2)
         ->MinWarmUpTime(0.3)
         ->MinTime(2.0)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("shop", BM_Frame, true)
+        ->Arg(0)
+        ->Arg(1)
+        ->Arg(2)
         ->MinWarmUpTime(0.3)
         ->MinTime(2.0)
         ->UseRealTime()
