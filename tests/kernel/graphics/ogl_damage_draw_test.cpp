@@ -67,10 +67,7 @@ public:
         scene();
         if (impl()->LastSceneIncomplete())
             scene();
-        const auto& box = impl()->GetDrawnBox();
-        return box.Empty()
-            ? 0.0
-            : static_cast<double>(box.right - box.left) * (box.bottom - box.top) / (1024.0 * 768.0);
+        return static_cast<double>(impl()->GetDrawnArea()) / (1024.0 * 768.0);
     }
 
     texture_handle background;
@@ -145,7 +142,7 @@ const Script k_scripts[] = {
             t.gfx()->Render(triangle);
             t.gfx()->EndScene();
         },
-        0.8 },
+        0.1 },
     { "a turned view redraws its whole clip",
         [](OglDamageDraw& t, int i) {
             Background(t);

@@ -76,6 +76,72 @@ COglDamage::Box COglDamage::Damaged() const
         std::min(bottom * k_tile, _height) };
 }
 
+bool COglDamage::Changed(int column, int row) const
+{
+    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns)
+        + static_cast<std::size_t>(column);
+    return !_kept_valid || _tiles[at] != _kept[at];
+}
+
+COglDamage::Box COglDamage::Tile(int column, int row) const
+{
+    return { column * k_tile, row * k_tile, std::min((column + 1) * k_tile, _width),
+        std::min((row + 1) * k_tile, _height) };
+}
+
+int COglDamage::Regions(Box* boxes, int max) const
+{
+    int count = 0;
+    for (int row = 0; row < _rows; ++row) {
+        int column = 0;
+        while (column < _columns) {
+            if (!Changed(column, row)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < _columns && Changed(column, row))
+                ++column;
+            // A run under a rectangle of the same columns that ends here extends it.
+            const Box run = { Tile(start, row).left, Tile(start, row).top, Tile(column - 1, row).right,
+                Tile(start, row).bottom };
+            bool extended = false;
+            for (int i = 0; i < count && !extended; ++i) {
+                Box& box = boxes[i];
+                if (box.left == run.left && box.right == run.right && box.bottom == run.top) {
+                    box.bottom = run.bottom;
+                    extended = true;
+                }
+            }
+            if (extended)
+                continue;
+            if (count == max) {
+                boxes[0] = Damaged();
+                return 1;
+            }
+            boxes[count++] = run;
+        }
+    }
+    return count;
+}
+
+bool COglDamage::Within(const Box* boxes, int count) const
+{
+    for (int row = 0; row < _rows; ++row) {
+        for (int column = 0; column < _columns; ++column) {
+            if (!Changed(column, row))
+                continue;
+            const Box tile = Tile(column, row);
+            bool inside = false;
+            for (int i = 0; i < count && !inside; ++i)
+                inside = boxes[i].Contains(tile);
+            if (!inside)
+                return false;
+        }
+    }
+    return true;
+}
+
 void COglDamage::Keep()
 {
     _kept.swap(_tiles);

@@ -36,6 +36,11 @@ public:
     // The tiles that differ from the kept picture, as one rectangle; the whole
     // screen while nothing is kept.
     Box Damaged() const;
+    // The changed tiles as at most `max` disjoint rectangles, answered in `boxes`
+    // with their count; Damaged() alone when more would be needed.
+    int Regions(Box* boxes, int max) const;
+    // Every changed tile lies in one of the rectangles.
+    bool Within(const Box* boxes, int count) const;
     // The frame's tiles become the kept picture's.
     void Keep();
     // The kept picture is gone (lost, or drawn only in part).
@@ -44,6 +49,9 @@ public:
     Box Whole() const { return { 0, 0, _width, _height }; }
 
 private:
+    bool Changed(int column, int row) const;
+    Box Tile(int column, int row) const;
+
     int _width = 0;
     int _height = 0;
     int _columns = 0;

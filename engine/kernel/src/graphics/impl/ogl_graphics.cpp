@@ -536,7 +536,7 @@ void COglGraphics::Clear(std::uint32_t color, int flags)
     if (has_depth)
         glDepthMask(GL_TRUE);
     if (mask)
-        glClear(mask);
+        _batch.ForEachRegion([mask] { glClear(mask); });
     if (has_depth)
         glDepthMask(_states.Live().depth_write ? GL_TRUE : GL_FALSE);
 }
@@ -1180,10 +1180,12 @@ void COglGraphics::BeginScreenDamage()
     WindowClientSize(width, height);
     const auto pixel_width = static_cast<int>(static_cast<float>(width) * _content_scale);
     const auto pixel_height = static_cast<int>(static_cast<float>(height) * _content_scale);
-    _drawn_box = { 0, 0, pixel_width, pixel_height };
+    _drawn_regions[0] = { 0, 0, pixel_width, pixel_height };
+    _drawn_count = 1;
+    _drawn_area = pixel_width * pixel_height;
     _incomplete = false;
-    const bool probed = _probe_box_ready;
-    _probe_box_ready = false;
+    const bool probed = _probe_ready;
+    _probe_ready = false;
     if (_probing) {
         _tracking = DrawsDamage();
         if (_tracking)
@@ -1199,35 +1201,49 @@ void COglGraphics::BeginScreenDamage()
     if (_kept.Fresh())
         _damage.Forget();
     _damage.Begin(pixel_width, pixel_height);
-    if (probed && !_full_redraw && _damage.Kept()) {
-        // Only the tiles the probe saw change are drawn; the rest stays as kept.
-        _drawn_box = _probe_box;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(_drawn_box.left, pixel_height - _drawn_box.bottom,
-            std::max(_drawn_box.right - _drawn_box.left, 0), std::max(_drawn_box.bottom - _drawn_box.top, 0));
-        _scissored = true;
+    if (!probed || _full_redraw || !_damage.Kept())
+        return;
+    // Only the tiles the probe saw change are drawn; the rest stays as kept.
+    _drawn_count = _probe_count;
+    _drawn_area = 0;
+    for (int i = 0; i < _drawn_count; ++i) {
+        const COglDamage::Box& box = _probe_regions[i];
+        _drawn_regions[i] = box;
+        _drawn_area += (box.right - box.left) * (box.bottom - box.top);
+        _scissors[i][0] = box.left;
+        _scissors[i][1] = pixel_height - box.bottom;
+        _scissors[i][2] = box.right - box.left;
+        _scissors[i][3] = box.bottom - box.top;
     }
+    glEnable(GL_SCISSOR_TEST);
+    if (_drawn_count == 0)
+        glScissor(0, 0, 0, 0);
+    else
+        glScissor(_scissors[0][0], _scissors[0][1], _scissors[0][2], _scissors[0][3]);
+    _batch.SetRegions(_scissors, _drawn_count);
+    _scissored = true;
 }
 
 void COglGraphics::EndScreenDamage()
 {
     if (_probing) {
         if (_tracking) {
-            _probe_box = _damage.Damaged();
-            _probe_box_ready = true;
+            _probe_count = _damage.Regions(_probe_regions, k_max_regions);
+            _probe_ready = true;
         }
         _tracking = false;
         return;
     }
     if (_scissored) {
         glDisable(GL_SCISSOR_TEST);
+        _batch.SetRegions(nullptr, 0);
         _scissored = false;
     }
     if (!_composing)
         return;
     _composing = false;
     _tracking = false;
-    if (!_drawn_box.Contains(_damage.Damaged())) {
+    if (!_damage.Within(_drawn_regions, _drawn_count)) {
         // The drawing code asked for more than its probe did: what was drawn is not
         // the picture asked for, so nothing is presented and the frame comes again whole.
         _incomplete = true;

@@ -143,8 +143,8 @@ public:
     };
     const Clip& GetClip() const { return _clip; }
     bool InScene() const { return _in_scene; }
-    // The pixel rectangle the last screen scene redrew (rows from the top).
-    const COglDamage::Box& GetDrawnBox() const { return _drawn_box; }
+    // The pixels the last screen scene redrew.
+    int GetDrawnArea() const { return _drawn_area; }
 
 private:
     friend class core::singleton<COglGraphics>;
@@ -259,9 +259,14 @@ private:
     bool _composing = false;
     bool _scissored = false;
     bool _incomplete = false;
-    bool _probe_box_ready = false;
-    COglDamage::Box _probe_box;
-    COglDamage::Box _drawn_box;
+    static constexpr int k_max_regions = 8;
+    bool _probe_ready = false;
+    COglDamage::Box _probe_regions[k_max_regions];
+    int _probe_count = 0;
+    COglDamage::Box _drawn_regions[k_max_regions];
+    int _drawn_count = 0;
+    int _drawn_area = 0;
+    GLint _scissors[k_max_regions][4] = {};
     // The clip in pixels (rows from the top), and world to pixels where it is an
     // axis-aligned scale and offset.
     COglDamage::Box _clip_box;
