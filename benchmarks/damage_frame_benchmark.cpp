@@ -216,22 +216,16 @@ protected:
 int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
-    benchmark::RegisterBenchmark("board", BM_Frame, false)
-        ->Arg(0)
-        ->Arg(1)
-        ->Arg(2)
-        ->MinWarmUpTime(0.3)
-        ->MinTime(2.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("shop", BM_Frame, true)
-        ->Arg(0)
-        ->Arg(1)
-        ->Arg(2)
-        ->MinWarmUpTime(0.3)
-        ->MinTime(2.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const bool shop : { false, true }) {
+        benchmark::RegisterBenchmark(shop ? "shop" : "board", BM_Frame, shop)
+            ->Arg(0)
+            ->Arg(1)
+            ->Arg(2)
+            ->MinWarmUpTime(0.3)
+            ->MinTime(2.0)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     DamageReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
