@@ -1,16 +1,18 @@
 #pragma once
 
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/window.h"
 
 #include <cstddef>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace quarn::test {
 
 // Callback lists of the window and the graphics system that a test can raise.
-class CallbackHub : public IWindowInternal, public IGraphicsInternal {
+class CallbackHub : public IWindowInternal, public IGraphicsInternal, public IFrameDamage {
 public:
     std::map<int, std::vector<WndCallback>> window;
     std::vector<GfxCallback> graphics;
@@ -18,6 +20,8 @@ public:
     bool repeated = false;
     bool probe_matches = false;
     int probes = 0;
+    bool damage = false;
+    bool incomplete = false;
 
     // Raises a window event: every callback runs, the answers are and-ed.
     bool Raise(WndCallbackType type)
@@ -54,6 +58,9 @@ public:
     void BeginProbe() override { ++probes; }
     bool EndProbe() override { return probe_matches; }
     bool LastSceneRepeated() override { return repeated; }
+    bool DrawsDamage() override { return damage; }
+    void SetFullRedraw(bool) override { }
+    bool LastSceneIncomplete() override { return std::exchange(incomplete, false); }
 
     void ResetClientSize(WindowState, int, int) override { }
     void UseMode(WindowState, bool) override { }

@@ -24,6 +24,7 @@ public:
     bool answer = true;
     std::function<void()> on_update;
     std::function<void()> on_pre_run;
+    std::function<void()> on_render;
     std::vector<float> deltas; // of Update
     int updates = 0;
     int renders = 0;
@@ -44,6 +45,8 @@ public:
     {
         ++renders;
         _journal.push_back(_name + ".render");
+        if (on_render)
+            on_render();
     }
     void PreRun() override
     {

@@ -371,40 +371,59 @@ TEST_F(LoopSystem, FrameOrder)
 }
 
 // A picture the graphics system saw repeated is probed from the next frame on,
-// until a probe differs; the frame's work and its clock go on either way. Design
-// mode and the status overlay always draw.
+// until a probe differs, which draws the frame at once; a graphics system that
+// draws damage probes every frame. A scene that drew less than changed is drawn
+// again. The frame's work and its clock go on either way. Design mode always draws
+// without a probe.
 TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
 {
     struct Step {
         bool repeated; // the graphics system's answer after a drawn frame
         bool matches; // its answer to a probe
+        bool incomplete; // its answer after the drawn scene
         bool probed; // the frame was probed
+        int renders; // the drawing code ran this often
     };
     const struct {
         const char* name;
         bool design_mode;
         bool status;
+        bool damage;
         std::vector<Step> steps;
     } cases[] = {
-        { "settles, holds, differs", false, false,
-            { { false, false, false }, { true, false, false }, { true, true, true }, { true, true, true },
-                { true, false, true }, { false, false, false }, { true, false, false },
-                { true, true, true } } },
-        { "design mode", true, false,
-            { { true, true, false }, { true, true, false }, { true, true, false } } },
-        { "status overlay", false, true,
-            { { true, true, false }, { true, true, false }, { true, true, false } } },
+        { "settles, holds, differs", false, false, false,
+            { { false, false, false, false, 1 }, { true, false, false, false, 1 },
+                { true, true, false, true, 1 }, { true, true, false, true, 1 },
+                { false, false, false, true, 2 }, { false, false, false, false, 1 },
+                { true, false, false, false, 1 }, { true, true, false, true, 1 } } },
+        { "design mode", true, false, false,
+            { { true, true, false, false, 1 }, { true, true, false, false, 1 },
+                { true, true, false, false, 1 } } },
+        { "status overlay", false, true, false,
+            { { true, true, false, false, 1 }, { true, true, false, false, 1 },
+                { true, true, false, false, 1 } } },
+        { "damage drawn", false, false, true,
+            { { false, false, false, true, 2 }, { true, true, false, true, 1 },
+                { false, false, true, true, 3 }, { false, false, false, true, 2 } } },
+        { "damage drawn, status overlay", false, true, true,
+            { { false, false, false, true, 2 }, { true, true, false, true, 1 } } },
+        { "damage drawn, design mode", true, false, true,
+            { { false, false, false, false, 1 }, { true, true, false, false, 1 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Create(0.0f, c.status, "fps");
         DesignModeEnable(c.design_mode);
+        hub.damage = c.damage;
+        std::vector<float> render_deltas;
+        app.on_render = [&] { render_deltas.push_back(loop->GetTimeDelta()); };
         std::uint32_t at = 0;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
             const Step& step = c.steps[i];
             hub.repeated = step.repeated;
             hub.probe_matches = step.matches;
+            hub.incomplete = step.incomplete;
             const int probes = hub.probes;
             const std::size_t mark = journal.size();
             const std::uint32_t clock = loop->GetTimeMs();
@@ -416,8 +435,19 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
             }
             const Entries frame = journal.Since(mark);
             EXPECT_NE(std::find(frame.begin(), frame.end(), "app.update"), frame.end());
-            EXPECT_NE(std::find(frame.begin(), frame.end(), "app.render"), frame.end());
+            EXPECT_EQ(std::count(frame.begin(), frame.end(), "app.render"), step.renders);
+            // What advances as it is drawn advances once a frame: the drawings after
+            // the first see no time pass.
+            ASSERT_EQ(render_deltas.size(), static_cast<std::size_t>(step.renders));
+            for (std::size_t k = 1; k < render_deltas.size(); ++k)
+                EXPECT_EQ(render_deltas[k], 0.0f) << "drawing " << k;
+            if (i > 0 && !c.design_mode) {
+                EXPECT_GT(render_deltas[0], 0.0f);
+            }
+            render_deltas.clear();
         }
+        app.on_render = nullptr;
+        hub.damage = false;
         DesignModeEnable(false);
         Destroy();
     }

@@ -172,9 +172,14 @@ TEST_F(OglFrameProbe, TargetsAreDrawnDuringAProbe)
     Scene();
     EXPECT_FALSE(internal()->EndProbe()) << "the target's texture changed";
 
-    BeginBlack();
-    gfx()->Render(MakeQuad(300, 300, 364, 364, k_white, target->GetTexture()));
-    gfx()->EndScene();
+    // Another picture than the probe's: drawn whole again, as the loop does.
+    for (int pass = 0; pass < 2; ++pass) {
+        BeginBlack();
+        gfx()->Render(MakeQuad(300, 300, 364, 364, k_white, target->GetTexture()));
+        gfx()->EndScene();
+        if (!impl()->LastSceneIncomplete())
+            break;
+    }
     EXPECT_TRUE(Pixel(308, 308).Near(FromWord(k_blue))) << Pixel(308, 308);
     EXPECT_TRUE(Pixel(356, 356).Near(FromWord(k_green))) << Pixel(356, 356);
 }

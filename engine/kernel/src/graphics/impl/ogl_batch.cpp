@@ -98,15 +98,17 @@ void COglBatch::Flush(bool close)
         switch (_pending_kind) {
         case kind_lines:
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * _pending));
+            ForEachRegion([this] { glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(2 * _pending)); });
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             break;
         case kind_triangles:
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * _pending));
+            ForEachRegion([this] { glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(3 * _pending)); });
             break;
         case kind_quads:
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * _pending), GL_UNSIGNED_SHORT,
-                _active_indices->GetBuffer());
+            ForEachRegion([this] {
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * _pending), GL_UNSIGNED_SHORT,
+                    _active_indices->GetBuffer());
+            });
             break;
         }
         if (_uniform_color) {

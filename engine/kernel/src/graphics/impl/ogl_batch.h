@@ -75,6 +75,26 @@ public:
     // index buffer, user index buffer, user vertex buffer, internal ones.
     void ReleaseAll();
 
+    // Draws each run once a scissor rectangle ({x, y, width, height} in GL's
+    // rows), while the scissor test is on; with fewer than two, once as it is.
+    void SetRegions(const GLint (*regions)[4], int count)
+    {
+        _regions = regions;
+        _region_count = count;
+    }
+    // Runs the draw once a region (see SetRegions).
+    template <class Draw> void ForEachRegion(Draw draw) const
+    {
+        if (_region_count < 2) {
+            draw();
+            return;
+        }
+        for (int i = 0; i < _region_count; ++i) {
+            glScissor(_regions[i][0], _regions[i][1], _regions[i][2], _regions[i][3]);
+            draw();
+        }
+    }
+
     // While suppressed, flushes drop what is pending without drawing it (a probed frame).
     void SuppressDraws(bool suppress) { _suppressed = suppress; }
 
@@ -113,6 +133,8 @@ private:
     bool _opaque = false;
     bool _modulates = true;
     bool _replacing = false;
+    const GLint (*_regions)[4] = nullptr;
+    int _region_count = 0;
 };
 
 } // namespace quarn::kernel_impl

@@ -9,7 +9,9 @@
 #include "window/impl/context_glue.h"
 
 #include <GLES/glext.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -47,6 +49,24 @@ enum Call : std::uint32_t {
     call_state,
 };
 
+// Field by field: the structure has padding.
+void AddRenderState(COglFrameFingerprint& fingerprint, std::uint32_t call, const RenderState& state)
+{
+    const int flags = (state.z_enable ? 1 : 0) | (state.clipping ? 2 : 0) | (state.alpha_test ? 4 : 0)
+        | (state.alpha_blend ? 8 : 0) | (state.extended ? 16 : 0) | (state.depth_write ? 32 : 0)
+        | (state.fog ? 64 : 0) | (state.normalize ? 128 : 0) | (state.lighting ? 256 : 0);
+    const int words[] = { flags, state.fill_mode, state.cull_mode, state.alpha_compare, state.alpha_ref,
+        state.blend_op, state.blend_src, state.blend_dest, state.color_op[0], state.color_op[1],
+        state.color_arg1[0], state.color_arg1[1], state.color_arg2[0], state.color_arg2[1], state.alpha_op[0],
+        state.alpha_op[1], state.alpha_arg1[0], state.alpha_arg1[1], state.alpha_arg2[0], state.alpha_arg2[1],
+        state.shade_mode, static_cast<int>(state.material_diffuse), static_cast<int>(state.material_ambient),
+        static_cast<int>(state.material_specular), static_cast<int>(state.material_emissive) };
+    fingerprint.Add(call);
+    fingerprint.Add(words, sizeof words);
+    const float floats[2] = { state.material_shininess, state.point_size };
+    fingerprint.Add(floats, sizeof floats);
+}
+
 } // namespace
 
 COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
@@ -82,6 +102,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
     glGetIntegerv(GL_GREEN_BITS, &bits[1]);
     glGetIntegerv(GL_BLUE_BITS, &bits[2]);
     glGetIntegerv(GL_ALPHA_BITS, &bits[3]);
+    _window_alpha = bits[3] > 0;
     _bpp = bits[0] + bits[1] + bits[2] + bits[3];
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_max_texture_size);
     _textures.SetLimits(_max_texture_size, _content_scale);
@@ -116,6 +137,7 @@ COglGraphics::~COglGraphics()
         out->Debug("Graphics system (Open GL) destroying...");
     COglTexture::ForEachObj(&COglTexture::ReleaseOglResources);
     COglTarget::ForEachObj(&COglTarget::ReleaseOglResources);
+    _kept.Release();
     if (_batch.IsOpen())
         _batch.Flush(true);
     COglIndexBuffer::ForEachObj(&COglIndexBuffer::ReleaseOglResources);
@@ -324,6 +346,7 @@ void COglGraphics::SetTransform(
         _view_scale[1] = scale_y;
     }
     ApplyViewParams();
+    _transform_known = true;
     if (_matrices_loaded) {
         ApplyProjParams();
         _matrices_loaded = false;
@@ -372,6 +395,8 @@ void COglGraphics::SetClipping(int x, int y, int width, int height)
     if (width == 0 || height == 0) {
         glViewport(0, 0, static_cast<GLsizei>(static_cast<float>(client_width) * scale),
             static_cast<GLsizei>(static_cast<float>(client_height) * scale));
+        _clip_box = { 0, 0, static_cast<int>(static_cast<float>(client_width) * scale),
+            static_cast<int>(static_cast<float>(client_height) * scale) };
         _clip = { 0, 0, ref_width, ref_height };
         ApplyProjParams();
     } else {
@@ -390,6 +415,7 @@ void COglGraphics::SetClipping(int x, int y, int width, int height)
         if (width <= 0 || height <= 0) {
             // Nothing of the rectangle lies in the world: clip everything away.
             glViewport(0, 0, 0, 0);
+            _clip_box = {};
             _clip = { x, y, 0, 0 };
             ApplyProjParams();
         } else {
@@ -427,6 +453,10 @@ void COglGraphics::SetClipping(int x, int y, int width, int height)
                 static_cast<GLint>(static_cast<float>(bottom) * scale),
                 static_cast<GLsizei>(static_cast<float>(w) * scale),
                 static_cast<GLsizei>(static_cast<float>(h) * scale));
+            _clip_box = { static_cast<int>(std::floor(static_cast<float>(l) * scale)),
+                static_cast<int>(std::floor(static_cast<float>(t) * scale)),
+                static_cast<int>(std::ceil(static_cast<float>(l + w) * scale)),
+                static_cast<int>(std::ceil(static_cast<float>(t + h) * scale)) };
             _clip = { x, y, width, height };
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
@@ -460,6 +490,10 @@ void COglGraphics::BeginScene(const target_handle& target)
         _batch.Flush(true);
         _target = next;
     }
+    if (!_target)
+        BeginScreenDamage();
+    _transform_known = true;
+    _state_dirty = true;
     if (_target) {
         static_cast<COglTarget*>(_target.get())->Begin();
         _batch.ReleaseTexture();
@@ -479,6 +513,13 @@ void COglGraphics::Clear(std::uint32_t color, int flags)
     _batch.Flush(false);
     const std::uint32_t args[2] = { color, static_cast<std::uint32_t>(flags) };
     Note(call_clear, args, sizeof args);
+    if (TracksDamage()) {
+        COglFrameFingerprint clear;
+        clear.Add(call_clear);
+        clear.Add(args, sizeof args);
+        // A clear ignores the viewport: it reaches every pixel.
+        _damage.AddAll(clear.Value());
+    }
     if (_probing && !_target)
         return;
     const bool has_depth = _target ? static_cast<COglTarget*>(_target.get())->WithDepth() : _z_buffer;
@@ -495,7 +536,7 @@ void COglGraphics::Clear(std::uint32_t color, int flags)
     if (has_depth)
         glDepthMask(GL_TRUE);
     if (mask)
-        glClear(mask);
+        _batch.ForEachRegion([mask] { glClear(mask); });
     if (has_depth)
         glDepthMask(_states.Live().depth_write ? GL_TRUE : GL_FALSE);
 }
@@ -514,13 +555,20 @@ void COglGraphics::EndScene()
         COglUtils::SetState(_states.Live().z_enable, GL_DEPTH_TEST);
     } else if (_probing) {
         _probe_matched = RepeatsPresented();
+        EndScreenDamage();
         _fingerprint.Reset();
     } else {
-        SwapBuffers(_context);
-        _repeated = RepeatsPresented();
-        _presented_fingerprint = _fingerprint.Value();
-        _presented_texture_changes = COglUtils::_s_texture_changes;
-        _presented_valid = true;
+        EndScreenDamage();
+        if (_incomplete) {
+            _repeated = false;
+            _presented_valid = false;
+        } else {
+            SwapBuffers(_context);
+            _repeated = RepeatsPresented();
+            _presented_fingerprint = _fingerprint.Value();
+            _presented_texture_changes = COglUtils::_s_texture_changes;
+            _presented_valid = true;
+        }
         _fingerprint.Reset();
     }
     _unrepeatable = _unrepeatable && _target;
@@ -537,6 +585,8 @@ void COglGraphics::RecreateLostResources()
     if (ILog* out = Log())
         out->Debug("Recreate lost resources...");
     _presented_valid = false;
+    _damage.Forget();
+    _state_dirty = true;
     COglTarget::ForEachObj(&COglTarget::RecreateTarget);
     COglIndexBuffer::ForEachObj(&COglIndexBuffer::RecreateIndexBuffer);
     COglVertexBuffer::ForEachObj(&COglVertexBuffer::RecreateVertexBuffer);
@@ -595,6 +645,11 @@ void COglGraphics::AddLight(const Light& light, int index)
         return;
     static_assert(sizeof(Light) == 26 * 4, "a light's fingerprint takes its bytes: no padding");
     Note(call_light + (static_cast<std::uint32_t>(index) << 8), &light, sizeof light);
+    if (index < 8) {
+        COglFrameFingerprint hash;
+        hash.Add(&light, sizeof light);
+        _light_hashes[index] = hash.Value();
+    }
     const GLenum id = GL_LIGHT0 + static_cast<GLenum>(index);
     glLightfv(id, GL_AMBIENT, light.ambient);
     glLightfv(id, GL_DIFFUSE, light.diffuse);
@@ -639,6 +694,8 @@ void COglGraphics::DeleteLight(int index)
     glGetIntegerv(GL_MAX_LIGHTS, &max_lights);
     if (_available && index >= 0 && index < max_lights) {
         Note(call_delete_light + (static_cast<std::uint32_t>(index) << 8));
+        if (index < 8)
+            _light_hashes[index] = 0;
         glDisable(GL_LIGHT0 + static_cast<GLenum>(index));
     }
 }
@@ -663,6 +720,7 @@ bool COglGraphics::ProbesScreen(RenderStateId state)
 
 void COglGraphics::SelectRenderState(RenderStateId id)
 {
+    _state_dirty = true;
     if (_states.Select(id))
         LeaveExtendedState();
 }
@@ -677,6 +735,9 @@ void COglGraphics::LeaveExtendedState()
     ReferenceSize(width, height);
     _clip = { 0, 0, width, height };
     ResetViewTransform();
+    // GL keeps its viewport and matrices: where draws land is no longer known here.
+    _transform_known = false;
+    _state_dirty = true;
 }
 
 void COglGraphics::Render(const Line& line)
@@ -685,15 +746,20 @@ void COglGraphics::Render(const Line& line)
         return;
     static_assert(sizeof(Line) == 24, "a line's fingerprint takes its bytes: no padding");
     Note(call_line, &line, sizeof line);
-    if (ProbesScreen(1))
+    const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
+        { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
+    if (ProbesScreen(1)) {
+        if (TracksDamage())
+            Damage(vertices, 2, 1, {});
         return;
+    }
     _batch.MakeRoom();
     if (_states.CurrentId() != 1)
         SelectRenderState(1);
     _batch.Untextured();
     _batch.SetLook(false, false);
-    const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
-        { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
+    if (TracksDamage())
+        Damage(vertices, 2, 1, {});
     _batch.Append(vertices, 2, 1, _alpha_factor);
 }
 
@@ -721,13 +787,19 @@ void COglGraphics::Render(const Triangle& triangle)
         return;
     Note(call_triangle + (triangle.render_state << 8), triangle.v, sizeof triangle.v);
     NoteTexture(triangle.texture);
-    if (ProbesScreen(triangle.render_state))
+    if (ProbesScreen(triangle.render_state)) {
+        // The probe still finds where this frame differs from the kept picture.
+        if (TracksDamage())
+            Damage(triangle.v, 3, 1, triangle.texture);
         return;
+    }
     _batch.MakeRoom();
     if (triangle.render_state != 0 && triangle.render_state != _states.CurrentId())
         SelectRenderState(triangle.render_state);
     _batch.BindTexture(triangle.texture);
     _batch.SetLook(false, false);
+    if (TracksDamage())
+        Damage(triangle.v, 3, 1, triangle.texture);
     _batch.Append(triangle.v, 3, 1, _alpha_factor);
 }
 
@@ -737,13 +809,19 @@ void COglGraphics::Render(const Quad& quad)
         return;
     Note(call_quad + (quad.render_state << 8), quad.v, sizeof quad.v);
     NoteTexture(quad.texture);
-    if (ProbesScreen(quad.render_state))
+    if (ProbesScreen(quad.render_state)) {
+        // The probe still finds where this frame differs from the kept picture.
+        if (TracksDamage())
+            Damage(quad.v, 4, 1, quad.texture);
         return;
+    }
     _batch.MakeRoom();
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
         SelectRenderState(quad.render_state);
     _batch.BindTexture(quad.texture);
     LookOf(quad.v, 1, quad.texture);
+    if (TracksDamage())
+        Damage(quad.v, 4, 1, quad.texture);
     _batch.Append(quad.v, 4, 1, _alpha_factor);
 }
 
@@ -757,13 +835,19 @@ void COglGraphics::Render(const QuadArray& quads)
         return;
     Note(call_quads + (quads.render_state << 8), quads.vertices.data(), 4 * count * sizeof(Vertex));
     NoteTexture(quads.texture);
-    if (ProbesScreen(quads.render_state))
+    if (ProbesScreen(quads.render_state)) {
+        // The probe still finds where this frame differs from the kept picture.
+        if (TracksDamage())
+            Damage(quads.vertices.data(), 4, count, quads.texture);
         return;
+    }
     _batch.MakeRoomForArray(count);
     if (quads.render_state != 0 && quads.render_state != _states.CurrentId())
         SelectRenderState(quads.render_state);
     _batch.BindTexture(quads.texture);
     LookOf(quads.vertices.data(), count, quads.texture);
+    if (TracksDamage())
+        Damage(quads.vertices.data(), 4, count, quads.texture);
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
     while (count > 0) {
@@ -784,6 +868,8 @@ void COglGraphics::Render(const VertexArray& array)
     if (!_batch.IsOpen())
         return;
     _unrepeatable = true;
+    if (TracksDamage())
+        DamageClip();
     _batch.EnterUserBuffers();
     if (!_batch.HoldUserBuffers(array))
         return;
@@ -1064,6 +1150,9 @@ void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
 
 void COglGraphics::Note(std::uint32_t call, const void* data, std::size_t size)
 {
+    const std::uint32_t kind = call & 0xFFu;
+    if (kind < call_line || kind > call_quads)
+        _state_dirty = true;
     _fingerprint.Add(call);
     if (size > 0)
         _fingerprint.Add(data, size);
@@ -1076,19 +1165,8 @@ void COglGraphics::NoteTexture(const texture_handle& texture)
 
 void COglGraphics::NoteRenderState(const RenderState& state)
 {
-    // Field by field: the structure has padding.
-    const int flags = (state.z_enable ? 1 : 0) | (state.clipping ? 2 : 0) | (state.alpha_test ? 4 : 0)
-        | (state.alpha_blend ? 8 : 0) | (state.extended ? 16 : 0) | (state.depth_write ? 32 : 0)
-        | (state.fog ? 64 : 0) | (state.normalize ? 128 : 0) | (state.lighting ? 256 : 0);
-    const int words[] = { flags, state.fill_mode, state.cull_mode, state.alpha_compare, state.alpha_ref,
-        state.blend_op, state.blend_src, state.blend_dest, state.color_op[0], state.color_op[1],
-        state.color_arg1[0], state.color_arg1[1], state.color_arg2[0], state.color_arg2[1], state.alpha_op[0],
-        state.alpha_op[1], state.alpha_arg1[0], state.alpha_arg1[1], state.alpha_arg2[0], state.alpha_arg2[1],
-        state.shade_mode, static_cast<int>(state.material_diffuse), static_cast<int>(state.material_ambient),
-        static_cast<int>(state.material_specular), static_cast<int>(state.material_emissive) };
-    Note(call_state, words, sizeof words);
-    const float floats[2] = { state.material_shininess, state.point_size };
-    _fingerprint.Add(floats, sizeof floats);
+    _state_dirty = true;
+    AddRenderState(_fingerprint, call_state, state);
 }
 
 bool COglGraphics::RepeatsPresented()
@@ -1112,6 +1190,198 @@ bool COglGraphics::EndProbe()
     _probing = false;
     _probe_matched = false;
     return matched;
+}
+
+bool COglGraphics::DrawsDamage()
+{
+    return _available && !_full_redraw && _kept.Usable();
+}
+
+bool COglGraphics::LastSceneIncomplete()
+{
+    const bool incomplete = _incomplete;
+    _incomplete = false;
+    return incomplete;
+}
+
+void COglGraphics::BeginScreenDamage()
+{
+    ++_scene_serial;
+    int width = 0;
+    int height = 0;
+    WindowClientSize(width, height);
+    const auto pixel_width = static_cast<int>(static_cast<float>(width) * _content_scale);
+    const auto pixel_height = static_cast<int>(static_cast<float>(height) * _content_scale);
+    _drawn_regions[0] = { 0, 0, pixel_width, pixel_height };
+    _drawn_count = 1;
+    _drawn_area = pixel_width * pixel_height;
+    _incomplete = false;
+    const bool probed = _probe_ready;
+    _probe_ready = false;
+    if (_probing) {
+        _tracking = DrawsDamage();
+        if (_tracking)
+            _damage.Begin(pixel_width, pixel_height);
+        return;
+    }
+    _composing = DrawsDamage() || _full_redraw
+        ? _kept.Bind(pixel_width, pixel_height, _window_alpha, _z_buffer)
+        : false;
+    _tracking = _composing;
+    if (!_composing)
+        return;
+    if (_kept.Fresh())
+        _damage.Forget();
+    _damage.Begin(pixel_width, pixel_height);
+    if (!probed || _full_redraw || !_damage.Kept())
+        return;
+    // Only the tiles the probe saw change are drawn; the rest stays as kept.
+    _drawn_count = _probe_count;
+    _drawn_area = 0;
+    for (int i = 0; i < _drawn_count; ++i) {
+        const COglDamage::Box& box = _probe_regions[i];
+        _drawn_regions[i] = box;
+        _drawn_area += (box.right - box.left) * (box.bottom - box.top);
+        _scissors[i][0] = box.left;
+        _scissors[i][1] = pixel_height - box.bottom;
+        _scissors[i][2] = box.right - box.left;
+        _scissors[i][3] = box.bottom - box.top;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (_drawn_count == 0)
+        glScissor(0, 0, 0, 0);
+    else
+        glScissor(_scissors[0][0], _scissors[0][1], _scissors[0][2], _scissors[0][3]);
+    _batch.SetRegions(_scissors, _drawn_count);
+    _scissored = true;
+}
+
+void COglGraphics::EndScreenDamage()
+{
+    if (_probing) {
+        if (_tracking) {
+            _probe_count = _damage.Regions(_probe_regions, k_max_regions);
+            _probe_ready = true;
+        }
+        _tracking = false;
+        return;
+    }
+    if (_scissored) {
+        glDisable(GL_SCISSOR_TEST);
+        _batch.SetRegions(nullptr, 0);
+        _scissored = false;
+    }
+    if (!_composing)
+        return;
+    _composing = false;
+    _tracking = false;
+    if (!_damage.Within(_drawn_regions, _drawn_count)) {
+        // The drawing code asked for more than its probe did: what was drawn is not
+        // the picture asked for, so nothing is presented and the frame comes again whole.
+        _incomplete = true;
+        _damage.Forget();
+        _kept.Unbind();
+        return;
+    }
+    _damage.Keep();
+    _kept.Present();
+}
+
+std::uint64_t COglGraphics::StateHash()
+{
+    if (!_state_dirty)
+        return _state_hash;
+    _state_dirty = false;
+    COglFrameFingerprint hash;
+    AddRenderState(hash, call_state, _states.Live());
+    const Mapping& m = *_mapping;
+    const float floats[12] = { _alpha_factor, _view_center[0], _view_center[1], _view_offset[0],
+        _view_offset[1], _view_angle, _view_scale[0], _view_scale[1], m.sx, m.sy, m.ox, m.oy };
+    hash.Add(floats, sizeof floats);
+    const int clip[5] = { _clip_box.left, _clip_box.top, _clip_box.right, _clip_box.bottom,
+        (_matrices_loaded ? 1 : 0) | (_transform_known ? 2 : 0) };
+    hash.Add(clip, sizeof clip);
+    if (_matrices_loaded)
+        hash.Add(_matrices, sizeof _matrices);
+    hash.Add(_light_hashes, sizeof _light_hashes);
+    _state_hash = hash.Value();
+
+    // World to pixels: the view transform, the letterbox mapping, the window's scale.
+    int width = 0;
+    int height = 0;
+    WindowClientSize(width, height);
+    const float to_x = _world_width > 0 ? static_cast<float>(width) / static_cast<float>(_world_width) : 1.0f;
+    const float to_y
+        = _world_height > 0 ? static_cast<float>(height) / static_cast<float>(_world_height) : 1.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float to = (axis == 0 ? to_x : to_y) * _content_scale;
+        const float map_scale = axis == 0 ? m.sx : m.sy;
+        const float map_offset = axis == 0 ? m.ox : m.oy;
+        _pixel_scale[axis] = _view_scale[axis] * map_scale * to;
+        _pixel_offset[axis]
+            = ((_view_center[axis] + _view_offset[axis] - _view_scale[axis] * _view_center[axis]) * map_scale
+                  + map_offset)
+            * to;
+    }
+    return _state_hash;
+}
+
+void COglGraphics::Damage(
+    const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture)
+{
+    const std::uint64_t state = StateHash();
+    const auto* ogl = dynamic_cast<const COglIncTexture*>(texture.get());
+    const std::uint64_t version = ogl ? ogl->Version() : 0;
+    const auto texture_id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.get()));
+    const bool placed = _transform_known && !_matrices_loaded && _view_angle == 0.0f;
+    // Rounding of the viewport and of the rasteriser stays within this many pixels.
+    constexpr float k_margin = 2.0f;
+    constexpr float k_far = 1.0e6f;
+    for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
+        COglFrameFingerprint hash;
+        hash.Add(state);
+        hash.Add(texture_id);
+        hash.Add(version);
+        hash.Add(v, per * sizeof(Vertex));
+        COglDamage::Box box = _clip_box;
+        if (placed) {
+            float left = v[0].x;
+            float right = v[0].x;
+            float top = v[0].y;
+            float bottom = v[0].y;
+            for (std::uint32_t k = 1; k < per; ++k) {
+                left = std::min(left, v[k].x);
+                right = std::max(right, v[k].x);
+                top = std::min(top, v[k].y);
+                bottom = std::max(bottom, v[k].y);
+            }
+            float x0 = left * _pixel_scale[0] + _pixel_offset[0];
+            float x1 = right * _pixel_scale[0] + _pixel_offset[0];
+            float y0 = top * _pixel_scale[1] + _pixel_offset[1];
+            float y1 = bottom * _pixel_scale[1] + _pixel_offset[1];
+            if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+                if (x1 < x0)
+                    std::swap(x0, x1);
+                if (y1 < y0)
+                    std::swap(y0, y1);
+                box.left = std::max(box.left, static_cast<int>(std::max(std::floor(x0 - k_margin), -k_far)));
+                box.top = std::max(box.top, static_cast<int>(std::max(std::floor(y0 - k_margin), -k_far)));
+                box.right = std::min(box.right, static_cast<int>(std::min(std::ceil(x1 + k_margin), k_far)));
+                box.bottom
+                    = std::min(box.bottom, static_cast<int>(std::min(std::ceil(y1 + k_margin), k_far)));
+            }
+        }
+        _damage.Add(box.left, box.top, box.right, box.bottom, hash.Value());
+    }
+}
+
+void COglGraphics::DamageClip()
+{
+    // Each scene's own value: these tiles never match a kept picture.
+    COglFrameFingerprint hash;
+    hash.Add(_scene_serial);
+    hash.Add(call_quads + 0xFF00u);
+    _damage.AddAll(hash.Value());
 }
 
 core::static_interface<IGraphicsManager> CreateOglGraphics(const core::static_interface<ILog>& log,

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "graphics/impl/ogl_batch.h"
+#include "graphics/impl/ogl_damage.h"
 #include "graphics/impl/ogl_frame_fingerprint.h"
+#include "graphics/impl/ogl_kept_picture.h"
 #include "graphics/impl/ogl_render_states.h"
 #include "graphics/impl/ogl_texture_factory.h"
 #include "graphics/impl/ogl_utils.h"
 #include "quarn/core/geometry.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/impl/callback_vector.h"
 #include "quarn/kernel/impl/graphics_manager.h"
 
@@ -24,6 +27,7 @@ using GfxCallbackVector = GenericCallbackVector<GfxCallback>;
 class COglGraphics final : public IGraphics,
                            public IGraphicsInternal,
                            public IGraphicsManager,
+                           public IFrameDamage,
                            public core::singleton<COglGraphics> {
 public:
     // {scale x, scale y, offset x, offset y}: client = (world x scale + offset) in world units.
@@ -118,6 +122,9 @@ public:
     void BeginProbe() override;
     bool EndProbe() override;
     bool LastSceneRepeated() override { return _repeated; }
+    bool DrawsDamage() override;
+    void SetFullRedraw(bool full) override { _full_redraw = full; }
+    bool LastSceneIncomplete() override;
 
     // Loads a texture made by CreateTexture or UseTexture from its reader or memory copy.
     void LoadTextureNow(COglIncTexture& texture);
@@ -136,6 +143,8 @@ public:
     };
     const Clip& GetClip() const { return _clip; }
     bool InScene() const { return _in_scene; }
+    // The pixels the last screen scene redrew.
+    int GetDrawnArea() const { return _drawn_area; }
 
 private:
     friend class core::singleton<COglGraphics>;
@@ -182,6 +191,17 @@ private:
     void NoteRenderState(const RenderState& state);
     // The end of a screen scene: whether it asked for the picture presented last.
     bool RepeatsPresented();
+    // A screen scene starts composing over the kept picture, scissored to what its
+    // probe found changed; ends by presenting it, or nothing when it changed more.
+    void BeginScreenDamage();
+    void EndScreenDamage();
+    // The live state, clip and transform a draw is made with, hashed.
+    std::uint64_t StateHash();
+    // Hashes `primitives` runs of `per` vertices into the tiles they cover.
+    void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture);
+    // Tiles of the clip whose draws cannot be followed: they differ from every frame.
+    void DamageClip();
+    bool TracksDamage() const { return _tracking && !_target; }
 
     static bool OnToggleWindowedOgl();
     static bool OnExitOgl();
@@ -232,6 +252,35 @@ private:
     bool _repeated = false;
     bool _probing = false;
     bool _probe_matched = false;
+
+    // Drawing only what changed: the tiles' hashes, the picture they describe, and
+    // what the probe before a scene found changed.
+    COglDamage _damage;
+    COglKeptPicture _kept { _fbo_ext };
+    bool _window_alpha = false;
+    bool _full_redraw = false;
+    bool _tracking = false;
+    bool _composing = false;
+    bool _scissored = false;
+    bool _incomplete = false;
+    static constexpr int k_max_regions = 8;
+    bool _probe_ready = false;
+    COglDamage::Box _probe_regions[k_max_regions];
+    int _probe_count = 0;
+    COglDamage::Box _drawn_regions[k_max_regions];
+    int _drawn_count = 0;
+    int _drawn_area = 0;
+    GLint _scissors[k_max_regions][4] = {};
+    // The clip in pixels (rows from the top), and world to pixels where it is an
+    // axis-aligned scale and offset.
+    COglDamage::Box _clip_box;
+    bool _state_dirty = true;
+    std::uint64_t _state_hash = 0;
+    bool _transform_known = true;
+    float _pixel_scale[2] = { 1, 1 };
+    float _pixel_offset[2] = { 0, 0 };
+    std::uint64_t _light_hashes[8] = {};
+    std::uint64_t _scene_serial = 0;
 };
 
 } // namespace quarn::kernel_impl

@@ -32,6 +32,7 @@ void COglIncTexture::Unlock()
         COglTextureLoader::UploadRows(
             _ogl_name, _pixels.get(), _tex_size.width, _lock_rect.top, _lock_rect.bottom);
         _opaque_blocks.clear();
+        Changed();
     }
     _locked = false;
 }
@@ -80,7 +81,7 @@ void COglIncTexture::ReleaseOglTexture()
         glDeleteTextures(1, &_ogl_name);
         _ogl_name = 0;
         _opaque_blocks.clear();
-        ++COglUtils::_s_texture_changes;
+        Changed();
         glFlush();
     }
     if (!_locked)
@@ -104,7 +105,7 @@ void COglIncTexture::SetOglTexture(GLuint name)
     _ogl_name = name;
     // A new GL texture starts with linear sampling.
     _filter = GL_LINEAR;
-    ++COglUtils::_s_texture_changes;
+    Changed();
     if (!_locked)
         _pixels.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/impl/ogl_utils.h"
 #include "quarn/core/geometry.h"
 #include "quarn/core/noncopyable.h"
 #include "quarn/kernel/inplace_bitset.h"
@@ -67,6 +68,10 @@ public:
     // Loading failed (logged once); it is not tried again.
     bool LoadFailed() const { return _load_failed; }
     void SetLoadFailed() { _load_failed = true; }
+    // Changes with every change of the pixels or the GL texture: a draw of the same
+    // vertices shows the same picture only while it stands still.
+    std::uint32_t Version() const { return _version; }
+    void Changed() { _version = ++COglUtils::_s_texture_changes; }
 
 protected:
     explicit COglIncTexture(bool is_target_texture)
@@ -91,6 +96,7 @@ protected:
     std::shared_ptr<const ITextureReader> _reader;
     std::vector<bool> _opaque_blocks;
     GLenum _filter = GL_LINEAR;
+    std::uint32_t _version = 0;
 };
 
 } // namespace quarn::kernel_impl

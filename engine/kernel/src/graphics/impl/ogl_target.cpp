@@ -81,7 +81,7 @@ void COglTarget::Begin()
 
 void COglTarget::End()
 {
-    ++COglUtils::_s_texture_changes;
+    Changed();
     _extension->bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_saved_framebuffer));
     COglUtils::CheckError(__LINE__);
 }

@@ -159,6 +159,7 @@ bool COglTextureFactory::Gray(COglIncTexture& texture)
     }
     COglTextureLoader::GrayPixels(pixels.data(), pixels.size());
     COglTextureLoader::UploadRows(name, pixels.data(), width, 0, height);
+    texture.Changed();
     texture.SetGrayed(true);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "quarn/core/app_time.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/core/frame_due.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/input.h"
 #include "quarn/kernel/log.h"
@@ -270,23 +271,42 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         IGraphics* graphics = kernel::graphics.get();
         IGraphicsInternal* internal
             = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
-        // A still picture costs nothing: the frame runs its drawing code as always,
-        // but the graphics system only compares what it is asked for with what is on
-        // the screen. A frame that differs shows from the next frame on. Design mode,
-        // the status overlay and a playing movie always draw.
+        // A still picture costs nothing: the frame runs its drawing code first as a
+        // probe, which the graphics system only compares with what is on the screen.
+        // A frame that differs is drawn at once, only where it differs when the
+        // graphics system keeps its picture. Design mode draws every frame whole, and a
+        // playing movie draws every frame.
+        const bool design = DesignModeIsEnabled();
+        IFrameDamage* frame_damage = dynamic_cast<IFrameDamage*>(internal);
+        const bool damage = frame_damage && !design && frame_damage->DrawsDamage();
         const bool probe
-            = internal && _settled && !DesignModeIsEnabled() && !_overlay.IsShown() && _movies.IsEmpty();
-        if (probe)
+            = internal && !design && _movies.IsEmpty() && (damage || (_settled && !_overlay.IsShown()));
+        bool draw = true;
+        if (probe) {
             internal->BeginProbe();
-        DrawScene(runnable);
-        if (probe)
+            DrawScene(runnable);
             _settled = internal->EndProbe();
-        else
+            draw = !_settled;
+        }
+        if (draw) {
+            // After a probe the drawing code runs again for the same moment: what
+            // advances by the frame's time as it draws advanced in the probe.
+            const float delta = _delta;
+            if (probe)
+                _delta = 0.0f;
+            DrawScene(runnable);
+            // Its drawing code asked for more than its probe: drawn again, whole.
+            if (frame_damage && frame_damage->LastSceneIncomplete()) {
+                _delta = 0.0f;
+                DrawScene(runnable);
+            }
+            _delta = delta;
             _settled = internal && internal->LastSceneRepeated();
+        }
         // Only a probe that matched shows a still picture: it rests until input
         // or until what is due.
         const std::uint32_t due = frame_due::take();
-        _rest_ms = probe && _settled ? std::min(due, _s_max_rest_ms) : 0;
+        _rest_ms = probe && _settled && !_overlay.IsShown() ? std::min(due, _s_max_rest_ms) : 0;
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();

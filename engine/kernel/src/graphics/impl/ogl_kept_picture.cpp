@@ -1,0 +1,135 @@
+#include "graphics/impl/ogl_kept_picture.h"
+
+namespace quarn::kernel_impl {
+
+bool COglKeptPicture::Bind(int width, int height, bool with_alpha, bool with_depth)
+{
+    _fresh = false;
+    if (!_extension.supported || _failed || width <= 0 || height <= 0)
+        return false;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &_window_framebuffer);
+    if (_framebuffer == 0 || width != _width || height != _height || with_alpha != _with_alpha
+        || with_depth != _with_depth) {
+        Release();
+        _width = width;
+        _height = height;
+        _with_alpha = with_alpha;
+        _with_depth = with_depth;
+        GLint saved_texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved_texture);
+        glGenTextures(1, &_texture);
+        glBindTexture(GL_TEXTURE_2D, _texture);
+        // The window's own format, so that blending reads the same destination.
+        const GLenum format = with_alpha ? GL_RGBA : GL_RGB;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+            nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved_texture));
+        _extension.gen_framebuffers(1, &_framebuffer);
+        _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
+        _extension.framebuffer_texture_2d(
+            GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, _texture, 0);
+        if (with_depth) {
+            _extension.gen_renderbuffers(1, &_depth);
+            _extension.bind_renderbuffer(GL_RENDERBUFFER_OES, _depth);
+            _extension.renderbuffer_storage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
+            _extension.framebuffer_renderbuffer(
+                GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, _depth);
+        }
+        if (_extension.check_framebuffer_status(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+            if (COglUtils::_s_log.available())
+                COglUtils::_s_log->Warning(
+                    "Warning: the picture cannot be kept (%d x %d); every frame is drawn whole.", width,
+                    height);
+            _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_window_framebuffer));
+            Release();
+            _failed = true;
+            return false;
+        }
+        COglUtils::CheckError(__LINE__);
+        _fresh = true;
+        return true;
+    }
+    _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
+    return true;
+}
+
+void COglKeptPicture::Unbind()
+{
+    _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_window_framebuffer));
+}
+
+void COglKeptPicture::Present()
+{
+    Unbind();
+    // A plain copy: every state that could change a texel is set aside and restored.
+    const GLenum off[] = { GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_LIGHTING, GL_FOG, GL_CULL_FACE,
+        GL_SCISSOR_TEST, GL_DITHER };
+    GLboolean was_on[sizeof off / sizeof off[0]];
+    for (std::size_t i = 0; i < sizeof off / sizeof off[0]; ++i) {
+        was_on[i] = glIsEnabled(off[i]);
+        glDisable(off[i]);
+    }
+    const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+    const GLboolean colors = glIsEnabled(GL_COLOR_ARRAY);
+    GLint saved_texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved_texture);
+    GLint env_mode = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env_mode);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glViewport(0, 0, _width, _height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    static const GLfloat corners[] = { -1, -1, 1, -1, 1, 1, -1, 1 };
+    static const GLfloat texels[] = { 0, 0, 1, 0, 1, 1, 0, 1 };
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, texels);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (colors)
+        glEnableClientState(GL_COLOR_ARRAY);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env_mode);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved_texture));
+    if (!textured)
+        glDisable(GL_TEXTURE_2D);
+    for (std::size_t i = 0; i < sizeof off / sizeof off[0]; ++i) {
+        if (was_on[i])
+            glEnable(off[i]);
+    }
+    COglUtils::CheckError(__LINE__);
+}
+
+void COglKeptPicture::Release()
+{
+    if (_framebuffer)
+        _extension.delete_framebuffers(1, &_framebuffer);
+    if (_depth)
+        _extension.delete_renderbuffers(1, &_depth);
+    if (_texture)
+        glDeleteTextures(1, &_texture);
+    _framebuffer = 0;
+    _depth = 0;
+    _texture = 0;
+    _width = 0;
+    _height = 0;
+}
+
+} // namespace quarn::kernel_impl

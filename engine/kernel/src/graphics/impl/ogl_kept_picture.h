@@ -1,0 +1,49 @@
+#pragma once
+
+#include "graphics/impl/ogl_utils.h"
+
+#include <GLES/gl.h>
+
+namespace quarn::kernel_impl {
+
+// The picture last presented, kept in a framebuffer object the screen's frames are
+// composed in: a frame redraws only what changed over it and then copies it whole
+// to the window's back buffer, whose contents are lost at every swap.
+class COglKeptPicture {
+public:
+    explicit COglKeptPicture(const COglFrameBufferExtension& extension)
+        : _extension(extension)
+    {
+    }
+    ~COglKeptPicture() { Release(); }
+    COglKeptPicture(const COglKeptPicture&) = delete;
+    COglKeptPicture& operator=(const COglKeptPicture&) = delete;
+
+    // Binds the picture for drawing, made anew at another size (its pixels then
+    // undefined); false when it cannot be had, the window's buffer staying bound.
+    bool Bind(int width, int height, bool with_alpha, bool with_depth);
+    // Binds the window's buffer again without presenting.
+    void Unbind();
+    bool Usable() const { return _extension.supported && !_failed; }
+    // Binds the window's buffer again and copies the picture into it, one texel a pixel.
+    void Present();
+    // Gives the GL objects back (the context is going or was lost).
+    void Release();
+    // The last Bind made the picture anew.
+    bool Fresh() const { return _fresh; }
+
+private:
+    const COglFrameBufferExtension& _extension;
+    GLuint _framebuffer = 0;
+    GLuint _texture = 0;
+    GLuint _depth = 0;
+    GLint _window_framebuffer = 0;
+    int _width = 0;
+    int _height = 0;
+    bool _with_alpha = false;
+    bool _with_depth = false;
+    bool _failed = false;
+    bool _fresh = false;
+};
+
+} // namespace quarn::kernel_impl

@@ -1,0 +1,215 @@
+#include "gl_rig.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Frames drawn only where they changed, over the picture kept from the frame
+// before, must show exactly what a whole redraw shows.
+
+namespace quarn::test {
+namespace {
+
+class OglDamageDraw : public GraphicsFixture {
+public:
+    void SetUp() override
+    {
+        GraphicsFixture::SetUp();
+        // A background whose every texel differs, so that a misplaced pixel shows.
+        background = gfx()->CreateTexture(256, 256);
+        std::uint32_t* pixels = background->Lock(false, 0, 0, 0, 0);
+        ASSERT_NE(pixels, nullptr);
+        for (int i = 0; i < 256 * 256; ++i)
+            pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+        background->Unlock();
+        sprite = gfx()->CreateTexture(16, 16);
+        pixels = sprite->Lock(false, 0, 0, 0, 0);
+        for (int i = 0; i < 16 * 16; ++i)
+            pixels[i] = 0x80FF8040u ^ static_cast<std::uint32_t>(i * 0x010203);
+        sprite->Unlock();
+        streamed = gfx()->CreateTarget(32, 32, false, true);
+    }
+    void TearDown() override
+    {
+        background.reset();
+        sprite.reset();
+        streamed.reset();
+        GraphicsFixture::TearDown();
+    }
+
+    // Draws a colour into the streamed target, as a clip's frame arrives.
+    void Stream(std::uint32_t color)
+    {
+        gfx()->BeginScene(streamed);
+        gfx()->Clear(color, clear_color);
+        gfx()->EndScene();
+    }
+    IGraphicsInternal* internal() { return _graphics->GetGraphicsInternal().get(); }
+
+    // The whole screen, rows from the bottom.
+    static std::vector<std::uint8_t> Screen()
+    {
+        std::vector<std::uint8_t> rgba(1024 * 768 * 4);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    // One frame as the loop draws it: a probe, then, when it differs, the frame
+    // over the kept picture, and again whole when that drew less than changed.
+    // Answers the share of the screen redrawn.
+    double DamageFrame(const std::function<void()>& scene)
+    {
+        internal()->BeginProbe();
+        scene();
+        if (internal()->EndProbe())
+            return 0.0;
+        scene();
+        if (impl()->LastSceneIncomplete())
+            scene();
+        return static_cast<double>(impl()->GetDrawnArea()) / (1024.0 * 768.0);
+    }
+
+    texture_handle background;
+    texture_handle sprite;
+    target_handle streamed;
+};
+
+struct Script {
+    const char* name;
+    // Draws frame i of the run.
+    std::function<void(OglDamageDraw&, int)> frame;
+    // From the third frame on, each frame redraws at most this share of the screen.
+    double at_most;
+};
+
+void Background(OglDamageDraw& t)
+{
+    t.gfx()->BeginScene({});
+    t.gfx()->Clear(k_black, clear_color);
+    t.gfx()->Render(MakeQuad(0, 0, 1024, 768, k_white, t.background));
+}
+
+const Script k_scripts[] = {
+    { "a translucent sprite moves over the background",
+        [](OglDamageDraw& t, int i) {
+            Background(t);
+            const auto x = static_cast<float>(100 + 7 * i);
+            t.gfx()->Render(MakeQuad(x, 200.5f, x + 48.3f, 260, 0xC0FFFFFFu, t.sprite));
+            t.gfx()->EndScene();
+        },
+        0.02 },
+    { "a texture's pixels change where it is drawn",
+        [](OglDamageDraw& t, int i) {
+            t.Stream(0xFF102030u + static_cast<std::uint32_t>(i) * 0x00050301u);
+            Background(t);
+            t.gfx()->Render(MakeQuad(600, 500, 664, 564, k_white, t.streamed->GetTexture()));
+            t.gfx()->EndScene();
+        },
+        0.02 },
+    { "particles come and go in a clip under a scaled view",
+        [](OglDamageDraw& t, int i) {
+            Background(t);
+            t.gfx()->SetClipping(300, 100, 200, 150);
+            t.gfx()->SetTransform(0, 0, 3.5f, -2.0f, 0.0f, 1.5f, 1.25f);
+            QuadArray quads;
+            for (int k = 0; k < 1 + i % 4; ++k) {
+                const Quad q = MakeQuad(static_cast<float>(200 + 11 * k + i), static_cast<float>(90 + 5 * k),
+                    static_cast<float>(216 + 11 * k + i), static_cast<float>(106 + 5 * k), 0x90FFFFFFu,
+                    t.sprite);
+                quads.vertices.insert(quads.vertices.end(), q.v, q.v + 4);
+            }
+            quads.count = static_cast<std::uint32_t>(quads.vertices.size() / 4);
+            quads.texture = t.sprite;
+            t.gfx()->Render(quads);
+            t.gfx()->SetTransform(0, 0, 0, 0, 0, 1, 1);
+            t.gfx()->SetClipping(0, 0, 0, 0);
+            t.gfx()->EndScene();
+        },
+        0.07 },
+    { "a label fades in and lines and triangles move",
+        [](OglDamageDraw& t, int i) {
+            Background(t);
+            t.gfx()->SetAlphaFactor(static_cast<float>(i) / 8.0f);
+            t.gfx()->Render(MakeQuad(40, 40, 140, 60, k_white, t.sprite));
+            t.gfx()->SetAlphaFactor(1.0f);
+            const auto y = static_cast<float>(600 + i);
+            t.gfx()->Render(Line { 10, y + 0.5f, 300, y + 20.5f, 0, k_green });
+            Triangle triangle;
+            triangle.v[0] = { 800, y, 0, k_red, 0, 0 };
+            triangle.v[1] = { 900, y + 30, 0, k_red, 0, 0 };
+            triangle.v[2] = { 780, y + 60, 0, k_blue, 0, 0 };
+            t.gfx()->Render(triangle);
+            t.gfx()->EndScene();
+        },
+        0.1 },
+    { "a turned view redraws its whole clip",
+        [](OglDamageDraw& t, int i) {
+            Background(t);
+            t.gfx()->SetTransform(512, 384, 0, 0, 0.05f * static_cast<float>(i), 1, 1);
+            t.gfx()->Render(MakeQuad(480, 350, 540, 410, k_white, t.sprite));
+            t.gfx()->SetTransform(0, 0, 0, 0, 0, 1, 1);
+            t.gfx()->EndScene();
+        },
+        1.0 },
+    { "a still picture redraws nothing",
+        [](OglDamageDraw& t, int) {
+            Background(t);
+            t.gfx()->Render(MakeQuad(10, 10, 30, 30, k_white, t.sprite));
+            t.gfx()->EndScene();
+        },
+        0.0 },
+};
+
+// Every frame of each run, drawn only where it changed, equals the same frame
+// drawn whole, byte for byte; and a frame that changed a little redraws a little.
+TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
+{
+    ASSERT_TRUE(impl()->DrawsDamage());
+    for (const Script& script : k_scripts) {
+        SCOPED_TRACE(script.name);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const double share = DamageFrame([&] { script.frame(*this, i); });
+            const std::vector<std::uint8_t> damage_drawn = Screen();
+            if (i >= 2) {
+                EXPECT_LE(share, script.at_most);
+            }
+            impl()->SetFullRedraw(true);
+            script.frame(*this, i);
+            impl()->SetFullRedraw(false);
+            EXPECT_TRUE(Screen() == damage_drawn) << "the damage-drawn frame differs from the whole one";
+        }
+    }
+}
+
+// Drawing code that asks for more than its probe did is caught: nothing of the
+// partial frame is presented, and the frame drawn again whole is right.
+TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)
+{
+    const auto scene = [this](float x) {
+        Background(*this);
+        gfx()->Render(MakeQuad(x, 100, x + 20, 120, k_white, sprite));
+        gfx()->EndScene();
+    };
+    scene(100);
+    scene(100);
+    internal()->BeginProbe();
+    scene(100);
+    EXPECT_TRUE(internal()->EndProbe());
+    internal()->BeginProbe();
+    scene(110);
+    EXPECT_FALSE(internal()->EndProbe());
+    scene(500);
+    EXPECT_TRUE(impl()->LastSceneIncomplete());
+    EXPECT_FALSE(impl()->LastSceneIncomplete()) << "answered once";
+    scene(500);
+    const std::vector<std::uint8_t> again = Screen();
+    impl()->SetFullRedraw(true);
+    scene(500);
+    impl()->SetFullRedraw(false);
+    EXPECT_TRUE(Screen() == again);
+}
+
+} // namespace
+} // namespace quarn::test
