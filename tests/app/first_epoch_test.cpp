@@ -4,6 +4,7 @@
 // buttons, the epoch completed into the next; the program is closed and
 // started again on the way, and the player it loads is the one it closed with.
 #include "child_process.h"
+#include "puzzle_clicker.h"
 #include "quarn/gui/widget.h"
 #include "shop_run.h"
 #include "temp_dir.h"
@@ -162,7 +163,8 @@ public:
         CPlanBuildDialog& plan = *Shop().GetPlanBuildDialog();
         if (plan.GetCurConstructionId() != id || !plan.GetPuzzle())
             return Fail("the plan dialog shows another plan than " + id);
-        plan.GetPuzzle()->AutoSolve();
+        if (!quarn::test::SolveByClicks(*this, plan))
+            return Fail("the puzzle of " + id + " was not solved by clicks");
         const auto done = plan.FindWidget("ID_OK");
         if (!done || !RunUntil([&] {
                 return !done->IsClosed() && plan.GetPuzzle()->GetState() == APuzzleWidget::STATE_FINISHED;
