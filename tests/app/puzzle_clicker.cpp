@@ -24,6 +24,8 @@ using Point = core::point2<float>;
 constexpr std::uint32_t k_opaque = 3;
 // No ring needs more presses than a whole turn of ten-degree steps.
 constexpr int k_ring_turns = 36;
+// More scatters than a search puzzle has stages, misses included.
+constexpr int k_search_rounds = 30;
 // A drag crosses the screen in this many pointer moves.
 constexpr int k_drag_moves = 10;
 
@@ -173,8 +175,9 @@ bool PuzzleClicker::Solve()
         "the puzzle to finish", k_frames);
 }
 
-// Each tile shows a part of the picture; the first one out of place is
-// selected and swapped with the cell its part belongs in, which brings it home.
+// Each tile shows a part of the picture (its piece); the first one out of
+// place is selected and swapped with the cell its part belongs in, which
+// brings it home.
 bool PuzzleClicker::SolveMove(const CMovePuzzleWidget& puzzle)
 {
     const std::vector<CMovePuzzleWidget::PuzzleItem>& tiles = puzzle.GetItems();
@@ -349,7 +352,8 @@ bool PuzzleClicker::SolveCircles(const CCirclesPuzzleWidget& puzzle)
 }
 
 // The top piece still loose is turned upright by taps, where the puzzle turns
-// pieces, and dragged to where its picture belongs.
+// pieces, and dragged to where its picture belongs (its place in the
+// blueprint, which a person reads off the lines the piece shows).
 bool PuzzleClicker::SolveJigsaw(const CJigsawPuzzleWidget& puzzle)
 {
     const std::vector<CJigsawPuzzleWidget::Item>& pieces = puzzle.GetItems();
@@ -409,7 +413,7 @@ bool PuzzleClicker::SolveSearch(const CSearchPuzzleWidget& puzzle)
         const core::rect2<float> bounds = scatter[i].sprite->GetBounds();
         return Point { (bounds.left + bounds.right) / 2.0f, (bounds.top + bounds.bottom) / 2.0f };
     };
-    for (int round = 0; round < 3 * static_cast<int>(puzzle.GetLayouts().size() + 8); ++round) {
+    for (int round = 0; round < k_search_rounds; ++round) {
         if (!WaitUntil(ready, "the scatter to show"))
             return false;
         if (solved())
