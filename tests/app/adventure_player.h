@@ -12,7 +12,7 @@
 #include "adventure_table.h"
 #include "careful_player.h"
 #include "child_process.h"
-#include "puzzle_clicker_stand_in.h"
+#include "puzzle_clicker.h"
 #include "quarn/gui/widget.h"
 #include "quarn/gui/widget_container.h"
 #include "shop_run.h"
