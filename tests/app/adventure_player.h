@@ -139,6 +139,14 @@ public:
         const CGameField& field = *GameScene()->GetField();
         return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning();
     }
+    // At rest with moves enough that the program brings the board back as it
+    // was: a board saved with fewer has chips changed on loading to give it
+    // more, as a fresh one does.
+    bool AtRestToLeave()
+    {
+        return AtRest()
+            && GameScene()->GetField()->GetAvailableMovesCount() >= CGameField::_s_min_moves_at_start;
+    }
     bool InShopMain()
     {
         return InShop() && Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty();

@@ -27,7 +27,7 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
                   [&dir](AdventurePlayer& player) {
                       if (player.User()._adv_is_started || player.User().GetConstructionBoughtCount() != 0)
                           return player.Fail("not a fresh player");
-                      if (!player.PlayUntil([&] { return player.moves >= 4 && player.AtRest(); }))
+                      if (!player.PlayUntil([&] { return player.moves >= 4 && player.AtRestToLeave(); }))
                           return false;
                       dir.write("board.txt", player.BoardPicture());
                       return true;

@@ -32,46 +32,46 @@ TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
     for (const Stop stop : stops) {
         SCOPED_TRACE(
             "run " + std::to_string(static_cast<int>(stop)) + " from epoch " + std::to_string(epoch + 1));
-        ASSERT_EQ(
-            PlayOneRun(folder,
-                [&](AdventurePlayer& player) {
-                    if (resumes_level) {
-                        if (!player.PlayUntil([&] { return player.AtRest(); }))
-                            return false;
-                        if (player.BoardPicture() != dir.read("board.txt"))
-                            return player.Fail("another board than the one left:" + dir.read("board.txt")
-                                + "\nagainst" + player.BoardPicture());
-                    }
-                    if (!player.PlayUntil([&] { return player.User()._i_epoch >= epoch; }))
-                        return false;
-                    switch (stop) {
-                    case Stop::mid_level: {
-                        const int moves = player.moves;
-                        if (!player.PlayUntil([&] { return player.moves >= moves + 5 && player.AtRest(); }))
-                            return false;
-                        dir.write("board.txt", player.BoardPicture());
-                        return true;
-                    }
-                    case Stop::in_shop: {
-                        const int bought = player.bought;
-                        return player.PlayUntil(
-                            [&] { return player.bought > bought && player.InShopMain(); });
-                    }
-                    case Stop::mid_puzzle:
-                        player.before_puzzle = [] { return true; };
-                        return player.PlayUntil([&] { return player.paused; });
-                    case Stop::end:
-                        if (!player.PlayUntil([&] {
-                                return player.AdventureCompleted()
-                                    && player.game->GetState() == CGame::state_menu;
-                            }))
-                            return false;
-                        player.EndTable();
-                        dir.write("complete.txt", "1");
-                        return true;
-                    }
-                    return false;
-                }),
+        ASSERT_EQ(PlayOneRun(folder,
+                      [&](AdventurePlayer& player) {
+                          if (resumes_level) {
+                              if (!player.PlayUntil([&] { return player.AtRest(); }))
+                                  return false;
+                              if (player.BoardPicture() != dir.read("board.txt"))
+                                  return player.Fail("another board than the one left:"
+                                      + dir.read("board.txt") + "\nagainst" + player.BoardPicture());
+                          }
+                          if (!player.PlayUntil([&] { return player.User()._i_epoch >= epoch; }))
+                              return false;
+                          switch (stop) {
+                          case Stop::mid_level: {
+                              const int moves = player.moves;
+                              if (!player.PlayUntil(
+                                      [&] { return player.moves >= moves + 5 && player.AtRestToLeave(); }))
+                                  return false;
+                              dir.write("board.txt", player.BoardPicture());
+                              return true;
+                          }
+                          case Stop::in_shop: {
+                              const int bought = player.bought;
+                              return player.PlayUntil(
+                                  [&] { return player.bought > bought && player.InShopMain(); });
+                          }
+                          case Stop::mid_puzzle:
+                              player.before_puzzle = [] { return true; };
+                              return player.PlayUntil([&] { return player.paused; });
+                          case Stop::end:
+                              if (!player.PlayUntil([&] {
+                                      return player.AdventureCompleted()
+                                          && player.game->GetState() == CGame::state_menu;
+                                  }))
+                                  return false;
+                              player.EndTable();
+                              dir.write("complete.txt", "1");
+                              return true;
+                          }
+                          return false;
+                      }),
             0);
         if (!closed.empty()) {
             EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed";
