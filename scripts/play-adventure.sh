@@ -34,14 +34,9 @@ if ! [[ $seeds =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 
-bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
 target=app_tests
 [[ $mode == model ]] && target=game_tests
-cmake --build build/asan --target "$target" resources_pak -j "${QUARN_BUILD_JOBS:-3}"
+bash scripts/build-asan.sh "$target" resources_pak
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
