@@ -53,8 +53,10 @@ public:
     static constexpr std::uint32_t k_draw_every = 6;
     // Seconds of a level with no move made before the player counts as stuck.
     static constexpr int k_most_seconds_without_move = 90;
-    // Clicks on one dialog's button before it counts as never closing.
+    // Clicks on one dialog's button before it counts as never closing, and
+    // the frames the player waits after each for it to close.
     static constexpr int k_most_clicks = 8;
+    static constexpr int k_click_wait_frames = 90;
 
     explicit AdventurePlayer(const std::string& folder)
         : ShopRun(folder)
@@ -287,7 +289,8 @@ private:
             return false;
         }
     }
-    // A click on the widget's middle, then frames until something changed;
+    // A click on the widget's middle, then a moment's wait for it to close (a
+    // dialog may cross to another page first, as the game-complete one does);
     // too many clicks on one thing and it never closes.
     bool ClickOn(const AWidget& widget, const std::string& what)
     {
@@ -299,7 +302,7 @@ private:
         const int y = static_cast<int>(widget.GetTop() + widget.GetHeight() / 2.0f);
         if (!Click(x, y))
             return Fail("the program ended");
-        for (int i = 0; i < 20 && widget.IsOpen(); ++i) {
+        for (int i = 0; i < k_click_wait_frames && widget.IsOpen(); ++i) {
             if (!Frame())
                 return Fail("the program ended");
         }
