@@ -20,12 +20,7 @@ if ! [[ $seeds =~ ^[0-9]+$ ]] || ! [[ -z $levels || $levels =~ ^[0-9]+(-[0-9]+)?
   exit 2
 fi
 
-bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
-cmake --build build/asan --target game_tests resources_pak -j "${QUARN_BUILD_JOBS:-3}"
+bash scripts/build-asan.sh game_tests resources_pak
 
 if [[ -n $levels ]]; then
   shards=("$levels")

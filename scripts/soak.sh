@@ -17,12 +17,7 @@ if ! [[ $frames =~ ^[0-9]+$ && $seed =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 
-bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
-cmake --build build/asan --target soak -j "${QUARN_BUILD_JOBS:-4}"
+bash scripts/build-asan.sh soak
 
 source scripts/headless-env.sh "$PWD/build/asan/test-home"
 exec build/asan/bin/soak --frames "$frames" --seed "$seed"

@@ -4,13 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-# ccache may share results between clones and with precompiled headers.
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
-cmake --build build/asan
+bash scripts/build-asan.sh
 # The leak checker's tracer can crash at exit on its guess of glibc's dynamic TLS
 # layout (a sanitizer fault that depends on the heap's layout), so it does not
 # intercept that call.

@@ -250,6 +250,18 @@ TEST_F(JigsawPuzzleTest, AShortStillTapTurnsThePieceAndOnlyAnUprightPieceSnaps)
     EXPECT_TRUE(ItemOf(0).placed);
     EXPECT_EQ(sprite.GetAngle(), 0.0f) << "360 comes back as 0";
     EXPECT_EQ(listener.calls, (std::vector<std::string> { "solved" }));
+    // Each press times its own tap: one long after an earlier drop still turns.
+    Start({ { 300, 0, 0, 0 } }, true, 2);
+    quarn::CSprite& later = *ItemOf(0).sprite;
+    later.Rotate(0.0f);
+    SetClocks(2000);
+    Drag(0, 400.0f, 300.0f);
+    SetClocks(9000);
+    PressAt(later.GetX(), later.GetY());
+    SetClocks(9100);
+    puzzle->DoReleaseMainButton();
+    Frames(4);
+    EXPECT_EQ(later.GetAngle(), 90.0f);
     // The second finger turns a held piece too.
     Start({ { 300, 0, 0, 0 } }, true, 2);
     quarn::CSprite& other = *ItemOf(0).sprite;

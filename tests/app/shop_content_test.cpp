@@ -29,6 +29,7 @@
 #include "velmora/scenes/shop/plan_build_dialog.h"
 #include "velmora/scenes/shop/puzzles/move_puzzle_widget.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -111,6 +112,24 @@ TEST_F(ShopContent, TheEpochsFileNamesOnlyWhatTheContentHas)
         EXPECT_TRUE(script.SelectFirstNode("ResourceScript").IsValid()) << particles;
     }
     EXPECT_EQ(Errors(), _errors);
+}
+
+// A bonus is usable only once a construction has brought its chip: a bonus
+// chip in play before that charges a bonus whose button never shows.
+TEST_F(ShopContent, EveryBonusChipComesWithAConstruction)
+{
+    data::shop::CreateEpochsData(k_epochs_file);
+    std::vector<int> brought;
+    for (const auto& [desc, number] : AllConstructions())
+        brought.push_back(desc->ball_type);
+    const CChipsDepot& chips = *data::game::chips;
+    ASSERT_FALSE(chips._bonus_chips.empty());
+    for (const ChipDescEx& chip : chips._bonus_chips) {
+        SCOPED_TRACE("bonus chip " + std::to_string(chip.type));
+        EXPECT_FALSE(chip.available) << "in play from the start";
+        EXPECT_EQ(std::count(brought.begin(), brought.end(), static_cast<int>(chip.type)), 1)
+            << "brought by one construction";
+    }
 }
 
 TEST_F(ShopContent, TheShopsDialogsFindEveryWidgetSpriteEmitterAndSound)

@@ -18,8 +18,8 @@ namespace quarn::test {
 //   !        a generator
 //   -        a disabled cell (thin ice until ice above it melts)
 //   1 .. 9   puzzle layers on the cell's tile
-// The level lists chip types 1 to 6 in play (a fresh adventure level draws them and
-// the first bonus chip, the seven kinds open to a new player) and three puzzle layer looks. A
+// The level lists chip types 1 to 6 in play (a fresh adventure level draws them, the
+// kinds open to a new player: bonus chips come with constructions) and three puzzle layer looks. A
 // picture smaller than 3 x 3 is filled up with holes.
 class BoardPicture {
 public:

@@ -23,7 +23,8 @@ TEST_F(GameField, AFreshAdventureLevelPlaysTheKindsItDraws)
     ASSERT_TRUE(_rig.Load({ "a b c", "b c a", "c a b" }));
     std::vector<std::uint32_t> used = _field.Chips().GetUsedChipTypes();
     std::sort(used.begin(), used.end());
-    EXPECT_EQ(used, (std::vector<std::uint32_t> { 1, 2, 3, 4, 5, 6, 21 }));
+    EXPECT_EQ(used, (std::vector<std::uint32_t> { 1, 2, 3, 4, 5, 6 }))
+        << "no bonus chip before a construction brings one";
     EXPECT_EQ(_rig.Picture(), (std::vector<std::string> { "a b c", "b c a", "c a b" }));
 }
 
@@ -379,9 +380,14 @@ TEST_F(GameField, ScoringFollowsTheMode)
         const int money = data::user->GetResource(RT_MONEY);
         _rig.Swap(1, 4);
         ASSERT_TRUE(_rig.RunUntilStable());
-        EXPECT_EQ(_field.Statistics().resources[RT_SCORE], c.score);
-        EXPECT_EQ(Score() - score, c.score);
-        EXPECT_EQ(data::user->GetResource(RT_MONEY) - money, c.money);
+        // The refilled row may line up again, by the draw of its chips: each
+        // match of three scores alike and, of the first row's kind, pays alike.
+        const int matches = _field.Statistics().resources[RT_SCORE] / c.score;
+        ASSERT_GE(matches, 1);
+        EXPECT_EQ(_field.Statistics().resources[RT_SCORE], matches * c.score);
+        EXPECT_EQ(Score() - score, matches * c.score);
+        const int paid = data::user->GetResource(RT_MONEY) - money;
+        EXPECT_TRUE(paid == c.money || (matches > 1 && paid == matches * c.money)) << paid;
     }
 }
 

@@ -74,10 +74,12 @@ public:
         game->ProcessInput(k_frame);
         const bool running = game->Update(k_frame);
         engine::media_internal->Update();
-        kernel::graphics->BeginScene({});
-        kernel::graphics->Clear(0xFF000000u, 3);
-        game->Render();
-        kernel::graphics->EndScene();
+        if (loop.frame % draw_every == 0) {
+            kernel::graphics->BeginScene({});
+            kernel::graphics->Clear(0xFF000000u, 3);
+            game->Render();
+            kernel::graphics->EndScene();
+        }
         kernel::input_internal->Clear();
         if (on_frame)
             on_frame();
@@ -223,6 +225,9 @@ public:
 
     FakeLoop loop;
     std::unique_ptr<CGame> game;
+    // One frame in this many is drawn: a long run that only plays may draw
+    // less, since drawing costs most of a frame on the software renderer.
+    std::uint32_t draw_every = 1;
     std::uint32_t clock_ms = 0;
     std::function<void()> on_frame;
 

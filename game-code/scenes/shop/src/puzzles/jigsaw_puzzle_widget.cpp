@@ -166,7 +166,8 @@ void CJigsawPuzzleWidget::DoPressMainButton()
         _grab_offset = { held.GetX() - at.x, held.GetY() - at.y };
         GenerateSelectedSprite(held);
         SetItemUnderMousePos();
-        _press_timer.start();
+        // A drop leaves the stopwatch running: each press times its own tap.
+        _press_timer.restart();
         _tap_time_ms = 350;
         _moved = false;
         PlayItemSelectSound();

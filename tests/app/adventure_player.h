@@ -1,0 +1,596 @@
+#pragma once
+
+// A new player of the adventure on the real game, headless: it looks at what
+// the screen shows and does what a person would about it, one thing at a time
+// and only by clicks and keys. It names itself in the first-run dialog, plays
+// every level with the careful player's moves after a moment's thought,
+// answers every dialog with the button a person presses, researches each plan
+// by solving its puzzle with clicks, buys every construction as soon as the
+// shop offers it and goes on to the next level. Nothing is credited, solved
+// or won for it. Where it cannot go on (a level lost for good, nothing to buy
+// for too long, a dialog that never closes) it stops and says why.
+#include "adventure_table.h"
+#include "careful_player.h"
+#include "child_process.h"
+#include "puzzle_clicker.h"
+#include "quarn/gui/widget.h"
+#include "quarn/gui/widget_container.h"
+#include "shop_run.h"
+#include "velmora/board/gamefield/chips_field.h"
+#include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_level.h"
+#include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/common/intro_dialog.h"
+#include "velmora/scenes/game/panels/bonus_game_panel.h"
+#include "velmora/scenes/menu/add_user_dialog.h"
+#include "velmora/scenes/menu/bottom_menu_panel.h"
+#include "velmora/scenes/menu/menu_scene.h"
+#include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/plan_build_dialog.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+
+class AdventurePlayer : public ShopRun {
+public:
+    // Seconds the player looks at a settled board before moving, as the
+    // levels' times were measured with.
+    static constexpr float k_think = 2.5f;
+    // Levels a player plays on without buying anything before giving up.
+    static constexpr int k_most_levels_without_purchase = 4;
+    // Plays of one level, the won one included, before giving up.
+    static constexpr int k_most_tries = 3;
+    // The player decides from the game's state, not the pixels: most frames
+    // of its long runs go undrawn.
+    static constexpr std::uint32_t k_draw_every = 6;
+    // Seconds of a level with no move made before the player counts as stuck.
+    static constexpr int k_most_seconds_without_move = 90;
+    // Clicks on one dialog's button before it counts as never closing, and
+    // the frames the player waits after each for it to close.
+    static constexpr int k_most_clicks = 8;
+    static constexpr int k_click_wait_frames = 90;
+
+    explicit AdventurePlayer(const std::string& folder)
+        : ShopRun(folder)
+    {
+    }
+    void TestBody() override { }
+
+    // The program started into its main menu; in an empty save folder the
+    // player is named in the first-run dialog on the way. The notes of the
+    // run before come back from the folder.
+    bool Start(const std::string& name)
+    {
+        SetUp();
+        on_frame = nullptr; // every hint is answered by a click here
+        draw_every = k_draw_every;
+        LoadNotes();
+        game->PreRun();
+        if (!RunUntilState(CGame::state_menu))
+            return Fail("the menu never came");
+        for (int i = 0; i < 3000; ++i) {
+            CMenuScene* menu = MenuDriver::Menu(*game);
+            if (menu && menu->GetState() == CMenuScene::mss_main && !data::profiles->GetCurUser().empty())
+                return true;
+            if (menu && menu->GetState() == CMenuScene::mss_new_user && menu->GetNewUserDialog()->IsOpen()) {
+                if (!NameThePlayer(*menu->GetNewUserDialog(), name))
+                    return false;
+                continue;
+            }
+            if (!AnswerDialog() && !Frame())
+                return Fail("the program ended in the menu");
+            if (!failure.empty())
+                return false;
+        }
+        return Fail("the main menu never waited for the player");
+    }
+    // The window closed: the run's end saves every file; the notes are kept
+    // in the folder for the next run.
+    void Quit()
+    {
+        SaveNotes();
+        game->PostRun();
+        game.reset();
+        TearDown();
+    }
+
+    // Plays on until done() holds: false, with the reason in failure, when
+    // the player cannot go on.
+    bool PlayUntil(const std::function<bool()>& done)
+    {
+        while (!done()) {
+            if (!failure.empty() || !Act())
+                return false;
+        }
+        return true;
+    }
+
+    // One look at the screen and what the player does about it.
+    bool Act()
+    {
+        if (AnswerDialog())
+            return true;
+        switch (game->GetState()) {
+        case CGame::state_menu:
+            return ActInMenu();
+        case CGame::state_game:
+            return ActInGame();
+        case CGame::state_shop:
+            return ActInShop();
+        default:
+            return Frame() || Fail("the program ended");
+        }
+    }
+
+    // The adventure completed: the game-complete dialog was answered.
+    bool AdventureCompleted() { return User()._adv_is_completed || User()._adv_was_completed; }
+    bool InLevel() { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; }
+    // In a level whose board stands still, waiting for a move.
+    bool AtRest()
+    {
+        if (!InLevel())
+            return false;
+        const CGameField& field = *GameScene()->GetField();
+        return field.IsFieldStable() && field.AreMovesEnabled() && !field.IsNoMovesTimerRunning();
+    }
+    // At rest with moves enough that the program brings the board back as it
+    // was: a board saved with fewer has chips changed on loading to give it
+    // more, as a fresh one does.
+    bool AtRestToLeave()
+    {
+        return AtRest()
+            && GameScene()->GetField()->GetAvailableMovesCount() >= CGameField::_s_min_moves_at_start;
+    }
+    bool InShopMain()
+    {
+        return InShop() && Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty();
+    }
+    std::uint32_t Level() { return User().GetLevel(GM_ADVENTURE, BD_NONE); }
+
+    // The chips of the board in play, a letter a type, to compare across a restart.
+    std::string BoardPicture()
+    {
+        const CChipsField& chips = GameScene()->GetField()->Chips();
+        std::string picture;
+        for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
+            if (cell % static_cast<std::uint32_t>(chips.GetWidth()) == 0)
+                picture += '\n';
+            picture += !chips.IsActive(cell) ? '#'
+                : chips.HasChip(cell)        ? static_cast<char>('a' + chips.GetChipType(cell) % 26)
+                                             : '.';
+        }
+        return picture;
+    }
+    // What is saved of the player's progress, as text to compare across runs.
+    std::string Progress()
+    {
+        std::ostringstream out;
+        const CUser& user = User();
+        out << "level " << user._adv_level << " completed " << user._adv_n_completed_levels << " epoch "
+            << user._i_epoch << " scene " << static_cast<int>(user._adv_cur_scene) << " playing "
+            << static_cast<int>(user._adv_playing_level_state) << "\nresources";
+        for (ResourceType type = RT_MONEY; type <= RT_LIVES; ++type)
+            out << " " << user._adv_resources[type];
+        out << "\nprizes";
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            out << " " << user._adv_prize_resources[type];
+        out << "\n";
+        for (const auto& [id, state] : user._city.constructions)
+            out << id << " plan " << state.has_plan << " bought " << state.bought << "\n";
+        return out.str();
+    }
+
+    // Says why the player stopped, once, for the test's output.
+    bool Fail(const std::string& why)
+    {
+        if (failure.empty()) {
+            failure = why + " (level " + std::to_string(Level()) + ", scene "
+                + std::to_string(game->GetState()) + ")";
+            std::fprintf(stderr, "player: %s\n", failure.c_str());
+        }
+        return false;
+    }
+
+    std::string failure;
+    std::FILE* table = nullptr; // the adventure's table goes here when set
+    int moves = 0; // moves made in this run
+    int bonuses = 0; // bonuses used in this run
+    int researched = 0; // plans researched in this run
+    int bought = 0; // constructions bought in this run
+    // Asked when a plan's puzzle has opened: true stops the player there,
+    // paused, with the puzzle untouched.
+    std::function<bool()> before_puzzle;
+    bool paused = false;
+
+private:
+    struct Answer {
+        const char* dialog;
+        const char* button;
+    };
+    // The button a person presses on each dialog that asks something.
+    static constexpr Answer k_answers[] = {
+        { "ID_ARROW_HINT", "ID_CONTINUE" },
+        { "ID_INFO_HINT", "ID_OK" },
+        { "ID_CITY_HINT", "ID_OK" },
+        { "ID_GAME_MODE_HINT", "ID_OK" },
+        { "ID_FACEBOOK_REWARD", "ID_OK" },
+        { "ID_ADV_LEVEL_COMPLETE", "ID_OK" },
+        { "ID_ADV_LIVES_LEFT", "ID_TAP" },
+        { "ID_ADV_BUY_EXTRA_TIME", "ID_OK" },
+        { "ID_ADV_MISERICORDE", "ID_OK" },
+        { "ID_EPOCHCOMPLETEDIALOG", "ID_OK" },
+        { "ID_SHOPCOMPLETEDIALOG", "ID_OK" },
+        { "ID_BUILDWARNINGDIALOG", "ID_YES" },
+        { "ID_GAME_COMPLETE", "ID_OK" },
+        { "ID_EPOCH_SELECTOR", "ID_PLAY" },
+        { "ID_EPOCH_SELECTOR", "ID_CONTINUE" },
+    };
+    // Dialogs that end the player's game.
+    static constexpr const char* k_defeats[]
+        = { "ID_ADV_GAME_OVER", "ID_GAMEFAILDIALOG", "ID_RESTART_FAIL_DIALOG" };
+
+    // The open dialog of the current scene that asks the player something,
+    // answered by a click on its button; false when none asks.
+    bool AnswerDialog()
+    {
+        if (SceneRests())
+            return false;
+        auto* scene = dynamic_cast<AWidgetContainer*>(game->GetRegisteredScene(game->GetState()).get());
+        if (!scene)
+            return false;
+        for (const char* id : k_defeats) {
+            const auto dialog = MenuDriver::FindDeep(*scene, id);
+            if (dialog && dialog->IsOpen())
+                return Fail(std::string("the game was lost: ") + id);
+        }
+        if (const auto intro = Dialogs()._intro_dialog; intro && intro->IsOpen()) {
+            // The intro is watched, with a click now and then to hurry it.
+            if (++_intro_frames > 180 * 60)
+                return Fail("the intro never ended");
+            if (_intro_frames % 120 == 0) {
+                const int x = static_cast<int>(intro->GetLeft() + intro->GetWidth() / 2.0f);
+                const int y = static_cast<int>(intro->GetTop() + intro->GetHeight() / 2.0f);
+                return Click(x, y) || Fail("the program ended");
+            }
+            return Frame() || Fail("the program ended");
+        }
+        for (const Answer& asks : k_answers) {
+            const auto dialog = MenuDriver::FindDeep(*scene, asks.dialog);
+            if (!dialog || !dialog->IsOpen())
+                continue;
+            auto* container = dynamic_cast<AWidgetContainer*>(dialog.get());
+            const auto button = container ? MenuDriver::FindDeep(*container, asks.button) : nullptr;
+            if (!button || !button->IsOpen() || !button->IsEnabled())
+                continue;
+            Noticed(asks.dialog);
+            return ClickOn(*button, asks.dialog);
+        }
+        return false;
+    }
+    // A scene in its own waiting state shows no dialog that asks anything.
+    bool SceneRests()
+    {
+        switch (game->GetState()) {
+        case CGame::state_game:
+            return GameScene()->GetState() == gss_game;
+        case CGame::state_shop:
+            return InShopMain();
+        case CGame::state_menu:
+            return MenuDriver::Menu(*game)->GetState() == CMenuScene::mss_main;
+        default:
+            return false;
+        }
+    }
+    // A click on the widget's middle, then a moment's wait for it to close (a
+    // dialog may cross to another page first, as the game-complete one does);
+    // too many clicks on one thing and it never closes.
+    bool ClickOn(const AWidget& widget, const std::string& what)
+    {
+        _clicks = what == _clicked ? _clicks + 1 : 1;
+        _clicked = what;
+        if (_clicks > k_most_clicks)
+            return Fail(what + " never closed");
+        const int x = static_cast<int>(widget.GetLeft() + widget.GetWidth() / 2.0f);
+        const int y = static_cast<int>(widget.GetTop() + widget.GetHeight() / 2.0f);
+        if (!Click(x, y))
+            return Fail("the program ended");
+        for (int i = 0; i < k_click_wait_frames && widget.IsOpen(); ++i) {
+            if (!Frame())
+                return Fail("the program ended");
+        }
+        return true;
+    }
+    bool ClickIn(AWidgetContainer& container, const std::string& id)
+    {
+        const auto widget = MenuDriver::FindDeep(container, id);
+        if (!widget || !widget->IsOpen())
+            return Fail(id + " is not on the screen");
+        return ClickOn(*widget, id);
+    }
+
+    // What a dialog tells about the level being played, noted for the table.
+    void Noticed(const std::string& dialog)
+    {
+        if (dialog == "ID_ADV_LEVEL_COMPLETE" && _row.level == Level()) {
+            const LevelPlayStatistics& statistics = GameScene()->GetField()->Statistics();
+            _row.used = statistics.time;
+            _row.allowed = data::game::level->_play_time;
+            _row.extra_time = static_cast<int>(statistics.n_extra_time_used);
+        } else if (dialog == "ID_ADV_LIVES_LEFT" && _clicked != dialog) {
+            ++_row.tries;
+            if (_row.tries > k_most_tries)
+                Fail("level " + std::to_string(Level()) + " was not won in " + std::to_string(k_most_tries)
+                    + " tries");
+        }
+    }
+
+    // The first-run dialog: the name typed, then OK.
+    bool NameThePlayer(CAddUserDialog& dialog, const std::string& name)
+    {
+        for (const char c : name) {
+            const char text[2] = { c, 0 };
+            const auto key = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (std::tolower(c) - 'a'));
+            if (!Frame({ Key(SDL_KEYDOWN, key), Text(text) }) || !Frame({ Key(SDL_KEYUP, key) }))
+                return Fail("the program ended");
+        }
+        if (dialog.GetUserName() != core::ustring(name))
+            return Fail("the name typed shows as another");
+        return ClickIn(dialog, "ID_OK");
+    }
+
+    bool ActInMenu()
+    {
+        CMenuScene& menu = *MenuDriver::Menu(*game);
+        if (menu.GetState() != CMenuScene::mss_main)
+            return Frame() || Fail("the program ended");
+        if (AdventureCompleted())
+            return Fail("the adventure is over: nothing to play");
+        return ClickIn(*menu.GetBottomPanel(), "ID_PLAY");
+    }
+
+    // On a still board, after a moment's thought, the careful player's move
+    // by clicks; the row of the level starts with its first play.
+    bool ActInGame()
+    {
+        if (!InLevel())
+            return Frame() || Fail("the program ended");
+        if (_row.level != Level())
+            BeginRow();
+        CGameField& field = *GameScene()->GetField();
+        const bool idle = AtRest();
+        _thought = idle ? _thought + k_frame : 0.0f;
+        if (++_frames_without_move > k_most_seconds_without_move * 60)
+            return Fail("no move for " + std::to_string(k_most_seconds_without_move) + " seconds of a level");
+        if (!idle || _thought < k_think)
+            return Frame() || Fail("the program ended");
+        _thought = 0.0f;
+        _clicked.clear();
+        if (UseReadyBonus(field))
+            return true;
+        CarefulPlayer::Choice choice;
+        if (!_careful.Pick(field, choice))
+            return Frame() || Fail("the program ended");
+        const std::uint32_t made = field.GetMovesReported();
+        for (const std::uint32_t cell :
+            { choice.first, choice.second == k_none ? choice.first : choice.second }) {
+            const auto at = data::game::level->CellToScrCenter(cell);
+            if (!Click(static_cast<int>(at.x), static_cast<int>(at.y)))
+                return Fail("the program ended");
+            if (!InLevel())
+                return true; // a hint came up over the board and took the click
+        }
+        if (field.GetMovesReported() != made
+            || RunUntil([&] { return field.GetMovesReported() != made; }, 30)) {
+            ++moves;
+            _frames_without_move = 0;
+        }
+        return true;
+    }
+
+    // A bonus whose button shows ready is used at once, on the cell where it
+    // breaks most of the goal: puzzle layers, then locks and ice.
+    bool UseReadyBonus(CGameField& field)
+    {
+        const auto& panel = GameScene()->GetBonusPanel();
+        if (!panel || !panel->IsOpen())
+            return false;
+        for (std::uint32_t bonus = 0; bonus < BgpBonusesCount; ++bonus) {
+            const std::uint32_t slot = panel->GetSlotOfBonus(bonus);
+            const auto button = panel->FindWidget("ID_BTN_0" + std::to_string(slot + 1));
+            if (slot >= BgpBonusesCount || !User().IsBonusReady(bonus) || !button || !button->IsOpen()
+                || !button->IsEnabled() || (_bonuses_not_taking & (1u << bonus)) != 0)
+                continue;
+            if (!ClickOn(*button, "a bonus"))
+                return false;
+            if (!field.Bonuses().HasSelectedBonus()) {
+                // Taken at once, or the click found nothing there to take it.
+                if (User().IsBonusReady(bonus) && !field.Bonuses().HasActiveBonuses())
+                    _bonuses_not_taking |= 1u << bonus;
+                else
+                    ++bonuses;
+                return true;
+            }
+            ++bonuses;
+            const CChipsField& chips = field.Chips();
+            std::uint32_t best = k_none;
+            std::uint32_t best_value = 0;
+            for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
+                const std::uint32_t value = 10 * field.Tiles().GetPuzzlesLeft(cell) + 4 * chips.GetLocks(cell)
+                    + 6 * chips.GetFreezes(cell) + 1;
+                if (field.Bonuses().CanActivateBonus(cell) && (best == k_none || value > best_value)) {
+                    best = cell;
+                    best_value = value;
+                }
+            }
+            if (best == k_none) // nowhere to use it: the button again puts it back
+                return ClickOn(*button, "a bonus put back");
+            const auto at = data::game::level->CellToScrCenter(best);
+            return Click(static_cast<int>(at.x), static_cast<int>(at.y)) || Fail("the program ended");
+        }
+        return false;
+    }
+
+    // In the shop waiting for the player: a plan it may research, a
+    // construction it can pay for, or else the next level.
+    bool ActInShop()
+    {
+        if (!InShopMain() || !Shop().GetBottomPanel()->IsOpen())
+            return Frame() || Fail("the program ended");
+        if (_row.level == Level() && !_row_in_shop) {
+            _row_in_shop = true;
+            for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+                _row.held[type - RT_MONEY] = User().GetResource(type);
+        }
+        CBottomShopPanel& panel = *Shop().GetBottomPanel();
+        for (std::uint32_t slot = 0; slot < 4; ++slot) {
+            const std::string n = std::to_string(slot);
+            const auto plan = panel.FindWidget("ID_GET_PLAN_" + n);
+            if (plan && plan->IsOpen())
+                return Research(slot);
+            const auto buy = panel.FindWidget("ID_BUY_" + n);
+            if (buy && buy->IsOpen())
+                return Buy(slot);
+        }
+        const std::uint32_t level = Level();
+        if (!ClickIn(panel, "ID_NEXT_LEVEL"))
+            return false;
+        if (!RunUntil([&] { return !InShopMain() || Level() != level; }, 120))
+            return true; // a hint took the click
+        return true;
+    }
+    bool Research(std::uint32_t slot)
+    {
+        const std::string id = Epochs().GetConstructionId(slot);
+        if (!ClickIn(*Shop().GetBottomPanel(), "ID_GET_PLAN_" + std::to_string(slot)))
+            return false;
+        if (!Settled(CShopScene::ss_plan_build))
+            return true; // a hint took the click; the player looks again
+        CPlanBuildDialog& plan = *Shop().GetPlanBuildDialog();
+        if (!RunUntil([&] { return plan.IsOpen(); }, k_crossing_frames))
+            return Fail("the plan of " + id + " never opened");
+        if (before_puzzle && before_puzzle()) {
+            paused = true;
+            return true;
+        }
+        if (!SolveByClicks(*this, plan))
+            return Fail("the puzzle of " + id + " was not solved");
+        const auto done = plan.FindWidget("ID_OK");
+        if (!done || !RunUntil([&] { return done->IsOpen(); }))
+            return Fail("the plan of " + id + " offers no way on");
+        if (!ClickOn(*done, "the plan's OK") || !Settled(CShopScene::ss_main))
+            return Fail("the plan dialog of " + id + " stayed");
+        if (!User().IsConstructionPlanReseached(id))
+            return Fail(id + " was not researched");
+        ++researched;
+        return true;
+    }
+    bool Buy(std::uint32_t slot)
+    {
+        const std::string id = Epochs().GetConstructionId(slot);
+        if (!ClickIn(*Shop().GetBottomPanel(), "ID_BUY_" + std::to_string(slot)))
+            return false;
+        if (!RunUntil([&] { return User().IsConstructionBought(id); }, 10))
+            return Fail(id + " was offered and not bought");
+        ++bought;
+        _row.bought += (_row.bought.empty() ? "" : ",") + id;
+        return true;
+    }
+
+    // The table's row of a level: the one before ends once this one begins.
+    void BeginRow()
+    {
+        if (_row.level != 0)
+            EndRow();
+        _row = {};
+        _row.level = Level();
+        _row_in_shop = false;
+        _bonuses_not_taking = 0;
+        _frames_without_move = 0;
+    }
+    void EndRow()
+    {
+        CUser& user = User();
+        if (!_row_in_shop) {
+            for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+                _row.held[type - RT_MONEY] = user.GetResource(type);
+        }
+        _waited = _row.bought.empty() ? _waited + 1 : 0;
+        _row.waited = _waited;
+        _row.next = AdventureTable::NextPrice(user, Epochs());
+        _row.lives = user._adv_resources[RT_LIVES];
+        _row.epoch = user._i_epoch;
+        if (table)
+            AdventureTable::Print(table, _row);
+        if (_waited > k_most_levels_without_purchase && !user.IsBuiltAllEpochs())
+            Fail("nothing could be bought for " + std::to_string(_waited) + " levels");
+    }
+
+public:
+    // The last row, once the game is complete.
+    void EndTable()
+    {
+        if (_row.level != 0)
+            EndRow();
+        _row = {};
+    }
+
+private:
+    // What the player keeps in mind across a restart of the program.
+    std::string NotesPath() const { return SaveFolder() + "player-notes.txt"; }
+    void SaveNotes() const
+    {
+        std::ofstream out(NotesPath());
+        out << _row.level << " " << _row.tries << " " << _row.held[0] << " " << _row.held[1] << " "
+            << _row.held[2] << " " << _row.held[3] << " " << _row.used << " " << _row.allowed << " "
+            << _row.extra_time << " " << _row_in_shop << " " << _waited << " "
+            << (_row.bought.empty() ? "-" : _row.bought) << "\n";
+    }
+    void LoadNotes()
+    {
+        std::ifstream in(NotesPath());
+        std::string ids;
+        if (in >> _row.level >> _row.tries >> _row.held[0] >> _row.held[1] >> _row.held[2] >> _row.held[3]
+            >> _row.used >> _row.allowed >> _row.extra_time >> _row_in_shop >> _waited >> ids)
+            _row.bought = ids == "-" ? "" : ids;
+    }
+
+    CarefulPlayer _careful;
+    AdventureTableRow _row;
+    bool _row_in_shop = false;
+    int _waited = 0;
+    float _thought = 0.0f;
+    std::string _clicked;
+    int _clicks = 0;
+    int _intro_frames = 0;
+    int _frames_without_move = 0; // in the level being played
+    std::uint32_t _bonuses_not_taking = 0; // bonuses whose button took no click this level
+};
+
+// One run of the program in a process of its own over the folder, as a
+// player starts it, plays and closes it: the progress the run loaded and the
+// one it closed with are written to "loaded.txt" and "closed.txt" in the
+// folder. The process's exit code: 0 when play went as it should.
+inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play)
+{
+    return WaitForChild(RunInChild([&] {
+        AdventurePlayer player(folder);
+        player.table = stdout;
+        if (!player.Start("Ann"))
+            return false;
+        std::ofstream(folder + "/loaded.txt") << player.Progress();
+        const bool played = play(player);
+        std::ofstream(folder + "/closed.txt") << player.Progress();
+        player.Quit();
+        return played;
+    }));
+}
+
+} // namespace quarn::test
