@@ -710,9 +710,9 @@ TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
 
 // The bonus column as the player meets it in each mode from the menu: open,
 // on screen, and the slot of a bonus the player holds drawn there (the pixels
-// of its slot change when the panel is taken away). The adventure starts with
-// the hammer its chips charge; the tourney's bonus is chosen in its start
-// dialog by a click; blitz and the extras follow the adventure's bonuses.
+// of its slot change when the panel is taken away). The adventure shows
+// the hammer once a building has brought it; the tourney's bonus is chosen in
+// its start dialog by a click; blitz and the extras follow the adventure's bonuses.
 TEST_F(GameSceneRun, TheBonusPanelShowsTheBonusesThePlayerHoldsInEveryMode)
 {
     const struct {
@@ -726,6 +726,9 @@ TEST_F(GameSceneRun, TheBonusPanelShowsTheBonusesThePlayerHoldsInEveryMode)
     };
     bool clicked_hammer = false;
     ASSERT_TRUE(StartToMenu());
+    // The state after the building that brings the hammer, reached without playing there.
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
     const auto pixels_of = [](const quarn::AWidget& widget) {
         const quarn::test::FrameShot shot = quarn::test::GrabFrame("bonus_panel");
         const float scale = static_cast<float>(shot.width) / 1024.0f;
@@ -781,7 +784,7 @@ TEST_F(GameSceneRun, TheBonusPanelShowsTheBonusesThePlayerHoldsInEveryMode)
         ASSERT_TRUE(Idle());
         CBonusGamePanel& panel = *Scene().GetBonusPanel();
         EXPECT_TRUE(panel.IsOpen());
-        ASSERT_TRUE(data::user->IsResourceAvailable(RT_BONUS_FIRST)) << "the hammer, from the first level";
+        ASSERT_TRUE(data::user->IsResourceAvailable(RT_BONUS_FIRST)) << "the hammer, once brought";
         EXPECT_TRUE(panel.IsBonusOnScreen(0));
         int shown = 0;
         for (std::uint32_t bonus = 0; bonus < BgpBonusesCount; ++bonus) {

@@ -229,8 +229,9 @@ TEST_F(GuiHeadless, AModalDialogOverAnotherModalOneDimsWhatLiesBelow)
         const Rgba at_panel = Pixel(400, 150);
         EXPECT_TRUE(at_lower.Near({ c.at_lower.r, 0, 0, at_lower.a }, 3)) << at_lower;
         EXPECT_TRUE(at_panel.Near({ c.at_panel.r, 0, 0, at_panel.a }, 3)) << at_panel;
-        if (c.upper)
+        if (c.upper) {
             EXPECT_TRUE(Pixel(650, 150).Near({ 255, 0, 0, Pixel(650, 150).a }, 1)) << "the upper itself";
+        }
     }
 }
 

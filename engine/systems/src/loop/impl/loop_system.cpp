@@ -306,7 +306,7 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         // Only a probe that matched shows a still picture: it rests until input
         // or until what is due.
         const std::uint32_t due = frame_due::take();
-        _rest_ms = probe && _settled && !_overlay.IsShown() ? std::min(due, _s_max_rest_ms) : 0;
+        _rest_ms = probe && !draw && !_overlay.IsShown() ? std::min(due, _s_max_rest_ms) : 0;
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();
