@@ -2,6 +2,7 @@
 // from state to state (the state each ends in or the exit code it leaves with,
 // in bounded frames), the entry by parameter and mode, the main state's order
 // of reading, and the hint and debug-key events.
+#include "frame_shot.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
@@ -359,7 +360,8 @@ TEST_F(MenuSceneRun, EachWayOutLeavesWithItsExitCode)
     }
 }
 
-// Escape as the player presses it asks whether to leave, over the dimmed menu:
+// Escape as the player presses it asks whether to leave, over the dimmed menu
+// (the city darker on screen, not only its dimmer's alpha):
 // "back" returns to the menu; "exit" fades to black and ends the run, which
 // then saves as a closed window does.
 TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
@@ -373,6 +375,8 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
     quarn::kernel::audio->SetGlobalMusicVolume(31);
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.button);
+        ASSERT_GE(Settle(), 0);
+        const quarn::test::FrameShot before = quarn::test::GrabFrame("menu_before_exit");
         ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
         ASSERT_GE(Settle(), 0);
         ASSERT_EQ(Menu().GetState(), CMenuScene::mss_exit);
@@ -380,6 +384,15 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
         EXPECT_TRUE(dialog.IsOpen());
         ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
         EXPECT_EQ(Menu().GetDimmer()->GetFade(), 135);
+        ASSERT_TRUE(Frame());
+        const quarn::test::FrameShot dimmed = quarn::test::GrabFrame("menu_exit_dimmed");
+        // The sky above the dialog, as the player sees it: darker under the dimmer.
+        const std::size_t sky
+            = (static_cast<std::size_t>(before.height / 8) * before.width + before.width / 20) * 3;
+        ASSERT_EQ(dimmed.rgb.size(), before.rgb.size());
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_LT(dimmed.rgb[sky + channel] + 10, before.rgb[sky + channel]) << "channel " << channel;
+        }
 
         const auto button = dialog.FindWidget(answer.button);
         ASSERT_NE(button, nullptr);
