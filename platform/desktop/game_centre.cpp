@@ -1,6 +1,8 @@
 #include "game_centre.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace quarn::desktop {
 
@@ -24,6 +26,44 @@ std::string Escape(const std::string& text)
     return out;
 }
 
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Html(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string ScoreKey(const std::string& board)
 {
     return "score " + Escape(board);
@@ -36,11 +76,34 @@ std::string AchievementKey(const std::string& id)
 
 } // namespace
 
-CGameCentre::CGameCentre(bool enabled, std::string path, Log log)
+CGameCentre::CGameCentre(bool enabled, std::string path, Log log, Opener opener)
     : _enabled(enabled)
     , _log(std::move(log))
+    , _opener(std::move(opener))
+    , _page(path.empty() ? std::string() : path.substr(0, path.find_last_of('/') + 1) + "game_centre.html")
     , _record(enabled ? std::move(path) : std::string())
 {
+}
+
+bool CGameCentre::ShowPage(
+    const std::string& title, const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    if (!_opener || _page.empty() || _page[0] != '/')
+        return false;
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Html(title)
+        + "</title></head>\n<body style=\"font-family:sans-serif\"><h1>" + Html(title) + "</h1>\n<table>\n";
+    for (const auto& [name, value] : rows)
+        html += "<tr><td>" + Html(name) + "</td><td>" + Html(value) + "</td></tr>\n";
+    html += "</table></body></html>\n";
+    {
+        std::ofstream out(_page, std::ios::binary | std::ios::trunc);
+        out << html;
+        if (!out.flush()) {
+            Say("Game centre: the page " + _page + " could not be written");
+            return false;
+        }
+    }
+    return _opener("file://" + _page);
 }
 
 void CGameCentre::Say(const std::string& text) const
@@ -93,13 +156,27 @@ void CGameCentre::ResetAchievements()
 
 void CGameCentre::ShowLeaderboard(const std::string& board)
 {
-    if (CheckAvailable())
-        Say("Game centre: leaderboard '" + board + "' best " + std::to_string(BestScore(board)));
+    if (!CheckAvailable())
+        return;
+    const std::string best = std::to_string(BestScore(board));
+    if (!ShowPage("Leaderboard " + board, { { "Best score", best } }))
+        Say("Game centre: leaderboard '" + board + "' best " + best);
 }
 
 void CGameCentre::ShowAchievements()
 {
-    if (CheckAvailable())
+    if (!CheckAvailable())
+        return;
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const std::string& key : _record.Keys()) {
+        if (key.compare(0, 12, "achievement ") != 0)
+            continue;
+        char percent[32];
+        std::snprintf(
+            percent, sizeof percent, "%g%%", std::strtod(_record.GetString(key, "0").c_str(), nullptr));
+        rows.emplace_back(Unescape(key.substr(12)), percent);
+    }
+    if (!ShowPage("Achievements", rows))
         Say("Game centre: the achievements are recorded in the save folder's game_centre.txt");
 }
 

@@ -193,7 +193,7 @@ CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* socia
                         setup.quick_connectivity, setup.connectivity, k_connectivity_time_to_live)
                                        : nullptr)
     , _game_centre(setup.game_centre, setup.folder.empty() ? std::string() : setup.folder + "game_centre.txt",
-          setup.log)
+          setup.log, setup.opener)
     , _mail(
           setup.mail, _defaults, setup.folder, setup.texts, setup.mail_opener,
           [content = setup.content] {

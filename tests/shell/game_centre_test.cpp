@@ -38,6 +38,41 @@ TEST(GameCentre, RecordsScoresAndAchievementsAcrossRuns)
     EXPECT_EQ(CGameCentre(true, path, nullptr).Achievement("combo master"), 100.0);
 }
 
+// The screens are a page of the record beside it, its names and values escaped,
+// opened in the browser; where nothing opens it the log says what it shows.
+TEST(GameCentre, TheScreensAreAPageOfTheRecordOpenedInTheBrowser)
+{
+    quarn::test::TempDir folder;
+    std::vector<std::string> opened;
+    std::vector<std::string> log;
+    bool takes = true;
+    CGameCentre centre(
+        true, folder.file("game_centre.txt"), [&](const std::string& line) { log.push_back(line); },
+        [&](const std::string& address) {
+            opened.push_back(address);
+            return takes;
+        });
+    centre.ReportScore(900, "adventure board");
+    centre.SubmitAchievement("combo master", 100.0);
+    centre.SubmitAchievement("a<b & c", 50.0);
+
+    centre.ShowLeaderboard("adventure board");
+    ASSERT_EQ(opened, std::vector<std::string> { "file://" + folder.file("game_centre.html") });
+    std::string page = folder.read("game_centre.html");
+    EXPECT_NE(page.find("Leaderboard adventure board"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td>900</td>"), std::string::npos) << page;
+
+    centre.ShowAchievements();
+    page = folder.read("game_centre.html");
+    EXPECT_NE(page.find("<td>combo master</td><td>100%</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td>a&lt;b &amp; c</td><td>50%</td>"), std::string::npos) << page;
+    EXPECT_TRUE(log.empty());
+
+    takes = false;
+    centre.ShowLeaderboard("adventure board");
+    EXPECT_EQ(log, std::vector<std::string> { "Game centre: leaderboard 'adventure board' best 900" });
+}
+
 TEST(GameCentre, NotConfiguredItRecordsNothingAndSaysSo)
 {
     quarn::test::TempDir folder;
