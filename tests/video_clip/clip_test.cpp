@@ -70,12 +70,18 @@ TEST(Clip, ShowsEachPictureInItsColourFromItsTimeAndDropsThosePassedBy)
     const struct {
         double seconds;
         ClipColour colour;
+        bool all_decoded; // wait until the decoder has queued every picture
     } steps[] = {
-        { 0.0, k_clip_red }, { 0.15, k_clip_green },
-        { 0.35, k_clip_white }, // blue's time has passed: it is never shown
+        { 0.0, k_clip_red, false }, { 0.15, k_clip_green, false },
+        // Blue's time has passed: it is never shown. White must be queued by then,
+        // or a slow decoder would rightly show blue, the latest one it has.
+        { 0.35, k_clip_white, true },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.seconds);
+        if (step.all_decoded) {
+            ASSERT_TRUE(WaitFor([&] { return clip.state() == State::ended; }));
+        }
         ASSERT_TRUE(WaitFor([&] { return clip.PictureDue(step.seconds); }));
         ASSERT_TRUE(clip.TakePicture(step.seconds, out.data(), stride));
         for (const int at : { 0, 31 * stride + 63, 16 * stride + 32 })
