@@ -11,6 +11,7 @@
 #include "fake_loop.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
@@ -23,10 +24,12 @@
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/scenes/game/game_scene.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 namespace quarn::test {
 
@@ -46,6 +49,8 @@ public:
         _engine_loop = engine::loop.handle();
         core::unique_interface<engine::layer, ILoop>::fill({ &loop, &_loop_available });
         game = std::make_unique<CGame>();
+        _started = std::chrono::steady_clock::now();
+        _started_ms = clock_ms;
     }
     void TearDown() override
     {
@@ -74,13 +79,10 @@ public:
         game->ProcessInput(k_frame);
         const bool running = game->Update(k_frame);
         engine::media_internal->Update();
-        if (loop.frame % draw_every == 0) {
-            kernel::graphics->BeginScene({});
-            kernel::graphics->Clear(0xFF000000u, 3);
-            game->Render();
-            kernel::graphics->EndScene();
-        }
+        if (loop.frame % draw_every == 0)
+            Draw();
         kernel::input_internal->Clear();
+        KeepPace();
         if (on_frame)
             on_frame();
         return running;
@@ -223,6 +225,28 @@ public:
         return false;
     }
 
+    // As the engine's loop draws: the drawing code runs first as a probe, and a
+    // frame that differs is drawn only where it differs, so a test sees the
+    // picture the player sees, at what the player's frame costs.
+    void Draw()
+    {
+        IGraphicsInternal* internal
+            = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
+        IFrameDamage* damage = dynamic_cast<IFrameDamage*>(internal);
+        if (damage && damage->DrawsDamage()) {
+            internal->BeginProbe();
+            DrawScene();
+            if (internal->EndProbe())
+                return;
+            loop.delta = 0.0f;
+        }
+        DrawScene();
+        if (damage && damage->LastSceneIncomplete()) {
+            loop.delta = 0.0f;
+            DrawScene();
+        }
+        loop.delta = k_frame;
+    }
     FakeLoop loop;
     std::unique_ptr<CGame> game;
     // One frame in this many is drawn: a long run that only plays may draw
@@ -232,6 +256,27 @@ public:
     std::function<void()> on_frame;
 
 private:
+    // Sounds play on the audio device in real time while the test's clock runs
+    // as fast as the frames go: a frame that only probes a still picture costs
+    // little, so the clock is held to a few times the wall clock, or a scene
+    // that waits for a sound's end would wait for ever in frames.
+    void KeepPace()
+    {
+        const auto due = _started + std::chrono::milliseconds((clock_ms - _started_ms) / k_pace);
+        if (std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_until(due);
+    }
+    void DrawScene()
+    {
+        kernel::graphics->BeginScene({});
+        kernel::graphics->Clear(0xFF000000u, 3);
+        game->Render();
+        kernel::graphics->EndScene();
+    }
+
+    static constexpr std::uint32_t k_pace = 4;
+    std::chrono::steady_clock::time_point _started;
+    std::uint32_t _started_ms = 0;
     core::static_interface<ILoop> _engine_loop;
     bool _loop_available = true;
     MenuButtons _menu_buttons { *this };
