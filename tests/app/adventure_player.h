@@ -48,9 +48,6 @@ public:
     static constexpr int k_most_levels_without_purchase = 4;
     // Plays of one level, the won one included, before giving up.
     static constexpr int k_most_tries = 3;
-    // The player decides from the game's state, not the pixels: most frames
-    // of its long runs go undrawn.
-    static constexpr std::uint32_t k_draw_every = 6;
     // Seconds of a level with no move made before the player counts as stuck.
     static constexpr int k_most_seconds_without_move = 90;
     // Clicks on one dialog's button before it counts as never closing, and
@@ -71,7 +68,7 @@ public:
     {
         SetUp();
         on_frame = nullptr; // every hint is answered by a click here
-        draw_every = k_draw_every;
+        draw_every = k_logic_draw_every; // it decides from the game's state
         LoadNotes();
         game->PreRun();
         if (!RunUntilState(CGame::state_menu))

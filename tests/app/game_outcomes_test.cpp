@@ -56,7 +56,7 @@ constexpr int k_frames = 6000;
 constexpr int k_key_f8 = 0x42;
 constexpr int k_key_f9 = 0x43;
 
-enum class Dialog {
+enum class OutcomeDialog {
     tally,
     buy_time,
     lives,
@@ -75,42 +75,42 @@ enum class Dialog {
 const char* const k_dialog_names[] = { "tally", "buy time", "lives", "second chance", "game over",
     "tourney complete", "tourney fail", "cup", "blitz over", "extras complete", "try again", "extras done" };
 
-quarn::CGuiDialogEx* DialogOf(const CGameScene& scene, Dialog dialog)
+quarn::CGuiDialogEx* DialogOf(const CGameScene& scene, OutcomeDialog dialog)
 {
     switch (dialog) {
-    case Dialog::tally:
+    case OutcomeDialog::tally:
         return scene.GetAdventureLevelCompleteDialog().get();
-    case Dialog::buy_time:
+    case OutcomeDialog::buy_time:
         return scene.GetAdventureBuyExtraTimeDialog().get();
-    case Dialog::lives:
+    case OutcomeDialog::lives:
         return scene.GetAdventureLivesLeftDialog().get();
-    case Dialog::second_chance:
+    case OutcomeDialog::second_chance:
         return scene.GetAdventureMisericordeDialog().get();
-    case Dialog::game_over:
+    case OutcomeDialog::game_over:
         return scene.GetAdventureGameOverDialog().get();
-    case Dialog::tourney_complete:
+    case OutcomeDialog::tourney_complete:
         return scene.GetTourneyLevelCompleteDialog().get();
-    case Dialog::tourney_fail:
+    case OutcomeDialog::tourney_fail:
         return scene.GetTourneyLevelFailDialog().get();
-    case Dialog::cup:
+    case OutcomeDialog::cup:
         return scene.GetBlitzCupGainDialog().get();
-    case Dialog::blitz_over:
+    case OutcomeDialog::blitz_over:
         return scene.GetBlitzGameOverDialog().get();
-    case Dialog::extras_complete:
+    case OutcomeDialog::extras_complete:
         return scene.GetExtrasLevelCompleteDialog().get();
-    case Dialog::try_again:
+    case OutcomeDialog::try_again:
         return scene.GetExtrasTryAgainDialog().get();
-    case Dialog::extras_done:
+    case OutcomeDialog::extras_done:
         return scene.GetExtrasGameCompleteDialog().get();
     default:
         return nullptr;
     }
 }
 
-std::string Names(const std::vector<Dialog>& dialogs)
+std::string Names(const std::vector<OutcomeDialog>& dialogs)
 {
     std::string text;
-    for (const Dialog dialog : dialogs)
+    for (const OutcomeDialog dialog : dialogs)
         text += (text.empty() ? "" : ", ") + std::string(k_dialog_names[static_cast<int>(dialog)]);
     return text;
 }
@@ -161,7 +161,7 @@ struct Before {
 };
 
 struct Reply {
-    Dialog dialog;
+    OutcomeDialog dialog;
     int code;
 };
 
@@ -266,7 +266,7 @@ public:
     }
 
     AnalyticsIos ios;
-    std::vector<Dialog> shown;
+    std::vector<OutcomeDialog> shown;
     int saves = 0;
     int saves_in_memory = 0;
 
@@ -290,14 +290,14 @@ private:
         }
         if (scene->GetState() == gss_hint && scene->GetHintDialog())
             scene->GetHintDialog()->SetResult(2);
-        for (int i = 0; i < static_cast<int>(Dialog::count); ++i) {
-            quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<Dialog>(i));
+        for (int i = 0; i < static_cast<int>(OutcomeDialog::count); ++i) {
+            quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<OutcomeDialog>(i));
             const bool open = dialog && dialog->GetViewState() != quarn::view_closed;
             if (open && !_open[i])
-                shown.push_back(static_cast<Dialog>(i));
+                shown.push_back(static_cast<OutcomeDialog>(i));
             _open[i] = open;
             if (dialog && dialog->GetViewState() == quarn::view_open && _next_reply < _replies.size()
-                && _replies[_next_reply].dialog == static_cast<Dialog>(i))
+                && _replies[_next_reply].dialog == static_cast<OutcomeDialog>(i))
                 dialog->SetResult(_replies[_next_reply++].code);
         }
         CountSave();
@@ -316,7 +316,7 @@ private:
     std::unique_ptr<LentSlot<quarn::os::layer, quarn::IOsIOS>> _ios;
     std::vector<Reply> _replies;
     std::size_t _next_reply = 0;
-    bool _open[static_cast<int>(Dialog::count)] = {};
+    bool _open[static_cast<int>(OutcomeDialog::count)] = {};
     bool _watching = false;
     std::string _image;
 };
@@ -343,7 +343,7 @@ TEST_P(Outcome, LeadsThroughTheModesDialogsToItsEnd)
         Lose();
     ASSERT_TRUE(Resolve(row.end)) << "shown: " << Names(shown);
 
-    std::vector<Dialog> expected;
+    std::vector<OutcomeDialog> expected;
     for (const Reply& reply : row.replies)
         expected.push_back(reply.dialog);
     EXPECT_EQ(Names(shown), Names(expected));
@@ -371,7 +371,7 @@ const std::vector<std::string> k_won { "LevelFinished" };
 const OutcomeRow k_rows[] = {
     // Adventure, won.
     { "adventure won before every epoch is built goes to the shop", "ID_PLAY", nullptr, true,
-        { { Dialog::tally, 2 } }, CGame::state_shop, 1, k_won,
+        { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won,
         [](Outcome&, const Before& before) {
             const CUser& user = *data::user;
             EXPECT_EQ(user._adv_cur_scene, AS_SHOP);
@@ -381,7 +381,7 @@ const OutcomeRow k_rows[] = {
             EXPECT_EQ(user._adv_n_completed_levels, before.level);
         } },
     { "adventure won with every epoch built plays the next level", "ID_PLAY", BuildAllEpochs, true,
-        { { Dialog::tally, 2 } }, CGame::state_game, 1, k_won,
+        { { OutcomeDialog::tally, 2 } }, CGame::state_game, 1, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), before.level + 1);
         } },
@@ -390,7 +390,7 @@ const OutcomeRow k_rows[] = {
             BuildAllEpochs(user);
             user._adv_level = data::game::common->GetLevelsCount(GM_ADVENTURE);
         },
-        true, { { Dialog::tally, 2 } }, CGame::state_shop, 1, k_won, nullptr },
+        true, { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won, nullptr },
     // Adventure, lost.
     { "adventure time bought continues the same board", "ID_PLAY",
         [](CUser&) {
@@ -398,7 +398,7 @@ const OutcomeRow k_rows[] = {
             SetAmount(RT_STUFF, 0);
             SetAmount(RT_FOOD, 0);
         },
-        false, { { Dialog::buy_time, 2 } }, CGame::state_game, 0,
+        false, { { OutcomeDialog::buy_time, 2 } }, CGame::state_game, 0,
         { "Level timeout level=Adventure-1", "Extra time bought level=1" },
         [](Outcome& run, const Before& before) {
             const int price = data::game::adventure->GetExtraTimePrice(before.level, 1);
@@ -412,7 +412,7 @@ const OutcomeRow k_rows[] = {
             SetAmount(RT_MONEY, 5000);
             SetAmount(RT_LIVES, 3);
         },
-        false, { { Dialog::buy_time, 3 }, { Dialog::lives, 2 } }, CGame::state_game, 0,
+        false, { { OutcomeDialog::buy_time, 3 }, { OutcomeDialog::lives, 2 } }, CGame::state_game, 0,
         { "Level timeout", "Refused to buy time level=1" },
         [](Outcome& run, const Before& before) {
             EXPECT_EQ(data::user->GetResource(RT_LIVES), 2);
@@ -425,37 +425,38 @@ const OutcomeRow k_rows[] = {
             SetAmount(RT_MONEY, 5000);
             SetAmount(RT_LIVES, 1);
         },
-        false, { { Dialog::buy_time, 3 }, { Dialog::game_over, 2 } }, CGame::state_menu, 0,
+        false, { { OutcomeDialog::buy_time, 3 }, { OutcomeDialog::game_over, 2 } }, CGame::state_menu, 0,
         { "Level timeout", "Refused to buy time" },
         [](Outcome&, const Before&) {
             EXPECT_TRUE(data::user->_adv_is_finished);
             EXPECT_FALSE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));
         } },
     { "adventure lost without the price loses a life", "ID_PLAY", Broke(2, false), false,
-        { { Dialog::lives, 2 } }, CGame::state_game, 0, { "Level timeout", "Lost life level=Adventure-1" },
+        { { OutcomeDialog::lives, 2 } }, CGame::state_game, 0,
+        { "Level timeout", "Lost life level=Adventure-1" },
         [](Outcome&, const Before&) { EXPECT_EQ(data::user->GetResource(RT_LIVES), 1); } },
     { "adventure lost on the last life is game over", "ID_PLAY", Broke(1, false), false,
-        { { Dialog::game_over, 2 } }, CGame::state_menu, 0, { "Level timeout", "Game failed" },
+        { { OutcomeDialog::game_over, 2 } }, CGame::state_menu, 0, { "Level timeout", "Game failed" },
         [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_adv_is_finished); } },
     { "the second chance after every epoch refills the lives", "ID_PLAY", Broke(1, true), false,
-        { { Dialog::second_chance, 2 } }, CGame::state_game, 0, { "Level timeout", "Game failed" },
+        { { OutcomeDialog::second_chance, 2 } }, CGame::state_game, 0, { "Level timeout", "Game failed" },
         [](Outcome&, const Before&) {
             EXPECT_EQ(data::user->GetResource(RT_LIVES), data::game::common->_start_lives);
             EXPECT_FALSE(data::user->_adv_is_finished);
         } },
     { "the second chance declined ends the game", "ID_PLAY", Broke(1, true), false,
-        { { Dialog::second_chance, 3 } }, CGame::state_menu, 0, { "Game failed" },
+        { { OutcomeDialog::second_chance, 3 } }, CGame::state_menu, 0, { "Game failed" },
         [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_adv_is_finished); } },
     // Tourney.
-    { "tourney won and replayed", "ID_PLAY_TOURNEY", nullptr, true, { { Dialog::tourney_complete, 5 } },
-        CGame::state_game, 0, k_won,
+    { "tourney won and replayed", "ID_PLAY_TOURNEY", nullptr, true,
+        { { OutcomeDialog::tourney_complete, 5 } }, CGame::state_game, 0, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), before.level);
             const std::vector<UserTime>& chart = data::hiscores->GetTourneyRecords(before.level);
             EXPECT_LT(data::hiscores->GetCurUserPos(chart), chart.size()) << "the run is in the chart";
         } },
     { "tourney won and left for the menu logs the best entry's medal", "ID_PLAY_TOURNEY",
-        [](CUser& user) { user._trn_max_avail_level = 1; }, true, { { Dialog::tourney_complete, 4 } },
+        [](CUser& user) { user._trn_max_avail_level = 1; }, true, { { OutcomeDialog::tourney_complete, 4 } },
         CGame::state_menu, 0, { "LevelFinished", "TourneyFinished" },
         [](Outcome& run, const Before&) {
             EXPECT_FALSE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
@@ -474,18 +475,18 @@ const OutcomeRow k_rows[] = {
             };
             EXPECT_TRUE(run.RunUntil(gold_shown, k_frames));
         } },
-    { "tourney lost and replayed", "ID_PLAY_TOURNEY", nullptr, false, { { Dialog::tourney_fail, 5 } },
+    { "tourney lost and replayed", "ID_PLAY_TOURNEY", nullptr, false, { { OutcomeDialog::tourney_fail, 5 } },
         CGame::state_game, 0, {},
         [](Outcome& run, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), before.level);
             EXPECT_GT(run.Scene()._cur_level->play_timer._time_left, 1.0f) << "on a fresh clock";
         } },
     { "tourney lost and left for the menu", "ID_PLAY_TOURNEY", nullptr, false,
-        { { Dialog::tourney_fail, 4 } }, CGame::state_menu, 0,
+        { { OutcomeDialog::tourney_fail, 4 } }, CGame::state_menu, 0,
         { "TourneyFinished level=Tourney-1 result=Fail" }, nullptr },
     // Blitz.
     { "blitz won to a first cup shows it", "ID_PLAY_BLITZ", [](CUser& user) { OneWinShortOfCup(user, true); },
-        true, { { Dialog::cup, 2 } }, CGame::state_game, 1, { "LevelFinished", "BlitzLevel" },
+        true, { { OutcomeDialog::cup, 2 } }, CGame::state_game, 1, { "LevelFinished", "BlitzLevel" },
         [](Outcome&, const Before& before) {
             EXPECT_EQ(BlitzRun(*data::user).n_wins, before.blitz_wins + 1);
             EXPECT_EQ(data::user->GetLevel(GM_BLITZ, BD_NONE), before.level + 1);
@@ -503,7 +504,7 @@ const OutcomeRow k_rows[] = {
         true, {}, CGame::state_game, 1, { "BlitzLevel" }, nullptr },
     { "blitz over played again from the save point", "ID_PLAY_BLITZ",
         [](CUser& user) { user._blz_data[user._blz_difficulty].n_wins = 12; }, false,
-        { { Dialog::blitz_over, 5 } }, CGame::state_game, 0,
+        { { OutcomeDialog::blitz_over, 5 } }, CGame::state_game, 0,
         { "BlitzFinished EasyLevel=12 HardLevel=0 NormalLevel=0 Wins=-/-/- level=Blitz-" },
         [](Outcome& run, const Before&) {
             const CUser::BlitzData& blitz = BlitzRun(*data::user);
@@ -514,12 +515,12 @@ const OutcomeRow k_rows[] = {
             ASSERT_LT(pos, chart.size());
             EXPECT_EQ(chart[pos].n_wins, 12u);
         } },
-    { "blitz over left for the menu", "ID_PLAY_BLITZ", nullptr, false, { { Dialog::blitz_over, 4 } },
+    { "blitz over left for the menu", "ID_PLAY_BLITZ", nullptr, false, { { OutcomeDialog::blitz_over, 4 } },
         CGame::state_menu, 0, { "BlitzFinished" },
         [](Outcome&, const Before&) { EXPECT_FALSE(data::user->HasPlayingLevel(GM_BLITZ, BD_NONE)); } },
     // Extras.
-    { "extras won plays the next level", "ID_PLAY_EXTRAS", nullptr, true, { { Dialog::extras_complete, 2 } },
-        CGame::state_game, 1, k_won,
+    { "extras won plays the next level", "ID_PLAY_EXTRAS", nullptr, true,
+        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_game, 1, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_EXTRAS, BD_NONE), before.level + 1);
         } },
@@ -529,13 +530,13 @@ const OutcomeRow k_rows[] = {
             for (const auto& desc : data::shop::epochs->_game_complete.constructions)
                 user._city.constructions[desc.id].bought = true;
         },
-        true, { { Dialog::extras_complete, 2 }, { Dialog::extras_done, 2 } }, CGame::state_shop, 0, k_won,
-        [](Outcome&, const Before&) { EXPECT_EQ(data::user->_ext_cur_scene, AS_SHOP); } },
+        true, { { OutcomeDialog::extras_complete, 2 }, { OutcomeDialog::extras_done, 2 } }, CGame::state_shop,
+        0, k_won, [](Outcome&, const Before&) { EXPECT_EQ(data::user->_ext_cur_scene, AS_SHOP); } },
     { "the last extras level with nothing to build goes to the menu", "ID_PLAY_EXTRAS",
         [](CUser& user) { user._ext_level = data::game::common->GetLevelsCount(GM_EXTRAS); }, true,
-        { { Dialog::extras_complete, 2 } }, CGame::state_menu, 0, k_won,
+        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_menu, 0, k_won,
         [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_ext_is_finished); } },
-    { "extras lost is tried again", "ID_PLAY_EXTRAS", nullptr, false, { { Dialog::try_again, 2 } },
+    { "extras lost is tried again", "ID_PLAY_EXTRAS", nullptr, false, { { OutcomeDialog::try_again, 2 } },
         CGame::state_game, 0, {},
         [](Outcome& run, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_EXTRAS, BD_NONE), before.level);
@@ -571,7 +572,7 @@ TEST_F(LoseKey, EndsTheGameAndTheSecondChanceRestoresTheStartingLives)
     ASSERT_TRUE(StartWithPlayer());
     ASSERT_TRUE(Play("ID_PLAY"));
     Broke(3, true)(*data::user);
-    Expect({ { Dialog::second_chance, 2 } });
+    Expect({ { OutcomeDialog::second_chance, 2 } });
     Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(k_key_f8), {});
     EXPECT_EQ(data::user->GetResource(RT_LIVES), 0);
     ASSERT_TRUE(Resolve(CGame::state_game));

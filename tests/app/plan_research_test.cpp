@@ -20,7 +20,7 @@ namespace {
 using quarn::test::PuzzleClicker;
 using quarn::test::ShopRun;
 
-constexpr std::uint32_t k_epochs = 7;
+constexpr std::uint32_t k_epoch_count = 7;
 
 // The most clicks a person with a good memory needs: a swap brings a tile
 // home, a card is turned at most twice, a ring turns the short way round at
@@ -51,7 +51,9 @@ protected:
 TEST_P(PlanResearch, EveryPlanOfTheEpochIsSolvedByAPersonsClicks)
 {
     ASSERT_TRUE(EnterShop());
-    ASSERT_EQ(Epochs().GetEpochsCount(), k_epochs) << "a case for each epoch";
+    // The clicks are chosen from the puzzle's state, not its pixels.
+    draw_every = k_logic_draw_every;
+    ASSERT_EQ(Epochs().GetEpochsCount(), k_epoch_count) << "a case for each epoch";
     User()._i_epoch = GetParam();
     // Only to reach every plan of the epoch at once.
     SetResources(100000);
@@ -82,6 +84,6 @@ TEST_P(PlanResearch, EveryPlanOfTheEpochIsSolvedByAPersonsClicks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEpoch, PlanResearch, testing::Range(0u, k_epochs));
+INSTANTIATE_TEST_SUITE_P(EveryEpoch, PlanResearch, testing::Range(0u, k_epoch_count));
 
 } // namespace

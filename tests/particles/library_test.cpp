@@ -13,7 +13,7 @@ using quarn::test::Layer;
 using quarn::test::OneEmitter;
 using quarn::test::ParticleDataFile;
 
-constexpr double frame_ms = 1000.0 / 60.0;
+constexpr double k_step_ms = 1000.0 / 60.0;
 
 const char* const example_files[] = { "sparkles.ptc", "explosion.ptc", "trail.ptc" };
 
@@ -63,7 +63,7 @@ TEST(Library, EveryExampleEmitterLoadsRunsAndDraws)
             library.SetPosition(emitter, { 300.0f, 200.0f });
             library.RestartWarm(emitter);
             int drawn = 0;
-            for (int frame = 0; frame < 20 && library.Update(emitter, frame_ms); ++frame) {
+            for (int frame = 0; frame < 20 && library.Update(emitter, k_step_ms); ++frame) {
                 for (int layer = library.LayerCount(emitter) - 1; layer >= 0; --layer) {
                     pfx::RenderList list;
                     if (library.LayerInInterval(emitter, layer))
@@ -203,7 +203,7 @@ TEST(Library, UpdatingAndFillingAllocateNothing)
     for (int frame = 0; frame < 120; ++frame) {
         for (pfx::EmitterHandle emitter : emitters) {
             library.SetPosition(emitter, { 10.0f * frame, 5.0f * frame });
-            library.Update(emitter, frame_ms);
+            library.Update(emitter, k_step_ms);
             for (int layer = 0; layer < library.LayerCount(emitter); ++layer)
                 drawn += library.FillRenderList(emitter, layer, &list);
         }

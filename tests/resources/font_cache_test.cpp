@@ -5,6 +5,7 @@
 #include "quarn/resources/impl/font_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
 #include "recording_log.h"
+#include "resource_script.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 
 namespace quarn::test {
 namespace {
-
-std::string Script(const std::string& body)
-{
-    return "<ResourceScript>" + body + "</ResourceScript>";
-}
 
 // Three lines: letters by "ascii" and by "char", one above 127, an empty "char"
 // that only ends its neighbour, two letters at one column, and a line without
@@ -51,21 +47,22 @@ protected:
         textures.textures["font_main"] = new FakeTexture(64, 64, "font_main");
         textures.textures["font_pair"] = new FakeTexture(32, 32, "font_pair");
         fs.AddFile("fonts.xml",
-            Script(R"(<Font alias="main" file="fonts/main.xml"/>)"
-                   R"(<Font alias="left" file="fonts/pair.xml"/>)"
-                   R"(<Font alias="right" file="fonts/pair.xml"/>)"
-                   R"(<Font alias="bare" file="fonts/bare.xml"/>)"
-                   R"(<Font alias="lost" file="fonts/lost.xml"/>)"));
+            ResourceScript(R"(<Font alias="main" file="fonts/main.xml"/>)"
+                           R"(<Font alias="left" file="fonts/pair.xml"/>)"
+                           R"(<Font alias="right" file="fonts/pair.xml"/>)"
+                           R"(<Font alias="bare" file="fonts/bare.xml"/>)"
+                           R"(<Font alias="lost" file="fonts/lost.xml"/>)"));
         fs.AddFile("fonts/main.xml", k_letters_file);
         fs.AddFile("fonts/pair.xml",
-            Script(R"(<Font alias="left" texture="font_pair" unknown_letter="1">)"
-                   R"(<Line y_top="0" y_bottom="10" x_right="9"><Letter char="L" pos_x="0"/></Line></Font>)"
-                   R"(<Font alias="right" texture="font_pair">)"
-                   R"(<Line y_top="0" y_bottom="10" x_right="19"><Letter char="R" pos_x="10"/></Line></Font>)"
-                   R"(<Font alias="stranger" texture="font_pair"/>)"));
+            ResourceScript(
+                R"(<Font alias="left" texture="font_pair" unknown_letter="1">)"
+                R"(<Line y_top="0" y_bottom="10" x_right="9"><Letter char="L" pos_x="0"/></Line></Font>)"
+                R"(<Font alias="right" texture="font_pair">)"
+                R"(<Line y_top="0" y_bottom="10" x_right="19"><Letter char="R" pos_x="10"/></Line></Font>)"
+                R"(<Font alias="stranger" texture="font_pair"/>)"));
         fs.AddFile("fonts/bare.xml",
-            Script(R"(<Font alias="bare"><Line y_top="0" y_bottom="10" x_right="9">)"
-                   R"(<Letter char="A" pos_x="0"/></Line></Font>)"));
+            ResourceScript(R"(<Font alias="bare"><Line y_top="0" y_bottom="10" x_right="9">)"
+                           R"(<Letter char="A" pos_x="0"/></Line></Font>)"));
     }
 
     std::unique_ptr<IFontCache> Make(const char* script = "fonts.xml", bool precache = false)
@@ -168,7 +165,7 @@ TEST_F(FontCache, AnswersAnEmptyFontForWhatItCannotGive)
 
 TEST_F(FontCache, KeepsTheFirstDefinitionOfAnAlias)
 {
-    fs.AddFile("late.xml", Script(R"(<Font alias="main" file="fonts/pair.xml"/>)"));
+    fs.AddFile("late.xml", ResourceScript(R"(<Font alias="main" file="fonts/pair.xml"/>)"));
     const auto cache = Make();
     EXPECT_EQ(cache->UseScript("late.xml"), 2u);
     EXPECT_TRUE(cache->Get("main").IsPrintable('A'));

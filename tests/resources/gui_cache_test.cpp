@@ -6,6 +6,7 @@
 #include "quarn/resources/impl/gui_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
 #include "recording_log.h"
+#include "resource_script.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@
 
 namespace quarn::test {
 namespace {
-
-std::string Script(const std::string& body)
-{
-    return "<ResourceScript>" + body + "</ResourceScript>";
-}
 
 class GuiCache : public ::testing::Test {
 protected:
@@ -41,8 +37,8 @@ protected:
 
 TEST_F(GuiCache, KindsWithoutANameAreNamedByTheirPlace)
 {
-    fs.AddFile(
-        "a.xml", Script(R"(<Panels><Panel texture="x"/><Panel kind="frame" texture="y"/><Panel texture="z"/>
+    fs.AddFile("a.xml",
+        ResourceScript(R"(<Panels><Panel texture="x"/><Panel kind="frame" texture="y"/><Panel texture="z"/>
         </Panels>)"));
     const auto cache = Make("a.xml");
     EXPECT_TRUE(log.Contains("Gui control types cache creating...", 5));
@@ -61,7 +57,7 @@ TEST_F(GuiCache, KindsWithoutANameAreNamedByTheirPlace)
 
 TEST_F(GuiCache, AMissingKindFallsBackToKindZeroAfterItsMessage)
 {
-    fs.AddFile("a.xml", Script(R"(<Buttons><Button kind="0" width="1"/></Buttons><Glyphs>
+    fs.AddFile("a.xml", ResourceScript(R"(<Buttons><Button kind="0" width="1"/></Buttons><Glyphs>
         <Glyph kind="g"><Sprite normal="n"/></Glyph></Glyphs>)"));
     const auto cache = Make("a.xml");
     const GuiButtonDesc* button = cache->GetButton("nope");
@@ -96,8 +92,8 @@ TEST_F(GuiCache, AMissingKindFallsBackToKindZeroAfterItsMessage)
 
 TEST_F(GuiCache, AKindMissingARequiredElementIsNotStored)
 {
-    fs.AddFile(
-        "a.xml", Script(R"(<Glyphs><Glyph kind="0"><Sprite normal="n"/></Glyph><Glyph kind="bad"/></Glyphs>
+    fs.AddFile("a.xml",
+        ResourceScript(R"(<Glyphs><Glyph kind="0"><Sprite normal="n"/></Glyph><Glyph kind="bad"/></Glyphs>
         <CheckBoxes><CheckBox kind="half"><Box sprite="b"/></CheckBox></CheckBoxes>)"));
     const auto cache = Make("a.xml");
     EXPECT_TRUE(
@@ -114,8 +110,8 @@ TEST_F(GuiCache, AKindMissingARequiredElementIsNotStored)
 
 TEST_F(GuiCache, TheLastDefinitionWinsAndDroppingItsScriptDropsTheKind)
 {
-    fs.AddFile("one.xml", Script(R"(<Glyphs><Glyph><Sprite normal="first"/></Glyph></Glyphs>)"));
-    fs.AddFile("two.xml", Script(R"(<Glyphs><Glyph><Sprite normal="second"/></Glyph></Glyphs>)"));
+    fs.AddFile("one.xml", ResourceScript(R"(<Glyphs><Glyph><Sprite normal="first"/></Glyph></Glyphs>)"));
+    fs.AddFile("two.xml", ResourceScript(R"(<Glyphs><Glyph><Sprite normal="second"/></Glyph></Glyphs>)"));
     const auto cache = Make("one.xml");
     const std::uint32_t two = cache->UseScript("two.xml");
     const GuiGlyphDesc* glyph = cache->GetGlyph("0");
@@ -130,9 +126,11 @@ TEST_F(GuiCache, TheLastDefinitionWinsAndDroppingItsScriptDropsTheKind)
 
 TEST_F(GuiCache, AnIncludingScriptsKindReplacesTheIncludedOne)
 {
-    fs.AddFile("inner.xml", Script(R"(<Panels><Panel kind="p" texture="inner"/><Panel kind="q" texture="q"/>
+    fs.AddFile(
+        "inner.xml", ResourceScript(R"(<Panels><Panel kind="p" texture="inner"/><Panel kind="q" texture="q"/>
         </Panels>)"));
-    fs.AddFile("outer.xml", Script(R"(<Include file="inner.xml"/><Panels><Panel kind="p" texture="outer"/>
+    fs.AddFile(
+        "outer.xml", ResourceScript(R"(<Include file="inner.xml"/><Panels><Panel kind="p" texture="outer"/>
         </Panels>)"));
     const auto cache = Make("outer.xml");
     EXPECT_EQ(cache->GetPanel("p")->texture, "outer");
@@ -144,7 +142,7 @@ TEST_F(GuiCache, AnIncludingScriptsKindReplacesTheIncludedOne)
 
 TEST_F(GuiCache, APanelBindsItsTextureOnceAndCopiesShareIt)
 {
-    fs.AddFile("a.xml", Script(R"(<Panels><Panel kind="p" texture="panel"/></Panels>)"));
+    fs.AddFile("a.xml", ResourceScript(R"(<Panels><Panel kind="p" texture="panel"/></Panels>)"));
     const auto cache = Make("a.xml");
     const GuiPanelDesc* first = cache->GetPanel("p");
     const GuiPanelDesc* again = cache->GetPanel("p");

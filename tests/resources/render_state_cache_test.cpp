@@ -4,6 +4,7 @@
 #include "quarn/resources/impl/xml_cache_factory.h"
 #include "recording_log.h"
 #include "registry_graphics.h"
+#include "resource_script.h"
 #include "scoped_slot.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,11 @@
 namespace quarn::test {
 namespace {
 
-std::string Script(const std::string& body)
-{
-    return "<ResourceScript>" + body + "</ResourceScript>";
-}
-
 class RenderStateCache : public ::testing::Test {
 protected:
     RenderStateCache()
     {
-        fs.AddFile("settings/render_states.xml", Script(R"(<RenderState alias="normal"/>
+        fs.AddFile("settings/render_states.xml", ResourceScript(R"(<RenderState alias="normal"/>
                       <RenderState alias="opaque" alpha_blend_enable="false"/>
                       <RenderState alias="untested" alpha_test_enable="false"/>
                       <RenderState alias="plain" alpha_blend_enable="false" alpha_test_enable="false"/>
@@ -105,8 +101,10 @@ TEST_F(RenderStateCache, UnusableAliasesAnswerTheDefaultState)
 
 TEST_F(RenderStateCache, ARedefinedAliasRegistersItsNewState)
 {
-    fs.AddFile("settings/same.xml", Script(R"(<RenderState alias="opaque" alpha_blend_enable="0"/>)"));
-    fs.AddFile("settings/other.xml", Script(R"(<RenderState alias="opaque" alpha_test_enable="false"/>)"));
+    fs.AddFile(
+        "settings/same.xml", ResourceScript(R"(<RenderState alias="opaque" alpha_blend_enable="0"/>)"));
+    fs.AddFile(
+        "settings/other.xml", ResourceScript(R"(<RenderState alias="opaque" alpha_test_enable="false"/>)"));
     const auto cache = Make();
     const std::uint32_t first = cache->Get("opaque");
 
@@ -142,7 +140,7 @@ TEST_F(RenderStateCache, ARedefinedAliasRegistersItsNewState)
 TEST_F(RenderStateCache, IncludesAreNotRead)
 {
     fs.AddFile("settings/outer.xml",
-        Script(R"(<Include file="settings/render_states.xml"/><RenderState alias="own"/>)"));
+        ResourceScript(R"(<Include file="settings/render_states.xml"/><RenderState alias="own"/>)"));
     const auto cache = Make("settings/outer.xml");
     EXPECT_EQ(cache->Get("opaque"), 1u);
     EXPECT_GT(cache->Get("own"), 1u);

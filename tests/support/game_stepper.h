@@ -252,6 +252,8 @@ public:
     // One frame in this many is drawn: a long run that only plays may draw
     // less, since drawing costs most of a frame on the software renderer.
     std::uint32_t draw_every = 1;
+    // What a long run that looks at the game's state, not its pixels, draws.
+    static constexpr std::uint32_t k_logic_draw_every = 6;
     std::uint32_t clock_ms = 0;
     std::function<void()> on_frame;
 

@@ -72,7 +72,8 @@ TEST(Clip, ShowsEachPictureInItsColourFromItsTimeAndDropsThosePassedBy)
         ClipColour colour;
         bool all_decoded; // wait until the decoder has queued every picture
     } steps[] = {
-        { 0.0, k_clip_red, false }, { 0.15, k_clip_green, false },
+        { 0.0, k_clip_red, false },
+        { 0.15, k_clip_green, false },
         // Blue's time has passed: it is never shown. White must be queued by then,
         // or a slow decoder would rightly show blue, the latest one it has.
         { 0.35, k_clip_white, true },
