@@ -68,7 +68,7 @@ public:
     {
         SetUp();
         on_frame = nullptr; // every hint is answered by a click here
-        draw_every = k_logic_draw_every; // it decides from the game's state
+        RunForTheLogic();
         LoadNotes();
         game->PreRun();
         if (!RunUntilState(CGame::state_menu))

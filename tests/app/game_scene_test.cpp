@@ -493,7 +493,7 @@ TEST_F(GameSceneRun, GoingInactiveDuringPlayPausesAtOnceAndElsewhereChangesNothi
 
 TEST_F(GameSceneRun, EachModeKeepsItsOwnBoardAcrossVisits)
 {
-    draw_every = k_logic_draw_every;
+    RunForTheLogic();
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     // A board loaded back with fewer moves than a level starts with gets chips
@@ -604,7 +604,7 @@ TEST_F(GameSceneRun, ADamagedProfilesModeOrLevelIsLoggedAndSentToTheMenu)
 // result dialogs are answered as they open, each with its way to play on.
 TEST_F(GameSceneRun, ALevelIsPlayedToItsResultInEachMode)
 {
-    draw_every = k_logic_draw_every;
+    RunForTheLogic();
     const struct {
         const char* button;
         int mode;

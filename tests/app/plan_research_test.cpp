@@ -52,7 +52,7 @@ TEST_P(PlanResearch, EveryPlanOfTheEpochIsSolvedByAPersonsClicks)
 {
     ASSERT_TRUE(EnterShop());
     // The clicks are chosen from the puzzle's state, not its pixels.
-    draw_every = k_logic_draw_every;
+    RunForTheLogic();
     ASSERT_EQ(Epochs().GetEpochsCount(), k_epoch_count) << "a case for each epoch";
     User()._i_epoch = GetParam();
     // Only to reach every plan of the epoch at once.

@@ -252,8 +252,17 @@ public:
     // One frame in this many is drawn: a long run that only plays may draw
     // less, since drawing costs most of a frame on the software renderer.
     std::uint32_t draw_every = 1;
-    // What a long run that looks at the game's state, not its pixels, draws.
-    static constexpr std::uint32_t k_logic_draw_every = 6;
+    // The clock runs at most this many times as fast as the wall clock (see
+    // KeepPace).
+    std::uint32_t pace = 4;
+    // A long run that decides from the game's state, not its pixels: most
+    // frames go undrawn, and its waits are long enough for any sound at a
+    // looser pace.
+    void RunForTheLogic()
+    {
+        draw_every = 6;
+        pace = 12;
+    }
     std::uint32_t clock_ms = 0;
     std::function<void()> on_frame;
 
@@ -264,7 +273,7 @@ private:
     // that waits for a sound's end would wait for ever in frames.
     void KeepPace()
     {
-        const auto due = _started + std::chrono::milliseconds((clock_ms - _started_ms) / k_pace);
+        const auto due = _started + std::chrono::milliseconds((clock_ms - _started_ms) / pace);
         if (std::chrono::steady_clock::now() < due)
             std::this_thread::sleep_until(due);
     }
@@ -276,7 +285,6 @@ private:
         kernel::graphics->EndScene();
     }
 
-    static constexpr std::uint32_t k_pace = 4;
     std::chrono::steady_clock::time_point _started;
     std::uint32_t _started_ms = 0;
     core::static_interface<ILoop> _engine_loop;
