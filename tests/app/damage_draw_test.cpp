@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         ShopRun::SetUp();
+        draw_damage = true;
         damage = dynamic_cast<quarn::IFrameDamage*>(quarn::kernel::graphics_internal.get());
         answer = [this] { Check(); };
     }

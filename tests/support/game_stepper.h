@@ -225,14 +225,14 @@ public:
         return false;
     }
 
-    // As the engine's loop draws: the drawing code runs first as a probe, and a
-    // frame that differs is drawn only where it differs, so a test sees the
-    // picture the player sees, at what the player's frame costs.
+    // Whole, or with draw_damage as the engine's loop draws: the drawing code
+    // runs first as a probe, and a frame that differs is drawn only where it
+    // differs.
     void Draw()
     {
         IGraphicsInternal* internal
             = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
-        IFrameDamage* damage = dynamic_cast<IFrameDamage*>(internal);
+        IFrameDamage* damage = draw_damage ? dynamic_cast<IFrameDamage*>(internal) : nullptr;
         if (damage && damage->DrawsDamage()) {
             internal->BeginProbe();
             DrawScene();
@@ -255,6 +255,11 @@ public:
     // The clock runs at most this many times as fast as the wall clock (see
     // KeepPace).
     std::uint32_t pace = 4;
+    // Frames drawn as the loop draws them, only where they changed, rather than
+    // whole. Off by default: a frame that costs only its probe lets the main
+    // thread run so fast that, with more processes than cores, the audio
+    // device's thread falls behind and a sound the scene waits for never ends.
+    bool draw_damage = false;
     // A long run that decides from the game's state, not its pixels: most
     // frames go undrawn, and its waits are long enough for any sound at a
     // looser pace.
