@@ -1,5 +1,7 @@
 #include "game_centre.h"
 
+#include "html_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,30 +42,6 @@ std::string Unescape(const std::string& text)
     return out;
 }
 
-std::string Html(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string ScoreKey(const std::string& board)
 {
     return "score " + Escape(board);
@@ -90,10 +68,11 @@ bool CGameCentre::ShowPage(
 {
     if (!_opener || _page.empty() || _page[0] != '/')
         return false;
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Html(title)
-        + "</title></head>\n<body style=\"font-family:sans-serif\"><h1>" + Html(title) + "</h1>\n<table>\n";
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlText(title, false)
+        + "</title></head>\n<body style=\"font-family:sans-serif\"><h1>" + HtmlText(title, false)
+        + "</h1>\n<table>\n";
     for (const auto& [name, value] : rows)
-        html += "<tr><td>" + Html(name) + "</td><td>" + Html(value) + "</td></tr>\n";
+        html += "<tr><td>" + HtmlText(name, false) + "</td><td>" + HtmlText(value, false) + "</td></tr>\n";
     html += "</table></body></html>\n";
     {
         std::ofstream out(_page, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,7 @@
 #include "mail_composer.h"
 
 #include "base64.h"
+#include "html_text.h"
 #include "velmora/model/user/save_file.h"
 #include "web_fetch/web_common.h"
 
@@ -29,33 +30,6 @@ std::string HeaderValue(const std::string& text)
     if (plain)
         return out;
     return "=?utf-8?B?" + Base64Encode(out.data(), out.size(), false) + "?=";
-}
-
-std::string HtmlText(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += "<br>";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // The address a file path has for the desktop's opener.
@@ -91,7 +65,7 @@ std::string CMailComposer::MailtoAddress(
 std::string CMailComposer::Message(
     const std::string& to, const std::string& subject, const std::string& body, const std::string& banner)
 {
-    std::string html = "<html><body><p>" + HtmlText(body) + "</p>";
+    std::string html = "<html><body><p>" + HtmlText(body, true) + "</p>";
     if (!banner.empty())
         html += std::string("<p><img src=\"cid:") + k_banner_id + "\"></p>";
     html += "</body></html>";
