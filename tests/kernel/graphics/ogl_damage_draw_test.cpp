@@ -183,6 +183,43 @@ TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
     }
 }
 
+// A frame that changed most of the screen is drawn whole, past the kept picture;
+// the frames after it must not build on that older picture, and once one is
+// drawn whole over it, a small change redraws a little again.
+TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
+{
+    struct Step {
+        std::uint32_t tint; // of the whole-screen background
+        float x; // of the sprite
+        double share; // at most this share of the screen redrawn
+    };
+    const Step steps[] = { { k_white, 100, 1.0 }, { 0xFF80C0FFu, 100, 1.0 }, { 0xFF80C0FFu, 110, 1.0 },
+        { 0xFF80C0FFu, 120, 0.02 } };
+    const auto scene = [this](const Step& step) {
+        gfx()->BeginScene({});
+        gfx()->Clear(k_black, clear_color);
+        // The background's texels one to one, as sprites on whole pixels are drawn.
+        for (float y = 0; y < 768; y += 256) {
+            for (float x = 0; x < 1024; x += 256)
+                gfx()->Render(MakeQuad(x, y, x + 256, y + 256, step.tint, background));
+        }
+        gfx()->Render(MakeQuad(step.x, 100, step.x + 16, 116, k_white, sprite));
+        gfx()->EndScene();
+    };
+    std::vector<std::vector<std::uint8_t>> damage_drawn;
+    for (const Step& step : steps) {
+        EXPECT_LE(DamageFrame([&] { scene(step); }), step.share);
+        damage_drawn.push_back(Screen());
+    }
+    impl()->SetFullRedraw(true);
+    for (std::size_t i = 0; i < damage_drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        scene(steps[i]);
+        EXPECT_TRUE(Screen() == damage_drawn[i]) << "the damage-drawn frame differs from the whole one";
+    }
+    impl()->SetFullRedraw(false);
+}
+
 // Drawing code that asks for more than its probe did is caught: nothing of the
 // partial frame is presented, and the frame drawn again whole is right.
 TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)

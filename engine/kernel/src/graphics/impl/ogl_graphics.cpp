@@ -1218,10 +1218,27 @@ void COglGraphics::BeginScreenDamage()
     _incomplete = false;
     const bool probed = _probe_ready;
     _probe_ready = false;
+    _scene_exact = true;
     if (_probing) {
         _tracking = DrawsDamage();
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
+        return;
+    }
+    // A frame whose probe found most of the screen changed is drawn whole, straight
+    // to the window: each region drawn sends every draw again, and composing would
+    // only add a copy of the screen. Its tiles are still kept, so that the next
+    // probe knows what changed, but the kept picture stays behind until a frame is
+    // composed whole.
+    int probed_area = 0;
+    for (int i = 0; i < _probe_count; ++i)
+        probed_area += (_probe_regions[i].right - _probe_regions[i].left)
+            * (_probe_regions[i].bottom - _probe_regions[i].top);
+    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept()
+        && 2 * probed_area >= pixel_width * pixel_height;
+    if (_direct) {
+        _tracking = true;
+        _damage.Begin(pixel_width, pixel_height);
         return;
     }
     _composing = DrawsDamage() || _full_redraw
@@ -1233,7 +1250,7 @@ void COglGraphics::BeginScreenDamage()
     if (_kept.Fresh())
         _damage.Forget();
     _damage.Begin(pixel_width, pixel_height);
-    if (!probed || _full_redraw || !_damage.Kept())
+    if (!probed || _full_redraw || _kept_behind || !_damage.Kept())
         return;
     // Only the tiles the probe saw change are drawn; the rest stays as kept.
     _drawn_count = _probe_count;
@@ -1261,6 +1278,7 @@ void COglGraphics::EndScreenDamage()
     if (_probing) {
         if (_tracking) {
             _probe_count = _damage.Regions(_probe_regions, k_max_regions);
+            _probe_exact = _scene_exact;
             _probe_ready = true;
         }
         _tracking = false;
@@ -1270,6 +1288,13 @@ void COglGraphics::EndScreenDamage()
         glDisable(GL_SCISSOR_TEST);
         _batch.SetRegions(nullptr, 0);
         _scissored = false;
+    }
+    if (_direct) {
+        _direct = false;
+        _tracking = false;
+        _damage.Keep();
+        _kept_behind = true;
+        return;
     }
     if (!_composing)
         return;
@@ -1284,6 +1309,7 @@ void COglGraphics::EndScreenDamage()
         return;
     }
     _damage.Keep();
+    _kept_behind = false;
     _kept.Present();
 }
 
@@ -1337,7 +1363,10 @@ void COglGraphics::Damage(
     // Rounding of the viewport and of the rasteriser stays within this many pixels.
     constexpr float k_margin = 2.0f;
     constexpr float k_far = 1.0e6f;
+    // Only quads can go straight to the window (see PixelExact).
+    _scene_exact = _scene_exact && per == 4 && placed;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
+        _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
         COglFrameFingerprint hash;
         hash.Add(state);
         hash.Add(texture_id);
@@ -1375,8 +1404,33 @@ void COglGraphics::Damage(
     }
 }
 
+bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const
+{
+    const auto whole = [](float f) { return f == std::floor(f); };
+    const float x0 = v[0].x * _pixel_scale[0] + _pixel_offset[0];
+    const float y0 = v[0].y * _pixel_scale[1] + _pixel_offset[1];
+    const float x1 = v[2].x * _pixel_scale[0] + _pixel_offset[0];
+    const float y1 = v[2].y * _pixel_scale[1] + _pixel_offset[1];
+    const std::uint32_t color = v[0].color;
+    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && whole(x0)
+            && whole(y0) && whole(x1) && whole(y1) && v[1].color == color && v[2].color == color
+            && v[3].color == color))
+        return false;
+    if (!texture)
+        return true;
+    if (!ogl)
+        return false;
+    const auto width = static_cast<float>(ogl->GetWidth());
+    const auto height = static_cast<float>(ogl->GetHeight());
+    const float left = v[0].u * width;
+    const float top = v[0].v * height;
+    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && whole(left)
+        && whole(top) && v[2].u * width - left == x1 - x0 && v[2].v * height - top == y1 - y0;
+}
+
 void COglGraphics::DamageClip()
 {
+    _scene_exact = false;
     // Each scene's own value: these tiles never match a kept picture.
     COglFrameFingerprint hash;
     hash.Add(_scene_serial);

@@ -201,6 +201,10 @@ private:
     void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture);
     // Tiles of the clip whose draws cannot be followed: they differ from every frame.
     void DamageClip();
+    // An upright quad of one colour on whole pixels whose texels, if any, are its
+    // pixels one to one: drawn into the window or into the kept picture, it covers
+    // and samples the same pixels (a turned or fractional edge may round otherwise).
+    bool PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const;
     bool TracksDamage() const { return _tracking && !_target; }
 
     static bool OnToggleWindowedOgl();
@@ -261,6 +265,13 @@ private:
     bool _full_redraw = false;
     bool _tracking = false;
     bool _composing = false;
+    // This screen scene is drawn whole, straight into the window.
+    bool _direct = false;
+    // Every draw of the scene so far was pixel exact; so were the last probe's.
+    bool _scene_exact = false;
+    bool _probe_exact = false;
+    // The kept picture is older than the tiles kept (a frame went straight to the window).
+    bool _kept_behind = false;
     bool _scissored = false;
     bool _incomplete = false;
     static constexpr int k_max_regions = 8;
