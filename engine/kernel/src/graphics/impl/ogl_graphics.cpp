@@ -1227,18 +1227,18 @@ void COglGraphics::BeginScreenDamage()
     }
     // A frame whose probe found most of the screen changed is drawn whole, straight
     // to the window: each region drawn sends every draw again, and composing would
-    // only add a copy of the screen. Its tiles are still kept, so that the next
-    // probe knows what changed, but the kept picture stays behind until a frame is
-    // composed whole.
+    // only add a copy of the screen. When it asks for what its probe did, the
+    // probe's tiles are its own and are kept, so that the next probe knows what
+    // changed; the kept picture stays behind until a frame is composed whole.
     int probed_area = 0;
     for (int i = 0; i < _probe_count; ++i)
         probed_area += (_probe_regions[i].right - _probe_regions[i].left)
             * (_probe_regions[i].bottom - _probe_regions[i].top);
-    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept()
-        && 2 * probed_area >= pixel_width * pixel_height;
+    const COglDamage::Box whole = _damage.Whole();
+    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept() && whole.right == pixel_width
+        && whole.bottom == pixel_height && 2 * probed_area >= pixel_width * pixel_height;
     if (_direct) {
-        _tracking = true;
-        _damage.Begin(pixel_width, pixel_height);
+        _tracking = false;
         return;
     }
     _composing = DrawsDamage() || _full_redraw
@@ -1279,6 +1279,7 @@ void COglGraphics::EndScreenDamage()
         if (_tracking) {
             _probe_count = _damage.Regions(_probe_regions, k_max_regions);
             _probe_exact = _scene_exact;
+            _probe_fingerprint = _fingerprint.Value();
             _probe_ready = true;
         }
         _tracking = false;
@@ -1291,9 +1292,12 @@ void COglGraphics::EndScreenDamage()
     }
     if (_direct) {
         _direct = false;
-        _tracking = false;
-        _damage.Keep();
-        _kept_behind = true;
+        if (_fingerprint.Value() == _probe_fingerprint) {
+            _damage.Keep();
+            _kept_behind = true;
+        } else {
+            _damage.Forget();
+        }
         return;
     }
     if (!_composing)

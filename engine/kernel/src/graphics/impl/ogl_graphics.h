@@ -270,6 +270,8 @@ private:
     // Every draw of the scene so far was pixel exact; so were the last probe's.
     bool _scene_exact = false;
     bool _probe_exact = false;
+    // What the last probe asked for.
+    std::uint64_t _probe_fingerprint = 0;
     // The kept picture is older than the tiles kept (a frame went straight to the window).
     bool _kept_behind = false;
     bool _scissored = false;
