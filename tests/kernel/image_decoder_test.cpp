@@ -283,7 +283,8 @@ TEST(ImageDecoder, PngColourTypesBecomeRgba)
     }
 }
 
-TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
+// An interlaced 5 x 7 RGBA sample whose every byte differs from its neighbours.
+PngSample InterlacedSample()
 {
     PngSample s;
     s.width = 5;
@@ -291,6 +292,12 @@ TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
     for (int i = 0; i < s.width * s.height * 4; ++i)
         s.rows.push_back(static_cast<std::uint8_t>(i * 7 + 3));
     s.interlaced = true;
+    return s;
+}
+
+TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
+{
+    const PngSample s = InterlacedSample();
     DecodedImage image;
     ASSERT_TRUE(Decode(WritePng(s), image));
     EXPECT_EQ(image.width, 5);
@@ -303,12 +310,7 @@ TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
 TEST(ImageDecoder, PngInPlaceDecodingKeepsThePixelsAndClearsTheMargins)
 {
     std::vector<PngCase> cases = PngColourCases();
-    PngSample interlaced;
-    interlaced.width = 5;
-    interlaced.height = 7;
-    for (int i = 0; i < interlaced.width * interlaced.height * 4; ++i)
-        interlaced.rows.push_back(static_cast<std::uint8_t>(i * 7 + 3));
-    interlaced.interlaced = true;
+    const PngSample interlaced = InterlacedSample();
     cases.push_back({ "interlaced RGBA", interlaced, interlaced.rows });
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
