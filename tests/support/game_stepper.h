@@ -9,9 +9,9 @@
 // clicks and keys go in as SDL events, so they take the player's path.
 #include "app_engine.h"
 #include "fake_loop.h"
+#include "loop_drawing.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
-#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
@@ -230,22 +230,11 @@ public:
     // differs.
     void Draw()
     {
-        IGraphicsInternal* internal
-            = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
-        IFrameDamage* damage = draw_damage ? dynamic_cast<IFrameDamage*>(internal) : nullptr;
-        if (damage && damage->DrawsDamage()) {
-            internal->BeginProbe();
-            DrawScene();
-            if (internal->EndProbe())
-                return;
-            loop.delta = 0.0f;
-        }
-        DrawScene();
-        if (damage && damage->LastSceneIncomplete()) {
-            loop.delta = 0.0f;
-            DrawScene();
-        }
         loop.delta = k_frame;
+        if (draw_damage)
+            DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
+        else
+            DrawScene();
     }
     FakeLoop loop;
     std::unique_ptr<CGame> game;
