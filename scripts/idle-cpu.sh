@@ -44,6 +44,7 @@ for _ in $(seq 50); do
     xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "idle-cpu: Xvfb did not start on $display" >&2; exit 2; }
 
 audio=${SDL_AUDIODRIVER:-}
 if [[ -z "$audio" ]]; then
