@@ -92,6 +92,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         ComputeFittedMapping();
 
     _context = CreateContext(_window.available() ? _window->GetHandle() : nullptr, _z_buffer);
+    _presents_regions = _context && PresentsRegions();
     if (!_context) {
         COglUtils::_s_log = {};
         QUARN_FAIL(core::assert_crash, "Can't create OpenGL context");
@@ -563,7 +564,12 @@ void COglGraphics::EndScene()
             _repeated = false;
             _presented_valid = false;
         } else {
-            SwapBuffers(_context);
+            if (_present_count >= 0) {
+                PresentRegions(_context, _present_boxes, _present_count);
+            } else {
+                SwapBuffers(_context);
+                _back_holds_kept = false;
+            }
             _repeated = RepeatsPresented();
             _presented_fingerprint = _fingerprint.Value();
             _presented_texture_changes = COglUtils::_s_texture_changes;
@@ -586,6 +592,7 @@ void COglGraphics::RecreateLostResources()
         out->Debug("Recreate lost resources...");
     _presented_valid = false;
     _damage.Forget();
+    _back_holds_kept = false;
     _state_dirty = true;
     COglTarget::ForEachObj(&COglTarget::RecreateTarget);
     COglIndexBuffer::ForEachObj(&COglIndexBuffer::RecreateIndexBuffer);
@@ -1172,7 +1179,10 @@ void COglGraphics::NoteRenderState(const RenderState& state)
 bool COglGraphics::RepeatsPresented()
 {
     const bool repaint = TakeRepaintRequest();
-    return _presented_valid && !repaint && !_unrepeatable && _fingerprint.Value() == _presented_fingerprint
+    // A window presented in parts is repainted by the next present that goes whole.
+    _repaint_due = _repaint_due || (repaint && _presents_regions);
+    return _presented_valid && !repaint && !_repaint_due && !_unrepeatable
+        && _fingerprint.Value() == _presented_fingerprint
         && COglUtils::_s_texture_changes == _presented_texture_changes;
 }
 
@@ -1216,6 +1226,7 @@ void COglGraphics::BeginScreenDamage()
     _drawn_count = 1;
     _drawn_area = pixel_width * pixel_height;
     _incomplete = false;
+    _present_count = -1;
     const bool probed = _probe_ready;
     _probe_ready = false;
     _scene_exact = true;
@@ -1314,7 +1325,30 @@ void COglGraphics::EndScreenDamage()
     }
     _damage.Keep();
     _kept_behind = false;
-    _kept.Present();
+    PresentKept();
+}
+
+void COglGraphics::PresentKept()
+{
+    // Where the window presents rectangles of its back buffer without a swap, the
+    // back buffer still holds the last picture: only what was redrawn is copied
+    // and presented. Otherwise the picture goes whole and is swapped.
+    const COglDamage::Box whole = _damage.Whole();
+    const bool in_parts = _presents_regions && _back_holds_kept && !_repaint_due;
+    const int count = in_parts ? _drawn_count : 1;
+    for (int i = 0; i < count; ++i) {
+        const COglDamage::Box& box = in_parts ? _drawn_regions[i] : whole;
+        _present_boxes[i][0] = box.left;
+        _present_boxes[i][1] = whole.bottom - box.bottom;
+        _present_boxes[i][2] = box.right - box.left;
+        _present_boxes[i][3] = box.bottom - box.top;
+    }
+    _kept.Present(_present_boxes, count);
+    if (_presents_regions) {
+        _present_count = count;
+        _back_holds_kept = true;
+        _repaint_due = false;
+    }
 }
 
 std::uint64_t COglGraphics::StateHash()

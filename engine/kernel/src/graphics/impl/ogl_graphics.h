@@ -145,6 +145,14 @@ public:
     bool InScene() const { return _in_scene; }
     // The pixels the last screen scene redrew.
     int GetDrawnArea() const { return _drawn_area; }
+    // Presents as a window does that copies rectangles of its back buffer (tests
+    // headless, where the back buffer is what is read), or whole and swapped.
+    bool PresentsInParts() const { return _presents_regions; }
+    void PresentInParts(bool on)
+    {
+        _presents_regions = on;
+        _back_holds_kept = false;
+    }
 
 private:
     friend class core::singleton<COglGraphics>;
@@ -195,6 +203,8 @@ private:
     // probe found changed; ends by presenting it, or nothing when it changed more.
     void BeginScreenDamage();
     void EndScreenDamage();
+    // Copies the kept picture to the window's back buffer: what was redrawn, or whole.
+    void PresentKept();
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
     // Hashes `primitives` runs of `per` vertices into the tiles they cover.
@@ -284,6 +294,15 @@ private:
     int _drawn_count = 0;
     int _drawn_area = 0;
     GLint _scissors[k_max_regions][4] = {};
+    // Presenting what was redrawn alone: whether the window can, whether its back
+    // buffer holds the picture last presented (no swap since), whether the window
+    // asked for its whole picture again, and the rectangles this frame presents
+    // (GL's window convention; -1 for a swap).
+    bool _presents_regions = false;
+    bool _back_holds_kept = false;
+    bool _repaint_due = false;
+    GLint _present_boxes[k_max_regions][4] = {};
+    int _present_count = -1;
     // The clip in pixels (rows from the top), and world to pixels where it is an
     // axis-aligned scale and offset.
     COglDamage::Box _clip_box;
