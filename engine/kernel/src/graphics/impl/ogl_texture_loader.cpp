@@ -4,6 +4,7 @@
 #include "graphics/impl/ogl_utils.h"
 
 #include <GLES/glext.h>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -102,18 +103,47 @@ transparency_map COglTextureLoader::MakeTransparencyMap(
     return map;
 }
 
+void COglTextureLoader::SwapRedAndBlue(std::uint8_t* rgba, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
+        const std::uint8_t red = rgba[0];
+        rgba[0] = rgba[2];
+        rgba[2] = red;
+    }
+}
+
+void COglTextureLoader::UploadPadded(
+    const std::uint8_t* bgra, int width, int height, int tex_width, int tex_height)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (width == tex_width && height == tex_height) {
+        glTexImage2D(
+            GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
+        return;
+    }
+    // The storage beyond the picture is cleared as a zeroed block would be (linear
+    // sampling at the picture's edges reads it), from one strip's zeros.
+    const std::size_t right = static_cast<std::size_t>(tex_width - width) * static_cast<std::size_t>(height);
+    const std::size_t below
+        = static_cast<std::size_t>(tex_width) * static_cast<std::size_t>(tex_height - height);
+    const std::vector<std::uint32_t> zeros(std::max(right, below));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra);
+    if (right > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, width, 0, tex_width - width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+            zeros.data());
+    if (below > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height, tex_width, tex_height - height, GL_BGRA_EXT,
+            GL_UNSIGNED_BYTE, zeros.data());
+}
+
 LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
     const void* data, std::uint32_t size, int width, int height, bool raw, int limit, int max_size)
 {
     BindingKeeper keeper;
     LoadedTextureDesc desc;
     DecodedImage image;
-    const std::uint32_t* block = nullptr;
-    std::unique_ptr<std::uint32_t[]> converted;
-
-    if (raw) {
-        block = static_cast<const std::uint32_t*>(data);
-    } else {
+    if (!raw) {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         if (!bytes || !DecodeImage(bytes, size, image) || image.width <= 0 || image.height <= 0
             || image.rgba.size()
@@ -123,6 +153,8 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
         }
         width = image.width;
         height = image.height;
+    } else if (!data) {
+        return desc;
     }
     const int tex_width = StorageSize(width);
     const int tex_height = StorageSize(height);
@@ -131,21 +163,22 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
             COglUtils::_s_log->Error("Error: texture too large - %d x %d", width, height);
         return desc;
     }
-    if (!raw) {
-        converted = PrepareTextureArgbData(image, tex_width, tex_height);
-        if (!converted) {
-            LogError("Error: texture file corrupted ");
-            return desc;
-        }
-        block = converted.get();
+    if (raw) {
+        const auto* block = static_cast<const std::uint32_t*>(data);
+        desc.opaque_blocks = OpaqueBlocks(block, width, height, tex_width);
+        desc.name = PrepareOglTexure();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(
+            GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, block);
+    } else {
+        // The decoded bytes become the upload in place: no storage-size copy is made
+        // beside them and the driver's texture while a large picture loads.
+        SwapRedAndBlue(image.rgba.data(), image.rgba.size() / 4);
+        desc.opaque_blocks
+            = OpaqueBlocks(reinterpret_cast<const std::uint32_t*>(image.rgba.data()), width, height, width);
+        desc.name = PrepareOglTexure();
+        UploadPadded(image.rgba.data(), width, height, tex_width, tex_height);
     }
-    if (!block)
-        return desc;
-
-    desc.opaque_blocks = OpaqueBlocks(block, width, height, tex_width);
-    desc.name = PrepareOglTexure();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, block);
     COglUtils::CheckError(__LINE__);
     if (!raw && limit != -1)
         desc.map = MakeTransparencyMap(image.rgba.data(), width, height, limit);

@@ -47,6 +47,11 @@ public:
     // storage-size block.
     static std::unique_ptr<std::uint32_t[]> PrepareTextureArgbData(
         const DecodedImage& image, int tex_width, int tex_height);
+    // RGBA bytes to B,G,R,A (words 0xAARRGGBB), in place.
+    static void SwapRedAndBlue(std::uint8_t* rgba, std::size_t pixels);
+    // Fills the bound texture's tex_width x tex_height storage: the width x height
+    // picture of B,G,R,A bytes at the top left, zeros beyond it.
+    static void UploadPadded(const std::uint8_t* bgra, int width, int height, int tex_width, int tex_height);
     // The opaque blocks (LoadedTextureDesc) of the width x height picture in rows of
     // `stride` words 0xAARRGGBB.
     static std::vector<bool> OpaqueBlocks(const std::uint32_t* block, int width, int height, int stride);
