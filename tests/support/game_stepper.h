@@ -256,7 +256,8 @@ public:
     std::uint32_t pace = 4;
     // Frames drawn as the loop draws them, only where they changed, rather than
     // whole: a probe first, then a frame that differs drawn only where it differs.
-    bool draw_damage = false;
+    // Off for a test that needs every frame drawn whole.
+    bool draw_damage = true;
     // A long run that decides from the game's state, not its pixels: most
     // frames go undrawn, and its waits are long enough for any sound at a
     // looser pace.
