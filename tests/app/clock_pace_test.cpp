@@ -8,16 +8,16 @@
 namespace {
 
 using quarn::test::ClockPace;
-using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 TEST(ClockPace, HoldsFastFramesToThePaceAndNeverHoldsSlowOnes)
 {
     const ClockPace::Wall::time_point start;
     ClockPace pace;
     pace.Start(0, start);
-    EXPECT_EQ(pace.Due(400, 4, start), start + milliseconds(100)) << "4 times the wall clock at most";
-    EXPECT_EQ(pace.Due(400, 4, start + seconds(1)), start + seconds(1)) << "behind the pace: not held";
+    EXPECT_EQ(pace.Due(400, 4, start), start + std::chrono::milliseconds(100))
+        << "4 times the wall clock at most";
+    EXPECT_EQ(pace.Due(400, 4, start + std::chrono::seconds(1)), start + std::chrono::seconds(1))
+        << "behind the pace: not held";
 }
 
 TEST(ClockPace, ASlowStartIsNotSavedUpForABurstOfFrames)
@@ -27,9 +27,9 @@ TEST(ClockPace, ASlowStartIsNotSavedUpForABurstOfFrames)
     const ClockPace::Wall::time_point start;
     ClockPace pace;
     pace.Start(0, start);
-    const auto slow = start + seconds(30);
+    const auto slow = start + std::chrono::seconds(30);
     EXPECT_EQ(pace.Due(1000, 4, slow), slow);
-    EXPECT_EQ(pace.Due(1000 + 8000, 4, slow), slow + seconds(2))
+    EXPECT_EQ(pace.Due(1000 + 8000, 4, slow), slow + std::chrono::seconds(2))
         << "8 s of clock take at least 2 s of wall time, so the sound can end in it";
 }
 
