@@ -394,6 +394,41 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
     }
 }
 
+// The pointer rests on the hammer's button through its choice and its cancel
+// by the second button: once the hammer is back in its slot, a click there,
+// the pointer not moved, chooses it again.
+TEST_F(GameSceneRun, ABonusCancelledOverItsButtonIsPickedAgainByAClickThere)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Idle());
+    CUser& user = *data::user;
+    int low = 0;
+    int full = 0;
+    user.GetResourceRange(RT_BONUS_FIRST, low, full);
+    // Made available and charged by hand only to reach a ready hammer.
+    user.SetResourceAvailable(RT_BONUS_FIRST);
+    user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
+    const auto& panel = *Scene().GetBonusPanel();
+    const auto button
+        = panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return button->IsOpen(); }));
+    ASSERT_TRUE(Idle());
+    const quarn::core::point2<float> at { button->GetLeft() + button->GetWidth() / 2.0f,
+        button->GetTop() + button->GetHeight() / 2.0f };
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    ASSERT_TRUE(Click(x, y) && Frame());
+    ASSERT_TRUE(Field().Bonuses().HasSelectedBonus()) << "the click on the button chooses the hammer";
+    ASSERT_TRUE(ClickOther(at) && Frame());
+    ASSERT_FALSE(Field().Bonuses().HasSelectedBonus()) << "the second button cancels it";
+    // The hammer flies back to its slot before its button shows again.
+    ASSERT_TRUE(RunUntil([&] { return button->IsOpen(); }, 60));
+    ASSERT_TRUE(Click(x, y) && Frame());
+    EXPECT_TRUE(Field().Bonuses().HasSelectedBonus());
+}
+
 TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
 {
     ASSERT_TRUE(StartToMenu());
