@@ -2,14 +2,18 @@
 // started to the first frame in which the main menu takes a click (the menu in
 // its main state, no crossing running), headless on the software rasteriser.
 // The splash pictures close as soon as they open, as they would with a splash
-// script of no entries; the frames run one after another on the real clock. The
+// script of no entries; the frames run one after another on the real clock and
+// are drawn as the engine's loop draws them, only where they changed. The
 // save folder holds a player, made by a first start that is not timed. Reports
 // each start and their median, which should stay under a second.
-// The menu's first frame is reported too: the main menu takes clicks once its
-// entry has cleared the black curtain, about a second at its fade speed.
+// The menu's first frame is reported too, in wall time and in the process's CPU
+// time (all its threads, the rasteriser's included), which should stay under a
+// second: the main menu takes clicks once its entry has cleared the black
+// curtain, about a second at its fade speed.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build:
 //   cold_start_benchmark [starts]
 #include "fake_loop.h"
+#include "loop_drawing.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
 #include "quarn/engine/engine.h"
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,9 +49,19 @@ constexpr double k_budget_ms = 1000.0;
 // A start that has not reached the menu in this long has failed.
 constexpr auto k_give_up = std::chrono::seconds(60);
 
+// The process's CPU time so far, user and system, in milliseconds.
+double CpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms
+        = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The child: the engine as the program starts it, the game stepped on the real
-// clock until the main menu takes a click; one byte to the parent at the
-// menu's first frame and one when it takes a click. With
+// clock until the main menu takes a click; its CPU time to the parent at the
+// menu's first frame and one byte when it takes a click. With
 // make_player the first player is named and the run ends as a closed window
 // ends it, so that the player is saved.
 int RunChild(int ready_fd, bool make_player)
@@ -76,10 +91,14 @@ int RunChild(int ready_fd, bool make_player)
         game->ProcessInput(loop.delta);
         const bool running = game->Update(loop.delta);
         engine::media_internal->Update();
-        kernel::graphics->BeginScene({});
-        kernel::graphics->Clear(0xFF000000u, 3);
-        game->Render();
-        kernel::graphics->EndScene();
+        test::DrawAsTheLoop(
+            [&] {
+                kernel::graphics->BeginScene({});
+                kernel::graphics->Clear(0xFF000000u, 3);
+                game->Render();
+                kernel::graphics->EndScene();
+            },
+            loop.delta);
         return running && Clock::now() - start < k_give_up;
     };
     const auto takes_a_click = [&] {
@@ -100,7 +119,8 @@ int RunChild(int ready_fd, bool make_player)
         if (!frame())
             return 1;
     }
-    if (write(ready_fd, &byte, 1) != 1)
+    const double cpu_ms = CpuMs();
+    if (write(ready_fd, &cpu_ms, sizeof cpu_ms) != sizeof cpu_ms)
         return 1;
     while (!takes_a_click()) {
         if (!frame())
@@ -113,6 +133,7 @@ int RunChild(int ready_fd, bool make_player)
 // until the menu took a click; false when it failed.
 struct Start {
     double menu_ms = 0.0;
+    double menu_cpu_ms = 0.0;
     double click_ms = 0.0;
 };
 bool StartOnce(const char* self, bool make_player, Start& start)
@@ -132,7 +153,10 @@ bool StartOnce(const char* self, bool make_player, Start& start)
     const auto since
         = [started] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
     char byte = 0;
-    bool ready = child > 0 && read(fds[0], &byte, 1) == 1;
+    bool ready = child > 0
+        && (make_player ? read(fds[0], &byte, 1) == 1
+                        : read(fds[0], &start.menu_cpu_ms, sizeof start.menu_cpu_ms)
+                    == static_cast<ssize_t>(sizeof start.menu_cpu_ms));
     start.menu_ms = since();
     ready = ready && (make_player || read(fds[0], &byte, 1) == 1);
     start.click_ms = since();
@@ -175,6 +199,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<double> menu;
+    std::vector<double> menu_cpu;
     std::vector<double> click;
     for (int i = 0; i < starts; ++i) {
         if (!StartOnce(argv[0], false, start)) {
@@ -182,16 +207,19 @@ int main(int argc, char** argv)
             std::filesystem::remove_all(folder);
             return 1;
         }
-        std::printf("start %2d: menu's first frame %8.1f ms, takes a click %8.1f ms\n", i + 1, start.menu_ms,
-            start.click_ms);
+        std::printf("start %2d: menu's first frame %8.1f ms (CPU %8.1f ms), takes a click %8.1f ms\n", i + 1,
+            start.menu_ms, start.menu_cpu_ms, start.click_ms);
         menu.push_back(start.menu_ms);
+        menu_cpu.push_back(start.menu_cpu_ms);
         click.push_back(start.click_ms);
     }
     std::filesystem::remove_all(folder);
     const double median = Median(click);
+    const double cpu = Median(menu_cpu);
     std::printf("\nCold start, splash pictures skipped, %d starts (medians):\n"
-                "  the menu's first frame      %8.1f ms\n"
+                "  the menu's first frame      %8.1f ms, process CPU %8.1f ms; under %.0f ms: %s\n"
                 "  the main menu takes a click %8.1f ms; under %.0f ms: %s\n",
-        starts, Median(menu), median, k_budget_ms, median < k_budget_ms ? "yes" : "no");
+        starts, Median(menu), cpu, k_budget_ms, cpu < k_budget_ms ? "yes" : "no", median, k_budget_ms,
+        median < k_budget_ms ? "yes" : "no");
     return 0;
 }

@@ -7,7 +7,9 @@
 //          a pointer sprite moving every frame;
 //   shop   the background under three blended full-screen layers (the city),
 //          panels, and 200 sparks of fireworks flying in one corner.
-// The argument chooses both ways in turns (0), or one way alone: whole (1) or damage (2).
+// The argument chooses both ways in turns (0), or one way alone: whole (1) or damage (2),
+// or damage with the picture presented whole and swapped (3) where the window could
+// present only the redrawn rectangles.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build;
 // in a window, one way alone gives the CPU it costs with the window's server.
 #include "collecting_reporter.h"
@@ -164,19 +166,23 @@ double ProcessCpuMs()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-// The argument: 0 both ways in turns; 1 whole only, 2 damage only (for the CPU a
-// way costs, the window's server included, measured from outside).
+// The argument: 0 both ways in turns; 1 whole only, 2 damage only, 3 damage
+// presented whole (for the CPU a way costs, the window's server included,
+// measured from outside).
 void BM_Frame(benchmark::State& state, bool shop)
 {
     if (!g_engine)
         g_engine = std::make_unique<Engine>();
     Engine& engine = *g_engine;
     const auto ways = state.range(0);
+    const bool in_parts = engine.impl()->PresentsInParts();
+    if (ways == 3)
+        engine.impl()->PresentInParts(false);
     FrameClock whole;
     FrameClock damage;
     const double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
-        if (ways != 2) {
+        if (ways == 0 || ways == 1) {
             whole.Start();
             engine.Frame(shop, false);
             whole.Stop();
@@ -187,13 +193,15 @@ void BM_Frame(benchmark::State& state, bool shop)
             damage.Stop();
         }
     }
+    engine.impl()->PresentInParts(in_parts);
     const auto frames = static_cast<double>(whole.ms.size() + damage.ms.size());
     state.counters["frames"] = frames;
     state.counters["cpu ms"] = frames > 0.0 ? (ProcessCpuMs() - cpu_start) / frames : 0.0;
-    state.counters["whole ms"] = whole.Median();
-    state.counters["damage ms"] = damage.Median();
-    state.counters["ratio"]
-        = whole.Median() > 0.0 && !damage.ms.empty() ? damage.Median() / whole.Median() : 0.0;
+    const double whole_ms = whole.Median();
+    const double damage_ms = damage.Median();
+    state.counters["whole ms"] = whole_ms;
+    state.counters["damage ms"] = damage_ms;
+    state.counters["ratio"] = whole_ms > 0.0 && damage_ms > 0.0 ? damage_ms / whole_ms : 0.0;
 }
 
 class DamageReporter : public CollectingReporter {
@@ -221,6 +229,7 @@ int main(int argc, char** argv)
             ->Arg(0)
             ->Arg(1)
             ->Arg(2)
+            ->Arg(3)
             ->MinWarmUpTime(0.3)
             ->MinTime(2.0)
             ->UseRealTime()

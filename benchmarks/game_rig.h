@@ -10,6 +10,7 @@
 #include "quarn/core/random.h"
 #include "quarn/engine/engine.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/registry/engine.h"
@@ -42,6 +43,12 @@ struct GameRig {
     std::unique_ptr<CGame> game;
     std::shared_ptr<quarn::CSprite> background;
     std::uint32_t app_ms = 0;
+    // Frames drawn as the engine's loop draws them: the drawing code runs first as a
+    // probe, and a frame that differs is drawn only where it differs (whole again
+    // when it asked for more than its probe). Off: every frame drawn whole.
+    bool draw_damage = false;
+    // The last frame was drawn (its probe did not find the picture on the screen).
+    bool drawn = true;
 
     GameRig()
     {
@@ -114,29 +121,50 @@ struct GameRig {
         graphics->BeginScene({});
         graphics->Clear(0, quarn::clear_color | quarn::clear_depth);
     }
-    // The frame drawn and finished by the rasteriser.
-    static void FinishFrame()
+    // A frame's drawing, whole or as the loop draws it (draw_damage), finished by
+    // the rasteriser. After a probe the drawing shows the same moment again.
+    template <typename Scene> void Draw(Scene&& scene)
     {
-        quarn::kernel::graphics->EndScene();
+        quarn::IGraphicsInternal* internal = quarn::kernel::graphics_internal.get();
+        auto* damage = draw_damage ? dynamic_cast<quarn::IFrameDamage*>(internal) : nullptr;
+        drawn = true;
+        if (damage && damage->DrawsDamage()) {
+            internal->BeginProbe();
+            scene();
+            drawn = !internal->EndProbe();
+            loop.delta = 0.0f;
+        }
+        if (drawn) {
+            scene();
+            if (damage && damage->LastSceneIncomplete()) {
+                loop.delta = 0.0f;
+                scene();
+            }
+        }
+        loop.delta = k_frame_seconds;
         glFinish();
     }
-    // The game's update and its whole drawing: the frame the player sees.
+    // The game's update and its drawing: the frame the player sees.
     void GameFrame()
     {
         Update();
-        BeginFrame();
-        game->Render();
-        FinishFrame();
+        Draw([this] {
+            BeginFrame();
+            game->Render();
+            quarn::kernel::graphics->EndScene();
+        });
     }
     // The same board alone: the background and the board drawn, the board's own update.
     void BoardFrame()
     {
         Tick();
         field().Update(k_frame_seconds);
-        BeginFrame();
-        background->Render();
-        field().Render();
-        FinishFrame();
+        Draw([this] {
+            BeginFrame();
+            background->Render();
+            field().Render();
+            quarn::kernel::graphics->EndScene();
+        });
     }
     // A move when the board is still, a hit when asked.
     void Play(bool hit)

@@ -9,8 +9,10 @@
 //   tally  the level won: the level-complete dialog counting over the dimmed
 //          board, its winders, bars, samples and emitters (compared with the
 //          board-alone frame of the first run).
-// The medians are reported with their ratio; the scene's panels, dialogs and
-// emitters should add at most a quarter to the board-only frame.
+// The argument draws the frames whole (0) or as the engine's loop draws them (1:
+// a probe, then only where the picture changed, over the picture kept from the
+// frame before). The medians are reported with their ratio; the scene's panels,
+// dialogs and emitters should add at most a quarter to the board-only frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr double k_share = 1.25;
 
 std::unique_ptr<GameRig> g_game;
-double g_board_ms = 0.0; // the board-alone median of the scene frame
+double g_board_ms[2] = {}; // the board-alone median of the scene frame, whole and damage-drawn
 
 void BM_SceneFrame(benchmark::State& state)
 {
@@ -39,23 +41,32 @@ void BM_SceneFrame(benchmark::State& state)
         state.SkipWithError("the game scene did not start");
         return;
     }
+    const auto damage = state.range(0);
+    game.draw_damage = damage != 0;
     FrameClock scene_clock;
     FrameClock board_clock;
     std::uint32_t frame = 0;
+    // Drawn as the loop draws, a frame is drawn where it differs from the one
+    // before: each kind runs a block of frames, the first one untimed.
+    const int block = game.draw_damage ? 30 : 1;
+    const auto run = [&](FrameClock& clock, void (GameRig::*draw)()) {
+        for (int i = 0; i < block; ++i) {
+            game.Play(++frame % 10 == 0);
+            const bool timed = i > 0 || block == 1;
+            if (timed)
+                clock.Start();
+            (game.*draw)();
+            if (timed)
+                clock.Stop();
+        }
+    };
     for (auto _ : state) {
-        game.Play(++frame % 10 == 0);
-        scene_clock.Start();
-        game.GameFrame();
-        scene_clock.Stop();
-
-        game.Play(++frame % 10 == 0);
-        board_clock.Start();
-        game.BoardFrame();
-        board_clock.Stop();
+        run(scene_clock, &GameRig::GameFrame);
+        run(board_clock, &GameRig::BoardFrame);
     }
     const double scene = scene_clock.Median();
     const double board = board_clock.Median();
-    g_board_ms = board;
+    g_board_ms[damage] = board;
     state.counters["scene ms"] = scene;
     state.counters["board ms"] = board;
     state.counters["ratio"] = board > 0.0 ? scene / board : 0.0;
@@ -75,6 +86,8 @@ void BM_TallyFrame(benchmark::State& state)
         state.SkipWithError("the game scene did not start");
         return;
     }
+    const auto damage = state.range(0);
+    game.draw_damage = damage != 0;
     CAdventureLevelCompleteDialog& tally = *scene->GetAdventureLevelCompleteDialog();
     const auto counting = [&] { return tally.IsOpen() && tally.IsStarted() && !tally.IsFinished(); };
     const auto render = [&] {
@@ -100,15 +113,15 @@ void BM_TallyFrame(benchmark::State& state)
         }
         clock.Start();
         game.Update();
-        render();
-        glFinish();
+        game.Draw(render);
         clock.Stop();
     }
     const double tally_ms = clock.Median();
+    const double board = g_board_ms[damage];
     state.counters["scene ms"] = tally_ms;
-    state.counters["board ms"] = g_board_ms;
-    state.counters["ratio"] = g_board_ms > 0.0 ? tally_ms / g_board_ms : 0.0;
-    state.counters["within"] = g_board_ms > 0.0 && tally_ms <= g_board_ms * k_share ? 1.0 : 0.0;
+    state.counters["board ms"] = board;
+    state.counters["ratio"] = board > 0.0 ? tally_ms / board : 0.0;
+    state.counters["within"] = board > 0.0 && tally_ms <= board * k_share ? 1.0 : 0.0;
 }
 
 class SceneReporter : public CollectingReporter {
@@ -130,11 +143,15 @@ int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
     benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)
+        ->Arg(0)
+        ->Arg(1)
         ->MinWarmUpTime(0.5)
         ->MinTime(3.0)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("tally_frame", BM_TallyFrame)
+        ->Arg(0)
+        ->Arg(1)
         ->MinWarmUpTime(0.5)
         ->MinTime(3.0)
         ->UseRealTime()

@@ -8,12 +8,17 @@
 //          built, the top and bottom panels open and the epoch fireworks
 //          flying all the time (started again whenever the last has burst):
 //          the game's update and its whole drawing.
-// Each frame is finished with glFinish; the medians are reported with their
-// ratio and whether the shop's frame stays within 25% of a 16.7 ms frame.
+// Each frame is drawn two ways, taking turns frame by frame so that both meet the
+// same load: whole, and as the engine's loop draws it (a probe, then only where
+// the picture changed, over the picture kept from the frame before). Each frame is
+// finished with glFinish; the medians are reported with the shop-to-board ratio of
+// each way, the pixels a damage-drawn frame redrew, and whether the shop's frame
+// stays within 25% of a 16.7 ms frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
 #include "game_rig.h"
+#include "graphics/impl/ogl_graphics.h"
 #include "velmora/city/common_city.h"
 #include "velmora/city/fireworks_widget.h"
 #include "velmora/model/depots/epochs_data.h"
@@ -31,17 +36,33 @@ constexpr double k_budget_ms = 16.7 * 1.25;
 constexpr int k_board_frames = 600;
 constexpr std::uint32_t k_epochs_built = 3;
 
-struct ShopRig : GameRig {
-    FrameClock board_clock;
+// A way of drawing: its frames' times and the pixels each redrew.
+struct Way {
+    FrameClock clock;
+    std::vector<double> pixels;
+};
 
+struct ShopRig : GameRig {
+    Way board[2]; // whole, damage
+
+    // One frame timed, drawn whole or as the loop draws it.
+    template <typename Frame> void Time(Way& way, bool damage, Frame&& frame)
+    {
+        draw_damage = damage;
+        way.clock.Start();
+        frame();
+        way.clock.Stop();
+        const auto* graphics = quarn::kernel_impl::COglGraphics::instance();
+        way.pixels.push_back(drawn && graphics ? graphics->GetDrawnArea() : 0.0);
+    }
     // The board alone, as the scene benchmark times it, before the shop.
     void TimeBoard()
     {
         for (int frame = 0; frame < k_board_frames; ++frame) {
-            Play(frame % 10 == 0);
-            board_clock.Start();
-            BoardFrame();
-            board_clock.Stop();
+            for (const bool damage : { false, true }) {
+                Play(frame % 10 == 0);
+                Time(board[damage], damage, [this] { BoardFrame(); });
+            }
         }
     }
     bool InShop() const
@@ -86,23 +107,30 @@ void BM_ShopFrame(benchmark::State& state)
             g_game->TimeBoard();
     }
     ShopRig& game = *g_game;
-    if (game.board_clock.ms.empty() || (!game.InShop() && !game.EnterShop())) {
+    if (game.board[0].clock.ms.empty() || (!game.InShop() && !game.EnterShop())) {
         state.SkipWithError("the game scene or the shop did not start");
         return;
     }
-    FrameClock shop_clock;
+    Way shop[2];
     for (auto _ : state) {
-        game.KeepFireworksFlying();
-        shop_clock.Start();
-        game.GameFrame();
-        shop_clock.Stop();
+        for (const bool damage : { false, true }) {
+            game.KeepFireworksFlying();
+            game.Time(shop[damage], damage, [&game] { game.GameFrame(); });
+        }
     }
-    const double shop = shop_clock.Median();
-    const double board = game.board_clock.Median();
-    state.counters["shop ms"] = shop;
-    state.counters["board ms"] = board;
-    state.counters["ratio"] = board > 0.0 ? shop / board : 0.0;
-    state.counters["within"] = shop <= k_budget_ms ? 1.0 : 0.0;
+    for (const bool damage : { false, true }) {
+        const std::string way = damage ? "damage " : "whole ";
+        const double shop_ms = shop[damage].clock.Median();
+        const double board_ms = game.board[damage].clock.Median();
+        state.counters[way + "shop ms"] = shop_ms;
+        state.counters[way + "board ms"] = board_ms;
+        state.counters[way + "shop cpu"] = shop[damage].clock.CpuMedian();
+        state.counters[way + "board cpu"] = game.board[damage].clock.CpuMedian();
+        state.counters[way + "shop px"] = Median(shop[damage].pixels);
+        state.counters[way + "board px"] = Median(game.board[damage].pixels);
+        state.counters[way + "ratio"] = board_ms > 0.0 ? shop_ms / board_ms : 0.0;
+        state.counters[way + "within"] = shop_ms <= k_budget_ms ? 1.0 : 0.0;
+    }
 }
 
 class ShopReporter : public CollectingReporter {
@@ -110,11 +138,17 @@ protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
         std::printf("\nShop of the fourth epoch with fireworks, beside adventure level 1's board, 1024x768, "
-                    "frames finished with glFinish (medians)\n");
+                    "frames finished with glFinish (medians; CPU of the process, pixels redrawn)\n");
         for (const Run& run : runs) {
-            std::printf("%-12s shop %7.3f ms  board %7.3f ms  ratio %5.2f  within 25%% of 16.7 ms: %s\n",
-                run.run_name.str().c_str(), Counter(run, "shop ms"), Counter(run, "board ms"),
-                Counter(run, "ratio"), Counter(run, "within") > 0.0 ? "yes" : "no");
+            for (const char* way : { "whole ", "damage " }) {
+                const std::string name = way;
+                std::printf("%-7s shop %7.3f ms (CPU %7.3f, %7.0f px)  board %7.3f ms (CPU %7.3f, %7.0f px)  "
+                            "ratio %5.2f  within 25%% of 16.7 ms: %s\n",
+                    way, Counter(run, name + "shop ms"), Counter(run, name + "shop cpu"),
+                    Counter(run, name + "shop px"), Counter(run, name + "board ms"),
+                    Counter(run, name + "board cpu"), Counter(run, name + "board px"),
+                    Counter(run, name + "ratio"), Counter(run, name + "within") > 0.0 ? "yes" : "no");
+            }
         }
     }
 };

@@ -3,13 +3,17 @@
 // OpenGL ES 2 back ends) on the same rasteriser, in one process. The cases:
 // 32 x 32 quads of one texture (fill-bound), and 4 x 4 and 8 x 8 quads of one
 // texture or of cells of one atlas, 2,000 to 20,000 a frame (draw-call-bound).
-// SDL's renderers are as a user gets them: SDL's default (nearest) sampling and
-// no depth buffer. The three renderers draw a frame each in turn, so they meet
-// the same load on the machine; each frame is timed up to a pixel read (the
-// rasteriser has finished), after a warm-up, and the median frame of each is
-// reported, in wall time and in the process's CPU time. The engine's probe of
-// the unchanged frame (asked for again, compared, neither drawn nor presented,
-// as a still screen is) is measured alike.
+// SDL's renderers are as a user gets them: default flags, SDL's default
+// (nearest) sampling, its batching and no depth buffer (the renderer SDL picks
+// by itself is its OpenGL one). Every quad moves a pixel each frame; the
+// engine's frame is its probe and then the frame, as the game's loop draws a
+// changed frame. Each case first checks that all three draw the same colours.
+// The three renderers draw a frame each in turn, so they meet the same load on
+// the machine; each frame is timed up to a pixel read (the rasteriser has
+// finished), after a warm-up, and the median frame of each is reported, in wall
+// time and in the process's CPU time. The engine's probe of the unchanged frame
+// (asked for again, compared, neither drawn nor presented, as a still screen
+// is) is measured alike.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "collecting_reporter.h"
 #include "frame_clock.h"
@@ -107,6 +111,21 @@ std::vector<std::uint8_t> RampPixels(int side)
     return rgba;
 }
 
+// Read-back RGBA rows as R, G, B bytes, top row first: GL's rows start at the
+// bottom. Alpha is left out: SDL blends it as its own mode says, not the window.
+std::vector<std::uint8_t> RgbTopDown(const std::vector<std::uint8_t>& rgba, bool bottom_up)
+{
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (int row = 0; row < k_world_height; ++row) {
+        const int from = bottom_up ? k_world_height - 1 - row : row;
+        const std::uint8_t* p = &rgba[static_cast<std::size_t>(from) * k_world_width * 4];
+        for (int x = 0; x < k_world_width; ++x, p += 4)
+            rgb.insert(rgb.end(), p, p + 3);
+    }
+    return rgb;
+}
+
 // The engine's window and graphics system with a texture per quad size and the atlas.
 struct Engine {
     core::static_interface<kernel_impl::IWindowManager> window;
@@ -179,7 +198,26 @@ public:
         }
     }
 
-    void Draw()
+    void Draw(int shift)
+    {
+        DrawScene(shift);
+        // Waits for the rasteriser, as a presented frame would.
+        std::uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+
+    // The frame's pixels as R, G, B bytes, top row first.
+    std::vector<std::uint8_t> ReadFrame()
+    {
+        DrawScene(0);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(k_world_width) * k_world_height * 4);
+        glReadPixels(0, 0, k_world_width, k_world_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return RgbTopDown(rgba, true);
+    }
+
+private:
+    // Every quad shifted right by `shift` pixels.
+    void DrawScene(int shift)
     {
         _engine.MakeCurrent();
         const auto size = static_cast<float>(_case.size);
@@ -187,7 +225,7 @@ public:
         _graphics->Clear(0xFF000000u, clear_color);
         for (int i = 0; i < _case.count; ++i) {
             const SDL_Point& at = Positions()[static_cast<std::size_t>(i)];
-            const float x = static_cast<float>(at.x);
+            const float x = static_cast<float>(at.x + shift);
             const float y = static_cast<float>(at.y);
             const float* t = &_uv[static_cast<std::size_t>(i) * 4];
             _quad.v[0] = { x, y, 0.0f, 0xFFFFFFFFu, t[0], t[1] };
@@ -197,12 +235,8 @@ public:
             _graphics->Render(_quad);
         }
         _graphics->EndScene();
-        // Waits for the rasteriser, as a presented frame would.
-        std::uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
 
-private:
     Engine& _engine;
     Case _case;
     IGraphics* _graphics;
@@ -220,6 +254,7 @@ struct SdlRenderer {
     explicit SdlRenderer(const char* driver)
     {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
+        // SDL batches the renderer it picks itself; one asked for by name only with this hint.
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         // A 2D renderer needs no depth buffer; the engine's window was made before.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -232,7 +267,7 @@ struct SdlRenderer {
         }
         if (!window || index < 0)
             return;
-        renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_ACCELERATED);
+        renderer = SDL_CreateRenderer(window, index, 0);
         if (!renderer)
             return;
         for (int size : { 4, 8, k_largest_quad })
@@ -254,24 +289,39 @@ struct SdlRenderer {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    void Draw(const Case& c, const std::vector<SDL_Rect>& cells)
+    void Draw(const Case& c, const std::vector<SDL_Rect>& cells, int shift)
     {
-        SDL_Texture* texture = c.atlas ? atlas : textures[c.size];
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (int i = 0; i < c.count; ++i) {
-            const SDL_Point& at = Positions()[static_cast<std::size_t>(i)];
-            const SDL_Rect target { at.x, at.y, c.size, c.size };
-            SDL_RenderCopy(
-                renderer, texture, c.atlas ? &cells[static_cast<std::size_t>(i)] : nullptr, &target);
-        }
+        DrawScene(c, cells, shift);
         SDL_RenderPresent(renderer);
         std::uint8_t pixel[4];
         const SDL_Rect first { 0, 0, 1, 1 };
         SDL_RenderReadPixels(renderer, &first, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
     }
 
+    // The frame's pixels as R, G, B bytes, top row first (read before it is presented).
+    std::vector<std::uint8_t> ReadFrame(const Case& c, const std::vector<SDL_Rect>& cells)
+    {
+        DrawScene(c, cells, 0);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(k_world_width) * k_world_height * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), k_world_width * 4);
+        SDL_RenderPresent(renderer);
+        return RgbTopDown(rgba, false);
+    }
+
 private:
+    void DrawScene(const Case& c, const std::vector<SDL_Rect>& cells, int shift)
+    {
+        SDL_Texture* texture = c.atlas ? atlas : textures[c.size];
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < c.count; ++i) {
+            const SDL_Point& at = Positions()[static_cast<std::size_t>(i)];
+            const SDL_Rect target { at.x + shift, at.y, c.size, c.size };
+            SDL_RenderCopy(
+                renderer, texture, c.atlas ? &cells[static_cast<std::size_t>(i)] : nullptr, &target);
+        }
+    }
+
     SDL_Texture* MakeTexture(int side)
     {
         SDL_Texture* texture
@@ -319,29 +369,52 @@ void BM_Frame(benchmark::State& state, Case c)
     for (int i = 0; i < c.count; ++i)
         cells.push_back(AtlasCell(i, c.size));
     IGraphicsInternal* internal = r.engine.graphics->GetGraphicsInternal().get();
+    kernel_impl::COglGraphics* graphics = kernel_impl::COglGraphics::instance();
+    // Both draw the same picture (its colours; alpha is blended as each mode says).
+    graphics->SetFullRedraw(true);
+    const std::vector<std::uint8_t> our_frame = engine.ReadFrame();
+    graphics->SetFullRedraw(false);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::uint8_t> theirs = r.sdl[i]->ReadFrame(c, cells);
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < our_frame.size(); k += 3)
+            differ += std::equal(&our_frame[k], &our_frame[k] + 3, &theirs[k]) ? 0 : 1;
+        state.counters["differ " + std::string(k_sdl_drivers[i])] = static_cast<double>(differ);
+    }
     std::uint32_t draws = 0;
     FrameClock clocks[3];
+    FrameClock draw_clock;
     FrameClock probe_clock;
-    bool probes_matched = true;
+    bool probes_right = true;
+    int shift = 0;
     for (auto _ : state) {
-        const std::uint32_t first_calls = kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls();
+        // Every quad moves a pixel each frame, on every renderer.
+        shift ^= 1;
+        const std::uint32_t first_calls = graphics->GetBatch().DrawCalls();
+        // As the game's loop draws a changed frame: its probe, then the frame.
         clocks[0].Start();
-        engine.Draw();
+        internal->BeginProbe();
+        engine.Draw(shift);
+        probes_right = !internal->EndProbe() && probes_right;
+        draw_clock.Start();
+        engine.Draw(shift);
+        draw_clock.Stop();
         clocks[0].Stop();
-        draws += kernel_impl::COglGraphics::instance()->GetBatch().DrawCalls() - first_calls;
+        draws += graphics->GetBatch().DrawCalls() - first_calls;
+        // The same frame asked for again, as a still screen is.
         probe_clock.Start();
         internal->BeginProbe();
-        engine.Draw();
-        probes_matched = internal->EndProbe() && probes_matched;
+        engine.Draw(shift);
+        probes_right = internal->EndProbe() && probes_right;
         probe_clock.Stop();
         for (int i = 0; i < 2; ++i) {
             clocks[i + 1].Start();
-            r.sdl[i]->Draw(c, cells);
+            r.sdl[i]->Draw(c, cells, shift);
             clocks[i + 1].Stop();
         }
     }
-    if (!probes_matched) {
-        state.SkipWithError("a probe of the same frame did not match");
+    if (!probes_right) {
+        state.SkipWithError("a probe missed a change or saw one in the same frame");
         return;
     }
     const double ours = clocks[0].Median();
@@ -357,6 +430,7 @@ void BM_Frame(benchmark::State& state, Case c)
         state.counters["ratio " + driver] = ours > 0 ? theirs / ours : 0.0;
         state.counters["cpu ratio " + driver] = our_cpu > 0 ? their_cpu / our_cpu : 0.0;
     }
+    state.counters["draw cpu"] = draw_clock.CpuMedian();
     state.counters["probe cpu"] = probe_clock.CpuMedian();
     state.counters["draws/frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
 }
@@ -381,9 +455,17 @@ protected:
                     Counter(run, "SDL opengles2 " + k), gles2, std::min(gl, gles2));
             }
         }
-        std::printf("\nMedian CPU time of the engine's probe of the unchanged frame (ms)\n");
+        std::printf("\nPixels whose colour differs from the engine's frame (of %d)\n%-18s %10s %10s\n",
+            k_world_width * k_world_height, "case", "SDL gl", "SDL gles2");
         for (const Run& run : runs)
-            std::printf("%-18s %8.3f\n", run.run_name.function_name.c_str(), Counter(run, "probe cpu"));
+            std::printf("%-18s %10.0f %10.0f\n", run.run_name.function_name.c_str(),
+                Counter(run, "differ opengl"), Counter(run, "differ opengles2"));
+        std::printf("\nMedian CPU times of the engine's frame without its probe, and of its probe of the "
+                    "unchanged frame (ms)\n%-18s %8s %8s\n",
+            "case", "draw", "probe");
+        for (const Run& run : runs)
+            std::printf("%-18s %8.3f %8.3f\n", run.run_name.function_name.c_str(), Counter(run, "draw cpu"),
+                Counter(run, "probe cpu"));
         std::printf("ratio = SDL's / the engine's (above 1: the engine's batch is faster); best: against "
                     "SDL's faster renderer\n");
     }

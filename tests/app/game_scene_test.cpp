@@ -90,6 +90,21 @@ public:
         return RunUntil([&] { return Scene().GetState() == state; }, frames);
     }
     static unsigned Errors() { return quarn::kernel::log->GetCount(1) + quarn::kernel::log->GetCount(2); }
+    // The hammer made available by hand, as a building brings it, and its button.
+    std::shared_ptr<quarn::AWidget> OfferHammer()
+    {
+        data::user->SetResourceAvailable(RT_BONUS_FIRST);
+        const CBonusGamePanel& panel = *Scene().GetBonusPanel();
+        return panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+    }
+    // Charged to full by hand, only to reach a ready hammer.
+    static void ChargeHammer()
+    {
+        int low = 0;
+        int full = 0;
+        data::user->GetResourceRange(RT_BONUS_FIRST, low, full);
+        data::user->IncreaseResource(RT_BONUS_FIRST, full - data::user->GetResource(RT_BONUS_FIRST));
+    }
 
     bool close_hints = true;
     int hints_closed = 0;
@@ -344,19 +359,13 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     ASSERT_TRUE(Idle());
     CUser& user = *data::user;
-    int low = 0;
-    int full = 0;
-    user.GetResourceRange(RT_BONUS_FIRST, low, full);
-    user.SetResourceAvailable(RT_BONUS_FIRST);
-    const auto& panel = *Scene().GetBonusPanel();
-    const auto button
-        = panel.FindWidget(std::string("ID_BTN_0") + std::to_string(panel.GetSlotOfBonus(0) + 1));
+    const auto button = OfferHammer();
     ASSERT_NE(button, nullptr);
     // Charged by hand only to reach a ready hammer, then chosen as its hint says:
     // the pointer brought to its button and a click, whose release keeps it for
     // the next click.
     const auto select = [&] {
-        user.IncreaseResource(RT_BONUS_FIRST, full - user.GetResource(RT_BONUS_FIRST));
+        ChargeHammer();
         return RunUntil([&] { return button->IsOpen(); }) && Frame({ quarn::test::Motion(300, 600) })
             && Click(static_cast<int>(button->GetLeft() + button->GetWidth() / 2.0f),
                 static_cast<int>(button->GetTop() + button->GetHeight() / 2.0f))
@@ -392,6 +401,33 @@ TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere
         EXPECT_EQ(Field().Statistics().bonus_uses.size(), uses + (c.acted ? 1u : 0u));
         EXPECT_EQ(user.IsBonusReady(0), !c.acted) << "a cancelled bonus keeps its charge";
     }
+}
+
+// The pointer rests on the hammer's button through its choice and its cancel
+// by the second button: once the hammer is back in its slot, a click there,
+// the pointer not moved, chooses it again.
+TEST_F(GameSceneRun, ABonusCancelledOverItsButtonIsPickedAgainByAClickThere)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(Idle());
+    const auto button = OfferHammer();
+    ASSERT_NE(button, nullptr);
+    ChargeHammer();
+    ASSERT_TRUE(RunUntil([&] { return button->IsOpen(); }));
+    ASSERT_TRUE(Idle());
+    const quarn::core::point2<float> at { button->GetLeft() + button->GetWidth() / 2.0f,
+        button->GetTop() + button->GetHeight() / 2.0f };
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    ASSERT_TRUE(Click(x, y) && Frame());
+    ASSERT_TRUE(Field().Bonuses().HasSelectedBonus()) << "the click on the button chooses the hammer";
+    ASSERT_TRUE(ClickOther(at) && Frame());
+    ASSERT_FALSE(Field().Bonuses().HasSelectedBonus()) << "the second button cancels it";
+    // The hammer flies back to its slot before its button shows again.
+    ASSERT_TRUE(RunUntil([&] { return button->IsOpen(); }, 60));
+    ASSERT_TRUE(Click(x, y) && Frame());
+    EXPECT_TRUE(Field().Bonuses().HasSelectedBonus());
 }
 
 TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)

@@ -400,6 +400,30 @@ TEST_F(Mixer, ALiveStreamWaitsForItsSourceAndEndsWithIt)
     EXPECT_TRUE(_mixer.FreeStream(stream));
 }
 
+// The decoding thread wakes to decode half a buffer at a time, and no sooner than
+// the fullest need asks: a stream over half full is left alone.
+TEST_F(Mixer, FeedsInHalfBufferChunksAndSaysWhenToFeedAgain)
+{
+    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "nothing playing";
+    ASSERT_TRUE(_mixer.SetStreamBuffer(1000)); // a ring of 65536 frames
+    const Handle stream = Stream(MakeWav(ConstantSound(0.25f, rate * 4), 1, rate));
+    ASSERT_TRUE(_mixer.Play(stream, true));
+    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "a full ring lasts";
+
+    // 65536 - 30870 frames left: 1898 above half, 43 ms at the stream's rate.
+    Render(rate * 7 / 10, false);
+    EXPECT_EQ(_mixer.Feed(), 43) << "over half full: not decoded";
+    Render(rate / 10, false);
+    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "under half: filled up";
+    EXPECT_EQ(_mixer.GetState(stream), State::playing);
+    EXPECT_TRUE(_mixer.FreeStream(stream));
+
+    const auto source = std::make_shared<QueuedSource>();
+    const Handle live = _mixer.CreateLiveStream(source, rate, 1);
+    ASSERT_TRUE(_mixer.Play(live, false));
+    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::min_feed_ms) << "a live source is read as it comes";
+}
+
 TEST_F(Mixer, MovesAStreamAndKeepsItsPlaceWhenStopped)
 {
     const Handle stream = Stream(MakeOgg(SineSound(440.0f, 0.5f, rate * 2, rate), 1, rate));

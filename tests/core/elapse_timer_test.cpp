@@ -1,4 +1,5 @@
 #include "quarn/core/elapse_timer.h"
+#include "quarn/core/frame_due.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -107,6 +108,38 @@ TEST(ElapseTimer, Transitions)
             EXPECT_EQ(w.is_stopped(), s.state == stopped);
             EXPECT_EQ(w.is_paused(), s.state == paused);
         }
+    }
+}
+
+// A stopwatch's wait ends a rest on time: the rest between frames lasts until it
+// is due, or not at all once it is overdue; a stopwatch that does not run wakes nothing.
+TEST(FrameDue, AStopwatchAsksForTheRestOfItsWait)
+{
+    const struct {
+        const char* name;
+        bool start;
+        bool pause;
+        std::uint32_t elapsed;
+        std::uint32_t due;
+    } cases[] = {
+        { "running, 300 of 500 ms", true, false, 300, 200 },
+        { "running, just due", true, false, 500, 0 },
+        { "running, overdue", true, false, 900, 0 },
+        { "paused", true, true, 300, quarn::frame_due::k_none },
+        { "never started", false, false, 300, quarn::frame_due::k_none },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarn::frame_due::take();
+        fake_clock::now = 1000;
+        stopwatch watch;
+        if (c.start)
+            watch.start();
+        fake_clock::now += c.elapsed;
+        if (c.pause)
+            watch.pause();
+        quarn::frame_due::when(watch, 500);
+        EXPECT_EQ(quarn::frame_due::take(), c.due);
     }
 }
 

@@ -4,16 +4,19 @@
 #include "temp_dir.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -140,6 +143,30 @@ ProgramRun RunProgram(
     return run;
 }
 
+// The names of the shared libraries a started program maps, one a line, gathered
+// until it ends; it is left for WaitForProgram to reap.
+std::string MappedLibraries(pid_t pid)
+{
+    std::string seen;
+    for (bool ended = pid <= 0; !ended;) {
+        siginfo_t info {};
+        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
+            || info.si_pid == pid;
+        std::istringstream maps(ReadDiskFile("/proc/" + std::to_string(pid) + "/maps"));
+        for (std::string line; std::getline(maps, line);) {
+            const std::size_t slash = line.rfind('/');
+            if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+                continue;
+            const std::string name = line.substr(slash + 1) + "\n";
+            if (seen.find(name) == std::string::npos)
+                seen += name;
+        }
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+}
+
 bool ExitedCleanly(const ProgramRun& run)
 {
     return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
@@ -162,11 +189,21 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
 
 // About eight seconds of game time: the title card, the loading dialog's 21
 // stages and the hand-over to the menu; the end of the run writes the options.
+// The movie decoder's and the online clients' libraries open on first use: on
+// the way to the menu they would only cost memory.
 TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
 {
     TempDir dir;
-    const ProgramRun run = RunProgram(dir, 480, { "--frame-ms", "16" });
+    ProgramRun run;
+    const pid_t pid = StartProgram(dir, 480, { "--frame-ms", "16" }, run);
+    const std::string libraries = MappedLibraries(pid);
+    WaitForProgram(dir, pid, run);
     ASSERT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    EXPECT_NE(libraries.find("libSDL2"), std::string::npos) << libraries;
+    for (const char* library : { "libavcodec", "libavformat", "libcurl" }) {
+        SCOPED_TRACE(library);
+        EXPECT_EQ(libraries.find(library), std::string::npos) << libraries;
+    }
     const std::string log = dir.read("Vesk/Velmora1/log.html");
     for (const char* line : { "Engine initialized in", "Scene Splash entered", "Game initialized in",
              "Total init time", "Scene Menu entered with parameter 1.", "Exiting Velmora..." }) {

@@ -1,5 +1,6 @@
 #include "allocation_watch.h"
 #include "graphics/impl/image_decoder.h"
+#include "graphics/impl/png_decoder.h"
 #include "pvr_test_files.h"
 #include "quarn/kernel/image_pixels.h"
 #include "recording_log.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using quarn::kernel_impl::CPngDecoder;
 using quarn::kernel_impl::DecodedImage;
 using quarn::kernel_impl::DecodeImage;
 
@@ -204,14 +206,15 @@ Bytes WriteJpeg2000(int width, int height, int components, const Bytes& pixels, 
     return written ? file.bytes : Bytes {};
 }
 
-TEST(ImageDecoder, PngColourTypesBecomeRgba)
+// Two-pixel samples of each PNG colour type and the RGBA bytes they decode to.
+struct PngCase {
+    const char* name;
+    PngSample sample;
+    Bytes expected;
+};
+std::vector<PngCase> PngColourCases()
 {
-    struct Case {
-        const char* name;
-        PngSample sample;
-        Bytes expected;
-    };
-    std::vector<Case> cases;
+    std::vector<PngCase> cases;
     {
         PngSample s;
         s.rows = { 10, 20, 30, 40, 250, 240, 230, 220 };
@@ -264,7 +267,13 @@ TEST(ImageDecoder, PngColourTypesBecomeRgba)
         s.rows = { 0x12, 0x34, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00 };
         cases.push_back({ "16-bit RGB", s, { 18, 255, 0, 255, 128, 0, 0, 255 } });
     }
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(ImageDecoder, PngColourTypesBecomeRgba)
+{
+    const std::vector<PngCase> cases = PngColourCases();
+    for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedImage image;
         ASSERT_TRUE(Decode(WritePng(c.sample), image));
@@ -274,7 +283,8 @@ TEST(ImageDecoder, PngColourTypesBecomeRgba)
     }
 }
 
-TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
+// An interlaced 5 x 7 RGBA sample whose every byte differs from its neighbours.
+PngSample InterlacedSample()
 {
     PngSample s;
     s.width = 5;
@@ -282,11 +292,59 @@ TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
     for (int i = 0; i < s.width * s.height * 4; ++i)
         s.rows.push_back(static_cast<std::uint8_t>(i * 7 + 3));
     s.interlaced = true;
+    return s;
+}
+
+TEST(ImageDecoder, InterlacedPngKeepsRowsFromTheTop)
+{
+    const PngSample s = InterlacedSample();
     DecodedImage image;
     ASSERT_TRUE(Decode(WritePng(s), image));
     EXPECT_EQ(image.width, 5);
     EXPECT_EQ(image.height, 7);
     EXPECT_EQ(image.rgba, s.rows);
+}
+
+// Textures decode straight into their storage: the same pixels as words
+// 0xAARRGGBB, whatever the colour type or interlacing, and zeros around them.
+TEST(ImageDecoder, PngInPlaceDecodingKeepsThePixelsAndClearsTheMargins)
+{
+    std::vector<PngCase> cases = PngColourCases();
+    const PngSample interlaced = InterlacedSample();
+    cases.push_back({ "interlaced RGBA", interlaced, interlaced.rows });
+    for (const PngCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = WritePng(c.sample);
+        CPngDecoder::ArgbBlock block;
+        ASSERT_TRUE(CPngDecoder::DecodeArgb(
+            bytes.data(), static_cast<std::uint32_t>(bytes.size()), [](int side) { return side + 3; },
+            block));
+        ASSERT_EQ(block.width, c.sample.width);
+        ASSERT_EQ(block.height, c.sample.height);
+        ASSERT_EQ(block.stride, block.width + 3);
+        ASSERT_EQ(block.rows, block.height + 3);
+        for (int y = 0; y < block.rows; ++y) {
+            for (int x = 0; x < block.stride; ++x) {
+                std::uint32_t expected = 0;
+                if (x < block.width && y < block.height) {
+                    const std::uint8_t* p
+                        = c.expected.data() + (static_cast<std::size_t>(y) * block.width + x) * 4;
+                    expected = (static_cast<std::uint32_t>(p[3]) << 24)
+                        | (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8)
+                        | p[2];
+                }
+                ASSERT_EQ(block.words[static_cast<std::size_t>(y) * block.stride + x], expected)
+                    << "at " << x << "," << y;
+            }
+        }
+    }
+    CPngDecoder::ArgbBlock broken;
+    Bytes truncated = WritePng(interlaced);
+    truncated.resize(40);
+    EXPECT_FALSE(CPngDecoder::DecodeArgb(
+        truncated.data(), static_cast<std::uint32_t>(truncated.size()), [](int side) { return side; },
+        broken));
+    EXPECT_EQ(broken.words, nullptr);
 }
 
 void ExpectAllNear(const DecodedImage& image, std::array<int, 4> expected, int tolerance)

@@ -8,10 +8,11 @@
 // fixed step, updates and draws the game. Presses,
 // clicks and keys go in as SDL events, so they take the player's path.
 #include "app_engine.h"
+#include "clock_pace.h"
 #include "fake_loop.h"
+#include "loop_drawing.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
-#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
@@ -24,7 +25,6 @@
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/scenes/game/game_scene.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -49,8 +49,7 @@ public:
         _engine_loop = engine::loop.handle();
         core::unique_interface<engine::layer, ILoop>::fill({ &loop, &_loop_available });
         game = std::make_unique<CGame>();
-        _started = std::chrono::steady_clock::now();
-        _started_ms = clock_ms;
+        _pace.Start(clock_ms, ClockPace::Wall::now());
     }
     void TearDown() override
     {
@@ -230,22 +229,11 @@ public:
     // differs.
     void Draw()
     {
-        IGraphicsInternal* internal
-            = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
-        IFrameDamage* damage = draw_damage ? dynamic_cast<IFrameDamage*>(internal) : nullptr;
-        if (damage && damage->DrawsDamage()) {
-            internal->BeginProbe();
-            DrawScene();
-            if (internal->EndProbe())
-                return;
-            loop.delta = 0.0f;
-        }
-        DrawScene();
-        if (damage && damage->LastSceneIncomplete()) {
-            loop.delta = 0.0f;
-            DrawScene();
-        }
         loop.delta = k_frame;
+        if (draw_damage)
+            DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
+        else
+            DrawScene();
     }
     FakeLoop loop;
     std::unique_ptr<CGame> game;
@@ -253,13 +241,12 @@ public:
     // less, since drawing costs most of a frame on the software renderer.
     std::uint32_t draw_every = 1;
     // The clock runs at most this many times as fast as the wall clock (see
-    // KeepPace).
+    // ClockPace).
     std::uint32_t pace = 4;
     // Frames drawn as the loop draws them, only where they changed, rather than
-    // whole. Off by default: a frame that costs only its probe lets the main
-    // thread run so fast that, with more processes than cores, the audio
-    // device's thread falls behind and a sound the scene waits for never ends.
-    bool draw_damage = false;
+    // whole: a probe first, then a frame that differs drawn only where it differs.
+    // Off for a test that needs every frame drawn whole.
+    bool draw_damage = true;
     // A long run that decides from the game's state, not its pixels: most
     // frames go undrawn, and its waits are long enough for any sound at a
     // looser pace.
@@ -272,14 +259,13 @@ public:
     std::function<void()> on_frame;
 
 private:
-    // Sounds play on the audio device in real time while the test's clock runs
-    // as fast as the frames go: a frame that only probes a still picture costs
-    // little, so the clock is held to a few times the wall clock, or a scene
-    // that waits for a sound's end would wait for ever in frames.
+    // A frame that only probes a still picture costs little: without a bound a
+    // scene that waits for a sound's end would wait for ever in frames.
     void KeepPace()
     {
-        const auto due = _started + std::chrono::milliseconds((clock_ms - _started_ms) / pace);
-        if (std::chrono::steady_clock::now() < due)
+        const auto now = ClockPace::Wall::now();
+        const auto due = _pace.Due(clock_ms, pace, now);
+        if (due > now)
             std::this_thread::sleep_until(due);
     }
     void DrawScene()
@@ -290,8 +276,7 @@ private:
         kernel::graphics->EndScene();
     }
 
-    std::chrono::steady_clock::time_point _started;
-    std::uint32_t _started_ms = 0;
+    ClockPace _pace;
     core::static_interface<ILoop> _engine_loop;
     bool _loop_available = true;
     MenuButtons _menu_buttons { *this };

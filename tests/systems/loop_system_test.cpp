@@ -454,7 +454,7 @@ TEST_F(LoopSystem, SettledPicturesAreProbedUntilTheyDiffer)
 }
 
 // Only a probe that matched shows a still picture, and only a still picture
-// rests: until input or what was said to be due, at most a tenth of a second. A
+// rests: until input or what was said to be due, at most half a second. A
 // frame the rate holds back is still to come.
 TEST_F(LoopSystem, AStillPictureRestsUntilWhatIsDue)
 {
@@ -466,7 +466,7 @@ TEST_F(LoopSystem, AStillPictureRestsUntilWhatIsDue)
         std::uint32_t due; // asked for during each update; frame_due::k_none: nothing
         std::uint32_t rest; // GetRestMs after the third frame
     } cases[] = {
-        { "still, nothing due", true, true, false, frame_due::k_none, 100 },
+        { "still, nothing due", true, true, false, frame_due::k_none, 500 },
         { "still, a blink in 40 ms", true, true, false, 40, 40 },
         { "still, a fade", true, true, false, 0, 0 },
         { "the probe differs", true, false, false, frame_due::k_none, 0 },
@@ -488,6 +488,40 @@ TEST_F(LoopSystem, AStillPictureRestsUntilWhatIsDue)
         EXPECT_EQ(loop->GetRestMs(), c.rest);
         EXPECT_EQ(FrameAt(65, app), 0);
         EXPECT_EQ(loop->GetRestMs(), 0u) << "the rate held the frame back";
+        app.on_update = nullptr;
+        Destroy();
+    }
+}
+
+// A rest is time that passes: a blink due in 400 ms blinks on the frame after it.
+// A gap the loop did not ask for is still a pause.
+TEST_F(LoopSystem, TheStepAfterARestIsTheTimeThatPassed)
+{
+    const struct {
+        const char* name;
+        bool matches; // the probe's answer
+        std::uint32_t due;
+        std::uint32_t gap; // from the third frame to the next
+        float delta;
+    } cases[] = {
+        { "rested 400 ms", true, 400, 400, 0.4f },
+        { "rested, nothing due", true, frame_due::k_none, 500, 0.5f },
+        { "woken early by input", true, 400, 30, 0.03f },
+        { "longer than the rest and a pause", true, 400, 700, 1.0f / 60.0f },
+        { "no rest", false, 400, 400, 1.0f / 60.0f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(60.0f);
+        hub.repeated = true;
+        hub.probe_matches = c.matches;
+        app.on_update = [&c] { frame_due::within(c.due); };
+        for (std::uint32_t at : { 20u, 40u, 60u })
+            EXPECT_EQ(FrameAt(at, app), 0);
+        app.deltas.clear();
+        EXPECT_EQ(FrameAt(60 + c.gap, app), 0);
+        ASSERT_EQ(app.deltas.size(), 1u);
+        EXPECT_FLOAT_EQ(app.deltas[0], c.delta);
         app.on_update = nullptr;
         Destroy();
     }

@@ -1,5 +1,6 @@
 #include "velmora/city/construction.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/widget_container.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/objects/animation.h"
@@ -376,6 +377,7 @@ bool CConstruction::DoUpdate(float dt)
             && !container.DoIsAnyPlaying())
             container.SetVisible(false);
     }
+    quarn::frame_due::when(_salut_timer, _salut_delay);
     if (_salut_timer.is_running() && _salut_timer.time() >= _salut_delay) {
         for (const auto& widget : _fireworks_widgets) {
             widget->Restart();
@@ -383,6 +385,7 @@ bool CConstruction::DoUpdate(float dt)
         }
         _salut_timer.stop();
     }
+    quarn::frame_due::when(_emitter_timer, _emitter_delay);
     if (_emitter_timer.is_running() && _emitter_timer.time() >= _emitter_delay) {
         if (quarn::engine::media.available())
             quarn::engine::media->PlaySingle(_highlight_appear.emitter_sound);

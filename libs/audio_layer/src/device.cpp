@@ -10,8 +10,6 @@ namespace alayer {
 
 namespace {
 
-// How often the decoding thread tops the streams up; far below any stream buffer.
-constexpr std::chrono::milliseconds feed_period(10);
 // Output frames per callback: about 23 ms at 44.1 kHz.
 constexpr Uint16 callback_frames = 1024;
 
@@ -141,9 +139,9 @@ void Device::Decode()
     std::unique_lock<std::mutex> guard(_worker->lock);
     while (!_worker->quit) {
         guard.unlock();
-        _mixer.Feed();
+        const std::chrono::milliseconds wait(_mixer.Feed());
         guard.lock();
-        _worker->wake.wait_for(guard, feed_period, [this] { return _worker->quit; });
+        _worker->wake.wait_for(guard, wait, [this] { return _worker->quit; });
     }
 }
 

@@ -506,7 +506,7 @@ void Mixer::Mix(float* out, int frames)
     ClampOutput(out, 2 * frames);
 }
 
-void Mixer::Feed()
+int Mixer::Feed()
 {
     std::lock_guard<std::mutex> feeding(_impl->feed_lock);
     {
@@ -516,9 +516,21 @@ void Mixer::Feed()
             if (slot.stream && slot.stream->feeding.load())
                 _impl->feed_list.push_back(slot.stream);
     }
-    for (const std::shared_ptr<Stream>& s : _impl->feed_list)
-        s->Fill(s->ring.capacity());
+    // Decoding in half-buffer chunks wakes the thread for work, not to check:
+    // a full ring lasts until the mixer has drained half of it.
+    std::int64_t wait_ms = max_feed_ms;
+    for (const std::shared_ptr<Stream>& s : _impl->feed_list) {
+        const std::uint32_t half = s->ring.capacity() / 2;
+        if (s->ring.Available() <= half)
+            s->Fill(s->ring.capacity());
+        if (s->eof.load(std::memory_order_acquire) || !s->feeding.load())
+            continue;
+        const std::uint32_t available = s->ring.Available();
+        const std::int64_t spare = available > half ? available - half : 0;
+        wait_ms = std::min(wait_ms, spare * 1000 / std::max(s->rate, 1));
+    }
     _impl->feed_list.clear();
+    return static_cast<int>(std::max<std::int64_t>(wait_ms, min_feed_ms));
 }
 
 } // namespace alayer

@@ -1,11 +1,10 @@
 #include "trophy_net/trophy_sender.h"
 
+#include "curl_calls/curl_library.h"
 #include "trophy_net/logger.h"
 #include "trophy_net/trophy_message.h"
 
 #include <cmath>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace net {
 
@@ -89,19 +88,9 @@ int ResultOfTransfer(CURLcode code)
     }
 }
 
-// The library's global set-up is not thread-safe: once, before any exchange.
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
-TrophySender::TrophySender()
-{
-    InitCurlOnce();
-}
+TrophySender::TrophySender() = default;
 
 TrophySender::~TrophySender()
 {
@@ -181,65 +170,69 @@ void TrophySender::Exchange()
     std::string reply_url;
     long status = 0;
     std::string reply;
+    std::string why;
+    const curl_calls::CurlLibrary* curl = url.empty() ? nullptr : curl_calls::CurlLibrary::Get(&why);
     if (url.empty()) {
         Log("\nrefused: the trophy service must be reached over HTTPS\n");
+    } else if (!curl) {
+        Log("\nexchange failed: " + why + "\n");
     } else {
         const float seconds = std::isfinite(_timeout) && _timeout > 0.0f ? _timeout : k_default_timeout;
         const long timeout_ms = static_cast<long>(std::fmin(seconds, 3600.0f) * 1000.0f);
-        CURL* easy = curl_easy_init();
-        CURLM* multi = curl_multi_init();
+        CURL* easy = curl->easy_init();
+        CURLM* multi = curl->multi_init();
         curl_slist* headers = nullptr;
-        headers = curl_slist_append(headers, "Accept: */*");
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = curl->slist_append(headers, "Accept: */*");
+        headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         // No wait for a "100 Continue" the service may never send.
-        headers = curl_slist_append(headers, "Expect:");
+        headers = curl->slist_append(headers, "Expect:");
         CURLcode code = CURLE_FAILED_INIT;
         if (easy != nullptr && multi != nullptr && headers != nullptr) {
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-            curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, encoded.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(encoded.size()));
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+            curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+            curl->easy_setopt(easy, CURLOPT_POST, 1L);
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDS, encoded.data());
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(encoded.size()));
+            curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
             if (!_ca_file.empty())
-                curl_easy_setopt(easy, CURLOPT_CAINFO, _ca_file.c_str());
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, KeepReply);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-            curl_multi_add_handle(multi, easy);
+                curl->easy_setopt(easy, CURLOPT_CAINFO, _ca_file.c_str());
+            curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms);
+            curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+            curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, KeepReply);
+            curl->easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
+            curl->multi_add_handle(multi, easy);
             int running = 1;
             while (running != 0 && !_cancel.load(std::memory_order_acquire)) {
-                if (curl_multi_perform(multi, &running) != CURLM_OK)
+                if (curl->multi_perform(multi, &running) != CURLM_OK)
                     break;
                 if (running != 0)
-                    curl_multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
+                    curl->multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
             }
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE)
                     code = message->data.result;
             }
             if (_cancel.load(std::memory_order_acquire))
                 code = CURLE_ABORTED_BY_CALLBACK;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            curl_multi_remove_handle(multi, easy);
+            curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl->multi_remove_handle(multi, easy);
         }
-        curl_slist_free_all(headers);
+        curl->slist_free_all(headers);
         if (multi != nullptr)
-            curl_multi_cleanup(multi);
+            curl->multi_cleanup(multi);
         if (easy != nullptr)
-            curl_easy_cleanup(easy);
+            curl->easy_cleanup(easy);
         if (code == CURLE_OK) {
             result = TrophyMessage::ResultOf(status, reply, reply_url);
         } else {
             result = ResultOfTransfer(code);
-            Log(std::string("\nexchange failed: ") + curl_easy_strerror(code) + "\n");
+            Log(std::string("\nexchange failed: ") + curl->easy_strerror(code) + "\n");
         }
     }
     Log("\nserver return(status): " + std::to_string(status) + "\nserver message(body): " + reply + "\n");

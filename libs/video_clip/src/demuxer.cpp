@@ -1,22 +1,11 @@
 #include "demuxer.h"
 
+#include "ffmpeg_library.h"
 #include "vclip/clip.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace vclip {
 
@@ -39,10 +28,10 @@ constexpr int k_max_rate = 384000;
 // One decoded block of sound larger than this is dropped.
 constexpr int k_max_block = 1 << 18;
 
-std::string Describe(int code)
+std::string Describe(const FfmpegLibrary& ff, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff.strerror(code, text, sizeof text);
     return text;
 }
 
@@ -52,23 +41,23 @@ int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 }
 
 // Opens the codec for the stream with the clip's whitelist; null when it cannot.
-AVCodecContext* OpenCodec(const AVStream* stream, const AVCodec* decoder)
+AVCodecContext* OpenCodec(const FfmpegLibrary& ff, const AVStream* stream, const AVCodec* decoder)
 {
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    AVCodecContext* codec = ff.avcodec_alloc_context3(decoder);
     if (!codec)
         return nullptr;
-    bool ok = avcodec_parameters_to_context(codec, stream->codecpar) >= 0;
+    bool ok = ff.avcodec_parameters_to_context(codec, stream->codecpar) >= 0;
     if (ok) {
         codec->pkt_timebase = stream->time_base;
         codec->thread_count = 1;
         codec->max_pixels = max_area;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "codec_whitelist", k_codecs, 0);
-        ok = avcodec_open2(codec, decoder, &options) >= 0;
-        av_dict_free(&options);
+        ff.dict_set(&options, "codec_whitelist", k_codecs, 0);
+        ok = ff.avcodec_open2(codec, decoder, &options) >= 0;
+        ff.dict_free(&options);
     }
     if (!ok)
-        avcodec_free_context(&codec);
+        ff.avcodec_free_context(&codec);
     return codec;
 }
 
@@ -77,23 +66,22 @@ AVCodecContext* OpenCodec(const AVStream* stream, const AVCodec* decoder)
 Demuxer::Demuxer(const std::atomic<bool>& stop)
     : _stop(stop)
 {
-    // FFmpeg's own messages would go to standard error; the clip reports its errors.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 Demuxer::~Demuxer()
 {
-    swr_free(&_resampler);
-    sws_freeContext(_scaler);
-    av_frame_free(&_frame);
-    av_packet_free(&_packet);
-    avcodec_free_context(&_audio);
-    avcodec_free_context(&_video);
-    avformat_close_input(&_format);
+    if (!_ff)
+        return;
+    _ff->swr_free(&_resampler);
+    _ff->sws_freeContext(_scaler);
+    _ff->frame_free(&_frame);
+    _ff->packet_free(&_packet);
+    _ff->avcodec_free_context(&_audio);
+    _ff->avcodec_free_context(&_video);
+    _ff->avformat_close_input(&_format);
     if (_io) {
-        av_freep(&_io->buffer);
-        avio_context_free(&_io);
+        _ff->freep(&_io->buffer);
+        _ff->avio_context_free(&_io);
     }
 }
 
@@ -146,14 +134,18 @@ bool Demuxer::Open(const std::uint8_t* data, std::size_t size, std::string* erro
         *error = "the file is empty";
         return false;
     }
+    _ff = FfmpegLibrary::Get(error);
+    if (!_ff)
+        return false;
+    const FfmpegLibrary& ff = *_ff;
     _input = { data, size, 0 };
-    _format = avformat_alloc_context();
-    _packet = av_packet_alloc();
-    _frame = av_frame_alloc();
-    if (auto* buffer = static_cast<std::uint8_t*>(av_malloc(k_io_buffer))) {
-        _io = avio_alloc_context(buffer, k_io_buffer, 0, &_input, &Read, nullptr, &Seek);
+    _format = ff.avformat_alloc_context();
+    _packet = ff.packet_alloc();
+    _frame = ff.frame_alloc();
+    if (auto* buffer = static_cast<std::uint8_t*>(ff.malloc(k_io_buffer))) {
+        _io = ff.avio_alloc_context(buffer, k_io_buffer, 0, &_input, &Read, nullptr, &Seek);
         if (!_io)
-            av_free(buffer);
+            ff.free(buffer);
     }
     if (!_io || !_format || !_packet || !_frame) {
         *error = "out of memory";
@@ -168,18 +160,18 @@ bool Demuxer::Open(const std::uint8_t* data, std::size_t size, std::string* erro
     _format->max_analyze_duration = k_analyze_microseconds;
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", k_formats, 0);
-    av_dict_set(&options, "codec_whitelist", k_codecs, 0);
-    const int opened = avformat_open_input(&_format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    ff.dict_set(&options, "format_whitelist", k_formats, 0);
+    ff.dict_set(&options, "codec_whitelist", k_codecs, 0);
+    const int opened = ff.avformat_open_input(&_format, nullptr, nullptr, &options);
+    ff.dict_free(&options);
     if (opened < 0) {
         // A failed open frees the format context, but not our input.
-        *error = "not a movie that can be played here (" + Describe(opened) + ")";
+        *error = "not a movie that can be played here (" + Describe(ff, opened) + ")";
         return false;
     }
-    const int found = avformat_find_stream_info(_format, nullptr);
+    const int found = ff.avformat_find_stream_info(_format, nullptr);
     if (found < 0) {
-        *error = "its streams cannot be read (" + Describe(found) + ")";
+        *error = "its streams cannot be read (" + Describe(ff, found) + ")";
         return false;
     }
     if (!OpenPictures(error))
@@ -191,7 +183,7 @@ bool Demuxer::Open(const std::uint8_t* data, std::size_t size, std::string* erro
 bool Demuxer::OpenPictures(std::string* error)
 {
     const AVCodec* decoder = nullptr;
-    _video_stream = av_find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    _video_stream = _ff->find_best_stream(_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (_video_stream < 0 || !decoder) {
         *error = "it holds no pictures that can be played here";
         return false;
@@ -205,7 +197,7 @@ bool Demuxer::OpenPictures(std::string* error)
             = "its pictures are " + std::to_string(w) + " x " + std::to_string(h) + ", beyond what is played";
         return false;
     }
-    _video = OpenCodec(stream, decoder);
+    _video = OpenCodec(*_ff, stream, decoder);
     if (!_video) {
         *error = std::string("its pictures' codec (") + decoder->name + ") cannot be opened";
         return false;
@@ -221,15 +213,15 @@ bool Demuxer::OpenPictures(std::string* error)
 void Demuxer::OpenSound()
 {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _video_stream, &decoder, 0);
+    const int index = _ff->find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, _video_stream, &decoder, 0);
     if (index < 0 || !decoder)
         return;
-    AVCodecContext* codec = OpenCodec(_format->streams[index], decoder);
+    AVCodecContext* codec = OpenCodec(*_ff, _format->streams[index], decoder);
     if (!codec)
         return;
     const int channels = codec->ch_layout.nb_channels;
     if (codec->sample_rate < k_min_rate || codec->sample_rate > k_max_rate || channels <= 0) {
-        avcodec_free_context(&codec);
+        _ff->avcodec_free_context(&codec);
         return;
     }
     _audio = codec;
@@ -242,13 +234,13 @@ bool Demuxer::Step(PictureQueue& pictures, Sound* sound)
 {
     if (_stop.load(std::memory_order_relaxed))
         return false;
-    if (av_read_frame(_format, _packet) < 0)
+    if (_ff->read_frame(_format, _packet) < 0)
         return false;
     if (_packet->stream_index == _video_stream)
         Decode(_video, _packet, pictures, nullptr);
     else if (_packet->stream_index == _audio_stream && sound)
         Decode(_audio, _packet, pictures, sound);
-    av_packet_unref(_packet);
+    _ff->packet_unref(_packet);
     return !_stop.load(std::memory_order_relaxed);
 }
 
@@ -263,14 +255,14 @@ void Demuxer::Flush(PictureQueue& pictures, Sound* sound)
 void Demuxer::Decode(AVCodecContext* codec, const AVPacket* packet, PictureQueue& pictures, Sound* sound)
 {
     // A packet the decoder refuses is skipped: the next may decode again.
-    if (avcodec_send_packet(codec, packet) < 0)
+    if (_ff->avcodec_send_packet(codec, packet) < 0)
         return;
-    while (!_stop.load(std::memory_order_relaxed) && avcodec_receive_frame(codec, _frame) >= 0) {
+    while (!_stop.load(std::memory_order_relaxed) && _ff->avcodec_receive_frame(codec, _frame) >= 0) {
         if (sound)
             Samples(*sound);
         else
             Picture(pictures);
-        av_frame_unref(_frame);
+        _ff->frame_unref(_frame);
     }
 }
 
@@ -296,7 +288,7 @@ void Demuxer::Picture(PictureQueue& pictures)
     if (_frame->width <= 0 || _frame->height <= 0 || _frame->format < 0)
         return;
     const double seconds = PictureTime();
-    _scaler = sws_getCachedContext(_scaler, _frame->width, _frame->height,
+    _scaler = _ff->sws_getCachedContext(_scaler, _frame->width, _frame->height,
         static_cast<AVPixelFormat>(_frame->format), _width, _height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
         nullptr, nullptr);
     if (!_scaler)
@@ -307,7 +299,7 @@ void Demuxer::Picture(PictureQueue& pictures)
     std::uint8_t* rows[4]
         = { reinterpret_cast<std::uint8_t*>(pictures.Pixels(slot)), nullptr, nullptr, nullptr };
     const int strides[4] = { _width * 4, 0, 0, 0 };
-    if (sws_scale(_scaler, _frame->data, _frame->linesize, 0, _frame->height, rows, strides) <= 0) {
+    if (_ff->sws_scale(_scaler, _frame->data, _frame->linesize, 0, _frame->height, rows, strides) <= 0) {
         pictures.Release(slot);
         return;
     }
@@ -324,21 +316,21 @@ void Demuxer::Samples(Sound& sound)
         return;
     if (!_resampler || _resampler_from[0] != format || _resampler_from[1] != rate
         || _resampler_from[2] != channels) {
-        swr_free(&_resampler);
+        _ff->swr_free(&_resampler);
         AVChannelLayout out {};
-        av_channel_layout_default(&out, _sound_channels);
-        const int made = swr_alloc_set_opts2(&_resampler, &out, AV_SAMPLE_FMT_FLT, _sound_rate,
+        _ff->channel_layout_default(&out, _sound_channels);
+        const int made = _ff->swr_alloc_set_opts2(&_resampler, &out, AV_SAMPLE_FMT_FLT, _sound_rate,
             &_frame->ch_layout, static_cast<AVSampleFormat>(format), rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
-        if (made < 0 || swr_init(_resampler) < 0) {
-            swr_free(&_resampler);
+        _ff->channel_layout_uninit(&out);
+        if (made < 0 || _ff->swr_init(_resampler) < 0) {
+            _ff->swr_free(&_resampler);
             return;
         }
         _resampler_from[0] = format;
         _resampler_from[1] = rate;
         _resampler_from[2] = channels;
     }
-    const int room = swr_get_out_samples(_resampler, _frame->nb_samples);
+    const int room = _ff->swr_get_out_samples(_resampler, _frame->nb_samples);
     if (room <= 0 || room > 2 * k_max_block)
         return;
     const std::size_t wanted = static_cast<std::size_t>(room) * static_cast<std::size_t>(_sound_channels);
@@ -346,7 +338,7 @@ void Demuxer::Samples(Sound& sound)
     if (_samples.size() < wanted)
         _samples.resize(wanted);
     std::uint8_t* out[1] = { reinterpret_cast<std::uint8_t*>(_samples.data()) };
-    const int made = swr_convert(
+    const int made = _ff->swr_convert(
         _resampler, out, room, const_cast<const std::uint8_t**>(_frame->extended_data), _frame->nb_samples);
     if (made > 0)
         sound.Write(_samples.data(), made);

@@ -20,6 +20,8 @@ struct SwrContext;
 
 namespace vclip {
 
+class FfmpegLibrary;
+
 // The FFmpeg side of a clip, run on the clip's thread: a demuxer over bytes in
 // memory (only the containers and codecs the clip names, nothing else opened),
 // the picture decoder scaling into the picture queue's slots and the sound
@@ -66,6 +68,8 @@ private:
     double PictureTime();
 
     const std::atomic<bool>& _stop;
+    // Set by Open; null until then, or when FFmpeg cannot be opened.
+    const FfmpegLibrary* _ff = nullptr;
     Input _input;
     AVIOContext* _io = nullptr;
     AVFormatContext* _format = nullptr;

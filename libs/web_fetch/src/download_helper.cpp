@@ -1,11 +1,10 @@
 #include "web_fetch/download_helper.h"
 
+#include "curl_calls/curl_library.h"
 #include "web_fetch/web_common.h"
 
 #include <algorithm>
 #include <chrono>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace net {
 
@@ -16,13 +15,6 @@ constexpr int k_poll_ms = 20;
 // Bounds on what a caller may ask for.
 constexpr long k_max_time_ms = 120000;
 constexpr long k_max_redirects = 3;
-
-void InitCurlOnce()
-{
-    // The library's global set-up is not thread-safe: once, before any transfer.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink {
     std::string* data;
@@ -57,43 +49,43 @@ struct Answer {
 
 // One request, without following a redirect, polling the cancel flag; the body
 // goes to the sink.
-Answer Request(CURL* easy, CURLM* multi, const std::string& address, long connect_ms, long total_ms,
-    Sink& sink, const std::atomic<bool>& cancel)
+Answer Request(const curl_calls::CurlLibrary& curl, CURL* easy, CURLM* multi, const std::string& address,
+    long connect_ms, long total_ms, Sink& sink, const std::atomic<bool>& cancel)
 {
     Answer answer;
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // Each redirect is checked here before it is followed (no downgrade to plain HTTP).
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, total_ms);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Keep);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_multi_add_handle(multi, easy);
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, total_ms);
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.cap));
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, Keep);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.multi_add_handle(multi, easy);
     int running = 1;
     while (running != 0 && !cancel.load(std::memory_order_acquire)) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (curl.multi_perform(multi, &running) != CURLM_OK)
             break;
         if (running != 0)
-            curl_multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
+            curl.multi_poll(multi, nullptr, 0, k_poll_ms, nullptr);
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE)
             answer.code = message->data.result;
     }
     if (cancel.load(std::memory_order_acquire))
         answer.code = CURLE_ABORTED_BY_CALLBACK;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
     const char* next = nullptr;
     if (answer.code == CURLE_OK && answer.status >= 300 && answer.status <= 399
-        && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+        && curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
         answer.redirect = next;
-    curl_multi_remove_handle(multi, easy);
+    curl.multi_remove_handle(multi, easy);
     return answer;
 }
 
@@ -116,7 +108,6 @@ bool DownloadHelper::StartDownload(const std::string& address, const DownloadLim
     if (IsDownloading() || !WebCommon::IsSecureWebAddress(address))
         return false;
     Join();
-    InitCurlOnce();
     _address = address;
     _limits = limits;
     _check = std::move(check);
@@ -154,8 +145,9 @@ void DownloadHelper::Work()
     Sink sink { &data, _limits.max_bytes };
     Answer answer;
     std::string error;
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const curl_calls::CurlLibrary* curl = curl_calls::CurlLibrary::Get(&error);
+    CURL* easy = curl ? curl->easy_init() : nullptr;
+    CURLM* multi = curl ? curl->multi_init() : nullptr;
     if (easy != nullptr && multi != nullptr) {
         const long total_ms = Clamp(_limits.total_ms);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms);
@@ -165,8 +157,8 @@ void DownloadHelper::Work()
                 deadline - std::chrono::steady_clock::now())
                                   .count();
             data.clear();
-            answer = Request(easy, multi, address, Clamp(_limits.connect_ms), Clamp(static_cast<long>(left)),
-                sink, _cancel);
+            answer = Request(*curl, easy, multi, address, Clamp(_limits.connect_ms),
+                Clamp(static_cast<long>(left)), sink, _cancel);
             if (answer.redirect.empty())
                 break;
             if (hops == k_max_redirects) {
@@ -181,15 +173,15 @@ void DownloadHelper::Work()
         }
     }
     if (multi != nullptr)
-        curl_multi_cleanup(multi);
+        curl->multi_cleanup(multi);
     if (easy != nullptr)
-        curl_easy_cleanup(easy);
+        curl->easy_cleanup(easy);
 
     if (error.empty()) {
         if (sink.too_large || answer.code == CURLE_FILESIZE_EXCEEDED)
             error = "more than " + std::to_string(_limits.max_bytes) + " bytes";
         else if (answer.code != CURLE_OK)
-            error = curl_easy_strerror(answer.code);
+            error = curl->easy_strerror(answer.code);
         else if (answer.status < 200 || answer.status > 299)
             error = "HTTP status " + std::to_string(answer.status);
         else if (_check)

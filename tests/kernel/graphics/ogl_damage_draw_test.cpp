@@ -1,12 +1,16 @@
 #include "gl_rig.h"
+#include "quarn/kernel/impl/window_manager.h"
 
+#include <SDL2/SDL.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 // Frames drawn only where they changed, over the picture kept from the frame
-// before, must show exactly what a whole redraw shows.
+// before, must show exactly what a whole redraw shows: presented whole, or in
+// parts (only the redrawn rectangles copied to a back buffer that keeps its pixels,
+// as an X window with GLX's copy of a part of the back buffer presents).
 
 namespace quarn::test {
 namespace {
@@ -32,6 +36,7 @@ public:
     }
     void TearDown() override
     {
+        impl()->PresentInParts(false);
         background.reset();
         sprite.reset();
         streamed.reset();
@@ -162,25 +167,100 @@ const Script k_scripts[] = {
 };
 
 // Every frame of each run, drawn only where it changed, equals the same frame
-// drawn whole, byte for byte; and a frame that changed a little redraws a little.
+// drawn whole, byte for byte, presented whole or in parts; and a frame that
+// changed a little redraws a little. In parts, the frames damage-drawn follow
+// each other, so that a rectangle left out of a present stays wrong on the screen.
 TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
 {
     ASSERT_TRUE(impl()->DrawsDamage());
-    for (const Script& script : k_scripts) {
-        SCOPED_TRACE(script.name);
-        for (int i = 0; i < 8; ++i) {
-            SCOPED_TRACE(i);
-            const double share = DamageFrame([&] { script.frame(*this, i); });
-            const std::vector<std::uint8_t> damage_drawn = Screen();
-            if (i >= 2) {
-                EXPECT_LE(share, script.at_most);
+    for (const bool in_parts : { false, true }) {
+        SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
+        impl()->PresentInParts(in_parts);
+        for (const Script& script : k_scripts) {
+            SCOPED_TRACE(script.name);
+            std::vector<std::vector<std::uint8_t>> damage_drawn;
+            for (int i = 0; i < 8; ++i) {
+                SCOPED_TRACE(i);
+                const double share = DamageFrame([&] { script.frame(*this, i); });
+                damage_drawn.push_back(Screen());
+                if (i >= 2) {
+                    EXPECT_LE(share, script.at_most);
+                }
             }
-            impl()->SetFullRedraw(true);
-            script.frame(*this, i);
-            impl()->SetFullRedraw(false);
-            EXPECT_TRUE(Screen() == damage_drawn) << "the damage-drawn frame differs from the whole one";
+            for (int i = 0; i < 8; ++i) {
+                SCOPED_TRACE(i);
+                impl()->SetFullRedraw(true);
+                script.frame(*this, i);
+                impl()->SetFullRedraw(false);
+                EXPECT_TRUE(Screen() == damage_drawn[static_cast<std::size_t>(i)])
+                    << "the damage-drawn frame differs from the whole one";
+            }
         }
     }
+}
+
+// A frame that changed most of the screen is drawn whole, past the kept picture;
+// the frames after it must not build on that older picture, and once one is
+// drawn whole over it, a small change redraws a little again.
+TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
+{
+    struct Step {
+        std::uint32_t tint; // of the whole-screen background
+        float x; // of the sprite
+        double share; // at most this share of the screen redrawn
+    };
+    const Step steps[] = { { k_white, 100, 1.0 }, { 0xFF80C0FFu, 100, 1.0 }, { 0xFF80C0FFu, 110, 1.0 },
+        { 0xFF80C0FFu, 120, 0.02 } };
+    const auto scene = [this](const Step& step) {
+        gfx()->BeginScene({});
+        gfx()->Clear(k_black, clear_color);
+        // The background's texels one to one, as sprites on whole pixels are drawn.
+        for (float y = 0; y < 768; y += 256) {
+            for (float x = 0; x < 1024; x += 256)
+                gfx()->Render(MakeQuad(x, y, x + 256, y + 256, step.tint, background));
+        }
+        gfx()->Render(MakeQuad(step.x, 100, step.x + 16, 116, k_white, sprite));
+        gfx()->EndScene();
+    };
+    std::vector<std::vector<std::uint8_t>> damage_drawn;
+    for (const Step& step : steps) {
+        EXPECT_LE(DamageFrame([&] { scene(step); }), step.share);
+        damage_drawn.push_back(Screen());
+    }
+    impl()->SetFullRedraw(true);
+    for (std::size_t i = 0; i < damage_drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        scene(steps[i]);
+        EXPECT_TRUE(Screen() == damage_drawn[i]) << "the damage-drawn frame differs from the whole one";
+    }
+    impl()->SetFullRedraw(false);
+}
+
+// A window presented in parts that loses its picture (exposed, shown again) gets
+// it whole with the next frame, even when nothing in the picture changed.
+TEST_F(OglDamageDraw, AWindowPresentedInPartsIsRepaintedWhole)
+{
+    impl()->PresentInParts(true);
+    const auto scene = [this] {
+        Background(*this);
+        gfx()->Render(MakeQuad(100, 100, 120, 120, k_white, sprite));
+        gfx()->EndScene();
+    };
+    scene();
+    scene();
+    const std::vector<std::uint8_t> picture = Screen();
+    // What the window system lost: the window's buffer, outside the kept picture.
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_FALSE(Screen() == picture);
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&event);
+    kernel_impl::PumpEvents();
+    EXPECT_EQ(DamageFrame(scene), 0.0) << "nothing changed: nothing redrawn";
+    EXPECT_TRUE(Screen() == picture);
+    EXPECT_TRUE(internal()->LastSceneRepeated());
 }
 
 // Drawing code that asks for more than its probe did is caught: nothing of the

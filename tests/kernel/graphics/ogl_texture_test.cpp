@@ -287,6 +287,49 @@ TEST_F(OglTexture, LoadedImagesCarryTheirMapAndSizes)
     EXPECT_TRUE(no_map->IsGrayed());
 }
 
+// A decoded picture fills the top left of its storage with its colours, and the
+// storage beyond it stays clear: linear sampling at the picture's edges reads it.
+TEST_F(OglTexture, LoadedPicturesFillTheirStorageAndClearTheRest)
+{
+    if (DecoderMissing())
+        GTEST_SKIP() << "no image decoder linked";
+    const struct {
+        int width, height;
+    } cases[] = { { 3, 3 }, { 5, 1 }, { 2, 3 }, { 4, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto word = [](int x, int y) {
+            return 0x80000000u | (static_cast<std::uint32_t>(x * 40) << 16)
+                | (static_cast<std::uint32_t>(y * 60) << 8) | static_cast<std::uint32_t>(x + y + 1);
+        };
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t w = word(x, y);
+                rgba.insert(rgba.end(),
+                    { static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
+                        static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 24) });
+            }
+        }
+        const std::vector<std::uint8_t> png = MakePng(c.width, c.height, rgba);
+        texture_handle texture = gfx()->LoadTexture(reinterpret_cast<const char*>(png.data()),
+            static_cast<std::uint32_t>(png.size()), 0, "padded", -1);
+        ASSERT_TRUE(texture);
+        // The copy reads the GL storage back.
+        texture_handle copy = gfx()->CopyTexture(texture, "copy");
+        ASSERT_TRUE(copy);
+        const std::uint32_t* pixels = copy->Lock(true, 0, 0, 0, 0);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < texture->GetHeight(); ++y) {
+            for (int x = 0; x < texture->GetWidth(); ++x) {
+                const std::uint32_t expected = x < c.width && y < c.height ? word(x, y) : 0u;
+                ASSERT_EQ(pixels[y * texture->GetWidth() + x], expected) << x << ", " << y;
+            }
+        }
+        copy->Unlock();
+    }
+}
+
 TEST_F(OglTexture, GrayUsesWeightsOneThreeSix)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/add_user_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_text_edit.h"
 #include "quarn/kernel/keyboard.h"
@@ -95,6 +96,7 @@ bool CAddUserDialog::DoUpdateAfterWidgets(float)
     if (IsOpen() && quarn::kernel::keyboard.available()
         && quarn::kernel::keyboard->IsPressed(quarn::key::escape) && _container->FindWidget("ID_CANCEL"))
         SetResult(3);
+    quarn::frame_due::when(_warning, _warning_wait);
     if (_warning.is_running() && _warning.time() >= _warning_wait) {
         if (_invalid_symbol)
             _invalid_symbol->Close();

@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/blitz_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/core/strings.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_emitter.h"
@@ -280,6 +281,7 @@ bool CBlitzDialog::DoUpdate(float dt)
         if (data::user.avail())
             data::user->SetBlitzShownCupId(_new_cup_id, BD_NONE);
     }
+    quarn::frame_due::when(_cup_timer, _cup_deadline);
     if (_cup_timer.is_running() && _cup_timer.time() >= _cup_deadline) {
         if (IsDifficulty(current))
             if (const auto cups = FindPageControl(*this, k_cup_table_ids[current]))

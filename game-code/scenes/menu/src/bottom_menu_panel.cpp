@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/bottom_menu_panel.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_base_button.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_emitter.h"
@@ -219,6 +220,7 @@ bool CBottomMenuPanel::DoUpdate(float)
 
     if (!IsVlm1()) {
         for (Lock* lock : { &_tourney, &_blitz }) {
+            quarn::frame_due::when(lock->timer, lock->wait);
             if (lock->timer.is_running() && lock->timer.time() >= lock->wait)
                 Unlock(*lock);
             if (lock->fading && (!lock->image || !lock->image->IsAnyPlaying())) {

@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/top_menu_panel.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
@@ -163,6 +164,7 @@ bool CTopMenuPanel::DoUpdate(float dt)
 {
     if (IsVlm1())
         return true;
+    quarn::frame_due::when(_button_timer, _button_wait);
     if (_button_timer.is_running() && _button_timer.time() >= _button_wait) {
         ShowTrophyRoom(true);
         _sprite.reset();
@@ -170,6 +172,7 @@ bool CTopMenuPanel::DoUpdate(float dt)
         _flying = false;
         _button_timer.stop();
     }
+    quarn::frame_due::when(_emitter2_timer, _emitter2_wait);
     if (_emitter2_timer.is_running() && _emitter2_timer.time() >= _emitter2_wait) {
         _emitter2_timer.stop();
         _emitter2 = StartEmitter(_emitter2_name, _emitter2_pos);

@@ -1,5 +1,6 @@
 #include "velmora/scenes/menu/tourney_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
@@ -369,10 +370,12 @@ void CTourneyDialog::StartUpgradingEffects()
 
 bool CTourneyDialog::DoUpdateAfterWidgets(float dt)
 {
+    quarn::frame_due::when(_medal_timer, _medal_delay_ms);
     if (_medal_timer.is_running() && _medal_timer.time() >= _medal_delay_ms) {
         ShowMedal(_medal_upgrade_slot, _medal_upgrade_new, true);
         _medal_timer.stop();
     }
+    quarn::frame_due::when(_cup_timer, _cup_delay_ms);
     if (_cup_timer.is_running() && _cup_timer.time() >= _cup_delay_ms) {
         SelectCupPage(*this, _cup_upgrade_new);
         _cup_timer.stop();

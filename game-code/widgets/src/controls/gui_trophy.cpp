@@ -1,5 +1,6 @@
 #include "velmora/widgets/controls/gui_trophy.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/resources/sprite_cache.h"
@@ -144,6 +145,7 @@ bool CGuiTrophy::DoUpdate(float dt)
         if (!_emitter->IsAlive())
             _emitter.reset();
     }
+    quarn::frame_due::when(_appear_timer, _appear_delay);
     if (_appear_timer.is_running() && _appear_timer.time() >= _appear_delay)
         Reveal();
     if (!_emitter) {

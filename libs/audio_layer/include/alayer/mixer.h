@@ -116,8 +116,15 @@ public:
 
     // Mixes frames of stereo into out (2 * frames floats), overwriting it.
     void Mix(float* out, int frames);
-    // Decodes ahead for every playing stream, up to its buffer.
-    void Feed();
+    // Decodes ahead for every playing stream whose buffer has run down to half,
+    // up to its buffer, and answers how many milliseconds the fullest need can
+    // wait for the next call (from min_feed_ms to max_feed_ms).
+    int Feed();
+
+    // The decoding thread's shortest and longest wait between feeds. The longest
+    // stays well below what a start or a move decodes before the stream plays.
+    static constexpr int min_feed_ms = 10;
+    static constexpr int max_feed_ms = 100;
 
 private:
     struct Impl;

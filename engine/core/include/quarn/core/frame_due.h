@@ -13,6 +13,15 @@ struct frame_due {
 
     // The picture changes within ms milliseconds of this frame (0: on the next one).
     static void within(std::uint32_t ms);
+    // The picture changes when a running stopwatch reaches wait_ms; a stopped or
+    // paused one asks for nothing.
+    template <class Stopwatch> static void when(const Stopwatch& watch, std::uint32_t wait_ms)
+    {
+        if (!watch.is_running())
+            return;
+        const auto time = static_cast<std::uint32_t>(watch.time());
+        within(time >= wait_ms ? 0 : wait_ms - time);
+    }
     // The soonest asked for since the last take (k_none when nothing asked), and
     // forgets it; the loop takes it after every frame.
     static std::uint32_t take();

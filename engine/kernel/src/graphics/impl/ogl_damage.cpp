@@ -1,6 +1,7 @@
 #include "graphics/impl/ogl_damage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quarn::kernel_impl {
 
@@ -115,12 +116,76 @@ int COglDamage::Regions(Box* boxes, int max) const
             }
             if (extended)
                 continue;
-            if (count == max) {
-                boxes[0] = Damaged();
-                return 1;
-            }
+            if (count == max)
+                return Bands(boxes, max);
             boxes[count++] = run;
         }
+    }
+    return count;
+}
+
+int COglDamage::Bands(Box* boxes, int max) const
+{
+    _spans.clear();
+    for (int row = 0; row < _rows; ++row) {
+        Span span { row, -1, -1 };
+        for (int column = 0; column < _columns; ++column) {
+            if (!Changed(column, row))
+                continue;
+            if (span.first < 0)
+                span.first = column;
+            span.last = column;
+        }
+        if (span.first >= 0)
+            _spans.push_back(span);
+    }
+    const auto n = static_cast<int>(_spans.size());
+    const int bands = std::min(max, n);
+    if (bands <= 0)
+        return 0;
+    // _best[k * n + j]: the fewest tiles that cover rows 0..j of _spans in k + 1
+    // bands; _from: the first of those rows in the last band.
+    constexpr std::int64_t k_none = INT64_MAX;
+    const auto at = [n](int k, int j) { return static_cast<std::size_t>(k * n + j); };
+    const auto span = [this](int i) -> const Span& { return _spans[static_cast<std::size_t>(i)]; };
+    _best.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(n), k_none);
+    _from.assign(_best.size(), 0);
+    for (int j = 0; j < n; ++j) {
+        int first = _columns;
+        int last = -1;
+        for (int i = j; i >= 0; --i) {
+            first = std::min(first, span(i).first);
+            last = std::max(last, span(i).last);
+            const auto tiles = static_cast<std::int64_t>(span(j).row - span(i).row + 1) * (last - first + 1);
+            if (i == 0)
+                _best[at(0, j)] = tiles;
+            for (int k = 1; k < bands && k <= i; ++k) {
+                const std::int64_t before = _best[at(k - 1, i - 1)];
+                if (before != k_none && before + tiles < _best[at(k, j)]) {
+                    _best[at(k, j)] = before + tiles;
+                    _from[at(k, j)] = i;
+                }
+            }
+        }
+    }
+    int k = 0;
+    for (int c = 1; c < bands; ++c) {
+        if (_best[at(c, n - 1)] < _best[at(k, n - 1)])
+            k = c;
+    }
+    int count = 0;
+    for (int j = n - 1; j >= 0; --k) {
+        const int i = k == 0 ? 0 : _from[at(k, j)];
+        int first = _columns;
+        int last = -1;
+        for (int r = i; r <= j; ++r) {
+            first = std::min(first, span(r).first);
+            last = std::max(last, span(r).last);
+        }
+        const Box top_left = Tile(first, span(i).row);
+        const Box bottom_right = Tile(last, span(j).row);
+        boxes[count++] = { top_left.left, top_left.top, bottom_right.right, bottom_right.bottom };
+        j = i - 1;
     }
     return count;
 }

@@ -37,7 +37,8 @@ public:
     // screen while nothing is kept.
     Box Damaged() const;
     // The changed tiles as at most `max` disjoint rectangles, answered in `boxes`
-    // with their count; Damaged() alone when more would be needed.
+    // with their count. Where more would be needed, bands of whole rows, each as
+    // wide as its changed tiles, chosen to cover the fewest tiles.
     int Regions(Box* boxes, int max) const;
     // Every changed tile lies in one of the rectangles.
     bool Within(const Box* boxes, int count) const;
@@ -51,6 +52,14 @@ public:
 private:
     bool Changed(int column, int row) const;
     Box Tile(int column, int row) const;
+    int Bands(Box* boxes, int max) const;
+
+    // A row with changed tiles: its first and last changed columns.
+    struct Span {
+        int row = 0;
+        int first = 0;
+        int last = 0;
+    };
 
     int _width = 0;
     int _height = 0;
@@ -59,6 +68,10 @@ private:
     std::vector<std::uint64_t> _tiles;
     std::vector<std::uint64_t> _kept;
     bool _kept_valid = false;
+    // Bands' working space, kept between frames.
+    mutable std::vector<Span> _spans;
+    mutable std::vector<std::int64_t> _best;
+    mutable std::vector<int> _from;
 };
 
 } // namespace quarn::kernel_impl

@@ -92,6 +92,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         ComputeFittedMapping();
 
     _context = CreateContext(_window.available() ? _window->GetHandle() : nullptr, _z_buffer);
+    _presents_regions = _context && PresentsRegions();
     if (!_context) {
         COglUtils::_s_log = {};
         QUARN_FAIL(core::assert_crash, "Can't create OpenGL context");
@@ -563,7 +564,12 @@ void COglGraphics::EndScene()
             _repeated = false;
             _presented_valid = false;
         } else {
-            SwapBuffers(_context);
+            if (_present_count >= 0) {
+                PresentRegions(_context, _present_boxes, _present_count);
+            } else {
+                SwapBuffers(_context);
+                _back_holds_kept = false;
+            }
             _repeated = RepeatsPresented();
             _presented_fingerprint = _fingerprint.Value();
             _presented_texture_changes = COglUtils::_s_texture_changes;
@@ -586,6 +592,7 @@ void COglGraphics::RecreateLostResources()
         out->Debug("Recreate lost resources...");
     _presented_valid = false;
     _damage.Forget();
+    _back_holds_kept = false;
     _state_dirty = true;
     COglTarget::ForEachObj(&COglTarget::RecreateTarget);
     COglIndexBuffer::ForEachObj(&COglIndexBuffer::RecreateIndexBuffer);
@@ -1172,7 +1179,10 @@ void COglGraphics::NoteRenderState(const RenderState& state)
 bool COglGraphics::RepeatsPresented()
 {
     const bool repaint = TakeRepaintRequest();
-    return _presented_valid && !repaint && !_unrepeatable && _fingerprint.Value() == _presented_fingerprint
+    // A window presented in parts is repainted by the next present that goes whole.
+    _repaint_due = _repaint_due || (repaint && _presents_regions);
+    return _presented_valid && !repaint && !_repaint_due && !_unrepeatable
+        && _fingerprint.Value() == _presented_fingerprint
         && COglUtils::_s_texture_changes == _presented_texture_changes;
 }
 
@@ -1216,12 +1226,30 @@ void COglGraphics::BeginScreenDamage()
     _drawn_count = 1;
     _drawn_area = pixel_width * pixel_height;
     _incomplete = false;
+    _present_count = -1;
     const bool probed = _probe_ready;
     _probe_ready = false;
+    _scene_exact = true;
     if (_probing) {
         _tracking = DrawsDamage();
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
+        return;
+    }
+    // A frame whose probe found most of the screen changed is drawn whole, straight
+    // to the window: each region drawn sends every draw again, and composing would
+    // only add a copy of the screen. When it asks for what its probe did, the
+    // probe's tiles are its own and are kept, so that the next probe knows what
+    // changed; the kept picture stays behind until a frame is composed whole.
+    int probed_area = 0;
+    for (int i = 0; i < _probe_count; ++i)
+        probed_area += (_probe_regions[i].right - _probe_regions[i].left)
+            * (_probe_regions[i].bottom - _probe_regions[i].top);
+    const COglDamage::Box whole = _damage.Whole();
+    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept() && whole.right == pixel_width
+        && whole.bottom == pixel_height && 2 * probed_area >= pixel_width * pixel_height;
+    if (_direct) {
+        _tracking = false;
         return;
     }
     _composing = DrawsDamage() || _full_redraw
@@ -1233,7 +1261,7 @@ void COglGraphics::BeginScreenDamage()
     if (_kept.Fresh())
         _damage.Forget();
     _damage.Begin(pixel_width, pixel_height);
-    if (!probed || _full_redraw || !_damage.Kept())
+    if (!probed || _full_redraw || _kept_behind || !_damage.Kept())
         return;
     // Only the tiles the probe saw change are drawn; the rest stays as kept.
     _drawn_count = _probe_count;
@@ -1261,6 +1289,8 @@ void COglGraphics::EndScreenDamage()
     if (_probing) {
         if (_tracking) {
             _probe_count = _damage.Regions(_probe_regions, k_max_regions);
+            _probe_exact = _scene_exact;
+            _probe_fingerprint = _fingerprint.Value();
             _probe_ready = true;
         }
         _tracking = false;
@@ -1270,6 +1300,16 @@ void COglGraphics::EndScreenDamage()
         glDisable(GL_SCISSOR_TEST);
         _batch.SetRegions(nullptr, 0);
         _scissored = false;
+    }
+    if (_direct) {
+        _direct = false;
+        if (_fingerprint.Value() == _probe_fingerprint) {
+            _damage.Keep();
+            _kept_behind = true;
+        } else {
+            _damage.Forget();
+        }
+        return;
     }
     if (!_composing)
         return;
@@ -1284,7 +1324,31 @@ void COglGraphics::EndScreenDamage()
         return;
     }
     _damage.Keep();
-    _kept.Present();
+    _kept_behind = false;
+    PresentKept();
+}
+
+void COglGraphics::PresentKept()
+{
+    // Where the window presents rectangles of its back buffer without a swap, the
+    // back buffer still holds the last picture: only what was redrawn is copied
+    // and presented. Otherwise the picture goes whole and is swapped.
+    const COglDamage::Box whole = _damage.Whole();
+    const bool in_parts = _presents_regions && _back_holds_kept && !_repaint_due;
+    const int count = in_parts ? _drawn_count : 1;
+    for (int i = 0; i < count; ++i) {
+        const COglDamage::Box& box = in_parts ? _drawn_regions[i] : whole;
+        _present_boxes[i][0] = box.left;
+        _present_boxes[i][1] = whole.bottom - box.bottom;
+        _present_boxes[i][2] = box.right - box.left;
+        _present_boxes[i][3] = box.bottom - box.top;
+    }
+    _kept.Present(_present_boxes, count);
+    if (_presents_regions) {
+        _present_count = count;
+        _back_holds_kept = true;
+        _repaint_due = false;
+    }
 }
 
 std::uint64_t COglGraphics::StateHash()
@@ -1337,7 +1401,10 @@ void COglGraphics::Damage(
     // Rounding of the viewport and of the rasteriser stays within this many pixels.
     constexpr float k_margin = 2.0f;
     constexpr float k_far = 1.0e6f;
+    // Only quads can go straight to the window (see PixelExact).
+    _scene_exact = _scene_exact && per == 4 && placed;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
+        _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
         COglFrameFingerprint hash;
         hash.Add(state);
         hash.Add(texture_id);
@@ -1375,8 +1442,33 @@ void COglGraphics::Damage(
     }
 }
 
+bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const
+{
+    const auto whole = [](float f) { return f == std::floor(f); };
+    const float x0 = v[0].x * _pixel_scale[0] + _pixel_offset[0];
+    const float y0 = v[0].y * _pixel_scale[1] + _pixel_offset[1];
+    const float x1 = v[2].x * _pixel_scale[0] + _pixel_offset[0];
+    const float y1 = v[2].y * _pixel_scale[1] + _pixel_offset[1];
+    const std::uint32_t color = v[0].color;
+    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && whole(x0)
+            && whole(y0) && whole(x1) && whole(y1) && v[1].color == color && v[2].color == color
+            && v[3].color == color))
+        return false;
+    if (!texture)
+        return true;
+    if (!ogl)
+        return false;
+    const auto width = static_cast<float>(ogl->GetWidth());
+    const auto height = static_cast<float>(ogl->GetHeight());
+    const float left = v[0].u * width;
+    const float top = v[0].v * height;
+    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && whole(left)
+        && whole(top) && v[2].u * width - left == x1 - x0 && v[2].v * height - top == y1 - y0;
+}
+
 void COglGraphics::DamageClip()
 {
+    _scene_exact = false;
     // Each scene's own value: these tiles never match a kept picture.
     COglFrameFingerprint hash;
     hash.Add(_scene_serial);

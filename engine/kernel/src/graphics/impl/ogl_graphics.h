@@ -145,6 +145,14 @@ public:
     bool InScene() const { return _in_scene; }
     // The pixels the last screen scene redrew.
     int GetDrawnArea() const { return _drawn_area; }
+    // Presents as a window does that copies rectangles of its back buffer (tests
+    // headless, where the back buffer is what is read), or whole and swapped.
+    bool PresentsInParts() const { return _presents_regions; }
+    void PresentInParts(bool on)
+    {
+        _presents_regions = on;
+        _back_holds_kept = false;
+    }
 
 private:
     friend class core::singleton<COglGraphics>;
@@ -195,12 +203,18 @@ private:
     // probe found changed; ends by presenting it, or nothing when it changed more.
     void BeginScreenDamage();
     void EndScreenDamage();
+    // Copies the kept picture to the window's back buffer: what was redrawn, or whole.
+    void PresentKept();
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
     // Hashes `primitives` runs of `per` vertices into the tiles they cover.
     void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture);
     // Tiles of the clip whose draws cannot be followed: they differ from every frame.
     void DamageClip();
+    // An upright quad of one colour on whole pixels whose texels, if any, are its
+    // pixels one to one: drawn into the window or into the kept picture, it covers
+    // and samples the same pixels (a turned or fractional edge may round otherwise).
+    bool PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const;
     bool TracksDamage() const { return _tracking && !_target; }
 
     static bool OnToggleWindowedOgl();
@@ -261,6 +275,15 @@ private:
     bool _full_redraw = false;
     bool _tracking = false;
     bool _composing = false;
+    // This screen scene is drawn whole, straight into the window.
+    bool _direct = false;
+    // Every draw of the scene so far was pixel exact; so were the last probe's.
+    bool _scene_exact = false;
+    bool _probe_exact = false;
+    // What the last probe asked for.
+    std::uint64_t _probe_fingerprint = 0;
+    // The kept picture is older than the tiles kept (a frame went straight to the window).
+    bool _kept_behind = false;
     bool _scissored = false;
     bool _incomplete = false;
     static constexpr int k_max_regions = 8;
@@ -271,6 +294,15 @@ private:
     int _drawn_count = 0;
     int _drawn_area = 0;
     GLint _scissors[k_max_regions][4] = {};
+    // Presenting what was redrawn alone: whether the window can, whether its back
+    // buffer holds the picture last presented (no swap since), whether the window
+    // asked for its whole picture again, and the rectangles this frame presents
+    // (GL's window convention; -1 for a swap).
+    bool _presents_regions = false;
+    bool _back_holds_kept = false;
+    bool _repaint_due = false;
+    GLint _present_boxes[k_max_regions][4] = {};
+    int _present_count = -1;
     // The clip in pixels (rows from the top), and world to pixels where it is an
     // axis-aligned scale and offset.
     COglDamage::Box _clip_box;

@@ -62,7 +62,7 @@ void COglKeptPicture::Unbind()
     _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_window_framebuffer));
 }
 
-void COglKeptPicture::Present()
+void COglKeptPicture::Present(const GLint (*boxes)[4], int count)
 {
     Unbind();
     // A plain copy: every state that could change a texel is set aside and restored.
@@ -81,6 +81,8 @@ void COglKeptPicture::Present()
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env_mode);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, _texture);
@@ -97,13 +99,26 @@ void COglKeptPicture::Present()
     static const GLfloat texels[] = { 0, 0, 1, 0, 1, 1, 0, 1 };
     glVertexPointer(2, GL_FLOAT, 0, corners);
     glTexCoordPointer(2, GL_FLOAT, 0, texels);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    // The same quad under each scissor: every pixel copied is the one a whole copy gives.
+    const bool whole = count == 1 && boxes[0][0] <= 0 && boxes[0][1] <= 0 && boxes[0][2] >= _width
+        && boxes[0][3] >= _height;
+    if (whole) {
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < count; ++i) {
+            glScissor(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
 
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (colors)
         glEnableClientState(GL_COLOR_ARRAY);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env_mode);

@@ -7,8 +7,8 @@
 namespace quarn::kernel_impl {
 
 // The picture last presented, kept in a framebuffer object the screen's frames are
-// composed in: a frame redraws only what changed over it and then copies it whole
-// to the window's back buffer, whose contents are lost at every swap.
+// composed in: a frame redraws only what changed over it and then copies it to the
+// window's back buffer, whole when a swap has lost the back buffer's contents.
 class COglKeptPicture {
 public:
     explicit COglKeptPicture(const COglFrameBufferExtension& extension)
@@ -25,8 +25,9 @@ public:
     // Binds the window's buffer again without presenting.
     void Unbind();
     bool Usable() const { return _extension.supported && !_failed; }
-    // Binds the window's buffer again and copies the picture into it, one texel a pixel.
-    void Present();
+    // Binds the window's buffer again and copies the rectangles (x, y from the bottom
+    // left, width, height) of the picture into it, one texel a pixel.
+    void Present(const GLint (*boxes)[4], int count);
     // Gives the GL objects back (the context is going or was lost).
     void Release();
     // The last Bind made the picture anew.

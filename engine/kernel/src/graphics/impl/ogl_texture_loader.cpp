@@ -2,8 +2,10 @@
 
 #include "graphics/impl/image_decoder.h"
 #include "graphics/impl/ogl_utils.h"
+#include "graphics/impl/png_decoder.h"
 
 #include <GLES/glext.h>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -91,15 +93,44 @@ std::vector<bool> COglTextureLoader::OpaqueBlocks(
 }
 
 transparency_map COglTextureLoader::MakeTransparencyMap(
-    const std::uint8_t* rgba, int width, int height, int limit)
+    const std::uint32_t* block, int width, int height, int stride, int limit)
 {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     transparency_map map = CInplaceBitset::make_owned(static_cast<std::uint32_t>((pixels + 7) / 8));
-    for (std::size_t i = 0; i < pixels; ++i) {
-        if (static_cast<int>(rgba[i * 4 + 3]) < limit)
-            map->set(static_cast<std::uint32_t>(i));
+    std::uint32_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = block + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x, ++i) {
+            if (static_cast<int>(row[x] >> 24) < limit)
+                map->set(i);
+        }
     }
     return map;
+}
+
+bool COglTextureLoader::DecodeToBlock(const std::uint8_t* bytes, std::uint32_t size, int& width, int& height,
+    std::unique_ptr<std::uint32_t[]>& block)
+{
+    static const std::uint8_t png_magic[] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    if (bytes && size >= sizeof png_magic && std::memcmp(bytes, png_magic, sizeof png_magic) == 0) {
+        // Most textures: decoded in place, with no picture-sized copy or conversion.
+        CPngDecoder::ArgbBlock decoded;
+        if (!CPngDecoder::DecodeArgb(bytes, size, &StorageSize, decoded))
+            return false;
+        width = decoded.width;
+        height = decoded.height;
+        block = std::move(decoded.words);
+        return true;
+    }
+    DecodedImage image;
+    if (!bytes || !DecodeImage(bytes, size, image) || image.width <= 0 || image.height <= 0
+        || image.rgba.size()
+            != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return false;
+    width = image.width;
+    height = image.height;
+    block = PrepareTextureArgbData(image, StorageSize(width), StorageSize(height));
+    return block != nullptr;
 }
 
 LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
@@ -107,7 +138,6 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
 {
     BindingKeeper keeper;
     LoadedTextureDesc desc;
-    DecodedImage image;
     const std::uint32_t* block = nullptr;
     std::unique_ptr<std::uint32_t[]> converted;
 
@@ -115,14 +145,11 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
         block = static_cast<const std::uint32_t*>(data);
     } else {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        if (!bytes || !DecodeImage(bytes, size, image) || image.width <= 0 || image.height <= 0
-            || image.rgba.size()
-                != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        if (!DecodeToBlock(bytes, size, width, height, converted)) {
             LogError("Error: texture file corrupted ");
             return desc;
         }
-        width = image.width;
-        height = image.height;
+        block = converted.get();
     }
     const int tex_width = StorageSize(width);
     const int tex_height = StorageSize(height);
@@ -130,14 +157,6 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
         if (COglUtils::_s_log.available())
             COglUtils::_s_log->Error("Error: texture too large - %d x %d", width, height);
         return desc;
-    }
-    if (!raw) {
-        converted = PrepareTextureArgbData(image, tex_width, tex_height);
-        if (!converted) {
-            LogError("Error: texture file corrupted ");
-            return desc;
-        }
-        block = converted.get();
     }
     if (!block)
         return desc;
@@ -148,7 +167,7 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex_width, tex_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, block);
     COglUtils::CheckError(__LINE__);
     if (!raw && limit != -1)
-        desc.map = MakeTransparencyMap(image.rgba.data(), width, height, limit);
+        desc.map = MakeTransparencyMap(block, width, height, tex_width, limit);
     desc.width = width;
     desc.height = height;
     desc.tex_width = tex_width;

@@ -50,8 +50,14 @@ public:
     // The opaque blocks (LoadedTextureDesc) of the width x height picture in rows of
     // `stride` words 0xAARRGGBB.
     static std::vector<bool> OpaqueBlocks(const std::uint32_t* block, int width, int height, int stride);
-    // The map of a width x height RGBA picture: ceil(width x height / 8) bytes.
-    static transparency_map MakeTransparencyMap(const std::uint8_t* rgba, int width, int height, int limit);
+    // Decodes image bytes into a storage-size block of words 0xAARRGGBB with the
+    // picture at its top left and zeros around it; false for bytes that do not decode.
+    static bool DecodeToBlock(const std::uint8_t* bytes, std::uint32_t size, int& width, int& height,
+        std::unique_ptr<std::uint32_t[]>& block);
+    // The map of a width x height picture in rows of `stride` words 0xAARRGGBB:
+    // ceil(width x height / 8) bytes.
+    static transparency_map MakeTransparencyMap(
+        const std::uint32_t* block, int width, int height, int stride, int limit);
     // Sends rows top .. bottom - 1 of a memory copy of the given width to the texture.
     static void UploadRows(GLuint name, const std::uint32_t* pixels, int width, int top, int bottom);
     // Reads a texture's width x height storage into words 0xAARRGGBB through a

@@ -42,7 +42,7 @@ void OnPngWarning(png_structp, png_const_charp)
 
 // The stages below hold only trivially destructible locals, so jumping out of libpng back
 // to their setjmp skips no destructor.
-bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height)
+bool ReadHeader(png_structp png, png_infop info, bool bgr, png_uint_32* width, png_uint_32* height)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -57,6 +57,8 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
         png_set_gray_to_rgb(png);
     if (!(color_type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    if (bgr)
+        png_set_bgr(png); // bytes B,G,R,A: the words 0xAARRGGBB of a little-endian machine
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
@@ -76,7 +78,12 @@ bool ReadRows(png_structp png, png_bytepp rows)
 
 } // namespace
 
-bool CPngDecoder::Decode(const std::uint8_t* data, std::uint32_t size, DecodedImage& out)
+namespace {
+
+// Reads the picture's rows into where rows_for(width, height) points them
+// (height row pointers, or an empty list when it cannot have the memory).
+template <class RowsFor>
+bool DecodeRows(const std::uint8_t* data, std::uint32_t size, bool bgr, RowsFor&& rows_for)
 {
     PngSource source { data, size, 0, {} };
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnPngError, OnPngWarning);
@@ -95,30 +102,82 @@ bool CPngDecoder::Decode(const std::uint8_t* data, std::uint32_t size, DecodedIm
     bool decoded = false;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!ReadHeader(png, info, &width, &height)) {
+    if (!ReadHeader(png, info, bgr, &width, &height)) {
         ReportImageDecodeFailure("PNG", source.error[0] ? source.error : "unsupported pixel layout");
-    } else if (!PrepareDecodedImage(static_cast<int>(width), static_cast<int>(height), out)) {
+    } else if (width < 1 || height < 1 || width > static_cast<png_uint_32>(k_max_decoded_image_side)
+        || height > static_cast<png_uint_32>(k_max_decoded_image_side)) {
         ReportImageDecodeFailure("PNG", "picture too large");
     } else {
-        std::vector<png_bytep> rows;
-        try {
-            rows.resize(height);
-        } catch (const std::bad_alloc&) {
-            rows.clear();
-        }
+        std::vector<png_bytep> rows = rows_for(static_cast<int>(width), static_cast<int>(height));
         if (rows.size() != height) {
             ReportImageDecodeFailure("PNG", "out of memory");
         } else {
-            for (png_uint_32 y = 0; y < height; ++y)
-                rows[y] = out.rgba.data() + static_cast<std::size_t>(y) * width * 4u;
             decoded = ReadRows(png, rows.data());
             if (!decoded)
                 ReportImageDecodeFailure("PNG", source.error);
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+}
+
+} // namespace
+
+bool CPngDecoder::Decode(const std::uint8_t* data, std::uint32_t size, DecodedImage& out)
+{
+    const bool decoded = DecodeRows(data, size, false, [&out](int width, int height) {
+        std::vector<png_bytep> rows;
+        if (!PrepareDecodedImage(width, height, out))
+            return rows;
+        try {
+            rows.resize(static_cast<std::size_t>(height));
+        } catch (const std::bad_alloc&) {
+            return std::vector<png_bytep> {};
+        }
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = out.rgba.data() + static_cast<std::size_t>(y) * width * 4u;
+        return rows;
+    });
     if (!decoded)
         out = DecodedImage {};
+    return decoded;
+}
+
+bool CPngDecoder::DecodeArgb(
+    const std::uint8_t* data, std::uint32_t size, int (*storage)(int), ArgbBlock& out)
+{
+    out = ArgbBlock {};
+    const bool decoded = DecodeRows(data, size, true, [&out, storage](int width, int height) {
+        std::vector<png_bytep> rows;
+        const int stride = storage(width);
+        const int block_rows = storage(height);
+        const std::size_t words = static_cast<std::size_t>(stride) * static_cast<std::size_t>(block_rows);
+        // Only the margins are cleared: the decoder writes every word of the picture.
+        out.words.reset(new (std::nothrow) std::uint32_t[words]);
+        if (!out.words)
+            return rows;
+        try {
+            rows.resize(static_cast<std::size_t>(height));
+        } catch (const std::bad_alloc&) {
+            return std::vector<png_bytep> {};
+        }
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t* row
+                = out.words.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+            std::memset(row + width, 0, static_cast<std::size_t>(stride - width) * sizeof(std::uint32_t));
+            rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(row);
+        }
+        std::memset(out.words.get() + static_cast<std::size_t>(height) * static_cast<std::size_t>(stride), 0,
+            static_cast<std::size_t>(block_rows - height) * static_cast<std::size_t>(stride)
+                * sizeof(std::uint32_t));
+        out.width = width;
+        out.height = height;
+        out.stride = stride;
+        out.rows = block_rows;
+        return rows;
+    });
+    if (!decoded)
+        out = ArgbBlock {};
     return decoded;
 }
 

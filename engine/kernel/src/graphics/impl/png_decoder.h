@@ -3,6 +3,7 @@
 #include "image_decoder.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quarn::kernel_impl {
 
@@ -13,6 +14,19 @@ class CPngDecoder {
 public:
     // False for a broken or truncated stream, or a picture over the decoder's size limit.
     static bool Decode(const std::uint8_t* data, std::uint32_t size, DecodedImage& out);
+
+    // A picture as words 0xAARRGGBB at the top left of a block of rows x stride
+    // words whose other words are zero.
+    struct ArgbBlock {
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+        int rows = 0;
+        std::unique_ptr<std::uint32_t[]> words;
+    };
+    // As Decode, but straight into a block whose sides are storage() of the
+    // picture's (a texture's storage size), with no copy of the picture on the way.
+    static bool DecodeArgb(const std::uint8_t* data, std::uint32_t size, int (*storage)(int), ArgbBlock& out);
 };
 
 } // namespace quarn::kernel_impl

@@ -21,6 +21,18 @@ void SwapBuffers(void*)
         window->SwapGlBuffers();
 }
 
+bool PresentsRegions()
+{
+    CMacWindow* window = CMacWindow::instance();
+    return window && window->PresentsGlRegions();
+}
+
+void PresentRegions(void*, const int (*boxes)[4], int count)
+{
+    if (CMacWindow* window = CMacWindow::instance())
+        window->PresentGlRegions(boxes, count);
+}
+
 bool TakeRepaintRequest()
 {
     CMacWindow* window = CMacWindow::instance();

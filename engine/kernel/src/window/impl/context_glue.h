@@ -10,6 +10,12 @@ void* CreateContext(void* window, bool with_depth);
 void* ReleaseContect(void* context);
 // Presents the frame drawn to the screen.
 void SwapBuffers(void* context);
+// Whether PresentRegions works: a part of the back buffer reaches the window
+// without a swap, and the back buffer keeps its pixels.
+bool PresentsRegions();
+// Presents the rectangles (x, y from the bottom left, width, height) of the frame
+// drawn to the back buffer; the rest of the window keeps its picture.
+void PresentRegions(void* context, const int (*boxes)[4], int count);
 // True once after the window's picture was lost or shown anew (exposed, shown,
 // restored, resized): the next frame must be presented even if it repeats the last.
 bool TakeRepaintRequest();

@@ -310,7 +310,58 @@ void* CMacWindow::CreateGlContext()
     SDL_GL_MakeCurrent(_handle, static_cast<SDL_GLContext>(_gl_context));
     if (_log.available())
         _log->Write(4, true, "GL context: %s", _desktop_gl ? "desktop compatibility" : "OpenGL ES 1.1");
+    FindRegionPresent();
     return _gl_context;
+}
+
+void CMacWindow::FindRegionPresent()
+{
+    _copy_sub_buffer = nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!_desktop_gl || _offscreen || !driver || std::strcmp(driver, "x11") != 0)
+        return;
+    // GLX reached through SDL's loader, so that the kernel links no GL library of its own.
+    using GetDisplay = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using GetContext = void* (*)();
+    using QueryContext = int (*)(void*, void*, int, int*);
+    using QueryExtensions = const char* (*)(void*, int);
+    const auto get_display = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    const auto get_drawable = reinterpret_cast<GetDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    const auto get_context = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    const auto query_context = reinterpret_cast<QueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+    const auto query_extensions
+        = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!get_display || !get_drawable || !get_context || !query_context || !query_extensions)
+        return;
+    void* display = get_display();
+    const unsigned long drawable = get_drawable();
+    constexpr int k_glx_screen = 0x800C;
+    int screen = 0;
+    if (!display || !drawable || query_context(display, get_context(), k_glx_screen, &screen) != 0)
+        return;
+    // A loader answers any name: the extension must be listed, as a whole word.
+    const char* extensions = query_extensions(display, screen);
+    const char* name = "GLX_MESA_copy_sub_buffer";
+    const std::size_t length = std::strlen(name);
+    for (const char* at = extensions; at && (at = std::strstr(at, name)) != nullptr; at += length) {
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            _copy_sub_buffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+            break;
+        }
+    }
+    _glx_display = display;
+    _glx_drawable = drawable;
+    if (_copy_sub_buffer && _log.available())
+        _log->Write(4, true, "GL present: the changed rectangles alone");
+}
+
+void CMacWindow::PresentGlRegions(const int (*boxes)[4], int count)
+{
+    if (!_copy_sub_buffer)
+        return;
+    for (int i = 0; i < count; ++i)
+        _copy_sub_buffer(_glx_display, _glx_drawable, boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
 }
 
 void CMacWindow::SwapGlBuffers()

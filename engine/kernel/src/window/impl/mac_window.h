@@ -66,6 +66,12 @@ public:
     void* CreateGlContext();
     // Presents the frame; without a real surface it waits until the frame is drawn.
     void SwapGlBuffers();
+    // Whether PresentGlRegions can present: the desktop context on an X server that
+    // copies a part of the back buffer to the window.
+    bool PresentsGlRegions() const { return _copy_sub_buffer != nullptr; }
+    // Copies the rectangles (x, y from the bottom left, width, height) of the back
+    // buffer to the window, without a swap: the back buffer keeps its pixels.
+    void PresentGlRegions(const int (*boxes)[4], int count);
     // True once after the window's picture was lost or shown anew.
     bool TakeRepaintRequest()
     {
@@ -91,6 +97,8 @@ private:
     // A state with 0 replaced by the one the window is in; -1 for an unknown state.
     int ResolveState(WindowState state) const;
     const core::size2<int>* SizeOf(WindowState state);
+    // Finds the X server's copy of a part of the back buffer for the current context.
+    void FindRegionPresent();
 
     void HandleEvent(const SDL_Event& event);
     void HandleMouseButton(const SDL_Event& event);
@@ -110,6 +118,11 @@ private:
     void* _gl_context = nullptr;
     std::uint32_t _flags = 0;
     bool _desktop_gl = false;
+    using CopySubBuffer
+        = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer _copy_sub_buffer = nullptr;
+    void* _glx_display = nullptr;
+    unsigned long _glx_drawable = 0;
     bool _repaint = true;
     // The video driver draws into memory and never presents (headless).
     bool _offscreen = false;

@@ -242,9 +242,11 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
     _counter.Stamp();
     _rest_ms = 0;
     _delta = static_cast<float>(_counter.GetLastStep()) / 1000.0f;
+    const float longest = _s_max_delta + static_cast<float>(_rested_ms) / 1000.0f;
+    _rested_ms = 0;
     if (DesignModeIsEnabled())
         _delta = 0.0f;
-    else if (_delta > _s_max_delta)
+    else if (_delta > longest)
         _delta = _period > 0.0f ? _period / 1000.0f : _s_pause_delta;
     AdvanceClock();
 
@@ -307,6 +309,7 @@ bool CLoopSystem::Frame(IRunnable* runnable, bool leave_on_finish)
         // or until what is due.
         const std::uint32_t due = frame_due::take();
         _rest_ms = probe && !draw && !_overlay.IsShown() ? std::min(due, _s_max_rest_ms) : 0;
+        _rested_ms = _rest_ms;
         if (graphics->HasDelayedDiscardTextures()) {
             if (engine::rm::texture_cache.available())
                 engine::rm::texture_cache->DiscardDelayed();

@@ -80,15 +80,16 @@ public:
     const CWidgetInfo& GetWidgetInfo() const { return *_widget_info; }
 
 private:
-    // Longer frame steps are pauses (a breakpoint, the background, a slow load).
+    // Longer frame steps are pauses (a breakpoint, the background, a slow load),
+    // unless the loop itself rested that long.
     static constexpr float _s_max_delta = 0.2f;
     // The longest period a target rate gives: the clock's whole range.
     static constexpr double _s_max_period = 4294967295.0;
     // The step that stands in for a pause when there is no target period.
     static constexpr float _s_pause_delta = 0.01f;
-    // The longest rest: what changes on a clock without saying so is at most this
-    // late, and the step after a rest stays below the pause threshold.
-    static constexpr std::uint32_t _s_max_rest_ms = 100;
+    // The longest rest: what changes on a clock without saying so (a fetch that
+    // arrived, a timer nothing announced) is at most this late.
+    static constexpr std::uint32_t _s_max_rest_ms = 500;
 
     // Registers the run's window and graphics callbacks (once, however many runs).
     void PrepareForRun(IRunnable* runnable);
@@ -109,6 +110,8 @@ private:
     bool _settled = false;
     // What GetRestMs answers, set after each frame.
     std::uint32_t _rest_ms = 0;
+    // The rest the last frame granted: the step after it is time that passed, not a pause.
+    std::uint32_t _rested_ms = 0;
 
     bool _clear = true;
     float _fps = 0.0f;

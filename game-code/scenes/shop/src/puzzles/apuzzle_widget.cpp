@@ -1,5 +1,6 @@
 #include "velmora/scenes/shop/puzzles/apuzzle_widget.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/objects/effect.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
@@ -84,6 +85,7 @@ bool APuzzleWidget::Update(float dt)
     for (const std::shared_ptr<quarn::AEmitter>& emitter : _emitters)
         emitter->Update(dt);
 
+    quarn::frame_due::when(_picture_timer, _picture_delay_ms);
     if (_picture_timer.is_running() && _picture_timer.time() >= _picture_delay_ms) {
         _picture_timer.stop();
         DoOnSolvedStartTimerEnd();
