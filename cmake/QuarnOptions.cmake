@@ -38,6 +38,9 @@ endif()
 # headers under src/. Dependents see only the include roots of the layers the
 # target links, so a header of a higher layer cannot be found. Sources are every
 # .cpp under src/, so new classes need no list edits.
+# Sources of a layer share most of their headers, which cost far more to read
+# than the classes do to compile: they are compiled a few to a unit.
+option(QUARN_UNITY_LAYERS "Compile the layers a few files to a unit" ON)
 function(quarn_add_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -50,6 +53,7 @@ function(quarn_add_layer name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quarn_warnings ${ARG_PRIVATE_DEPS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUARN_UNITY_LAYERS} UNITY_BUILD_BATCH_SIZE 6)
 endfunction()
 
 # Outside libraries several folders link, found once for the whole build.

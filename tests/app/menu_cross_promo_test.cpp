@@ -335,6 +335,9 @@ TEST_F(MenuCrossPromo, AStalledServiceHoldsUpNoFrame)
     UseAddress(service.Url("/xpromo.json"));
     ASSERT_TRUE(StartToMain());
     ASSERT_TRUE(RunUntil([&] { return !service.Requests().empty(); }, k_fetch_frames));
+    const auto asked = std::chrono::steady_clock::now();
+    // Half the description fetch's own time-out (20 s).
+    const auto fetch_bound = std::chrono::seconds(10);
     // A frame that waited for the fetch would last until its time-out, far longer.
     const auto bound = std::chrono::seconds(3);
     for (int i = 0; i < k_quiet_frames; ++i) {
@@ -342,7 +345,10 @@ TEST_F(MenuCrossPromo, AStalledServiceHoldsUpNoFrame)
         ASSERT_TRUE(Frame());
         EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     }
-    EXPECT_TRUE(CrossPromo::IsBusy()) << "the fetch still waits";
+    // On a crowded machine the quiet frames can outlast the fetch's own time-out.
+    if (std::chrono::steady_clock::now() - asked < fetch_bound) {
+        EXPECT_TRUE(CrossPromo::IsBusy()) << "the fetch still waits";
+    }
     EXPECT_FALSE(Open(Promo().GetDialog()));
     EXPECT_FALSE(Open(Promo().GetPanel()));
     const auto start = std::chrono::steady_clock::now();

@@ -7,7 +7,6 @@ namespace quarn::core {
 
 namespace {
 
-constexpr float k_degrees_to_radians = 0.017453292f;
 constexpr float k_min_tolerance = 0.001f;
 
 float distance(const point2<float>& p, const point2<float>& q)

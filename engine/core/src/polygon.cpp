@@ -7,7 +7,6 @@ namespace quarn::core {
 
 namespace {
 
-constexpr float k_degrees_to_radians = 0.017453292f;
 constexpr float k_octant_eps = 0.00001f;
 constexpr double k_on_edge_eps = 0.001;
 

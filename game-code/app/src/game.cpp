@@ -24,6 +24,7 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/common/trophy_room_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
@@ -39,8 +40,6 @@
 namespace {
 
 const char* const k_particles_script = "Settings/particles.xml";
-// The debug key event the menu and shop scenes answer.
-constexpr int k_debug_key_event = 1001;
 
 const char* WindowTitle()
 {

@@ -47,13 +47,6 @@ const char* const k_extras_file = "settings/scenes/menu/menu_extras_gui.xml";
 const char* const k_tourney_file = "settings/scenes/menu/menu_tourney_gui.xml";
 
 // The code the dialog reported, cleared as the menu reads it.
-std::int32_t Take(AResultable& dialog)
-{
-    const std::int32_t code = dialog.GetResult();
-    dialog.ClearResult();
-    return code;
-}
-
 CXmlNode Child(const xml_file_handle& file, const char* root, const char* name)
 {
     return file ? file->SelectFirstNode(root).SelectFirstNode(name) : CXmlNode();
@@ -226,7 +219,7 @@ void CMenuDialogsDemo::TakePlayerCodes()
 {
     if (!data::profiles.avail())
         return;
-    switch (Take(*_top)) {
+    switch (_top->TakeResult()) {
     case 5:
         OpenPlayers();
         break;
@@ -236,7 +229,7 @@ void CMenuDialogsDemo::TakePlayerCodes()
     default:
         break;
     }
-    switch (Take(*_select)) {
+    switch (_select->TakeResult()) {
     case 2:
         ChoosePlayer();
         break;
@@ -250,7 +243,7 @@ void CMenuDialogsDemo::TakePlayerCodes()
     default:
         break;
     }
-    switch (Take(*_delete)) {
+    switch (_delete->TakeResult()) {
     case 2:
         data::profiles->RemoveUser(_select->GetSelectedUser().str(), false);
         _select->DeleteSelectedUser();
@@ -263,7 +256,7 @@ void CMenuDialogsDemo::TakePlayerCodes()
     default:
         break;
     }
-    switch (Take(*_add)) {
+    switch (_add->TakeResult()) {
     case 2:
         AddPlayer(*_add);
         break;
@@ -273,15 +266,15 @@ void CMenuDialogsDemo::TakePlayerCodes()
     default:
         break;
     }
-    if (Take(*_new) == 2)
+    if (_new->TakeResult() == 2)
         AddPlayer(*_new);
-    if (Take(*_exists) == 2)
+    if (_exists->TakeResult() == 2)
         _exists->Close();
 }
 
 void CMenuDialogsDemo::TakeOtherCodes()
 {
-    switch (Take(*_bottom)) {
+    switch (_bottom->TakeResult()) {
     case 4:
         _restart_fail->Open();
         break;
@@ -298,9 +291,9 @@ void CMenuDialogsDemo::TakeOtherCodes()
     default:
         break;
     }
-    if (const std::int32_t code = Take(*_options); code == 1 || code == 4)
+    if (const std::int32_t code = _options->TakeResult(); code == 1 || code == 4)
         _options->Close();
-    switch (Take(*_exit)) {
+    switch (_exit->TakeResult()) {
     case 1:
         _exit->Close();
         break;
@@ -310,19 +303,19 @@ void CMenuDialogsDemo::TakeOtherCodes()
     default:
         break;
     }
-    if (const std::int32_t code = Take(*_restart_fail); code != 0) {
+    if (const std::int32_t code = _restart_fail->TakeResult(); code != 0) {
         _restart_fail->Close();
         if (code == 6)
             _restart_complete->Open();
     }
-    if (const std::int32_t code = Take(*_restart_complete); code != 0) {
+    if (const std::int32_t code = _restart_complete->TakeResult(); code != 0) {
         _restart_complete->Close();
         if (code == 4)
             _download->Open();
     }
-    if (Take(*_download) != 0)
+    if (_download->TakeResult() != 0)
         _download->Close();
-    switch (Take(*_blitz_help)) {
+    switch (_blitz_help->TakeResult()) {
     case 2:
         _blitz_help->Close();
         _blitz_continue->Open();
@@ -333,7 +326,7 @@ void CMenuDialogsDemo::TakeOtherCodes()
     default:
         break;
     }
-    switch (Take(*_blitz_continue)) {
+    switch (_blitz_continue->TakeResult()) {
     case 4:
         _blitz_start->Open();
         break;
@@ -344,11 +337,11 @@ void CMenuDialogsDemo::TakeOtherCodes()
     default:
         break;
     }
-    if (Take(*_blitz_start) != 0) {
+    if (_blitz_start->TakeResult() != 0) {
         _blitz_start->Close();
         _blitz_continue->Close();
     }
-    switch (Take(*_extras)) {
+    switch (_extras->TakeResult()) {
     case 1:
         _extras->Close();
         break;
@@ -366,14 +359,14 @@ void CMenuDialogsDemo::TakeOtherCodes()
     }
     for (CGuiDialog* page : { static_cast<CGuiDialog*>(_tips.get()), static_cast<CGuiDialog*>(_diary.get()),
              static_cast<CGuiDialog*>(_denied.get()) })
-        if (Take(*page) == 1)
+        if (page->TakeResult() == 1)
             page->Close();
 }
 
 // As the menu will do with the modes' menus, without going on into a level.
 void CMenuDialogsDemo::TakeModeCodes()
 {
-    switch (const std::int32_t code = Take(*_blitz)) {
+    switch (const std::int32_t code = _blitz->TakeResult()) {
     case 1:
         _blitz->Close();
         break;
@@ -387,7 +380,7 @@ void CMenuDialogsDemo::TakeModeCodes()
     default:
         break;
     }
-    switch (Take(*_tourney)) {
+    switch (_tourney->TakeResult()) {
     case 1:
         _tourney->Close();
         break;
@@ -398,7 +391,7 @@ void CMenuDialogsDemo::TakeModeCodes()
     default:
         break;
     }
-    if (Take(*_tourney_start) != 0)
+    if (_tourney_start->TakeResult() != 0)
         _tourney_start->Close();
 }
 

@@ -13,20 +13,13 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/plan_build_dialog.h"
+#include "velmora/scenes/shop/shop_scene.h"
 
 using namespace quarn;
 
 namespace {
 
-const char* const k_shop_file = "settings/scenes/shop/shop.xml";
 constexpr int k_start_amount = 5000;
-
-std::int32_t Take(AResultable& dialog)
-{
-    const std::int32_t code = dialog.GetResult();
-    dialog.ClearResult();
-    return code;
-}
 
 } // namespace
 
@@ -60,7 +53,7 @@ bool CShopDialogsDemo::DoInit()
         user.IncreaseResource(type, k_start_amount);
     _background = std::make_shared<CSprite>(engine::rm::sprite_cache->Get("background"), 0.0f, 0.0f);
 
-    const xml_file_handle shop = engine::rm::xml_cache->Get(k_shop_file);
+    const xml_file_handle shop = engine::rm::xml_cache->Get(CShopScene::k_shop_file);
     const CXmlNode dialogs = shop ? shop->SelectFirstNode("Shop").SelectFirstNode("Dialogs") : CXmlNode();
     _plan_help = std::make_shared<CGuiDialogEx>(
         dialogs.SelectFirstNode("BuildPlanHelpDialog"), nullptr, view_closed);
@@ -99,7 +92,7 @@ void CShopDialogsDemo::Buy(std::uint32_t index)
 
 bool CShopDialogsDemo::DoUpdateAfterWidgets(float dt)
 {
-    const std::int32_t code = Take(*_panel);
+    const std::int32_t code = _panel->TakeResult();
     if (code >= CBottomShopPanel::k_result_get_plan && code < CBottomShopPanel::k_result_next_level) {
         _plan->SetConstructionIdx(static_cast<std::uint32_t>(code - CBottomShopPanel::k_result_get_plan));
         _plan->Open();
@@ -110,7 +103,7 @@ bool CShopDialogsDemo::DoUpdateAfterWidgets(float dt)
         data::user->AdvanceEpoch();
         _panel->UpdateButtons();
     }
-    switch (Take(*_plan)) {
+    switch (_plan->TakeResult()) {
     case CPlanBuildDialog::k_result_done:
         data::user->MarkConstructionPlanReseached(_plan->GetCurConstructionId());
         _plan->Close();

@@ -7,6 +7,7 @@
 #include "quarn/kernel/log.h"
 #include "quarn/objects/scale_value.h"
 #include "quarn/resources/locale_cache.h"
+#include "with_alpha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,6 @@ const CBitmapFont& FontOf(std::uint32_t index)
     static const CBitmapFont none;
     ILocaleCache* locale = Locale();
     return locale ? locale->GetFont(index) : none;
-}
-
-std::uint32_t WithAlpha(std::uint32_t color, std::uint32_t alpha)
-{
-    return (color & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
 }
 
 // The length of text[0, length) without a UTF-8 sequence cut short at its end.

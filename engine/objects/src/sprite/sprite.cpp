@@ -1,9 +1,11 @@
 #include "quarn/objects/sprite.h"
 
+#include "quarn/core/geometry.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/scale_value.h"
 #include "quarn/objects/sprite_frame_animation.h"
 #include "quarn/registry/kernel.h"
+#include "with_alpha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,6 @@ namespace quarn {
 
 namespace {
 
-constexpr float k_degrees_to_radians = 0.017453292f;
-
 float Width(const core::rect2<float>& rect)
 {
     return rect.right - rect.left;
@@ -23,11 +23,6 @@ float Width(const core::rect2<float>& rect)
 float Height(const core::rect2<float>& rect)
 {
     return rect.bottom - rect.top;
-}
-
-std::uint32_t WithAlpha(std::uint32_t color, std::uint32_t alpha)
-{
-    return (color & 0x00FFFFFFu) | (alpha << 24);
 }
 
 } // namespace
@@ -341,7 +336,7 @@ void CSprite::UpdateVertices()
         const core::rect2<float>& r = _scaled_rect;
         const float corners[8] = { r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom };
         if (_angle != 0.0f) {
-            const float a = _angle * k_degrees_to_radians;
+            const float a = _angle * core::k_degrees_to_radians;
             const float c = std::cos(a);
             const float s = std::sin(a);
             for (int i = 0; i < 4; ++i) {
@@ -461,7 +456,7 @@ bool CSprite::Contains(float x, float y, std::uint32_t threshold)
     float dx = x - _x;
     float dy = y - _y;
     if (_angle != 0.0f) {
-        const float a = (360.0f - _angle) * k_degrees_to_radians;
+        const float a = (360.0f - _angle) * core::k_degrees_to_radians;
         const float c = std::cos(a);
         const float s = std::sin(a);
         const float rx = dx * c - dy * s;

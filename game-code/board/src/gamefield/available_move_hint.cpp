@@ -60,7 +60,7 @@ void CAvailableMoveHint::ResetTimer()
         _countdown = _s_short_delay;
         return;
     }
-    int mode = data::user.avail() ? data::user->_game_mode : GM_NONE;
+    int mode = data::CurrentGameMode();
     if (mode < 0 || mode >= k_game_mode_count)
         mode = GM_NONE;
     _countdown = _s_delay[mode];

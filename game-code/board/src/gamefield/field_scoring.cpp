@@ -28,11 +28,6 @@ float CFieldScoring::_s_combo_match_offset = 50.0f;
 
 namespace {
 
-int CurrentMode()
-{
-    return data::user.avail() ? data::user->_game_mode : GM_NONE;
-}
-
 int Multiplier(std::size_t length)
 {
     return data::game::common.avail()
@@ -87,7 +82,7 @@ CFieldScoring::Credit CFieldScoring::CreditMatchedCell(
     std::uint32_t cell, const MatchedCellDesc& record, bool power_left)
 {
     Credit credit;
-    const int mode = CurrentMode();
+    const int mode = data::CurrentGameMode();
     const ChipKind own = _chips.HasChip(cell) ? _chips.GetChipKind(cell) : CK_BALL;
     credit.flies = _can_collect_bonus && power_left && _chips.HasChip(cell) && own == CK_BONUS_BALL;
     for (std::uint32_t i = 0; i < record.count; ++i) {
@@ -174,7 +169,7 @@ void CFieldScoring::ShowDigits(const std::string (&digits)[ScoreDesc::k_digits],
 
 void CFieldScoring::ShowChipLabel(std::uint32_t cell, int value)
 {
-    if (CurrentMode() == GM_TOURNEY || value == 0 || !data::game::level.avail())
+    if (data::CurrentGameMode() == GM_TOURNEY || value == 0 || !data::game::level.avail())
         return;
     const ScoreDesc& desc = _s_score_label_desc;
     const quarn::core::point2<float> center = data::game::level->CellToScrCenter(cell);
@@ -227,7 +222,7 @@ void CFieldScoring::ShowMatchAndComboLabels(std::uint32_t first, std::uint32_t s
 
 void CFieldScoring::AddBlitzTime(float seconds)
 {
-    if (CurrentMode() != GM_BLITZ || !_scene || !data::user.avail() || seconds == 0.0f)
+    if (data::CurrentGameMode() != GM_BLITZ || !_scene || !data::user.avail() || seconds == 0.0f)
         return;
     const CUser& user = *data::user;
     const int difficulty = user._blz_difficulty;
@@ -238,7 +233,7 @@ void CFieldScoring::AddBlitzTime(float seconds)
 
 void CFieldScoring::AddMatchTimes(const std::vector<MatchDesc>& matches)
 {
-    if (CurrentMode() != GM_BLITZ || !data::game::blitz.avail())
+    if (data::CurrentGameMode() != GM_BLITZ || !data::game::blitz.avail())
         return;
     const float match_time = data::game::blitz->GetMatchTime(0);
     for (const MatchDesc& match : matches)
@@ -247,12 +242,12 @@ void CFieldScoring::AddMatchTimes(const std::vector<MatchDesc>& matches)
 
 void CFieldScoring::AddKillTime(std::uint32_t chip_score)
 {
-    if (CurrentMode() == GM_BLITZ && data::game::blitz.avail())
+    if (data::CurrentGameMode() == GM_BLITZ && data::game::blitz.avail())
         AddBlitzTime(data::game::blitz->GetKillTime(0) * static_cast<float>(chip_score));
 }
 
 void CFieldScoring::AddBombKillTime()
 {
-    if (CurrentMode() == GM_BLITZ && data::game::blitz.avail())
+    if (data::CurrentGameMode() == GM_BLITZ && data::game::blitz.avail())
         AddBlitzTime(data::game::blitz->GetBombChipKillTime(0));
 }

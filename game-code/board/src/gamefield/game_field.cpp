@@ -54,11 +54,6 @@ std::uint32_t ReadMilliseconds(const quarn::CXmlNode& node, const char* attribut
     return seconds > 0.0f ? static_cast<std::uint32_t>(seconds * 1000.0f) : 0;
 }
 
-int CurrentMode()
-{
-    return data::user.avail() ? data::user->_game_mode : GM_NONE;
-}
-
 } // namespace
 
 CGameField::CGameField(IGameFieldScene* scene)
@@ -149,7 +144,8 @@ bool CGameField::LoadLevel(const quarn::CXmlNode& level, const LevelPlayStatisti
     const bool fresh = saved == nullptr;
     if (fresh) {
         _statistics.Clear(key);
-        const bool first_level = CurrentMode() == GM_ADVENTURE && data::user->GetLevel(GM_ADVENTURE, 0) == 1;
+        const bool first_level
+            = data::CurrentGameMode() == GM_ADVENTURE && data::user->GetLevel(GM_ADVENTURE, 0) == 1;
         _hint.SetShortDelay(first_level);
         _hint.ResetTimer();
     } else {
@@ -1121,7 +1117,7 @@ void CGameField::BonusActivated(std::uint32_t index)
         data::user->ClearBonus(index);
     if (_scene)
         _scene->ResetBonus(index);
-    if (CurrentMode() == GM_BLITZ && data::game::blitz.avail())
+    if (data::CurrentGameMode() == GM_BLITZ && data::game::blitz.avail())
         _scoring.AddBlitzTime(data::game::blitz->GetUseBonusTime(0));
 }
 

@@ -20,11 +20,6 @@ int SaturatedInt(long long value)
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-int CurrentMode()
-{
-    return data::user.avail() ? data::user->_game_mode : GM_NONE;
-}
-
 std::uint32_t CurrentLevel()
 {
     return data::user.avail() ? data::user->GetLevel(GM_NONE, BD_NONE) : k_none;
@@ -243,7 +238,7 @@ void CChipsDepot::MarkUse(const ChipDesc& entry)
         list->begin(), list->end(), [&entry](const ChipDescEx& c) { return c.type == entry.type; });
     if (chip == list->end())
         return;
-    const bool adventure = CurrentMode() == GM_ADVENTURE;
+    const bool adventure = data::CurrentGameMode() == GM_ADVENTURE;
     if (entry.kind == CK_BALL) {
         if (adventure)
             chip->adv_urgency = false;
@@ -277,7 +272,7 @@ std::uint32_t CChipsDepot::SelectMostWantedChips(
 
 void CChipsDepot::SelectRandomChips(std::vector<ChipDesc>& out, std::uint32_t count, Pools& pools)
 {
-    const bool adventure = CurrentMode() == GM_ADVENTURE;
+    const bool adventure = data::CurrentGameMode() == GM_ADVENTURE;
     const long long n = static_cast<long long>(_chips.size());
     std::vector<ChipDescEx> left;
     for (auto& [key, pool] : pools) {
@@ -308,7 +303,7 @@ void CChipsDepot::SelectUsedChipTypes(std::vector<ChipDesc>& out, int allow_chip
     }
     out.clear();
 
-    const int mode = CurrentMode();
+    const int mode = data::CurrentGameMode();
     const std::uint32_t level = CurrentLevel();
     const bool adventure = mode == GM_ADVENTURE;
     // Extras levels come six times as fast as the modes' own.

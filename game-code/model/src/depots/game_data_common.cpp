@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int k_default_total_levels = 100;
-constexpr float k_default_cell_size = 36.0f;
 const char* const k_facebook_file = "settings/scenes/common/facebook_rewards.xml";
 const char* const k_mode_keys[k_game_mode_count] = { "", "adventure", "tourney", "blitz", "extras" };
 
@@ -33,12 +32,12 @@ void ContentError(const std::string& message)
 // A size read from content; one not above 0 would divide the board by zero.
 float PositiveSize(const quarn::CXmlNode& node, const char* key)
 {
-    const float size = node.GetAttrAsFloat(key, k_default_cell_size);
+    const float size = node.GetAttrAsFloat(key, CGameCommonDepot::k_default_cell_size);
     if (size > 0.0f)
         return size;
-    ContentError(
-        quarn::core::make_str("Common: %s %g is not above 0, using %g", key, size, k_default_cell_size));
-    return k_default_cell_size;
+    ContentError(quarn::core::make_str(
+        "Common: %s %g is not above 0, using %g", key, size, CGameCommonDepot::k_default_cell_size));
+    return CGameCommonDepot::k_default_cell_size;
 }
 
 // The locale's text of the key; empty for an empty key (the locale would answer its default text).
@@ -51,7 +50,7 @@ std::string Translate(const std::string& key)
 
 const CGameScoreDepot* CurrentScoreTable()
 {
-    const int mode = data::user.avail() ? data::user->_game_mode : GM_NONE;
+    const int mode = data::CurrentGameMode();
     if ((mode == GM_ADVENTURE || mode == GM_EXTRAS) && data::game::adventure.avail())
         return data::game::adventure.get();
     if (mode == GM_TOURNEY && data::game::tourney.avail())
@@ -130,7 +129,7 @@ void CGameCommonDepot::LoadFacebook(const char* file)
 int CGameCommonDepot::ResolveMode(int mode)
 {
     if (mode == GM_NONE)
-        return data::user.avail() ? data::user->_game_mode : GM_NONE;
+        return data::CurrentGameMode();
     if (mode < 0 || mode >= k_game_mode_count) {
         ContentError(quarn::core::make_str("Common: unknown game mode %d", mode));
         return -1;

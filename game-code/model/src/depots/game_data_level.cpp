@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int k_min_field_side = 3;
-constexpr float k_default_cell_size = 36.0f;
 
 void LevelError(const std::string& message)
 {
@@ -71,8 +70,8 @@ void CLevelDepot::LoadData(const quarn::CXmlNode& level)
     // The cell size divides every screen lookup.
     if (!(_cell_width > 0.0f) || !(_cell_height > 0.0f)) {
         LevelError("Level: a zero cell size (_cell_width != 0 && _cell_height != 0), using 36 x 36");
-        _cell_width = k_default_cell_size;
-        _cell_height = k_default_cell_size;
+        _cell_width = CGameCommonDepot::k_default_cell_size;
+        _cell_height = CGameCommonDepot::k_default_cell_size;
     }
 }
 

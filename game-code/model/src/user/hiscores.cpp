@@ -2,12 +2,12 @@
 
 #include "quarn/core/strings.h"
 #include "quarn/kernel/file_system.h"
-#include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
+#include "user/log_error.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/depots/game_data_tourney.h"
@@ -28,12 +28,6 @@
 namespace {
 
 constexpr float k_hour = 3600.0f;
-
-void LogError(const std::string& text)
-{
-    if (quarn::kernel::log.available())
-        quarn::kernel::log->Error("%s", text.c_str());
-}
 
 // The uuid of an entry's text; a missing or malformed one reads nil, which is
 // never the current player's.

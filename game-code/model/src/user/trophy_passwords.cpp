@@ -2,10 +2,10 @@
 
 #include "quarn/core/strings.h"
 #include "quarn/kernel/file_system.h"
-#include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
+#include "user/log_error.h"
 #include "velmora/model/user/save_file.h"
 
 #include <boost/uuid/uuid_io.hpp>
@@ -19,12 +19,6 @@ struct Entry {
     std::string password;
 };
 using PasswordMap = std::map<std::string, Entry>; // by uuid
-
-void LogError(const std::string& text)
-{
-    if (quarn::kernel::log.available())
-        quarn::kernel::log->Error("%s", text.c_str());
-}
 
 // The Player entries of a document of the file; false when it is not one
 // (another root, or other elements beside the entries, which are read all the same).

@@ -22,6 +22,11 @@ const quarn::depot_interface<CUserEventDepot> user_events { &g_user_events.insta
 const quarn::depot_interface<CHiscores> hiscores { &g_hiscores.instance };
 const quarn::depot_interface<CUserProfiles> profiles { &g_profiles.instance };
 
+int CurrentGameMode()
+{
+    return user.avail() ? user->_game_mode : GM_NONE;
+}
+
 void CreateUser()
 {
     g_user.Create();

@@ -894,7 +894,7 @@ void CUserEventDepot::SkipTutorial()
 
 int CUserEventDepot::GetGameMode()
 {
-    return data::user.avail() ? data::user->_game_mode : GM_NONE;
+    return data::CurrentGameMode();
 }
 
 std::uint32_t CUserEventDepot::GetGameLevel()

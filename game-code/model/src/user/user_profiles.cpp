@@ -5,6 +5,7 @@
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
+#include "user/log_error.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
@@ -50,12 +51,6 @@ void serialize(Archive& archive, CUserProfiles::Profile& profile, const unsigned
 } // namespace boost::serialization
 
 namespace {
-
-void LogError(const std::string& text)
-{
-    if (quarn::kernel::log.available())
-        quarn::kernel::log->Error("%s", text.c_str());
-}
 
 void LogCritical(const std::string& text)
 {

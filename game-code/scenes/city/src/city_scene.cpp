@@ -20,7 +20,6 @@ namespace {
 
 const char* const k_city_file = "settings/scenes/city/city.xml";
 const char* const k_city_particles = "settings/particles_city.xml";
-constexpr int k_black = 255;
 
 } // namespace
 
@@ -54,7 +53,7 @@ bool CCityScene::DoInit()
             std::make_shared<CBlinkEffect>(label.GetAttrAsFloat("blink_period", 0.0f)));
         ShowLabel(false);
     }
-    _fader = std::make_shared<CScreenFader>(100, k_black, 250, false);
+    _fader = std::make_shared<CScreenFader>(100, CScreenFader::k_black, 250, false);
     AttachWidget(_fader);
     if (!_state.IsCrossing())
         _state.SetState(cs_viewing);
@@ -130,7 +129,7 @@ void CCityScene::CrossEnterWithFade()
     switch (_state.GetCrossStep()) {
     case 0:
         PrecacheScreen(nullptr, k_city_particles, true);
-        _fader->FadeIn(k_black, 0);
+        _fader->FadeIn(CScreenFader::k_black, 0);
         _state.SetCrossStep(1);
         break;
     case 1:
@@ -167,7 +166,7 @@ void CCityScene::CrossExitWithFade()
     case 0:
         if (_city)
             _city->AllowConstructionInfo(false);
-        _fader->FadeTo(k_black);
+        _fader->FadeTo(CScreenFader::k_black);
         _state.SetCrossStep(1);
         break;
     case 1:

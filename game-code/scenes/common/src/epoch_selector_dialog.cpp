@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_epoch_selector_buttons[] = {
     { "ID_BACK", 4 },
     { "ID_PLAY", 5 },
     { "ID_MENU", 6 },
@@ -280,7 +280,7 @@ void CEpochSelectorDialog::OnControlClick(quarn::CGuiControl* control)
 {
     if (!control)
         return;
-    if (!StoreButtonCode(*this, control, k_buttons)) {
+    if (!StoreButtonCode(*this, control, k_epoch_selector_buttons)) {
         for (std::uint32_t e = 0; e < k_rows; ++e) {
             if (control->GetId() == EpochBtnIds[e] || control->GetId() == EpochGlyphIds[e]) {
                 SetResult(_tune_mode == tune_epoch_complete ? 7 : 5);

@@ -12,7 +12,7 @@
 namespace {
 
 // In the order a click is matched.
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_pause_buttons[] = {
     { "ID_MENU", 4 },
     { "ID_TOURNEY", 5 },
     { "ID_BLITZ", 6 },
@@ -46,7 +46,7 @@ void CPauseDialog::TuneFor(GameMode mode)
         return;
     const bool* shown = k_mode_buttons[mode - GM_ADVENTURE];
     for (std::size_t i = 0; i < 5; ++i) {
-        if (const std::shared_ptr<quarn::AWidget> button = GetWidget(k_buttons[i].id))
+        if (const std::shared_ptr<quarn::AWidget> button = GetWidget(k_pause_buttons[i].id))
             button->InstantView(shown[i]);
     }
 }
@@ -71,7 +71,7 @@ void CPauseDialog::DoUseKeys()
 
 void CPauseDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_pause_buttons);
 }
 
 void CPauseDialog::OnTrackBarChange(quarn::CGuiTrackBar* track_bar)

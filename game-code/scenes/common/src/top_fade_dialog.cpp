@@ -5,14 +5,13 @@
 namespace {
 
 constexpr std::int32_t k_fader_order = 100;
-constexpr int k_black = 255;
 constexpr int k_fade_speed = 250; // alpha units a second
 
 } // namespace
 
 CTopFadeDialog::CTopFadeDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
     : CGuiDialog(node, receiver, quarn::view_closed)
-    , _fader(std::make_shared<CScreenFader>(k_fader_order, k_black, k_fade_speed, false))
+    , _fader(std::make_shared<CScreenFader>(k_fader_order, CScreenFader::k_black, k_fade_speed, false))
 {
     AttachWidget(_fader);
 }
@@ -21,13 +20,13 @@ CTopFadeDialog::~CTopFadeDialog() = default;
 
 bool CTopFadeDialog::DoOpening()
 {
-    _fader->FadeIn(k_black, 0);
+    _fader->FadeIn(CScreenFader::k_black, 0);
     return true;
 }
 
 bool CTopFadeDialog::DoClosing()
 {
-    _fader->FadeOut(0, k_black);
+    _fader->FadeOut(0, CScreenFader::k_black);
     return true;
 }
 

@@ -76,7 +76,6 @@ const char* const k_backs_file = "settings/scenes/game/game_backs.xml";
 const char* const k_backs_query = "//Backgrounds/Background";
 const char* const k_particles_file = "settings/particles_game.xml";
 const char* const k_city_file = "settings/scenes/city/city.xml";
-constexpr int k_dim_alpha = 135;
 constexpr float k_last_chance_time = 5.0f;
 constexpr std::uint32_t k_game_sounds = 1;
 // The debug keys, as scan codes.
@@ -623,7 +622,7 @@ bool CGameScene::Hibernate()
         pause->InstantOpen();
     _field->InstantClose();
     InstantClosePanels();
-    _dim_fader->SetFade(k_dim_alpha);
+    _dim_fader->SetFade(CScreenFader::k_dim);
     _state.SetState(gss_pause);
     return true;
 }

@@ -35,8 +35,6 @@ using namespace crossing_steps;
 
 namespace {
 
-constexpr int k_dim_alpha = 135;
-constexpr int k_black = 255;
 const char* const k_city_file = "settings/scenes/city/city.xml";
 
 void LogLevelEvent(const char* name, std::map<std::string, std::string> parameters = {})
@@ -51,7 +49,7 @@ void CGameScene::CrossEnter()
 {
     switch (CrossStep()) {
     case 0:
-        _screen_fader->FadeIn(k_black, 0);
+        _screen_fader->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(1);
         break;
     case 1:
@@ -100,7 +98,7 @@ void CGameScene::CrossOutOfPlayInto(CGuiDialogEx* dialog, GameSceneState state)
             dialog->Open();
         _field->CloseEx();
         ClosePanels();
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -202,7 +200,7 @@ void CGameScene::CrossPauseToRestart()
         user.StartTourney(0xFFFFFFFFu);
         if (CGuiDialogEx* pause = PauseDialog())
             pause->Close();
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(5);
         break;
     case 2: {
@@ -215,7 +213,7 @@ void CGameScene::CrossPauseToRestart()
             _blitz_restart->Close();
             if (CGuiDialogEx* pause = PauseDialog())
                 pause->Close();
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             SetCrossStep(5);
         } else if (code == 5) {
             _blitz_restart->Close();
@@ -268,7 +266,7 @@ void CGameScene::CrossExitToMenu()
     case 0:
         if (CGuiDialogEx* pause = PauseDialog())
             pause->Close();
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -324,7 +322,7 @@ void CGameScene::CrossGameToTrophyRoom()
         ClearBoardEffects();
         _field->CloseEx();
         ClosePanels();
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         LogLevelEvent("Open TrophyRoom", { { "scene", "game" } });
         SetCrossStep(1);
         break;
@@ -388,7 +386,7 @@ void CGameScene::CrossExitToCityView()
     case 0:
         _field->CloseEx();
         ClosePanels();
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         LogLevelEvent("Show city from game");
         SetCrossStep(1);
         break;
@@ -452,7 +450,7 @@ void CGameScene::CrossGameToHint()
         if (_hint_dialog) {
             _hint_dialog->Open();
             if (hint.dialog_type != HINT_ARROW)
-                _dim_fader->FadeTo(k_dim_alpha);
+                _dim_fader->FadeTo(CScreenFader::k_dim);
             if (_field->Bonuses().HasSelectedBonus())
                 _field->UnSelectBonus(false);
             if (hint.if_data && hint.if_data->type == IF_GAME_SHOW_MOVE_HINT) {

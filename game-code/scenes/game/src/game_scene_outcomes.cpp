@@ -47,8 +47,6 @@ using namespace crossing_steps;
 
 namespace {
 
-constexpr int k_dim_alpha = 135;
-constexpr int k_black = 255;
 constexpr int k_ok = 2;
 constexpr int k_decline = 3;
 constexpr int k_to_menu = 4;
@@ -234,7 +232,7 @@ void CGameScene::ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme)
             break;
         if (dialog)
             dialog->Open(_field->Statistics());
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(3);
         break;
     default:
@@ -251,7 +249,7 @@ void CGameScene::ResultToNextLevel(CLevelResultDialog* dialog, bool renew_media)
         user.FinishLevel(mode, BD_NONE);
         user.IncreaseLevel(mode, BD_NONE);
         CloseIf(dialog);
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -279,7 +277,7 @@ void CGameScene::RestartBehindDialog(CGuiDialogEx* dialog, bool lose_life)
     switch (CrossStep()) {
     case 0:
         _field->CloseEx();
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -373,7 +371,7 @@ void CGameScene::CrossAdventureLevelCompleteToShop()
         break;
     case 1:
         CloseIf(_adventure_level_complete.get());
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(2);
         break;
     case 2:
@@ -415,7 +413,7 @@ void CGameScene::CrossGameToTourneyLevelComplete()
         } else if (code == k_to_menu) {
             user.FinishLevel(GM_TOURNEY, BD_NONE);
             CloseIf(_tourney_level_complete.get());
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             SetCrossStep(4);
             const std::uint32_t level = user.GetLevel(GM_TOURNEY, BD_NONE);
             analytics_utils::LogEvent("TourneyFinished",
@@ -468,10 +466,10 @@ void CGameScene::CrossGameToBlitzNextLevel()
             = difficulty >= BD_EASY && difficulty <= BD_HARD ? user._blz_data[difficulty].n_wins : 0;
         if (_blitz_cup_gain && IsNewCup(wins, difficulty)) {
             _blitz_cup_gain->Open(data::game::blitz->GetCupId(wins));
-            _dim_fader->FadeTo(k_dim_alpha);
+            _dim_fader->FadeTo(CScreenFader::k_dim);
             SetCrossStep(3);
         } else {
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             SetCrossStep(4);
         }
         break;
@@ -480,7 +478,7 @@ void CGameScene::CrossGameToBlitzNextLevel()
         if (Opening(_blitz_cup_gain.get()) || Answer(_blitz_cup_gain.get(), k_ok) != k_ok)
             break;
         CloseIf(_blitz_cup_gain.get());
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(4);
         break;
     case 4:
@@ -549,7 +547,7 @@ void CGameScene::CrossExtrasLevelCompleteToExtrasComplete()
         if (!_extras_game_complete || (!user.MayBuildExtrasInCity() && !user.MayBuildExtrasInBestCity())) {
             user.FinishLevel(GM_EXTRAS, BD_NONE);
             user.FinishExtras();
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             SetCrossStep(5);
         } else {
             SetCrossStep(2);
@@ -567,7 +565,7 @@ void CGameScene::CrossExtrasLevelCompleteToExtrasComplete()
         user.FinishLevel(GM_EXTRAS, BD_NONE);
         user._ext_cur_scene = AS_SHOP;
         _extras_game_complete->Close();
-        _screen_fader->FadeTo(k_black);
+        _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(4);
         break;
     case 4:
@@ -594,7 +592,7 @@ void CGameScene::CrossGameToAdventureBuyExtraTime()
     switch (CrossStep()) {
     case 0:
         OpenIf(_adventure_buy_extra_time.get());
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1: {
@@ -695,7 +693,7 @@ void CGameScene::CrossAdventureGameFail()
             OpenIf(_adventure_game_over.get());
             SetCrossStep(2);
         }
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         break;
     case 2:
         if (!Done(_dim_fader) || Opening(_adventure_game_over.get())
@@ -757,7 +755,7 @@ void CGameScene::CrossAdventureGameFail()
         _common_dialogs->CloseAll();
     CloseIf(_time_panel.get());
     CloseIf(_bonus_panel.get());
-    _screen_fader->FadeTo(k_black);
+    _screen_fader->FadeTo(CScreenFader::k_black);
     SetCrossStep(3);
 }
 
@@ -778,7 +776,7 @@ void CGameScene::CrossGameToTourneyLevelFail()
     case 2:
         if (Closing(_field.get()))
             break;
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         OpenIf(_tourney_level_fail.get());
         SetCrossStep(3);
         break;
@@ -796,7 +794,7 @@ void CGameScene::CrossGameToTourneyLevelFail()
         } else if (code == k_to_menu) {
             user.FinishLevel(GM_TOURNEY, BD_NONE);
             CloseIf(_tourney_level_fail.get());
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             analytics_utils::LogEvent(
                 "TourneyFinished", { { "level", analytics_utils::CurrentLevel() }, { "result", "Fail" } });
             SetCrossStep(4);
@@ -846,7 +844,7 @@ void CGameScene::CrossGameToBlitzOver()
         if (Closing(_field.get()))
             break;
         OpenIf(_blitz_game_over.get());
-        _dim_fader->FadeTo(k_dim_alpha);
+        _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(3);
         break;
     case 3: {
@@ -867,7 +865,7 @@ void CGameScene::CrossGameToBlitzOver()
         } else if (code == k_to_menu) {
             user.FinishLevel(GM_BLITZ, BD_NONE);
             CloseIf(_blitz_game_over.get());
-            _screen_fader->FadeTo(k_black);
+            _screen_fader->FadeTo(CScreenFader::k_black);
             SetCrossStep(4);
         }
         break;

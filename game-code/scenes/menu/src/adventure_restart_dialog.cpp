@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_BACK", 4 }, { "ID_RESTART", 5 }, { "ID_NEWGAME", 6 } };
+const ClickCode k_adventure_restart_codes[] = { { "ID_BACK", 4 }, { "ID_RESTART", 5 }, { "ID_NEWGAME", 6 } };
 
 } // namespace
 
@@ -18,5 +18,5 @@ CAdventureRestartDialog::~CAdventureRestartDialog() = default;
 
 void CAdventureRestartDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_adventure_restart_codes);
 }

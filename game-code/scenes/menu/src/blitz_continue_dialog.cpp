@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_CONTINUE", 2 }, { "ID_REPLAY", 4 }, { "ID_BACK", 3 } };
+const ClickCode k_blitz_continue_codes[] = { { "ID_CONTINUE", 2 }, { "ID_REPLAY", 4 }, { "ID_BACK", 3 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CBlitzContinueDialog::~CBlitzContinueDialog() = default;
 
 void CBlitzContinueDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_blitz_continue_codes);
 }

@@ -22,6 +22,7 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/menu/click_codes.h"
 #include "velmora/scenes/menu/menu_times.h"
 
@@ -30,13 +31,12 @@
 
 namespace {
 
-constexpr int k_debug_key_event = 1001;
 constexpr int k_cup_key = 62;
 constexpr std::uint32_t k_min_digits = 1;
 // 10^9 still fits a score's 32 bits, and three suffixes cover every score.
 constexpr std::uint32_t k_max_digits = 9;
 
-const ClickCode k_codes[]
+const ClickCode k_blitz_codes[]
     = { { "ID_BACK", 1 }, { "ID_PLAY_LOW", 4 }, { "ID_PLAY_MEDIUM", 5 }, { "ID_PLAY_HIGH", 6 } };
 
 // By difficulty 1..3; entry 0 is never used.
@@ -390,7 +390,7 @@ std::string CBlitzDialog::GetScoreValueAbbreviation(int score) const
 
 void CBlitzDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    const std::int32_t code = CodeOfClick(control, k_codes);
+    const std::int32_t code = CodeOfClick(control, k_blitz_codes);
     if (code >= 4 && code <= 6 && quarn::os::ios.available())
         quarn::os::ios->AnalyticsLogTimedEvent(
             "BlitzStart", { { "difficulty", k_difficulty_names[code - 3] } });

@@ -10,7 +10,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_PLAY", 2 }, { "ID_BACK", 3 } };
+const ClickCode k_blitz_help_codes[] = { { "ID_PLAY", 2 }, { "ID_BACK", 3 } };
 
 const char* PageOf(int difficulty)
 {
@@ -45,5 +45,5 @@ void CBlitzHelpDialog::DoOpen()
 
 void CBlitzHelpDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_blitz_help_codes);
 }

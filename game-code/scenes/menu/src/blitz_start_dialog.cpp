@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_SAVEPOINT", 4 }, { "ID_REPLAY", 5 }, { "ID_BACK", 3 } };
+const ClickCode k_blitz_start_codes[] = { { "ID_SAVEPOINT", 4 }, { "ID_REPLAY", 5 }, { "ID_BACK", 3 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CBlitzStartDialog::~CBlitzStartDialog() = default;
 
 void CBlitzStartDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_blitz_start_codes);
 }

@@ -31,8 +31,8 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_PLAY", 4 }, { "ID_TOURNEY", 5 }, { "ID_BLITZ", 6 }, { "ID_OPTIONS", 7 },
-    { "ID_HELP", 8 }, { "ID_MORE_GAMES", 9 } };
+const ClickCode k_bottom_menu_panel_codes[] = { { "ID_PLAY", 4 }, { "ID_TOURNEY", 5 }, { "ID_BLITZ", 6 },
+    { "ID_OPTIONS", 7 }, { "ID_HELP", 8 }, { "ID_MORE_GAMES", 9 } };
 
 // The hint of a mode that no count of levels opens.
 const char* const k_lock_later = "mn_mode_lock_later";
@@ -261,7 +261,7 @@ void CBottomMenuPanel::UpdateMoreGamesButtonRibbon()
 
 void CBottomMenuPanel::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_bottom_menu_panel_codes);
     if (!control)
         return;
     const std::string& id = control->GetId();

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_HIDE", 1 }, { "ID_BANNER", 2 } };
+const ClickCode k_cross_promo_codes[] = { { "ID_HIDE", 1 }, { "ID_BANNER", 2 } };
 
 void Show(quarn::CGuiImage* control, const quarn::texture_handle& texture)
 {
@@ -40,7 +40,7 @@ void CCrossPromoDialog::UpdateImages()
 
 void CCrossPromoDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_cross_promo_codes);
 }
 
 void CCrossPromoDialog::DoOpen()

@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_SHOW", 2 } };
+const ClickCode k_cross_promo_panel_codes[] = { { "ID_SHOW", 2 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CCrossPromoPanel::~CCrossPromoPanel() = default;
 
 void CCrossPromoPanel::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_cross_promo_panel_codes);
 }

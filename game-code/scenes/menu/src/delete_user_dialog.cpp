@@ -6,7 +6,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_OK", 2 }, { "ID_CANCEL", 3 } };
+const ClickCode k_delete_user_codes[] = { { "ID_OK", 2 }, { "ID_CANCEL", 3 } };
 
 } // namespace
 
@@ -26,5 +26,5 @@ void CDeleteUserDialog::SetUserName(const std::string& name)
 
 void CDeleteUserDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_delete_user_codes);
 }

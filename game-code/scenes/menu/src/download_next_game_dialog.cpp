@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_BACK", 1 }, { "ID_DOWNLOAD", 4 } };
+const ClickCode k_download_next_game_codes[] = { { "ID_BACK", 1 }, { "ID_DOWNLOAD", 4 } };
 
 } // namespace
 
@@ -18,5 +18,5 @@ CDownloadNextGameDialog::~CDownloadNextGameDialog() = default;
 
 void CDownloadNextGameDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_download_next_game_codes);
 }

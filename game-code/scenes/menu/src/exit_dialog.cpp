@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_BACK", 1 }, { "ID_OK", 2 } };
+const ClickCode k_exit_codes[] = { { "ID_BACK", 1 }, { "ID_OK", 2 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CExitDialog::~CExitDialog() = default;
 
 void CExitDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_exit_codes);
 }

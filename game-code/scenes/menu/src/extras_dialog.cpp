@@ -3,18 +3,19 @@
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_run.h"
 #include "quarn/registry/os.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/menu/click_codes.h"
 
 namespace {
 
-const ClickCode k_codes[]
+const ClickCode k_extras_codes[]
     = { { "ID_BACK", 1 }, { "ID_DEV_DIARY", 4 }, { "ID_TIPS_AND_TRICKS", 5 }, { "ID_PLAY", 6 } };
 
 } // namespace
 
 CExtrasDialog::CExtrasDialog(const quarn::CXmlNode& node)
     : CGuiDialog(node, nullptr, quarn::view_closed)
-    , AObserver(1001)
+    , AObserver(k_debug_key_event)
 {
     const quarn::CXmlNode theme = node.SelectFirstNode("SoundTheme");
     if (theme.IsValid())
@@ -40,7 +41,7 @@ void CExtrasDialog::DoClose()
 
 void CExtrasDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_extras_codes);
     if (!control)
         return;
     if (control->GetId() == "ID_WALLPAPERS")

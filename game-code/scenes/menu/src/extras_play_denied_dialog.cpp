@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_BACK", 1 } };
+const ClickCode k_extras_play_denied_codes[] = { { "ID_BACK", 1 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CExtrasPlayDeniedDialog::~CExtrasPlayDeniedDialog() = default;
 
 void CExtrasPlayDeniedDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_extras_play_denied_codes);
 }

@@ -66,7 +66,6 @@ const char* const k_tourney_particles = "settings/particles_tourney.xml";
 const char* const k_blitz_particles = "settings/particles_blitz.xml";
 
 // The scenes' dimmer over what lies behind a dialog.
-constexpr int k_dim_alpha = 135;
 constexpr int k_key_f3 = 61;
 constexpr int k_key_f4 = 62;
 constexpr int k_key_f7 = 65;
@@ -758,7 +757,7 @@ void CMenuScene::ShowExtrasBackdrop()
 {
     ShowCity(true);
     AllowConstructionInfo(false);
-    _dimmer->SetFade(k_dim_alpha);
+    _dimmer->SetFade(CScreenFader::k_dim);
 }
 
 void CMenuScene::AllowConstructionInfo(bool allow)

@@ -54,8 +54,6 @@ using namespace crossing_steps;
 
 namespace {
 
-constexpr int k_dim_alpha = 135;
-constexpr int k_black = 255;
 constexpr std::uint32_t k_intro_samples = 4;
 const char* const k_intro_particles = "settings/particles_intro.xml";
 const char* const k_epochs_particles = "settings/particles_epochs.xml";
@@ -123,7 +121,7 @@ void CMenuScene::CrossEnterMain()
     switch (CrossStep()) {
     case 0:
         PrecacheMain();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         ApplyUser();
         OpenPanels();
         RestartTheme();
@@ -226,7 +224,7 @@ void CMenuScene::CrossMainToBestCityView()
     case 0:
         AllowConstructionInfo(false);
         ClosePanels();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -250,7 +248,7 @@ void CMenuScene::CrossMainToTrophyRoom()
     switch (CrossStep()) {
     case 0:
         ClosePanels();
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         analytics_utils::LogEvent(
             "Open TrophyRoom", { { "scene", "menu" }, { "level", analytics_utils::CurrentLevel() } });
         SetCrossStep(1);
@@ -306,7 +304,7 @@ void CMenuScene::CrossMainToOptions()
     switch (CrossStep()) {
     case 0:
         _options_dialog->Open();
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -403,7 +401,7 @@ void CMenuScene::CrossMainToHint()
         }
         _hint_dialog->Open();
         if (hint.dialog_type != HINT_ARROW)
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
         _hint_event_id = hint.event_id;
         SetCrossStep(1);
         break;
@@ -511,7 +509,7 @@ void CMenuScene::CrossMainToExit()
     switch (CrossStep()) {
     case 0:
         _exit_dialog->Open();
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -545,7 +543,7 @@ void CMenuScene::CrossExitToQuit()
     switch (CrossStep()) {
     case 0:
         _exit_dialog->Close();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -567,7 +565,7 @@ void CMenuScene::CrossMainToAdventure()
     const auto restart = [this, user](CAdventureRestartDialog* dialog) {
         dialog->Close();
         ClosePanels();
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         SetCrossStep(1);
         (void)user;
     };
@@ -588,19 +586,19 @@ void CMenuScene::CrossMainToAdventure()
         if (user->_adv_is_started) {
             ClosePanels();
             _download_next_game_dialog->SetShown(false);
-            _curtain->FadeOut(0, k_black);
+            _curtain->FadeOut(0, CScreenFader::k_black);
             SetCrossStep(1);
         } else if (!user->_adv_is_finished) {
             user->StartAdventure();
             if (_common_dialogs && _common_dialogs->_trophy_room)
                 _common_dialogs->_trophy_room->ResetTrophies();
             ClosePanels();
-            _curtain->FadeOut(0, k_black);
+            _curtain->FadeOut(0, CScreenFader::k_black);
             _play_intro = true;
             ShowPointer(false);
             SetCrossStep(1);
         } else {
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
             if (user->_adv_is_completed) {
                 _restart_complete_dialog->Open();
                 SetCrossStep(4);
@@ -653,7 +651,7 @@ void CMenuScene::CrossMainToAdventure()
         }
         // The selector stands over the city dimmed, as the menu's other dialogs do.
         ShowCity(true);
-        _dimmer->SetFade(k_dim_alpha);
+        _dimmer->SetFade(CScreenFader::k_dim);
         if (selector) {
             PrecacheScreen(selector, k_epochs_particles, true);
             selector->Tune(user && !user->_was_adv_first_epoch_opened ? CEpochSelectorDialog::tune_arrive
@@ -733,7 +731,7 @@ void CMenuScene::CrossAdventureToMain()
     CEpochSelectorDialog* selector = _common_dialogs ? _common_dialogs->_epoch_selector.get() : nullptr;
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -763,7 +761,7 @@ void CMenuScene::CrossAdventureToPlayGame()
 {
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1: {
@@ -788,7 +786,7 @@ void CMenuScene::CrossMainToTourney()
     switch (CrossStep()) {
     case 0:
         ClosePanels();
-        _dimmer->FadeTo(k_black);
+        _dimmer->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -821,7 +819,7 @@ void CMenuScene::CrossEnterTourney()
     switch (CrossStep()) {
     case 0:
         PrecacheTourney();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(1);
         break;
     case 1:
@@ -841,7 +839,7 @@ void CMenuScene::ModeMenuToMain(quarn::CGuiDialog* dialog, void (CMenuScene::*re
 {
     switch (CrossStep()) {
     case 0:
-        _dimmer->FadeTo(k_black);
+        _dimmer->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -883,10 +881,10 @@ void CMenuScene::CrossTourneyToPlayGame()
             user->SetLevel(_tourney_dialog->GetSelectedLevel(), 0, 0);
         if (start && start->TuneBonuses()) {
             start->Open();
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
             SetCrossStep(1);
         } else {
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(3);
         }
         break;
@@ -895,7 +893,7 @@ void CMenuScene::CrossTourneyToPlayGame()
             break;
         switch (Take(start)) {
         case 2:
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             start->Close();
             SetCrossStep(3);
             break;
@@ -934,7 +932,7 @@ void CMenuScene::CrossMainToBlitz()
     switch (CrossStep()) {
     case 0:
         ClosePanels();
-        _dimmer->FadeTo(k_black);
+        _dimmer->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -966,7 +964,7 @@ void CMenuScene::CrossEnterBlitz()
     switch (CrossStep()) {
     case 0:
         PrecacheBlitz();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(1);
         break;
     case 1:
@@ -992,14 +990,14 @@ void CMenuScene::CrossBlitzToPlayGame()
         user->FinishBlitz(difficulty);
         user->StartBlitz(from_save_point, difficulty);
         _blitz_dialog->UpdateButtons();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(3);
     };
     switch (CrossStep()) {
     case 0:
         if (run && !run->was_help_shown) {
             _blitz_help_dialog->Open();
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
             SetCrossStep(5);
         } else {
             SetCrossStep(1);
@@ -1014,16 +1012,16 @@ void CMenuScene::CrossBlitzToPlayGame()
         if (!user->HasPlayingLevel(GM_BLITZ, difficulty)) {
             if (HasSavePoint(run)) {
                 _blitz_start_dialog->Open();
-                _dimmer->FadeTo(k_dim_alpha);
+                _dimmer->FadeTo(CScreenFader::k_dim);
                 SetCrossStep(2);
             } else {
                 user->StartBlitz(false, difficulty);
-                _curtain->FadeTo(k_black);
+                _curtain->FadeTo(CScreenFader::k_black);
                 SetCrossStep(3);
             }
         } else {
             _blitz_continue_dialog->Open();
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
             SetCrossStep(6);
         }
         break;
@@ -1110,7 +1108,7 @@ void CMenuScene::CrossBlitzToPlayGame()
             break;
         case 2:
             _blitz_continue_dialog->Close();
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(3);
             break;
         default:
@@ -1129,7 +1127,7 @@ void CMenuScene::CrossMainToExtras()
     switch (CrossStep()) {
     case 0:
         ClosePanels();
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -1141,7 +1139,7 @@ void CMenuScene::CrossMainToExtras()
         _extras_dialog->Open();
         ShowExtrasBackdrop();
         PrecacheScreen(nullptr, nullptr, true);
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(2);
         break;
     case 2:
@@ -1159,7 +1157,7 @@ void CMenuScene::CrossEnterExtras()
     case 0:
         ShowExtrasBackdrop();
         PrecacheScreen(nullptr, nullptr, true);
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(1);
         break;
     case 1:
@@ -1175,7 +1173,7 @@ void CMenuScene::CrossExtrasToMain()
 {
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -1185,7 +1183,7 @@ void CMenuScene::CrossExtrasToMain()
         RestartTheme();
         DestroyExtrasDialogs();
         PrecacheMain();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         ShowCity(true);
         _dimmer->SetFade(0);
         AllowConstructionInfo(true);
@@ -1220,7 +1218,7 @@ void CMenuScene::CrossExtrasToPlayGame()
             user->FinishExtras();
         if (!user->_ext_is_started)
             user->StartExtras();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -1259,7 +1257,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
     AResultable* result = dynamic_cast<AResultable*>(pages);
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -1268,7 +1266,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
         if (pages)
             pages->InstantOpen();
         PrecacheScreen(nullptr, nullptr, true);
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(2);
         break;
     case 2:
@@ -1278,7 +1276,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
     case 3:
         if (result && Take(result) != 1)
             break;
-        _curtain->FadeOut(0, k_black);
+        _curtain->FadeOut(0, CScreenFader::k_black);
         SetCrossStep(4);
         break;
     case 4:
@@ -1287,7 +1285,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
         if (pages)
             pages->InstantClose();
         PrecacheScreen(nullptr, nullptr, true);
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(5);
         break;
     case 5:
@@ -1306,7 +1304,7 @@ void CMenuScene::CrossMainToNewUser()
     switch (CrossStep()) {
     case 0:
         _new_user_dialog->Open();
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -1361,7 +1359,7 @@ void CMenuScene::CrossMainToUserSelect()
             _user_select_dialog->SelectUser(data::profiles->GetCurUser());
         }
         _user_select_dialog->Open();
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
@@ -1564,7 +1562,7 @@ void CMenuScene::CrossMainToDownloadNextGame()
 {
     switch (CrossStep()) {
     case 0:
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         _download_next_game_dialog->Open();
         SetCrossStep(1);
         break;

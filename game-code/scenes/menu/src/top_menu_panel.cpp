@@ -19,6 +19,7 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/menu/menu_times.h"
 #include "velmora/widgets/effects/move_effect.h"
 
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int k_cheat_count = 20;
-constexpr int k_debug_key_event = 1001;
 
 template <class T> T FindValue(const char* name, const T& def)
 {

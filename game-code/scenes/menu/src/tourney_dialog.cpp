@@ -15,6 +15,7 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/menu/dialog_container.h"
 #include "velmora/scenes/menu/menu_times.h"
 #include "velmora/scenes/menu/tourney_time_text.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int k_debug_key_event = 1001;
 constexpr int k_all_levels_key = 61;
 constexpr int k_upgrade_key = 62;
 constexpr std::uint32_t k_medal_none = 3;

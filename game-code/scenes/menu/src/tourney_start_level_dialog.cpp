@@ -20,7 +20,7 @@ struct BonusItem {
 const BonusItem k_bonus_items[] = { { "ID_HAMMER", 10 }, { "ID_BOMB", 11 }, { "ID_FIREBALL", 12 },
     { "ID_LIGHTNING", 14 }, { "ID_SUPERBOMB", 15 }, { "ID_MIXER", 16 }, { "ID_STAR", 17 } };
 
-const ClickCode k_codes[] = { { "ID_OK", 2 }, { "ID_BACK", 4 } };
+const ClickCode k_tourney_start_level_codes[] = { { "ID_OK", 2 }, { "ID_BACK", 4 } };
 
 } // namespace
 
@@ -61,7 +61,7 @@ ResourceType CTourneyStartLevelDialog::GetSelectedBonus() const
 
 void CTourneyStartLevelDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_tourney_start_level_codes);
     if (!control)
         return;
     bool is_bonus = false;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_OK", 2 } };
+const ClickCode k_user_exists_codes[] = { { "ID_OK", 2 } };
 
 } // namespace
 
@@ -17,5 +17,5 @@ CUserExistsDialog::~CUserExistsDialog() = default;
 
 void CUserExistsDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_user_exists_codes);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-const ClickCode k_codes[] = { { "ID_OK", 2 }, { "ID_CANCEL", 3 }, { "ID_DELETE", 4 }, { "ID_NEW", 5 } };
+const ClickCode k_user_select_codes[]
+    = { { "ID_OK", 2 }, { "ID_CANCEL", 3 }, { "ID_DELETE", 4 }, { "ID_NEW", 5 } };
 
 } // namespace
 
@@ -64,7 +65,7 @@ void CUserSelectDialog::SelectUser(const quarn::core::ustring& name)
 
 void CUserSelectDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    ReportClick(*this, control, k_codes);
+    ReportClick(*this, control, k_user_select_codes);
 }
 
 void CUserSelectDialog::OnButtonGroupSelectItem(quarn::CGuiButtonGroup*, unsigned long, const std::string&)

@@ -46,7 +46,6 @@ using namespace quarn;
 
 namespace {
 
-const char* const k_shop_file = "settings/scenes/shop/shop.xml";
 const char* const k_epochs_file = "settings/scenes/shop/epochs.xml";
 const char* const k_particles_file = "settings/particles_shop.xml";
 constexpr int k_shop_samples_group = 2;

@@ -41,15 +41,12 @@ using namespace quarn;
 
 namespace {
 
-constexpr int k_dim_alpha = 135;
-constexpr int k_black = 255;
 constexpr int k_ok = 2;
 constexpr int k_warning_no = 3;
 constexpr int k_selector_menu = 6;
 constexpr int k_selector_continue = 7;
 constexpr float k_fanfare_fade = 1.0f;
 constexpr float k_fanfare_fade_skipped = 0.6f;
-const char* const k_shop_file = "settings/scenes/shop/shop.xml";
 const char* const k_epochs_particles = "settings/particles_epochs.xml";
 
 using crossing_steps::Closing;
@@ -205,7 +202,7 @@ bool CShopScene::ShopCompleteAnswered()
     if (!Done(_curtain) || Opening(_shop_complete_dialog.get()) || Take(_shop_complete_dialog.get()) != k_ok)
         return false;
     _shop_complete_dialog->Close();
-    _curtain->FadeTo(k_black);
+    _curtain->FadeTo(CScreenFader::k_black);
     return true;
 }
 
@@ -263,7 +260,7 @@ void CShopScene::CrossEnter()
     switch (CrossStep()) {
     case 0:
         PrecacheShop();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         if (!AllEpochsBuilt()) {
             OpenPanels();
             SetCrossStep(1);
@@ -336,7 +333,7 @@ void CShopScene::CrossExtrasBuildAndComplete()
     case 0:
         AllowInfo(false);
         PrecacheShop();
-        _curtain->FadeIn(k_black, 0);
+        _curtain->FadeIn(CScreenFader::k_black, 0);
         SetCrossStep(1);
         break;
     case 1: {
@@ -384,7 +381,7 @@ void CShopScene::CrossExtrasBuildAndComplete()
             break;
         FanfareFade();
         CloseFanfares();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(6);
         break;
     case 6:
@@ -410,12 +407,12 @@ void CShopScene::CrossToNextLevel()
     case 0:
         if (User()._adv_n_completed_levels < AdventureLevelCount()) {
             ClosePanels();
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(1);
         } else if (!AllEpochsBuilt()) {
             if (data::shop::epochs->IsAnyConstructionBuyable()) {
                 _build_warning_dialog->Open();
-                _dimmer->FadeTo(k_dim_alpha);
+                _dimmer->FadeTo(CScreenFader::k_dim);
                 SetCrossStep(2);
             } else {
                 ChainCross(&CShopScene::CrossGameFail);
@@ -467,14 +464,14 @@ void CShopScene::CrossGameFail()
     case 0:
         ClosePanels();
         _game_fail_dialog->Open();
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     case 1:
         if (Opening(_game_fail_dialog.get()) || Take(_game_fail_dialog.get()) != k_ok)
             break;
         _game_fail_dialog->Close();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(2);
         break;
     case 2:
@@ -545,12 +542,12 @@ void CShopScene::CrossEpochComplete()
         FanfareFade();
         if (!AllEpochsBuilt()) {
             AllowInfo(true);
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(6);
         } else if (user._adv_n_completed_levels < AdventureLevelCount()) {
             _sound_theme.Start();
             _shop_complete_dialog->Open();
-            _dimmer->FadeTo(k_dim_alpha);
+            _dimmer->FadeTo(CScreenFader::k_dim);
             SetCrossStep(15);
         } else {
             ChainCross(&CShopScene::CrossFinalEpochBuild);
@@ -586,18 +583,18 @@ void CShopScene::CrossEpochComplete()
         switch (Take(selector)) {
         case k_selector_continue:
             _sound_theme.Start();
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(9);
             break;
         case k_selector_menu:
-            _curtain->FadeTo(k_black);
+            _curtain->FadeTo(CScreenFader::k_black);
             SetCrossStep(8);
             break;
         default:
             // Without a selector the shop goes on with the next epoch.
             if (!selector) {
                 _sound_theme.Start();
-                _curtain->FadeTo(k_black);
+                _curtain->FadeTo(CScreenFader::k_black);
                 SetCrossStep(9);
             }
             break;
@@ -687,7 +684,7 @@ void CShopScene::CrossGameComplete()
     switch (CrossStep()) {
     case 0:
         AllowInfo(false);
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1: {
@@ -710,7 +707,7 @@ void CShopScene::CrossGameComplete()
     case 3:
         if (!Done(_curtain) || Take(_game_complete_dialog.get()) != k_ok)
             break;
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(4);
         break;
     case 4:
@@ -856,7 +853,7 @@ void CShopScene::CrossShopToPause()
     CPauseDialog* pause = _common_dialogs ? _common_dialogs->_pause_dialog.get() : nullptr;
     switch (CrossStep()) {
     case 0:
-        _dimmer->FadeTo(k_dim_alpha);
+        _dimmer->FadeTo(CScreenFader::k_dim);
         OpenIfAny(pause);
         _bottom_panel->AllowNextLevelGlare(false);
         SetCrossStep(1);
@@ -942,7 +939,7 @@ void CShopScene::CrossToMenu()
         ClosePanels();
         CloseIfAny(pause);
         _dimmer->FadeTo(0);
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
@@ -964,7 +961,7 @@ void CShopScene::CrossShopToTrophyRoom()
     switch (CrossStep()) {
     case 0:
         ClosePanels();
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         analytics_utils::LogEvent(
             "Open TrophyRoom", { { "scene", "shop" }, { "level", analytics_utils::CurrentLevel() } });
         SetCrossStep(1);
@@ -1014,14 +1011,14 @@ void CShopScene::CrossShopToPlanBuild()
 {
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:
         if (!Done(_curtain))
             break;
         // The puzzle stands over the city dimmed, as the shop's other dialogs do.
-        _dimmer->SetFade(k_dim_alpha);
+        _dimmer->SetFade(CScreenFader::k_dim);
         InstantClosePanels();
         _plan_build_dialog->Open();
         _curtain->FadeTo(0);
@@ -1043,7 +1040,7 @@ void CShopScene::CrossPlanBuildToShop()
 {
     switch (CrossStep()) {
     case 0:
-        _curtain->FadeTo(k_black);
+        _curtain->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
         break;
     case 1:

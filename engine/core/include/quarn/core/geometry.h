@@ -2,6 +2,9 @@
 
 namespace quarn::core {
 
+// Angles are kept in degrees; the maths wants radians.
+inline constexpr float k_degrees_to_radians = 0.017453292f;
+
 template <class T> struct point2 {
     T x {};
     T y {};

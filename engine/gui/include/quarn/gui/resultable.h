@@ -10,6 +10,13 @@ public:
     std::int32_t GetResult() const { return _result; }
     void SetResult(std::int32_t result) { _result = result; }
     void ClearResult() { _result = 0; }
+    // The result, cleared so that it is read once.
+    std::int32_t TakeResult()
+    {
+        const std::int32_t result = _result;
+        _result = 0;
+        return result;
+    }
 
 protected:
     AResultable() = default;

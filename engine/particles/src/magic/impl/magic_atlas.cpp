@@ -1,9 +1,9 @@
 #include "magic/impl/magic_atlas.h"
 
+#include "magic/impl/magic_log.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/image_pixels.h"
-#include "quarn/kernel/log.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,11 +11,6 @@
 namespace quarn::engine_impl {
 
 namespace {
-
-ILog* Log()
-{
-    return kernel::log.available() ? kernel::log.get() : nullptr;
-}
 
 // Source index of each destination index when n_source pixels are stretched
 // over n_destination (nearest neighbour).

@@ -1,9 +1,9 @@
 #include "magic/impl/magic_system.h"
 
+#include "magic/impl/magic_log.h"
 #include "quarn/core/strings.h"
 #include "quarn/kernel/file_system.h"
 #include "quarn/kernel/graphics.h"
-#include "quarn/kernel/log.h"
 #include "quarn/kernel/render_state.h"
 #include "quarn/resources/xml_cache.h"
 #include "quarn/xml/xml_node.h"
@@ -18,11 +18,6 @@ namespace {
 // The library's own limits on an atlas side.
 constexpr int k_min_atlas_side = 16;
 constexpr int k_max_atlas_side = 8192;
-
-ILog* Log()
-{
-    return kernel::log.available() ? kernel::log.get() : nullptr;
-}
 
 bool AtlasSizeFits(const core::size2<int>& size)
 {

@@ -15,11 +15,11 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/common/minutes_and_seconds.h"
 
 namespace {
 
-constexpr int k_debug_key_event = 1001;
 constexpr int k_key_particles = 62;
 constexpr int k_key_cup_up = 199;
 constexpr int k_key_cup_down = 207;

@@ -20,6 +20,7 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/common/panels/debug_resources.h"
 
 #include <cmath>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int k_debug_key_event = 1001;
 // Read at the end of each pulse; made once, not per reading.
 const std::string k_time_left_value = "GV_LEVEL_TIME_LEFT";
 constexpr int k_debug_buttons_closed = 20; // "ID_CHEAT_0".."ID_CHEAT_19"

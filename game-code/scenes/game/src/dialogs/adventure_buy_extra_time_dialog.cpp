@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_adventure_buy_extra_time_buttons[] = {
     { "ID_OK", 2 },
     { "ID_CANCEL", 3 },
 };
@@ -56,5 +56,5 @@ void CAdventureBuyExtraTimeDialog::Init(float time, int price, unsigned long res
 
 void CAdventureBuyExtraTimeDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_adventure_buy_extra_time_buttons);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_adventure_game_over_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -30,5 +30,5 @@ void CAdventureGameOverDialog::DoOpen()
 
 void CAdventureGameOverDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_adventure_game_over_buttons);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_adventure_misericorde_buttons[] = {
     { "ID_OK", 2 },
     { "ID_CANCEL", 3 },
 };
@@ -37,5 +37,5 @@ void CAdventureMisericordeDialog::GrantSecondChance()
 
 void CAdventureMisericordeDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_adventure_misericorde_buttons);
 }

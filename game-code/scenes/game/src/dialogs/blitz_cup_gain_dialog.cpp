@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_blitz_cup_gain_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -73,5 +73,5 @@ bool CBlitzCupGainDialog::DoUpdate(float)
 
 void CBlitzCupGainDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_blitz_cup_gain_buttons);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_blitz_game_over_buttons[] = {
     { "ID_MENU", 4 },
     { "ID_PLAY", 5 },
 };
@@ -49,5 +49,5 @@ void CBlitzGameOverDialog::Tune()
 
 void CBlitzGameOverDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_blitz_game_over_buttons);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_blitz_restart_buttons[] = {
     { "ID_RESTART", 4 },
     { "ID_CONTINUE", 5 },
 };
@@ -35,5 +35,5 @@ void CBlitzRestartDialog::DoOpen()
 
 void CBlitzRestartDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_blitz_restart_buttons);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_extras_game_complete_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -20,5 +20,5 @@ CExtrasGameCompleteDialog::~CExtrasGameCompleteDialog() = default;
 
 void CExtrasGameCompleteDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_extras_game_complete_buttons);
 }

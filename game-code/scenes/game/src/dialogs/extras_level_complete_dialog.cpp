@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_extras_level_complete_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -78,5 +78,5 @@ void CExtrasLevelCompleteDialog::DoOpen()
 
 void CExtrasLevelCompleteDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_extras_level_complete_buttons);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_tourney_cancel_buttons[] = {
     { "ID_YES", 2 },
     { "ID_NO", 3 },
 };
@@ -20,5 +20,5 @@ CTourneyCancelDialog::~CTourneyCancelDialog() = default;
 
 void CTourneyCancelDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_tourney_cancel_buttons);
 }

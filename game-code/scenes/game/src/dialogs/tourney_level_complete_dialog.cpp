@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_tourney_level_complete_buttons[] = {
     { "ID_MENU", 4 },
     { "ID_REPLAY", 5 },
 };
@@ -142,5 +142,5 @@ bool CTourneyLevelCompleteDialog::DoUpdate(float dt)
 
 void CTourneyLevelCompleteDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_tourney_level_complete_buttons);
 }

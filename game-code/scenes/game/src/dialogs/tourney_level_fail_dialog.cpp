@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_tourney_level_fail_buttons[] = {
     { "ID_MENU", 4 },
     { "ID_PLAY", 5 },
 };
@@ -21,5 +21,5 @@ CTourneyLevelFailDialog::~CTourneyLevelFailDialog() = default;
 
 void CTourneyLevelFailDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_tourney_level_fail_buttons);
 }

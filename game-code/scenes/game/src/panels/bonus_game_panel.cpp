@@ -18,14 +18,13 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/common/panels/debug_resources.h"
 #include "velmora/scenes/game/panels/bonus_panel_owner.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int k_debug_key_event = 1001;
 
 std::string SlotId(const char* prefix, std::uint32_t slot)
 {

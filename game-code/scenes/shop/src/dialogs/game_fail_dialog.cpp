@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_game_fail_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -22,7 +22,7 @@ CGameFailDialog::~CGameFailDialog() = default;
 
 void CGameFailDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_game_fail_buttons);
 }
 
 void CGameFailDialog::DoOpen()

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr ButtonCode k_buttons[] = {
+constexpr ButtonCode k_shop_complete_buttons[] = {
     { "ID_OK", 2 },
 };
 
@@ -19,5 +19,5 @@ CShopCompleteDialog::~CShopCompleteDialog() = default;
 
 void CShopCompleteDialog::OnControlClick(quarn::CGuiControl* control)
 {
-    StoreButtonCode(*this, control, k_buttons);
+    StoreButtonCode(*this, control, k_shop_complete_buttons);
 }

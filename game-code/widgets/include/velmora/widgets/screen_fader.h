@@ -18,6 +18,9 @@ class CXmlNode;
 class CScreenFader : public quarn::AWidget, public quarn::core::noncopyable {
 public:
     enum FadeMode : int { fade_idle = 0, fade_darkening = 1, fade_clearing = 2 };
+    // The alphas the scenes fade to: behind a dialog, and all covered.
+    static constexpr int k_dim = 135;
+    static constexpr int k_black = 255;
 
     CScreenFader(std::int32_t order, std::uint32_t alpha, int speed, bool non_modal);
     // Modal, not moving until its owner sets _fade_speed; alpha from "fade" (0..1).

@@ -24,6 +24,8 @@ public:
     // backwards, and cell sizes not above 0, are logged and take their defaults.
     explicit CGameCommonDepot(const quarn::CXmlNode& node);
 
+    static constexpr float k_default_cell_size = 36.0f;
+
     // The mode's level count (finish - start + 1), at least 1. Mode 0 counts 1.
     std::uint32_t GetLevelsCount(int mode) const;
     // The path of a level file; level 0 is "level_empty.xml". Mode 0 is the
@@ -54,8 +56,8 @@ public:
     int _total_levels = 100;
     int _start_level[k_game_mode_count] = { 0, 1, 1, 1, 1 };
     int _finish_level[k_game_mode_count] = { 0, 100, 100, 100, 100 };
-    float _cell_width = 36.0f;
-    float _cell_height = 36.0f;
+    float _cell_width = k_default_cell_size;
+    float _cell_height = k_default_cell_size;
     float _ball_width = 36.0f;
     float _ball_height = 36.0f;
     int _start_lives = 3;

@@ -18,6 +18,9 @@ extern const quarn::depot_interface<CUserEventDepot> user_events;
 extern const quarn::depot_interface<CHiscores> hiscores;
 extern const quarn::depot_interface<CUserProfiles> profiles;
 
+// The player's game mode; GM_NONE without a player.
+int CurrentGameMode();
+
 // The player; needs the named values and the common rules to exist.
 void CreateUser();
 void DestroyUser();

@@ -61,6 +61,7 @@ public:
     static constexpr int k_event_hint = 100;
     static constexpr int k_event_press = 500;
     static constexpr int k_event_debug_key = 1001;
+    static constexpr const char* k_shop_file = "settings/scenes/shop/shop.xml";
 
     static CShopScene* Create(
         const std::shared_ptr<CCommonDialogs>& dialogs, const std::shared_ptr<CCommonCity>& city);
