@@ -4,6 +4,7 @@
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
 #include "quarn/sys/allocator.h"
+#include "renderer_threads.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
+    // Before SDL opens the display and loads the GL library.
+    options.renderer_threads = quarn::desktop::CRendererThreads::Choose().Describe();
     if (!quarn::desktop::OpenDisplay(options))
         return 1;
     try {

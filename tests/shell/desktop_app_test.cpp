@@ -65,7 +65,7 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
     const std::string config = std::string(quarn::kernel::store->GetFolder()) + "config.xml";
     std::filesystem::remove(config);
 
-    struct Step {
+    struct WindowStep {
         Uint8 event;
         bool frames;
         bool active;
@@ -76,7 +76,7 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
         { SDL_WINDOWEVENT_MINIMIZED, false, false, true },
         { SDL_WINDOWEVENT_RESTORED, true, true, false },
     };
-    for (const Step& step : steps) {
+    for (const WindowStep& step : steps) {
         SCOPED_TRACE(static_cast<int>(step.event));
         PushWindowEvent(step.event);
         ASSERT_TRUE(app.RunFrame());
