@@ -21,11 +21,14 @@ int main(int argc, char** argv)
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
     // Before SDL opens the display and loads the GL library.
-    options.renderer_threads = quarn::desktop::CRendererThreads::Choose().Describe();
+    const quarn::desktop::CRendererThreads threads = quarn::desktop::CRendererThreads::Choose();
+    options.renderer_threads = threads.Describe();
     if (!quarn::desktop::OpenDisplay(options))
         return 1;
     try {
         quarn::desktop::CDesktopApp app(options);
+        // The engine's start made the GL context.
+        threads.Release();
         return app.Run();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "Program crashed - not enough memory.\n");

@@ -21,11 +21,17 @@ public:
     // The start's log line about the count: the game's or the one kept.
     std::string Describe() const;
 
+    // Once the GL context exists (the rasteriser has read its count): puts the
+    // environment back as it was, so that the programs the game starts (the
+    // browser, the mail program) are not held to the game's count.
+    void Release() const;
+
 private:
-    CRendererThreads(std::string count, bool chosen);
+    CRendererThreads(std::string count, bool chosen, bool was_empty);
 
     std::string _count;
     bool _chosen = false;
+    bool _was_empty = false;
 };
 
 } // namespace quarn::desktop
