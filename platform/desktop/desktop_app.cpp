@@ -310,6 +310,8 @@ CDesktopApp::CDesktopApp(const Options& options)
             "why).\n");
         return;
     }
+    if (!_options.renderer_threads.empty())
+        kernel::log->Info("%s", _options.renderer_threads.c_str());
     _services = CShellServices::Create();
     _memory = std::make_unique<CMemoryWarnings>(
         MemoryWarningSettings(), &CMemoryWarnings::ReadSystem,

@@ -45,6 +45,9 @@ struct Options {
     bool shop_dialogs = false;
     // The address the game was opened with ("velmora:..."); empty for none.
     std::string address;
+    // The rasteriser's thread count the program chose or kept (not an option):
+    // the log says it once at start; empty says nothing.
+    std::string renderer_threads;
 };
 
 // Reads the command line (the options are listed in the usage line) and one

@@ -4,6 +4,7 @@
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
 #include "quarn/sys/allocator.h"
+#include "renderer_threads.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,10 +20,15 @@ int main(int argc, char** argv)
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
+    // Before SDL opens the display and loads the GL library.
+    const quarn::desktop::CRendererThreads threads = quarn::desktop::CRendererThreads::Choose();
+    options.renderer_threads = threads.Describe();
     if (!quarn::desktop::OpenDisplay(options))
         return 1;
     try {
         quarn::desktop::CDesktopApp app(options);
+        // The engine's start made the GL context.
+        threads.Release();
         return app.Run();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "Program crashed - not enough memory.\n");

@@ -4,11 +4,11 @@
 #include "vorbis_decoder.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +67,17 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
         *error = Error::memory;
         return false;
     }
-    std::vector<Uint8> work(std::max<std::size_t>(work_size, 1));
-    std::memcpy(work.data(), buffer, length);
+    // The floats the conversion ends with, written as bytes. Left uninitialised:
+    // every byte read back is written first, and clearing a long sound's block
+    // was half of its load.
+    const std::unique_ptr<float[]> work(new float[work_size / sizeof(float) + 1]);
+    auto* work_bytes = reinterpret_cast<Uint8*>(work.get());
+    std::memcpy(work_bytes, buffer, length);
     SDL_FreeWAV(buffer);
 
     std::size_t bytes = length;
     if (built) {
-        cvt.buf = work.data();
+        cvt.buf = work_bytes;
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) {
             *error = Error::format;
@@ -86,8 +90,7 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
         *error = Error::format;
         return false;
     }
-    pcm->samples.resize(frames * static_cast<std::size_t>(channels));
-    std::memcpy(pcm->samples.data(), work.data(), pcm->samples.size() * sizeof(float));
+    pcm->samples.assign(work.get(), work.get() + frames * static_cast<std::size_t>(channels));
     pcm->rate = wav_format.freq;
     pcm->channels = channels;
     pcm->frames = static_cast<std::uint32_t>(frames);
