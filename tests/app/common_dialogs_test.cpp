@@ -6,11 +6,15 @@
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_image.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_track_bar.h"
 #include "quarn/gui/scene.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/objects/label.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/model/depots/game_data.h"
@@ -31,7 +35,9 @@
 #include "velmora/scenes/game/game_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -254,18 +260,29 @@ TEST_F(CommonDialogs, HintDialogsComeTurnedToTheirPageAndUnknownTypesEmpty)
 }
 
 // Each arrow hint the shipped rules show on the board, placed as the game scene
-// places it over any cell of any shipped level where its rule can fire: neither
-// its panel nor its arrow lies over the cells it points at (both cells of a
-// move for the move hint).
-TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
+// places it over any cell of any shipped level where its rule can fire: its box
+// lies inside the screen and off the board, with its text whole inside it; one
+// arrow's tip touches the cell it points at, and neither box nor arrow lies over
+// the cells it points at (both cells of a move for the move hint).
+TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarget)
 {
     CCommonDialogs dialogs;
     dialogs.Init(CCommonDialogs::k_stage_all);
     const auto panel = dialogs._arrow_hint->GetWidget("ID_PANEL");
+    const auto screen_width = static_cast<float>(quarn::kernel::graphics->GetWorldWidth());
+    const auto screen_height = static_cast<float>(quarn::kernel::graphics->GetWorldHeight());
     using Rect = quarn::core::rect2<float>;
     const auto overlap = [](const Rect& a, const Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
+    std::vector<const char*> arrows(
+        std::begin(CArrowHintDialog::k_anchors), std::end(CArrowHintDialog::k_anchors));
+    arrows.insert(arrows.end(), std::begin(CArrowHintDialog::k_side_anchors),
+        std::end(CArrowHintDialog::k_side_anchors));
+    for (const char* id : arrows)
+        ASSERT_NE(dialogs._arrow_hint->GetWidget<quarn::CGuiImage>(id), nullptr) << id;
+    ASSERT_NE(dialogs._arrow_hint->GetWidget<quarn::CGuiImage>(CArrowHintDialog::k_shaft), nullptr);
+    std::set<int> pages;
     int placed = 0;
     for (const UserEventData& rule : data::user_events->GetEvents()) {
         const int condition = rule.if_data.type;
@@ -276,6 +293,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
                 || action.int_id != HINT_ARROW)
                 continue;
             SCOPED_TRACE(rule.id);
+            pages.insert(action.page);
             std::set<std::string> files;
             for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode) {
                 if (rule.mode != GM_NONE && rule.mode != mode)
@@ -290,6 +308,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
                 const quarn::CXmlFile xml(file.c_str(), quarn::CXmlFile::file_name);
                 const CLevelDepot level(xml.SelectFirstNode("Level"));
                 ASSERT_TRUE(level.IsValid());
+                const HintKeepClear board = level.ScrHintKeepClear();
                 const auto cell_rect = [&level](std::uint32_t cell) {
                     const auto at = level.CellToScrLeftTop(cell);
                     return Rect { at.x, at.y, at.x + level._cell_width, at.y + level._cell_height };
@@ -308,21 +327,48 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
                                 level.CellToScrHintTarget(second).second.y } };
                         const auto dialog
                             = dialogs.GetHintDialog(HINT_ARROW, static_cast<unsigned long>(action.page),
-                                CGameScene::AnchorForHint(target, action.offset));
+                                CGameScene::AnchorForHint(target, action.offset), board);
                         ASSERT_EQ(dialog, dialogs._arrow_hint);
                         const Rect shown { panel->GetLeft(), panel->GetTop(),
                             panel->GetLeft() + panel->GetWidth(), panel->GetTop() + panel->GetHeight() };
+                        ASSERT_TRUE(shown.left >= 0.0f && shown.top >= 0.0f && shown.right < screen_width
+                            && shown.bottom < screen_height)
+                            << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
+                            << shown.right << "," << shown.bottom << " off the screen";
+                        ASSERT_FALSE(overlap(shown, board.board))
+                            << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
+                            << shown.right << "," << shown.bottom << " over the board";
+
+                        const Rect first = cell_rect(cell);
+                        const Rect last = cell_rect(second);
+                        const Rect pointed { std::min(first.left, last.left), first.top,
+                            std::max(first.right, last.right), last.bottom };
                         std::vector<Rect> covers { shown };
-                        for (const char* id : CArrowHintDialog::k_anchors) {
+                        int shown_arrows = 0;
+                        for (const char* id : arrows) {
                             const auto arrow = dialog->GetWidget<quarn::CGuiImage>(id);
-                            if (!arrow->IsClosed())
-                                covers.push_back(arrow->GetSprite()->GetBounds());
+                            if (arrow->IsClosed())
+                                continue;
+                            ++shown_arrows;
+                            covers.push_back(arrow->GetSprite()->GetBounds());
+                            const float x = arrow->GetLeft();
+                            const float y = arrow->GetTop();
+                            const bool on_edge = std::abs(x - pointed.left) < 0.5f
+                                || std::abs(x - pointed.right) < 0.5f || std::abs(y - pointed.top) < 0.5f
+                                || std::abs(y - pointed.bottom) < 0.5f;
+                            EXPECT_TRUE(on_edge && x >= pointed.left - 0.5f && x <= pointed.right + 0.5f
+                                && y >= pointed.top - 0.5f && y <= pointed.bottom + 0.5f)
+                                << "cell " << cell << ": " << id << "'s tip at " << x << "," << y;
                         }
-                        for (const std::uint32_t pointed : { cell, second }) {
+                        const auto shaft = dialog->GetWidget<quarn::CGuiImage>(CArrowHintDialog::k_shaft);
+                        if (!shaft->IsClosed())
+                            covers.push_back(shaft->GetSprite()->GetBounds());
+                        ASSERT_EQ(shown_arrows, 1) << "cell " << cell;
+                        for (const std::uint32_t at : { cell, second }) {
                             for (const Rect& cover : covers) {
-                                ASSERT_FALSE(overlap(cover, cell_rect(pointed)))
-                                    << "cell " << pointed << " under " << cover.left << "," << cover.top
-                                    << " " << cover.right << "," << cover.bottom;
+                                ASSERT_FALSE(overlap(cover, cell_rect(at)))
+                                    << "cell " << at << " under " << cover.left << "," << cover.top << " "
+                                    << cover.right << "," << cover.bottom;
                             }
                         }
                         ++placed;
@@ -332,6 +378,30 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesLeavesItsTargetCellsInSight)
         }
     }
     EXPECT_GT(placed, 0);
+
+    // Each page's text whole inside its label, and the label inside the box.
+    const auto hints = dialogs._arrow_hint->GetWidget<quarn::CGuiPageControl>("ID_HINTS");
+    for (const int page : pages) {
+        SCOPED_TRACE(page);
+        hints->SelectPage(static_cast<unsigned long>(page));
+        const auto text
+            = std::dynamic_pointer_cast<quarn::CGuiLabel>(hints->GetCurrentPage()->FindWidget("ID_TEXT"));
+        ASSERT_NE(text, nullptr);
+        quarn::CLabel& label = text->GetLabel();
+        label.GetBound();
+        ASSERT_FALSE(label.GetLetterData().empty());
+        for (const auto& letter : label.GetLetterData()) {
+            if (letter.code == ' ')
+                continue; // a line's last space may pass the edge: nothing shows
+            EXPECT_TRUE(letter.box.left >= 0.0f && letter.box.top >= 0.0f
+                && letter.box.right <= text->GetWidth() && letter.box.bottom <= text->GetHeight())
+                << "a letter at " << letter.box.left << "," << letter.box.top << " " << letter.box.right
+                << "," << letter.box.bottom << " outside " << text->GetWidth() << "x" << text->GetHeight();
+        }
+        EXPECT_TRUE(text->GetLeft() >= panel->GetLeft() && text->GetTop() >= panel->GetTop()
+            && text->GetLeft() + text->GetWidth() <= panel->GetLeft() + panel->GetWidth()
+            && text->GetTop() + text->GetHeight() <= panel->GetTop() + panel->GetHeight());
+    }
 }
 
 TEST_F(CommonDialogs, ApplyUserUntiksTheArrowHintsSkipBox)
@@ -376,6 +446,9 @@ TEST_F(CommonDialogs, ContentOffersEveryRequiredWidget)
     const auto& arrow = dialogs._arrow_hint;
     for (const char* id : CArrowHintDialog::k_anchors)
         EXPECT_NE(arrow->GetWidget<quarn::CGuiControl>(id), nullptr) << id;
+    for (const char* id : CArrowHintDialog::k_side_anchors)
+        EXPECT_NE(arrow->GetWidget<quarn::CGuiImage>(id), nullptr) << id;
+    EXPECT_NE(arrow->GetWidget<quarn::CGuiImage>(CArrowHintDialog::k_shaft), nullptr);
     EXPECT_NE(arrow->GetWidget("ID_PANEL"), nullptr);
     EXPECT_NE(arrow->GetWidget<quarn::CGuiPageControl>("ID_HINTS"), nullptr);
     EXPECT_NE(arrow->GetWidget<quarn::CGuiControl>("ID_CONTINUE"), nullptr);

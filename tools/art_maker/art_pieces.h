@@ -21,7 +21,8 @@ namespace quarn::tools {
 //   button      192x168  a 192x56 button: normal, hover and pressed from the top
 //   panel       256x256  a panel background, corners within 32 pixels
 //   hint_icons  192x48   the hint arrows, 48x48 each: down (tip at 24,47), up
-//                        (tip at 72,0); then 32x32 icons: stuff, food, a life
+//                        (tip at 72,0); then 32x32 icons: stuff, food, a life,
+//                        and under them at (96, 34) a 96x14 long arrow's shaft
 //   epochs      672x384  the epoch selector: the seven epochs' 96x96 tiles in
 //                        rows passed, active and locked, then the 40x40 glyph of
 //                        the playable epoch at (0, 288), an epoch button's 96x96

@@ -24,6 +24,7 @@ void CHintPainter::Sheet() const
     Crate(2 * k_arrow, 0, k_icon);
     Apple(2 * k_arrow + k_icon, 0, k_icon);
     Heart(2 * k_arrow + 2 * k_icon, 0, k_icon);
+    Shaft(2 * k_arrow, k_icon + 2, 3 * k_icon, k_arrow - k_icon - 2);
 }
 
 void CHintPainter::Shade(double top, double bottom, const Rgba& color) const
@@ -65,6 +66,24 @@ void CHintPainter::Arrow(double x, double y, double size, bool down) const
     cairo_line_to(cr, cx - shaft, neck);
     cairo_close_path(cr);
     Shade(y, y + size, Rgba::Hex(0xF6B416));
+    cairo_restore(cr);
+}
+
+void CHintPainter::Shaft(double x, double y, double length, double thickness) const
+{
+    cairo_t* cr = _canvas.cr();
+    cairo_save(cr);
+    // Every column alike, so that it stretches to any length; the colour of the
+    // arrows' shafts where they leave the box, edged above and below.
+    const Rgba color = Rgba::Hex(0xF6B416).Shade(0.4);
+    cairo_rectangle(cr, x, y, length, thickness);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, 1.0);
+    cairo_fill(cr);
+    const Rgba edge = Rgba::Hex(0xF6B416).Shade(-0.6);
+    cairo_set_source_rgba(cr, edge.r, edge.g, edge.b, 1.0);
+    cairo_rectangle(cr, x, y, length, 2);
+    cairo_rectangle(cr, x, y + thickness - 2, length, 2);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 

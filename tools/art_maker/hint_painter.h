@@ -10,11 +10,14 @@ public:
     explicit CHintPainter(const CArtCanvas& canvas);
 
     // The sheet: a down and an up arrow (48x48, tips at the bottom and top
-    // centres), then 32x32 icons of stuff, food and a life.
+    // centres), then 32x32 icons of stuff, food and a life, and under them
+    // the 96x14 shaft of a long arrow.
     void Sheet() const;
 
     // A bold arrow in the size x size cell at (x, y) pointing down (or up).
     void Arrow(double x, double y, double size, bool down) const;
+    // A horizontal arrow shaft in the length x thickness cell at (x, y).
+    void Shaft(double x, double y, double length, double thickness) const;
     // A wooden crate, an apple and a heart in the size x size cell at (x, y).
     void Crate(double x, double y, double size) const;
     void Apple(double x, double y, double size) const;

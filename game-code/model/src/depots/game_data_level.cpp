@@ -168,6 +168,15 @@ HintTarget CLevelDepot::CellToScrHintTarget(std::uint32_t index) const
         { x, _pos_y + _cell_height * static_cast<float>(row + 1) } };
 }
 
+HintKeepClear CLevelDepot::ScrHintKeepClear() const
+{
+    if (!IsValid())
+        return {};
+    return { { _pos_x, _pos_y, _pos_x + _cell_width * static_cast<float>(_field_width),
+                 _pos_y + _cell_height * static_cast<float>(_field_height) },
+        _cell_width };
+}
+
 void CLevelDepot::MoveBy(const quarn::core::vector2f& offset)
 {
     _pos_x += offset.x;

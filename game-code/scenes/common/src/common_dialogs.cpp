@@ -139,8 +139,8 @@ void CCommonDialogs::InstantCloseAll()
     ForEachClosable(*this, [](quarn::AWidget& widget) { widget.InstantClose(); });
 }
 
-std::shared_ptr<quarn::CGuiDialogEx> CCommonDialogs::GetHintDialog(
-    UserEventHintDialogType type, unsigned long page, const HintTarget& target)
+std::shared_ptr<quarn::CGuiDialogEx> CCommonDialogs::GetHintDialog(UserEventHintDialogType type,
+    unsigned long page, const HintTarget& target, const HintKeepClear& keep_clear)
 {
     std::shared_ptr<CInfoHintDialog> info;
     switch (type) {
@@ -158,7 +158,7 @@ std::shared_ptr<quarn::CGuiDialogEx> CCommonDialogs::GetHintDialog(
             return {};
         // The page first: the arrow is chosen for that page's panel.
         _arrow_hint->SetPage(static_cast<int>(page));
-        _arrow_hint->SetAnchor(target);
+        _arrow_hint->SetAnchor(target, keep_clear);
         return _arrow_hint;
     default:
         if (quarn::kernel::log.available())

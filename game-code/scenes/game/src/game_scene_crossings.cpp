@@ -9,6 +9,7 @@
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_common.h"
+#include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/rules_variant.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -437,9 +438,12 @@ void CGameScene::CrossGameToHint()
             const bool zero = target.first.x == 0.0f && target.first.y == 0.0f && target.second.x == 0.0f
                 && target.second.y == 0.0f;
             if (hint.dialog_type != HINT_ARROW || !zero) {
+                // The arrow's box stays off the board it points into.
+                const HintKeepClear board
+                    = data::game::level.avail() ? data::game::level->ScrHintKeepClear() : HintKeepClear {};
                 if (_common_dialogs)
                     _hint_dialog = _common_dialogs->GetHintDialog(hint.dialog_type,
-                        static_cast<unsigned long>(hint.page), AnchorForHint(target, hint.offset));
+                        static_cast<unsigned long>(hint.page), AnchorForHint(target, hint.offset), board);
                 if (hint.dialog_type == HINT_INFO || hint.dialog_type == HINT_CITY) {
                     std::map<std::string, std::string> parameters = analytics_utils::GetStdLogEventParams();
                     parameters["Trophy"] = hint.event_id;

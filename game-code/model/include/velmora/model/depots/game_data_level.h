@@ -35,6 +35,9 @@ public:
     quarn::core::point2<float> CellToScrCenter(std::uint32_t index) const;
     // The middles of the cell's top and bottom edges.
     HintTarget CellToScrHintTarget(std::uint32_t index) const;
+    // The field's screen rectangle (every cell's, holes included) and its cell
+    // width: what a hint over the board leaves in sight.
+    HintKeepClear ScrHintKeepClear() const;
     // Moves the board's screen position with the game field.
     void MoveBy(const quarn::core::vector2f& offset);
     // Replaces the chip list by the chips table's choice for this level.

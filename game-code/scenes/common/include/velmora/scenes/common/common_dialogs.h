@@ -43,9 +43,10 @@ public:
     void CloseAll();
     void InstantCloseAll();
     // The hint dialog of the type turned to the page (the arrow also placed at
-    // the target); empty, logged, for an unknown type. The caller opens it.
-    std::shared_ptr<quarn::CGuiDialogEx> GetHintDialog(
-        UserEventHintDialogType type, unsigned long page, const HintTarget& target);
+    // the target, leaving what is to be kept clear in sight); empty, logged, for
+    // an unknown type. The caller opens it.
+    std::shared_ptr<quarn::CGuiDialogEx> GetHintDialog(UserEventHintDialogType type, unsigned long page,
+        const HintTarget& target, const HintKeepClear& keep_clear = {});
     // The player changed.
     void ApplyUser();
     // Builds the intro anew (attached to the scene last given) with its sounds.
