@@ -1,7 +1,10 @@
 #include "gl_rig.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 // Quads that map texels one to one onto whole pixels are sampled nearest, and
 // opaque ones drawn without blending; the picture must stay what linear sampling
@@ -28,6 +31,41 @@ protected:
         texture->Unlock();
         return texture;
     }
+
+    // A side x side texture whose every texel differs, its alpha falling off to the right.
+    texture_handle Ramp(int side)
+    {
+        texture_handle texture = gfx()->CreateTexture(side, side);
+        std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const auto alpha = static_cast<std::uint32_t>(255 - x * 127 / side);
+                pixels[y * side + x] = (alpha << 24) | static_cast<std::uint32_t>(x * 255 / side) << 16
+                    | static_cast<std::uint32_t>(y * 255 / side) << 8 | 0x80u;
+            }
+        }
+        texture->Unlock();
+        return texture;
+    }
+
+    // The screen after the scene, drawn with whole-texture squares as point sprites
+    // or as quads; `sprites` tells whether the scene's last draw went as a sprite.
+    std::vector<std::uint8_t> Screen(const std::function<void()>& scene, bool as_sprites, bool& sprites)
+    {
+        impl()->DrawSquaresAsSprites(as_sprites);
+        BeginBlack();
+        gfx()->Render(MakeQuad(0, 0, 1024, 768, k_white, background));
+        scene();
+        sprites = impl()->GetBatch().Pending() > 0
+            && impl()->GetBatch().PendingKind() == kernel_impl::COglBatch::kind_sprites;
+        gfx()->EndScene();
+        impl()->DrawSquaresAsSprites(true);
+        std::vector<std::uint8_t> rgba(1024 * 768 * 4);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    texture_handle background;
 };
 
 TEST_F(OglLook, OnlyQuadsThatSamplingAndBlendingCannotChangeChangeHowTheyAreDrawn)
@@ -133,6 +171,71 @@ TEST_F(OglLook, TheTextureStageStillAppliesWhereTheColourMatters)
         EXPECT_TRUE(Pixel(101, 101).Near(c.expected, 1)) << Pixel(101, 101);
         EXPECT_TRUE(Pixel(11, 11).Near(texel, 0)) << Pixel(11, 11);
     }
+}
+
+// Squares that show their whole texture one to one go as point sprites, a vertex
+// each; the picture must stay the quads' to the byte, and whatever a point would
+// draw otherwise (past the viewport, a cell of the texture, stretched) stays a quad.
+TEST_F(OglLook, SquaresDrawnAsSpritesShowWhatTheirQuadsShow)
+{
+    background = Ramp(256);
+    const texture_handle small = Ramp(4);
+    const texture_handle padded = Ramp(5);
+    const texture_handle large = Ramp(32);
+    const struct {
+        const char* name;
+        const texture_handle& texture;
+        float x, y; // the top left
+        float size;
+        float uv; // the texture coordinate of the right and bottom
+        std::uint32_t color;
+        float alpha_factor;
+        bool clipped; // drawn in the clip (50, 50) - (250, 250)
+        bool sprite;
+    } cases[] = {
+        { "a translucent 4 px square", small, 100, 100, 4, 1, k_white, 1, false, true },
+        { "an odd place", small, 101, 37, 4, 1, k_white, 1, false, true },
+        { "a picture padded in its storage", padded, 101, 37, 5, 1, k_white, 1, false, false },
+        { "tinted and faded", large, 300, 200, 32, 1, 0xC080FF40u, 0.5f, false, true },
+        { "at the screen's corner", large, 992, 736, 32, 1, k_white, 1, false, true },
+        { "inside the clip", large, 100, 100, 32, 1, k_white, 1, true, true },
+        { "past the clip", large, 230, 100, 32, 1, k_white, 1, true, false },
+        { "past the screen's edge", large, 1000, 100, 32, 1, k_white, 1, false, false },
+        { "a cell of the texture", large, 300, 200, 16, 0.5f, k_white, 1, false, false },
+        { "stretched", small, 100, 100, 8, 1, k_white, 1, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = [&] {
+            if (c.clipped)
+                gfx()->SetClipping(50, 50, 200, 200);
+            gfx()->SetAlphaFactor(c.alpha_factor);
+            Quad quad = MakeQuad(c.x, c.y, c.x + c.size, c.y + c.size, c.color, c.texture);
+            for (Vertex& v : quad.v) {
+                v.u *= c.uv;
+                v.v *= c.uv;
+            }
+            gfx()->Render(quad);
+            gfx()->SetAlphaFactor(1.0f);
+        };
+        bool sprites = false;
+        const std::vector<std::uint8_t> as_quads = Screen(scene, false, sprites);
+        EXPECT_FALSE(sprites);
+        const std::vector<std::uint8_t> as_sprites = Screen(scene, true, sprites);
+        EXPECT_EQ(sprites, c.sprite);
+        EXPECT_TRUE(as_sprites == as_quads);
+    }
+
+    // Sprites and quads drawn in turn over each other keep their order.
+    const auto layered = [&] {
+        gfx()->Render(MakeQuad(400, 300, 432, 332, k_white, large));
+        gfx()->Render(MakeQuad(410, 310, 450, 350, 0x80FFFFFFu, large));
+        gfx()->Render(MakeQuad(420, 320, 424, 324, k_white, small));
+    };
+    bool sprites = false;
+    const std::vector<std::uint8_t> as_quads = Screen(layered, false, sprites);
+    EXPECT_TRUE(Screen(layered, true, sprites) == as_quads);
+    EXPECT_TRUE(sprites);
 }
 
 } // namespace

@@ -61,6 +61,8 @@ std::uint32_t COglBatch::Capacity(Kind kind)
         return k_max_lines;
     case kind_triangles:
         return k_max_triangles;
+    case kind_sprites:
+        return k_max_sprites;
     default:
         return k_max_quads;
     }
@@ -109,6 +111,17 @@ void COglBatch::Flush(bool close)
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * _pending), GL_UNSIGNED_SHORT,
                     _active_indices->GetBuffer());
             });
+            break;
+        case kind_sprites:
+            // Each vertex is a square's centre; the texture spans the square.
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnable(GL_POINT_SPRITE_OES);
+            glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, GL_TRUE);
+            glPointSize(_sprite_side);
+            ForEachRegion([this] { glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(_pending)); });
+            glPointSize(1.0f);
+            glDisable(GL_POINT_SPRITE_OES);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             break;
         }
         if (_uniform_color) {
@@ -187,6 +200,15 @@ void COglBatch::SetLook(bool nearest, bool opaque)
     Flush(false);
     _nearest = nearest;
     _opaque = opaque;
+}
+
+void COglBatch::SetSpriteSide(float side)
+{
+    if (side == _sprite_side)
+        return;
+    if (_pending_kind == kind_sprites)
+        Flush(false);
+    _sprite_side = side;
 }
 
 void COglBatch::TextureStageSet(bool modulates)

@@ -13,15 +13,18 @@ namespace quarn::kernel_impl {
 // quads, so no index is written per frame. The batch is open only inside a scene;
 // every flush draws from vertex 0. A run whose vertices all share one colour is
 // drawn with that colour as a constant instead of a per-vertex array, which spares
-// the rasteriser interpolating it.
+// the rasteriser interpolating it. Squares that show a whole texture one to one
+// can be drawn as point sprites: a vertex each, where a quad takes four and two
+// triangles to set up.
 class COglBatch {
 public:
-    enum Kind : int { kind_lines = 0, kind_triangles = 1, kind_quads = 2 };
+    enum Kind : int { kind_lines = 0, kind_triangles = 1, kind_quads = 2, kind_sprites = 3 };
 
     static constexpr std::uint32_t k_vertex_capacity = 65536;
     static constexpr std::uint32_t k_max_lines = k_vertex_capacity / 2;
     static constexpr std::uint32_t k_max_triangles = k_vertex_capacity / 3;
     static constexpr std::uint32_t k_max_quads = k_vertex_capacity / 4;
+    static constexpr std::uint32_t k_max_sprites = k_vertex_capacity;
     static constexpr std::uint32_t k_index_capacity = k_max_quads * 6;
 
     // Takes the internal buffers and makes the internal index buffer active.
@@ -59,6 +62,8 @@ public:
     // (they are opaque, where blending changes nothing). Flushes when the pending
     // run is drawn otherwise.
     void SetLook(bool nearest, bool opaque);
+    // The side in pixels of the sprites that follow; flushes pending sprites of another side.
+    void SetSpriteSide(float side);
     // Copies vertices (alpha scaled by factor when it is not 1) and counts primitives.
     void Append(
         const Vertex* vertices, std::uint32_t vertex_count, std::uint32_t primitives, float alpha_factor);
@@ -133,6 +138,7 @@ private:
     bool _opaque = false;
     bool _modulates = true;
     bool _replacing = false;
+    float _sprite_side = 0.0f;
     const GLint (*_regions)[4] = nullptr;
     int _region_count = 0;
 };

@@ -106,6 +106,12 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
     _window_alpha = bits[3] > 0;
     _bpp = bits[0] + bits[1] + bits[2] + bits[3];
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_max_texture_size);
+    if (COglUtils::isExtensionSupported("GL_OES_point_sprite")
+        || COglUtils::isExtensionSupported("GL_ARB_point_sprite")) {
+        GLfloat sizes[2] = { 0.0f, 0.0f };
+        glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, sizes);
+        _sprite_limit = sizes[1];
+    }
     _textures.SetLimits(_max_texture_size, _content_scale);
 
     PrintVideoAdapterInformation();
@@ -812,8 +818,10 @@ void COglGraphics::Render(const Triangle& triangle)
 
 void COglGraphics::Render(const Quad& quad)
 {
-    if (!BeginPrimitive(COglBatch::kind_quads))
+    // The kind is chosen below: a pending run of sprites stays open for another.
+    if (!_batch.IsOpen())
         return;
+    _batch.LeaveUserBuffers();
     Note(call_quad + (quad.render_state << 8), quad.v, sizeof quad.v);
     NoteTexture(quad.texture);
     if (ProbesScreen(quad.render_state)) {
@@ -822,14 +830,24 @@ void COglGraphics::Render(const Quad& quad)
             Damage(quad.v, 4, 1, quad.texture);
         return;
     }
-    _batch.MakeRoom();
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
         SelectRenderState(quad.render_state);
     _batch.BindTexture(quad.texture);
-    LookOf(quad.v, 1, quad.texture);
+    const float side = LookOf(quad.v, 1, quad.texture) ? SpriteSide(quad.v) : 0.0f;
+    _batch.SwitchKind(side > 0.0f ? COglBatch::kind_sprites : COglBatch::kind_quads);
+    if (side > 0.0f)
+        _batch.SetSpriteSide(side);
+    _batch.MakeRoom();
     if (TracksDamage())
         Damage(quad.v, 4, 1, quad.texture);
-    _batch.Append(quad.v, 4, 1, _alpha_factor);
+    if (side > 0.0f) {
+        const Vertex& corner = quad.v[0];
+        const Vertex centre { corner.x + side / 2.0f, corner.y + side / 2.0f, corner.z, corner.color, 0.0f,
+            0.0f };
+        _batch.Append(&centre, 1, 1, _alpha_factor);
+    } else {
+        _batch.Append(quad.v, 4, 1, _alpha_factor);
+    }
 }
 
 void COglGraphics::Render(const QuadArray& quads)
@@ -1122,7 +1140,7 @@ bool COglGraphics::DrawsOpaque() const
         && live.alpha_op[1] == texture_op_disable && !(live.extended && (live.lighting || live.fog));
 }
 
-void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture)
+bool COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture)
 {
     auto* ogl = dynamic_cast<COglIncTexture*>(texture.get());
     bool one_to_one = ogl && ogl->GetWidth() > 0 && ogl->GetHeight() > 0 && MapsWorldToPixels();
@@ -1153,6 +1171,34 @@ void COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
         }
     }
     _batch.SetLook(one_to_one, one_to_one && opaque);
+    return one_to_one;
+}
+
+float COglGraphics::SpriteSide(const Vertex* v)
+{
+    const float side = v[2].x - v[0].x;
+    if (!_sprites || side > _sprite_limit || _target || !_transform_known || side != v[2].y - v[0].y
+        || v[0].u != 0.0f || v[0].v != 0.0f || v[2].u != 1.0f || v[2].v != 1.0f)
+        return 0.0f;
+    for (int corner = 1; corner < 4; ++corner) {
+        if (v[corner].color != v[0].color || v[corner].z != v[0].z)
+            return 0.0f;
+    }
+    // A point is neither culled nor textured by a second stage as a quad is.
+    const RenderState& live = _states.Live();
+    if (live.cull_mode != cull_none || live.color_op[1] != texture_op_disable
+        || live.alpha_op[1] != texture_op_disable)
+        return 0.0f;
+    // A point whose centre leaves the viewport is dropped whole: only squares inside it.
+    StateHash();
+    if (_pixel_scale[0] != 1.0f || _pixel_scale[1] != 1.0f)
+        return 0.0f;
+    const float left = v[0].x + _pixel_offset[0];
+    const float top = v[0].y + _pixel_offset[1];
+    const bool inside = left >= static_cast<float>(_clip_box.left) && top >= static_cast<float>(_clip_box.top)
+        && left + side <= static_cast<float>(_clip_box.right)
+        && top + side <= static_cast<float>(_clip_box.bottom);
+    return inside ? side : 0.0f;
 }
 
 void COglGraphics::Note(std::uint32_t call, const void* data, std::size_t size)

@@ -145,6 +145,9 @@ public:
     bool InScene() const { return _in_scene; }
     // The pixels the last screen scene redrew.
     int GetDrawnArea() const { return _drawn_area; }
+    // Whole-texture squares go to the batch as point sprites (on where the context
+    // has them); off, as quads, which tests compare them with.
+    void DrawSquaresAsSprites(bool on) { _sprites = on; }
     // Presents as a window does that copies rectangles of its back buffer (tests
     // headless, where the back buffer is what is read), or whole and swapped.
     bool PresentsInParts() const { return _presents_regions; }
@@ -191,8 +194,13 @@ private:
     bool DrawsOpaque() const;
     // Chooses how the batch draws `count` quads of the texture: sampled nearest when
     // every quad maps its texels one to one onto whole pixels, and without blending
-    // when moreover the texels and the vertex colours are opaque.
-    void LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture);
+    // when moreover the texels and the vertex colours are opaque. True when sampled nearest.
+    bool LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture);
+    // The side in pixels of a quad LookOf found one to one, when it can go as a point
+    // sprite: a square of one colour and depth showing its whole texture, wholly
+    // inside the viewport, under a state that treats a point as it does a quad.
+    // Else 0.
+    float SpriteSide(const Vertex* v);
     // Adds a call and its arguments (bytes without padding) to the frame's fingerprint.
     void Note(std::uint32_t call, const void* data = nullptr, std::size_t size = 0);
     void NoteTexture(const texture_handle& texture);
@@ -309,6 +317,9 @@ private:
     bool _state_dirty = true;
     std::uint64_t _state_hash = 0;
     bool _transform_known = true;
+    // The largest point sprite the context draws; 0 without point sprites.
+    float _sprite_limit = 0.0f;
+    bool _sprites = true;
     float _pixel_scale[2] = { 1, 1 };
     float _pixel_offset[2] = { 0, 0 };
     std::uint64_t _light_hashes[8] = {};
