@@ -15,6 +15,7 @@
 // --benchmark_filter=board_frame, the frame after 150 steps of play from the seed
 // is written first, the same picture in every run: builds compare it byte for byte.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/random.h"
@@ -236,15 +237,6 @@ int main(int argc, char** argv)
         ->MinWarmUpTime(0.3)
         ->MinTime(2.0)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("board_frame", BM_BoardFrame)
-        ->MinWarmUpTime(0.5)
-        ->MinTime(3.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BoardReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_board.reset();
-    benchmark::Shutdown();
-    return 0;
+    FrameBenchmarks::Timed(benchmark::RegisterBenchmark("board_frame", BM_BoardFrame), 0.5, 3.0);
+    return FrameBenchmarks::Run<BoardReporter>(argc, argv, g_board);
 }

@@ -13,6 +13,7 @@
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build;
 // in a window, one way alone gives the CPU it costs with the window's server.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
 #include "quarn/kernel/graphics.h"
@@ -225,20 +226,12 @@ int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
     for (const bool shop : { false, true }) {
-        benchmark::RegisterBenchmark(shop ? "shop" : "board", BM_Frame, shop)
-            ->Arg(0)
-            ->Arg(1)
-            ->Arg(2)
-            ->Arg(3)
-            ->MinWarmUpTime(0.3)
-            ->MinTime(2.0)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        FrameBenchmarks::Timed(benchmark::RegisterBenchmark(shop ? "shop" : "board", BM_Frame, shop)
+                                   ->Arg(0)
+                                   ->Arg(1)
+                                   ->Arg(2)
+                                   ->Arg(3),
+            0.3, 2.0);
     }
-    benchmark::Initialize(&argc, argv);
-    DamageReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_engine.reset();
-    benchmark::Shutdown();
-    return 0;
+    return FrameBenchmarks::Run<DamageReporter>(argc, argv, g_engine);
 }

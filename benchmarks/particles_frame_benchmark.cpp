@@ -8,6 +8,7 @@
 // particles, and whether the frame fits in the 16 ms of a 60 Hz display.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers, in a Release build.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
 #include "memory_file_system.h"
@@ -206,21 +207,13 @@ protected:
 int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
-    benchmark::RegisterBenchmark("particles_frame", BM_ParticlesFrame)
-        ->Arg(1000)
-        ->Arg(2000)
-        ->Arg(4000)
-        ->Arg(8000)
-        ->Arg(16000)
-        ->Arg(32000)
-        ->MinWarmUpTime(0.3)
-        ->MinTime(1.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_engine.reset();
-    benchmark::Shutdown();
-    return 0;
+    FrameBenchmarks::Timed(benchmark::RegisterBenchmark("particles_frame", BM_ParticlesFrame)
+                               ->Arg(1000)
+                               ->Arg(2000)
+                               ->Arg(4000)
+                               ->Arg(8000)
+                               ->Arg(16000)
+                               ->Arg(32000),
+        0.3, 1.0);
+    return FrameBenchmarks::Run<BudgetReporter>(argc, argv, g_engine);
 }

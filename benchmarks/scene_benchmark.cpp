@@ -15,6 +15,7 @@
 // dialogs and emitters should add at most a quarter to the board-only frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "game_rig.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
@@ -142,24 +143,9 @@ protected:
 int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
-    benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)
-        ->Arg(0)
-        ->Arg(1)
-        ->MinWarmUpTime(0.5)
-        ->MinTime(3.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("tally_frame", BM_TallyFrame)
-        ->Arg(0)
-        ->Arg(1)
-        ->MinWarmUpTime(0.5)
-        ->MinTime(3.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    SceneReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_game.reset();
-    benchmark::Shutdown();
-    return 0;
+    FrameBenchmarks::Timed(
+        benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)->Arg(0)->Arg(1), 0.5, 3.0);
+    FrameBenchmarks::Timed(
+        benchmark::RegisterBenchmark("tally_frame", BM_TallyFrame)->Arg(0)->Arg(1), 0.5, 3.0);
+    return FrameBenchmarks::Run<SceneReporter>(argc, argv, g_game);
 }

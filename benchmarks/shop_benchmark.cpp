@@ -16,6 +16,7 @@
 // stays within 25% of a 16.7 ms frame.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "game_rig.h"
 #include "graphics/impl/ogl_graphics.h"
@@ -158,15 +159,6 @@ protected:
 int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
-    benchmark::RegisterBenchmark("shop_frame", BM_ShopFrame)
-        ->MinWarmUpTime(0.5)
-        ->MinTime(3.0)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    ShopReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_game.reset();
-    benchmark::Shutdown();
-    return 0;
+    FrameBenchmarks::Timed(benchmark::RegisterBenchmark("shop_frame", BM_ShopFrame), 0.5, 3.0);
+    return FrameBenchmarks::Run<ShopReporter>(argc, argv, g_game);
 }

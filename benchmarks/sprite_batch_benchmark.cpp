@@ -16,6 +16,7 @@
 // is) is measured alike.
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "collecting_reporter.h"
+#include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
 #include "quarn/kernel/graphics.h"
@@ -476,17 +477,7 @@ protected:
 int main(int argc, char** argv)
 {
     FrameClock::FixAllocatorThresholds();
-    for (const Case& c : Cases()) {
-        benchmark::RegisterBenchmark(CaseName(c).c_str(), BM_Frame, c)
-            ->MinWarmUpTime(0.3)
-            ->MinTime(1.0)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    ComparingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_renderers.reset();
-    benchmark::Shutdown();
-    return 0;
+    for (const Case& c : Cases())
+        FrameBenchmarks::Timed(benchmark::RegisterBenchmark(CaseName(c).c_str(), BM_Frame, c), 0.3, 1.0);
+    return FrameBenchmarks::Run<ComparingReporter>(argc, argv, g_renderers);
 }

@@ -1,6 +1,6 @@
 #include "game_centre.h"
 
-#include "html_text.h"
+#include "markup_text/markup_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,8 @@
 namespace quarn::desktop {
 
 namespace {
+
+using markup_text::MarkupText;
 
 // Ids and boards are escaped, so a name is one key whatever it holds.
 std::string Escape(const std::string& text)
@@ -68,11 +70,12 @@ bool CGameCentre::ShowPage(
 {
     if (!_opener || _page.empty() || _page[0] != '/')
         return false;
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlText(title, false)
-        + "</title></head>\n<body style=\"font-family:sans-serif\"><h1>" + HtmlText(title, false)
-        + "</h1>\n<table>\n";
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
+        + MarkupText::Html(title, false) + "</title></head>\n<body style=\"font-family:sans-serif\"><h1>"
+        + MarkupText::Html(title, false) + "</h1>\n<table>\n";
     for (const auto& [name, value] : rows)
-        html += "<tr><td>" + HtmlText(name, false) + "</td><td>" + HtmlText(value, false) + "</td></tr>\n";
+        html += "<tr><td>" + MarkupText::Html(name, false) + "</td><td>" + MarkupText::Html(value, false)
+            + "</td></tr>\n";
     html += "</table></body></html>\n";
     {
         std::ofstream out(_page, std::ios::binary | std::ios::trunc);

@@ -1,7 +1,7 @@
 #include "mail_composer.h"
 
 #include "base64.h"
-#include "html_text.h"
+#include "markup_text/markup_text.h"
 #include "velmora/model/user/save_file.h"
 #include "web_fetch/web_common.h"
 
@@ -65,7 +65,7 @@ std::string CMailComposer::MailtoAddress(
 std::string CMailComposer::Message(
     const std::string& to, const std::string& subject, const std::string& body, const std::string& banner)
 {
-    std::string html = "<html><body><p>" + HtmlText(body, true) + "</p>";
+    std::string html = "<html><body><p>" + markup_text::MarkupText::Html(body, true) + "</p>";
     if (!banner.empty())
         html += std::string("<p><img src=\"cid:") + k_banner_id + "\"></p>";
     html += "</body></html>";

@@ -41,7 +41,6 @@ namespace {
 
 constexpr const char* k_file = "settings/fuzz_common_dialogs.xml";
 constexpr std::size_t k_max_dialogs = 4;
-constexpr int k_frames = 10;
 
 // No music: every track asked for is missing.
 class NoMusic : public IMusicCache {

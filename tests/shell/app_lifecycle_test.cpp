@@ -37,7 +37,7 @@ SDL_Event AppEventOf(Uint32 type)
     return event;
 }
 
-struct Step {
+struct LifecycleStep {
     SDL_Event event;
     // What the application was asked, in order; the audio pauses with "hibernate".
     std::vector<std::string> calls;
@@ -46,7 +46,7 @@ struct Step {
 
 struct LifecycleCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<LifecycleStep> steps;
 };
 
 // Each case starts after the launch and the platform's first activation: the

@@ -1,5 +1,7 @@
 #include "font_file_writer.h"
 
+#include "markup_text/markup_text.h"
+
 namespace quarn::tools {
 
 namespace {
@@ -7,24 +9,7 @@ namespace {
 std::string Escaped(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    markup_text::MarkupText::Append(out, text, markup_text::MarkupText::Dialect::xml);
     return out;
 }
 

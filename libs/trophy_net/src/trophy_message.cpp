@@ -1,5 +1,6 @@
 #include "trophy_net/trophy_message.h"
 
+#include "markup_text/markup_text.h"
 #include "trophy_net/trophy_data.h"
 
 #include <climits>
@@ -9,6 +10,8 @@ namespace net {
 
 namespace {
 
+using markup_text::MarkupText;
+
 // The service's substitution of the bytes 32 to 127; it undoes the same table.
 const unsigned char g_EncodingTable[96] = { 0x4b, 0x70, 0x35, 0x5a, 0x7f, 0x44, 0x69, 0x2e, 0x53, 0x78, 0x3d,
     0x62, 0x27, 0x4c, 0x71, 0x36, 0x5b, 0x20, 0x45, 0x6a, 0x2f, 0x54, 0x79, 0x3e, 0x63, 0x28, 0x4d, 0x72,
@@ -17,37 +20,11 @@ const unsigned char g_EncodingTable[96] = { 0x4b, 0x70, 0x35, 0x5a, 0x7f, 0x44, 
     0x41, 0x66, 0x2b, 0x50, 0x75, 0x3a, 0x5f, 0x24, 0x49, 0x6e, 0x33, 0x58, 0x7d, 0x42, 0x67, 0x2c, 0x51,
     0x76, 0x3b, 0x60, 0x25, 0x4a, 0x6f, 0x34, 0x59, 0x7e, 0x43, 0x68, 0x2d, 0x52, 0x77, 0x3c, 0x61, 0x26 };
 
-void AppendEscaped(std::string& out, const std::string& text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-}
-
 void AppendAttribute(std::string& out, const char* name, const std::string& value)
 {
     out += name;
     out += "=\"";
-    AppendEscaped(out, value);
+    MarkupText::Append(out, value, MarkupText::Dialect::xml);
     out += '"';
 }
 
@@ -71,7 +48,7 @@ std::string TrophyMessage::BuildBody(const TrophyData& data, bool mask_password)
         body += "<TROPHY";
         for (std::size_t i = 0; i < row.size(); ++i) {
             body += " param" + std::to_string(i) + "=\"";
-            AppendEscaped(body, row[i]);
+            MarkupText::Append(body, row[i], MarkupText::Dialect::xml);
             body += '"';
         }
         body += " param" + std::to_string(row.size()) + "=\"0\"/>";

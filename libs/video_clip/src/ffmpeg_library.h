@@ -64,8 +64,6 @@ public:
 private:
     // False with the reason when a library or a call is missing.
     bool Open(std::string* error);
-
-    std::string _error;
 };
 
 } // namespace vclip

@@ -75,7 +75,6 @@ const char* const k_game_file = "settings/scenes/game/game.xml";
 const char* const k_backs_file = "settings/scenes/game/game_backs.xml";
 const char* const k_backs_query = "//Backgrounds/Background";
 const char* const k_particles_file = "settings/particles_game.xml";
-const char* const k_city_file = "settings/scenes/city/city.xml";
 constexpr float k_last_chance_time = 5.0f;
 constexpr std::uint32_t k_game_sounds = 1;
 // The debug keys, as scan codes.

@@ -113,7 +113,6 @@ CMenuScene::CMenuScene(const std::shared_ptr<CCommonDialogs>& dialogs,
     , _state(this)
     , _common_dialogs(dialogs)
     , _common_city(city)
-    , _image(image)
     , _cross_promo(std::make_unique<CMenuCrossPromo>(image ? &image->_cross_promo_hidden : nullptr))
 {
     if (engine::observers.available())

@@ -32,8 +32,6 @@ public:
 private:
     // False with the reason when the library or a call is missing.
     bool Open(std::string* error);
-
-    std::string _error;
 };
 
 } // namespace curl_calls

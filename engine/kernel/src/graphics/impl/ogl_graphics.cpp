@@ -135,7 +135,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         _window_internal->SetCallback(wnd_callback_close, &OnExitOgl);
     }
     _available = true;
-    static_cast<IGraphics*>(this)->Clear(0, clear_color | clear_depth);
+    COglGraphics::Clear(0, clear_color | clear_depth);
 }
 
 COglGraphics::~COglGraphics()

@@ -1,5 +1,6 @@
 #include "log/impl/html_log.h"
 
+#include "markup_text/markup_text.h"
 #include "quarn/core/unicode.h"
 #include "quarn/kernel/store.h"
 #include "quarn/os/os_io.h"
@@ -60,20 +61,7 @@ void end_on_character(char* buffer, std::size_t size, int written)
 // The HTML form of one character, or null when it stands for itself.
 const char* escape(char c)
 {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    case '\'':
-        return "&#39;";
-    default:
-        return nullptr;
-    }
+    return markup_text::MarkupText::Entity(c, markup_text::MarkupText::Dialect::html);
 }
 
 std::size_t escaped_length(const char* text)

@@ -274,7 +274,6 @@ private:
     bool _play_intro = false;
     std::shared_ptr<CCommonDialogs> _common_dialogs;
     std::shared_ptr<CCommonCity> _common_city;
-    CMenuSceneImage* _image;
     Ptr<CTopMenuPanel> _top_panel;
     Ptr<CSocialPanel> _social_panel;
     Ptr<CGameCenterPanel> _game_center_panel;
