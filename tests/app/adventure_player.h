@@ -68,7 +68,8 @@ public:
     {
         SetUp();
         on_frame = nullptr; // every hint is answered by a click here
-        RunForTheLogic();
+        if (!rest_watch)
+            RunForTheLogic();
         LoadNotes();
         game->PreRun();
         if (!RunUntilState(CGame::state_menu))
@@ -206,6 +207,10 @@ public:
     // paused, with the puzzle untouched.
     std::function<bool()> before_puzzle;
     bool paused = false;
+    // Seconds the player looks at a settled board, and frames at a dialog that
+    // asks something, before acting.
+    float think = k_think;
+    int linger_frames = 0;
 
 private:
     struct Answer {
@@ -267,6 +272,14 @@ private:
             const auto button = container ? MenuDriver::FindDeep(*container, asks.button) : nullptr;
             if (!button || !button->IsOpen() || !button->IsEnabled())
                 continue;
+            if (linger_frames > 0 && _lingered != dialog.get()) {
+                _lingered = dialog.get();
+                for (int i = 0; i < linger_frames; ++i) {
+                    if (!Frame())
+                        return Fail("the program ended");
+                }
+                return true;
+            }
             Noticed(asks.dialog);
             return ClickOn(*button, asks.dialog);
         }
@@ -366,7 +379,7 @@ private:
         _thought = idle ? _thought + k_frame : 0.0f;
         if (++_frames_without_move > k_most_seconds_without_move * 60)
             return Fail("no move for " + std::to_string(k_most_seconds_without_move) + " seconds of a level");
-        if (!idle || _thought < k_think)
+        if (!idle || _thought < think)
             return Frame() || Fail("the program ended");
         _thought = 0.0f;
         _clicked.clear();
@@ -567,6 +580,7 @@ private:
     std::string _clicked;
     int _clicks = 0;
     int _intro_frames = 0;
+    const AWidget* _lingered = nullptr; // the dialog last looked at before answering
     int _frames_without_move = 0; // in the level being played
     std::uint32_t _bonuses_not_taking = 0; // bonuses whose button took no click this level
 };

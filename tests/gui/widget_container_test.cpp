@@ -1,4 +1,5 @@
 #include "gui_rig.h"
+#include "quarn/core/frame_due.h"
 
 #include <algorithm>
 #include <functional>
@@ -220,6 +221,8 @@ TEST_F(WidgetContainer, ALeafInsideAClosedContainerCannotTakeTheFocus)
     EXPECT_FALSE(outside->IsFocused());
 }
 
+// A still press changes nothing on screen until the hold: the frame loop, resting
+// meanwhile, is asked for a frame when the hold is due.
 TEST_F(WidgetContainer, AHeldChildGetsOneHoldAfterItsDelayAndSlidingOffRestartsTheCount)
 {
     auto w = Add("w", 0, 0, 0, 100);
@@ -227,29 +230,37 @@ TEST_F(WidgetContainer, AHeldChildGetsOneHoldAfterItsDelayAndSlidingOffRestartsT
     rig.journal = {};
     rig.mouse.MoveTo(10, 10);
     rig.mouse.Press();
+    constexpr std::uint32_t none = quarn::frame_due::k_none;
     const struct {
         int x;
         float dt;
         bool hold;
+        std::uint32_t due; // ms, within one
     } frames[] = {
-        { 10, 0.04f, false }, // pressed: now the lock child
-        { 10, 0.04f, false },
-        { 10, 0.04f, false },
-        { 10, 0.04f, true }, // 0.12 s held
-        { 10, 0.04f, false },
-        { 10, 0.04f, false },
-        { 500, 0.04f, false }, // off: the count starts again
-        { 10, 0.04f, false },
-        { 10, 0.04f, false },
-        { 10, 0.04f, true },
-        { 10, 0.04f, false },
+        { 10, 0.04f, false, 100 }, // pressed: now the lock child
+        { 10, 0.04f, false, 60 },
+        { 10, 0.04f, false, 20 },
+        { 10, 0.04f, true, none }, // 0.12 s held
+        { 10, 0.04f, false, none },
+        { 10, 0.04f, false, none },
+        { 500, 0.04f, false, 60 }, // off: the count starts again
+        { 10, 0.04f, false, 60 }, // and again on
+        { 10, 0.04f, false, 20 },
+        { 10, 0.04f, true, none },
+        { 10, 0.04f, false, none },
     };
+    quarn::frame_due::take();
     int index = 0;
     for (const auto& f : frames) {
         SCOPED_TRACE(index++);
         rig.mouse.MoveTo(f.x, 10);
         const std::vector<std::string> hooks = MouseFrame(f.dt);
         EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "w.Hold"), f.hold ? 1 : 0);
+        const std::uint32_t due = quarn::frame_due::take();
+        if (f.due == none)
+            EXPECT_EQ(due, none);
+        else
+            EXPECT_NEAR(static_cast<double>(due), f.due, 1.0);
     }
 }
 

@@ -13,11 +13,13 @@
 #include "loop_drawing.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
 #include "quarn/registry/engine.h"
 #include "quarn/systems/media.h"
+#include "rest_watch.h"
 #include "sdl_events.h"
 #include "velmora/app/game.h"
 #include "velmora/board/gamefield/game_field.h"
@@ -78,8 +80,11 @@ public:
         game->ProcessInput(k_frame);
         const bool running = game->Update(k_frame);
         engine::media_internal->Update();
-        if (loop.frame % draw_every == 0)
-            Draw();
+        const bool drawn = loop.frame % draw_every == 0;
+        const bool changed = drawn && Draw();
+        if (rest_watch && drawn)
+            rest_watch->Frame(clock_ms, events.size() != 0, changed, frame_due::take(),
+                [this] { return rest_where ? rest_where() : std::string(); });
         kernel::input_internal->Clear();
         KeepPace();
         if (on_frame)
@@ -226,14 +231,14 @@ public:
 
     // Whole, or with draw_damage as the engine's loop draws: the drawing code
     // runs first as a probe, and a frame that differs is drawn only where it
-    // differs.
-    void Draw()
+    // differs. False when a probe found the picture unchanged.
+    bool Draw()
     {
         loop.delta = k_frame;
         if (draw_damage)
-            DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
-        else
-            DrawScene();
+            return DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
+        DrawScene();
+        return true;
     }
     FakeLoop loop;
     std::unique_ptr<CGame> game;
@@ -257,6 +262,11 @@ public:
     }
     std::uint32_t clock_ms = 0;
     std::function<void()> on_frame;
+    // When set, every drawn frame is shown to it: what the loop's rest would
+    // show late (draw_every 1 and draw_damage on, so that a still picture is
+    // seen), with rest_where saying where the run was.
+    RestWatch* rest_watch = nullptr;
+    std::function<std::string()> rest_where;
 
 private:
     // A frame that only probes a still picture costs little: without a bound a

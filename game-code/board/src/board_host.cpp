@@ -1,5 +1,6 @@
 #include "velmora/board/board_host.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/scene.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/label.h"
@@ -165,14 +166,22 @@ void CBoardHost::Update(float dt)
         statistics.time += dt;
         statistics.time_left = std::max(0.0f, statistics.time_left - dt);
         CLevelTime::set(static_cast<std::uint32_t>(statistics.time * 1000.0f));
-    } else if (_field->GetResult() != 0 && (_result_wait += dt) >= k_result_pause) {
-        const bool won = _field->GetResult() == CGameField::k_result_completed;
-        const CGameCommonDepot& common = *data::game::common;
-        const auto start = static_cast<std::uint32_t>(common._start_level[_mode]);
-        StartLevel(won ? start + (_level - start + 1) % common.GetLevelsCount(_mode) : _level);
+    } else if (_field->GetResult() != 0) {
+        _result_wait += dt;
+        if (_result_wait >= k_result_pause) {
+            const bool won = _field->GetResult() == CGameField::k_result_completed;
+            const CGameCommonDepot& common = *data::game::common;
+            const auto start = static_cast<std::uint32_t>(common._start_level[_mode]);
+            StartLevel(won ? start + (_level - start + 1) % common.GetLevelsCount(_mode) : _level);
+        } else {
+            frame_due::within_seconds(k_result_pause - _result_wait);
+        }
     }
 
     const int seconds = static_cast<int>(statistics.time_left);
+    // The time shown ticks on a still board: its next second is due.
+    if (IsClockRunning() && seconds > 0)
+        frame_due::within_seconds(statistics.time_left - static_cast<float>(seconds));
     ShowText(*_score, _score_text,
         "Level " + std::to_string(_level) + "    Score " + std::to_string(data::user->GetResource(RT_SCORE))
             + "    Time " + std::to_string(seconds / 60) + (seconds % 60 < 10 ? ":0" : ":")

@@ -1,5 +1,6 @@
 #include "velmora/city/fireworks_widget.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/emitter.h"
@@ -46,8 +47,11 @@ bool CFireworksWidget::CFirework::IsAlive() const
 
 void CFireworksWidget::CFirework::Update(float dt)
 {
-    if (!HasStarted())
+    if (!HasStarted()) {
+        // The sky may stand still until it starts.
+        quarn::frame_due::when(timer, delay);
         return;
+    }
     if (rocket) {
         rocket->Update(dt);
         if (!explosion || rocket->GetPlayingEffects() > 0)

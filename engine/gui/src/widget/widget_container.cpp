@@ -1,5 +1,6 @@
 #include "quarn/gui/widget_container.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/mouse.h"
@@ -572,8 +573,11 @@ bool AWidgetContainer::ProcessMouse(float dt)
         }
         const float before = _hold_time;
         _hold_time += dt;
-        if (_hold_time > _lock_child->GetMouseHoldDelay() && !(before > _lock_child->GetMouseHoldDelay()))
+        const float hold_delay = _lock_child->GetMouseHoldDelay();
+        if (_hold_time > hold_delay && !(before > hold_delay))
             Hold(_lock_child)->HoldMouse();
+        else if (!(_hold_time > hold_delay))
+            frame_due::within_seconds(hold_delay - _hold_time);
         return result;
     }
     if (_lock_child) {
@@ -589,8 +593,10 @@ bool AWidgetContainer::ProcessMouse(float dt)
         if (modal->WantMouse() > mouse_input_none && modal->TestMouseOver(position) && modal->IsActive()) {
             if (_mouse_over_child != modal.get())
                 modal->EnterMouse();
-            if (mouse->IsAnyPressed())
+            if (mouse->IsAnyPressed()) {
                 _lock_child = modal.get();
+                frame_due::within_seconds(modal->GetMouseHoldDelay() - _hold_time);
+            }
             return modal->ProcessMouse(dt);
         }
         if (_mouse_over_child)
@@ -621,6 +627,8 @@ bool AWidgetContainer::ProcessMouse(float dt)
             if (_lock_child && _lock_child != over.get())
                 Hold(_lock_child)->LoseLock();
             _lock_child = over.get();
+            // A still press changes nothing until its hold.
+            frame_due::within_seconds(over->GetMouseHoldDelay() - _hold_time);
             if (_focus_child != over.get() && over->WantKeyboard() >= keyboard_keys) {
                 if (_focus_child)
                     Hold(_focus_child)->LoseFocus();

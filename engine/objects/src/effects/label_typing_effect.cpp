@@ -1,5 +1,7 @@
 #include "quarn/objects/label_typing_effect.h"
 
+#include "quarn/core/frame_due.h"
+
 namespace quarn {
 
 CLabelTypingEffect::CLabelTypingEffect(float duration, bool smooth, bool auto_detach)
@@ -34,6 +36,8 @@ void CLabelTypingEffect::DoUpdate(float dt, int, EffectTargetSummator&)
     if (_elapsed <= _duration && _duration > 0.0f) {
         if (_spec_target)
             _spec_target->SetVisibleRate(_elapsed / _duration, _smooth);
+        // Letters come between still frames: typing is on the move.
+        frame_due::within(0);
         return;
     }
     if (_spec_target)

@@ -1,5 +1,6 @@
 #include "velmora/board/gamefield/available_move_hint.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/registry/engine.h"
@@ -118,6 +119,8 @@ void CAvailableMoveHint::Update(float dt)
             ActivateHint();
             if (data::user_events.avail())
                 data::user_events->ShowMoveHint();
+        } else {
+            quarn::frame_due::within_seconds(_countdown);
         }
     }
     if (_current) {

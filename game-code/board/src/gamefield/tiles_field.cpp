@@ -1,5 +1,6 @@
 #include "velmora/board/gamefield/tiles_field.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/registry/engine.h"
@@ -239,8 +240,11 @@ void CTilesField::ArmLightWave()
 void CTilesField::UpdateLightWave()
 {
     if (_wave_stopwatch.is_stopped() || _wave_stopwatch.time() < _wave_period) {
-        if (!_wave_running)
+        if (!_wave_running) {
+            // The board may stand still until the wave sets off.
+            quarn::frame_due::when(_wave_stopwatch, _wave_period);
             return;
+        }
     } else if (!_wave_running) {
         ArmLightWave();
         _wave_running = true;

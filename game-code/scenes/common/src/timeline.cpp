@@ -1,5 +1,6 @@
 #include "velmora/scenes/common/timeline.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
 #include "velmora/scenes/common/sound_effect.h"
@@ -50,6 +51,11 @@ void CTimeline::Update(float dt, bool fast)
         if (event->_time <= _time && event->_state != 4)
             DoUpdateEventState(event, dt, fast);
     }
+    // The events are in time order: the next to start may change a still picture.
+    const auto next = std::find_if(_events.begin(), _events.end(),
+        [this](const std::shared_ptr<CTimelineEvent>& event) { return event->_time > _time; });
+    if (next != _events.end())
+        quarn::frame_due::within_seconds((*next)->_time - _time);
 }
 
 void CTimeline::Rewind()

@@ -1,5 +1,6 @@
 #include "velmora/scenes/common/trophy_room_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_image.h"
@@ -634,6 +635,8 @@ bool CTrophyRoomDialog::DoUpdateAfterWidgets(float)
     // A period of 0 glares once per opening, never again.
     if (_cur_glare_period > 0 && _glare_timer.is_running() && _glare_timer.time() >= _cur_glare_period)
         ReviveGlare();
+    else if (_cur_glare_period > 0)
+        quarn::frame_due::when(_glare_timer, _cur_glare_period);
     UpdateExchangeDialogs();
     return true;
 }

@@ -301,6 +301,8 @@ void CBlitzDialog::UpdateColumns()
     const bool running = _column_timer.is_running();
     const std::uint32_t t = _column_timer.time();
     const bool due = running && t >= _column_deadline;
+    if (!due)
+        quarn::frame_due::when(_column_timer, _column_deadline);
     switch (_column_phase) {
     case 0:
     case 2:

@@ -132,8 +132,10 @@ void CTourneyDialog::LabelGroupAlphaEffect::Start(
 
 void CTourneyDialog::LabelGroupAlphaEffect::Update(float dt)
 {
-    if (!_timer.is_running() || _timer.time() < _delay_ms)
+    if (!_timer.is_running() || _timer.time() < _delay_ms) {
+        quarn::frame_due::when(_timer, _delay_ms);
         return;
+    }
     // An unbounded speed times no time would be no number at all.
     if (dt > 0.0f)
         _alpha += _speed * dt;

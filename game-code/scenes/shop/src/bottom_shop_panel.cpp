@@ -1,5 +1,6 @@
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/core/param.h"
 #include "quarn/core/ustring.h"
 #include "quarn/gui/gui_base_button.h"
@@ -113,6 +114,8 @@ bool CBottomShopPanel::DoUpdate(float dt)
     if (!_hide_timer.is_stopped() && _hide_timer.time() >= _hide_delay_ms && _help_dialog) {
         _help_dialog->CloseEx();
         HideHelp();
+    } else if (_help_dialog) {
+        quarn::frame_due::when(_hide_timer, _hide_delay_ms);
     }
     UpdateButtons();
     return true;
@@ -187,6 +190,7 @@ void CBottomShopPanel::UpdateButtons()
         _glare_timer.restart();
         _glare_period_ms = _glare_period_when_idle_ms;
     }
+    quarn::frame_due::when(_glare_timer, _glare_period_ms);
 }
 
 void CBottomShopPanel::AllowNextLevelGlare(bool allow)

@@ -1,5 +1,6 @@
 #include "velmora/scenes/shop/game_complete_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_dialog.h"
 #include "quarn/gui/gui_page_control.h"
@@ -117,6 +118,7 @@ void CGameCompleteDialog::CrossToCredits()
             SetPageOpen(_over_credits, true);
             _stage = ST_FADING;
         }
+        quarn::frame_due::when(_cross_timer, _cross_period_ms);
         break;
     default:
         if (_cross_timer.is_running() && _cross_timer.time() >= _cross_period_ms) {

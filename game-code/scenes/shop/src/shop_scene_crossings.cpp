@@ -1,5 +1,6 @@
 // The shop's crossings: each runs once a frame while the scene crosses, doing
 // a step's actions once and then waiting for the step's condition.
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/registry/engine.h"
@@ -237,7 +238,11 @@ void CShopScene::StartFireworksTimer()
 
 bool CShopScene::FireworksTimeUp() const
 {
-    return _fireworks_timer.is_running() && _fireworks_timer.time() >= _fireworks_time_ms;
+    const bool up = _fireworks_timer.is_running() && _fireworks_timer.time() >= _fireworks_time_ms;
+    // The fireworks may burn out before the dialog after them is due.
+    if (!up)
+        quarn::frame_due::when(_fireworks_timer, _fireworks_time_ms);
+    return up;
 }
 
 bool CShopScene::NoFireworksLeft() const

@@ -1,5 +1,7 @@
 #include "velmora/widgets/effects/tween_effect.h"
 
+#include "quarn/core/frame_due.h"
+
 ATweenEffect::ATweenEffect(
     float delay, float duration, float from, float to, bool play_on_attach, bool detach_when_done)
     : _delay(delay)
@@ -26,8 +28,10 @@ void ATweenEffect::DoUpdate(float dt, int, quarn::EffectTargetSummator& sums)
 {
     if (_delay != 0.0f) {
         _delay -= dt;
-        if (_delay > 0.0f)
+        if (_delay > 0.0f) {
+            quarn::frame_due::within_seconds(_delay);
             return;
+        }
         // The frame the delay runs out in counts whole.
         _delay = 0.0f;
     }

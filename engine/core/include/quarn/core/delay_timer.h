@@ -1,15 +1,21 @@
 #pragma once
 
+#include "quarn/core/app_time.h"
 #include "quarn/core/elapse_timer.h"
+#include "quarn/core/frame_due.h"
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace quarn::core {
 
 // A stopwatch with a delay in milliseconds: the one-shot timer of dialogs and
 // effects. It has elapsed while it runs and its time has reached the delay; a
-// stopped or paused one has not. A new one is stopped with delay 0.
+// stopped or paused one has not. A new one is stopped with delay 0. One on the
+// frame loop's clock that is asked whether it has elapsed before it has asks the
+// loop for a frame when it will (quarn/core/frame_due.h): whatever waits on it
+// changes the picture on time after a still spell.
 template <class Clock, class T = std::uint32_t> class delay_timer : public elapse_timer<Clock, T> {
     using base = elapse_timer<Clock, T>;
 
@@ -30,7 +36,18 @@ public:
     // milliseconds; a negative or not-a-number delay is 0, a huge one the largest.
     void restart_seconds(float seconds) { restart(milliseconds(seconds)); }
 
-    bool elapsed() const { return base::is_running() && base::time() >= _delay; }
+    bool elapsed() const
+    {
+        if (!base::is_running())
+            return false;
+        const T passed = base::time();
+        if (passed >= _delay)
+            return true;
+        // Other clocks may stand still or run slower than the loop's.
+        if constexpr (std::is_same_v<Clock, app_time>)
+            frame_due::within(_delay - passed);
+        return false;
+    }
 
     // Milliseconds until the delay is reached; 0 once it has been.
     T time_left() const

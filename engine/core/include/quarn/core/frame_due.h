@@ -13,6 +13,9 @@ struct frame_due {
 
     // The picture changes within ms milliseconds of this frame (0: on the next one).
     static void within(std::uint32_t ms);
+    // The same for a countdown of frame time in seconds: one that has run out
+    // asks for the next frame, one beyond the clock's range for nothing.
+    static void within_seconds(float seconds);
     // The picture changes when a running stopwatch reaches wait_ms; a stopped or
     // paused one asks for nothing.
     template <class Stopwatch> static void when(const Stopwatch& watch, std::uint32_t wait_ms)

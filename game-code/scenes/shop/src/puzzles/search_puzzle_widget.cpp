@@ -1,6 +1,7 @@
 #include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
 
 #include "quarn/core/assert.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/core/strings.h"
 #include "quarn/kernel/mouse.h"
@@ -412,6 +413,8 @@ bool CSearchPuzzleWidget::DoUpdate(float dt)
     case SEARCH_MATCHING:
         if (_match_timer.is_running() && _match_timer.time() >= _match_time_ms)
             Judge();
+        else
+            quarn::frame_due::when(_match_timer, _match_time_ms);
         break;
     case SEARCH_NEXT_STAGE:
         if (_appear_timer.is_running()) {
@@ -419,6 +422,8 @@ bool CSearchPuzzleWidget::DoUpdate(float dt)
                 GenerateItems();
                 StartItemsAppearing();
                 _appear_timer.stop();
+            } else {
+                quarn::frame_due::when(_appear_timer, _appear_delay_ms);
             }
         } else if (IsAppearingFinished() && IsDisappearingFinished()) {
             _vanishing_items.clear();
