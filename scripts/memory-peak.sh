@@ -12,9 +12,10 @@
 #
 #   scripts/memory-peak.sh [RUNS] [FRAMES]     (defaults: 3 runs, 600 frames)
 #
-# Builds build/release (velmora, gl_floor, memory_path). Takes the display
+# Builds build/release (velmora, gl_floor, memory_path), or measures the built
+# programs in the folder QUARN_MEMORY_BIN (another build's bin). Takes the display
 # QUARN_MEMORY_DISPLAY (default 77) for its own Xvfb; CPUs from QUARN_MEMORY_CPUS
-# (default: all). A run that takes over QUARN_MEMORY_TIMEOUT seconds (180 by
+# (default: all). A run that takes over QUARN_MEMORY_TIMEOUT seconds (300 by
 # default) is stopped and named, and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,9 +32,13 @@ pin=()
 
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-"${pin[@]}" cmake --build build/release --target velmora gl_floor memory_path -j "${QUARN_BUILD_JOBS:-3}" >/dev/null
-bin=$PWD/build/release/bin
+if [[ -n ${QUARN_MEMORY_BIN:-} ]]; then
+  bin=$(cd "$QUARN_MEMORY_BIN" && pwd)
+else
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  "${pin[@]}" cmake --build build/release --target velmora gl_floor memory_path -j "${QUARN_BUILD_JOBS:-3}" >/dev/null
+  bin=$PWD/build/release/bin
+fi
 
 # Another server's display would measure someone else's screen.
 if [[ -e /tmp/.X11-unix/X${display#:} ]]; then
@@ -56,7 +61,7 @@ fi
 
 # Each run is bounded: a program that hangs or never reaches its menu is stopped
 # and named, never waited for.
-limit=${QUARN_MEMORY_TIMEOUT:-180}
+limit=${QUARN_MEMORY_TIMEOUT:-300}
 cat >"$work/peak.py" <<'PY'
 """Runs a program and prints its peak resident KiB (the kernel's account of the
 child, the same as VmHWM).
@@ -145,6 +150,8 @@ peak_kib() { python3 "$work/peak.py" "$limit" -- "$@"; }
 menu_peak_kib() {
   local folder=$1
   shift
+  # The last run's log already names the menu.
+  rm -f "$folder/Vesk/Velmora1/log.html"
   QUARN_WORK_DIR=$folder python3 "$work/peak.py" "$limit" --menu "$folder/Vesk/Velmora1/log.html" \
     "$(awk -v f="$frames" 'BEGIN { print f / 60 }')" "$@" -- "${pin[@]}" "$bin/velmora"
 }
