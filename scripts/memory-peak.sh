@@ -48,7 +48,7 @@ fi
 work=$(mktemp -d)
 "${pin[@]}" Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $xvfb 2>/dev/null && wait $xvfb; rm -rf "$work"' EXIT
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
