@@ -50,6 +50,8 @@ work=$(mktemp -d)
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null && wait $xvfb; rm -rf "$work"' EXIT
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
+# In the window: a headless driver left in the environment would measure no window.
+unset SDL_VIDEODRIVER
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
