@@ -291,5 +291,35 @@ TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)
     EXPECT_TRUE(Screen() == again);
 }
 
+// The game asks for a depth buffer, but the window has none: with depth testing on,
+// a frame composed over the kept picture must still show a later draw over an
+// earlier one at the same depth, as the window itself does.
+class OglDamageDrawWithDepth : public OglDamageDraw {
+public:
+    void SetUp() override
+    {
+        graphics_ini.z_buffer = true;
+        OglDamageDraw::SetUp();
+    }
+};
+
+TEST_F(OglDamageDrawWithDepth, AComposedFrameTestsNoDepthAsTheWindowDoes)
+{
+    const auto scene = [this](std::uint32_t top) {
+        gfx()->BeginScene({});
+        gfx()->Clear(k_black, clear_color | clear_depth);
+        gfx()->EnableZ(true, 0);
+        gfx()->Render(MakeQuad(100, 100, 200, 200, k_red));
+        gfx()->Render(MakeQuad(150, 150, 250, 250, top));
+        gfx()->EnableZ(false, 0);
+        gfx()->EndScene();
+    };
+    for (const std::uint32_t top : { k_green, k_blue }) {
+        DamageFrame([&] { scene(top); });
+        EXPECT_EQ(Pixel(175, 175), FromWord(top));
+        EXPECT_EQ(Pixel(120, 120), FromWord(k_red));
+    }
+}
+
 } // namespace
 } // namespace quarn::test

@@ -1298,9 +1298,7 @@ void COglGraphics::BeginScreenDamage()
         _tracking = false;
         return;
     }
-    _composing = DrawsDamage() || _full_redraw
-        ? _kept.Bind(pixel_width, pixel_height, _window_alpha, _z_buffer)
-        : false;
+    _composing = DrawsDamage() || _full_redraw ? _kept.Bind(pixel_width, pixel_height, _window_alpha) : false;
     _tracking = _composing;
     if (!_composing)
         return;

@@ -2,19 +2,17 @@
 
 namespace quarn::kernel_impl {
 
-bool COglKeptPicture::Bind(int width, int height, bool with_alpha, bool with_depth)
+bool COglKeptPicture::Bind(int width, int height, bool with_alpha)
 {
     _fresh = false;
     if (!_extension.supported || _failed || width <= 0 || height <= 0)
         return false;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &_window_framebuffer);
-    if (_framebuffer == 0 || width != _width || height != _height || with_alpha != _with_alpha
-        || with_depth != _with_depth) {
+    if (_framebuffer == 0 || width != _width || height != _height || with_alpha != _with_alpha) {
         Release();
         _width = width;
         _height = height;
         _with_alpha = with_alpha;
-        _with_depth = with_depth;
         GLint saved_texture = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved_texture);
         glGenTextures(1, &_texture);
@@ -32,13 +30,6 @@ bool COglKeptPicture::Bind(int width, int height, bool with_alpha, bool with_dep
         _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
         _extension.framebuffer_texture_2d(
             GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, _texture, 0);
-        if (with_depth) {
-            _extension.gen_renderbuffers(1, &_depth);
-            _extension.bind_renderbuffer(GL_RENDERBUFFER_OES, _depth);
-            _extension.renderbuffer_storage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, width, height);
-            _extension.framebuffer_renderbuffer(
-                GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, _depth);
-        }
         if (_extension.check_framebuffer_status(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
             if (COglUtils::_s_log.available())
                 COglUtils::_s_log->Warning(
@@ -136,12 +127,9 @@ void COglKeptPicture::Release()
 {
     if (_framebuffer)
         _extension.delete_framebuffers(1, &_framebuffer);
-    if (_depth)
-        _extension.delete_renderbuffers(1, &_depth);
     if (_texture)
         glDeleteTextures(1, &_texture);
     _framebuffer = 0;
-    _depth = 0;
     _texture = 0;
     _width = 0;
     _height = 0;

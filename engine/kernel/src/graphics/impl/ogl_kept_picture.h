@@ -21,7 +21,8 @@ public:
 
     // Binds the picture for drawing, made anew at another size (its pixels then
     // undefined); false when it cannot be had, the window's buffer staying bound.
-    bool Bind(int width, int height, bool with_alpha, bool with_depth);
+    // Like the window it stands in for, it has no depth buffer.
+    bool Bind(int width, int height, bool with_alpha);
     // Binds the window's buffer again without presenting.
     void Unbind();
     bool Usable() const { return _extension.supported && !_failed; }
@@ -37,12 +38,10 @@ private:
     const COglFrameBufferExtension& _extension;
     GLuint _framebuffer = 0;
     GLuint _texture = 0;
-    GLuint _depth = 0;
     GLint _window_framebuffer = 0;
     int _width = 0;
     int _height = 0;
     bool _with_alpha = false;
-    bool _with_depth = false;
     bool _failed = false;
     bool _fresh = false;
 };
