@@ -70,8 +70,7 @@ public:
         on_frame = nullptr; // every hint is answered by a click here
         RunForTheLogic();
         LoadNotes();
-        game->PreRun();
-        if (!RunUntilState(CGame::state_menu))
+        if (!EnterMenu())
             return Fail("the menu never came");
         for (int i = 0; i < 3000; ++i) {
             CMenuScene* menu = MenuDriver::Menu(*game);
