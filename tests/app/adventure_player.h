@@ -71,8 +71,7 @@ public:
         if (!rest_watch)
             RunForTheLogic();
         LoadNotes();
-        game->PreRun();
-        if (!RunUntilState(CGame::state_menu))
+        if (!EnterMenu())
             return Fail("the menu never came");
         for (int i = 0; i < 3000; ++i) {
             CMenuScene* menu = MenuDriver::Menu(*game);

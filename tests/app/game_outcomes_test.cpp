@@ -189,6 +189,8 @@ public:
     void SetUp() override
     {
         GameStepper::SetUp();
+        // The rows decide from the game's state and its saves, not its pixels.
+        RunForTheLogic();
         on_frame = [this] { Watch(); };
     }
     void TearDown() override

@@ -103,6 +103,7 @@ protected:
 
 TEST_F(GameRun, StartsThroughTheSplashAndEveryStageIntoTheMenu)
 {
+    skip_splash = false;
     std::vector<int> stages_seen;
     std::vector<bool> decorated_by_phase(3, false);
     std::vector<int> splash_pixel;
@@ -518,6 +519,17 @@ TEST_F(GameRun, TheEndOfTheRunDropsTheRulesBeforeTheScenesAndThePlayerAfterThem)
     ASSERT_TRUE(data::user_events.avail());
     game->PostRun();
     EXPECT_EQ(seen, (std::vector<std::string> { "rules gone", "player kept" }));
+}
+
+// A tap on the title card, as a player makes it, ends the entry once its
+// threshold has passed: the card shows 3 s between its fades when waited out.
+TEST_F(GameRun, ATapEndsTheSplashEntryOnceItsThresholdHasPassed)
+{
+    game->PreRun();
+    ASSERT_TRUE(SkipSplash());
+    EXPECT_LT(clock_ms, 2500u);
+    ASSERT_TRUE(RunUntilState(CGame::state_menu));
+    EXPECT_EQ(game->GetCurrentScene()->GetEntryParameter(), 1);
 }
 
 TEST_F(GameRun, WithoutCheatsInputBroadcastsNoDebugKeys)

@@ -336,6 +336,7 @@ void CollectTexts(const std::shared_ptr<quarn::AWidget>& widget, std::vector<std
 
 TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
 {
+    RunForTheLogic();
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     const std::string stand_in = quarn::engine::rm::locale_cache->GetString("").str();
@@ -355,6 +356,7 @@ TEST_F(GameSceneRun, EveryTextOnTheGameScreenIsARealStringAfterMoves)
 // bonus cannot act on, or with the second button, it cancels the bonus.
 TEST_F(GameSceneRun, ASelectedBonusTakesTouchesOnItsCellsAndIsCancelledElsewhere)
 {
+    RunForTheLogic();
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
     ASSERT_TRUE(Idle());
@@ -432,6 +434,7 @@ TEST_F(GameSceneRun, ABonusCancelledOverItsButtonIsPickedAgainByAClickThere)
 
 TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)
 {
+    RunForTheLogic();
     ASSERT_TRUE(StartToMenu());
     ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
     const std::uint32_t level = data::user->GetLevel(GM_TOURNEY, BD_NONE);

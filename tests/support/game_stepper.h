@@ -26,7 +26,10 @@
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/scenes/game/game_scene.h"
+#include "velmora/scenes/splash/splash_dialog.h"
+#include "velmora/scenes/splash/splash_scene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -108,17 +111,43 @@ public:
         return RunUntil([this, state] { return game->GetState() == state; }, frames);
     }
     // The run started through the splash into the menu, which has not yet
-    // entered its first state.
+    // entered its first state. The splash entries are tapped away as a player
+    // can once they take a tap (skip_splash), rather than waited out.
     bool EnterMenu()
     {
         game->PreRun();
-        return RunUntilState(CGame::state_menu);
+        return (!skip_splash || SkipSplash()) && RunUntilState(CGame::state_menu);
+    }
+    // Taps the splash entries while they show, until the loading follows. A tap
+    // before an entry's threshold does nothing; the next one comes a few
+    // frames later.
+    bool SkipSplash()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            const auto* splash = dynamic_cast<const CSplashScene*>(game->GetCurrentScene().get());
+            if (!splash || splash->GetSplashPhase() == CSplashScene::phase_loading)
+                return true;
+            const bool tappable = splash->GetSplashDialog() && splash->GetSplashDialog()->IsOpen();
+            if (!(tappable ? Click(k_splash_tap_x, k_splash_tap_y) : Frame()))
+                return false;
+        }
+        return false;
     }
     // The run started into the main menu waiting for a press; the first player,
-    // when the save has none, made on the way.
+    // when the save has none, made on the way. The way is drawn sparsely unless
+    // skip_splash is off (a test of the start looks at its frames): it decides
+    // nothing from pixels.
     bool StartToMenu()
     {
-        return EnterMenu() && MenuDriver::ToMain(*game, [this] { return Frame(); });
+        const std::uint32_t drawn = draw_every;
+        if (skip_splash)
+            draw_every = std::max(drawn, k_start_draw_every);
+        const bool started = EnterMenu() && MenuDriver::ToMain(*game, [this] { return Frame(); });
+        // The menu's picture as it stands, for a test that looks at it next.
+        if (started && loop.frame % draw_every != 0)
+            Draw();
+        draw_every = drawn;
+        return started;
     }
     // A click as the player makes it: the pointer moves there, the main button
     // goes down and comes up, a frame each.
@@ -252,6 +281,14 @@ public:
     // whole: a probe first, then a frame that differs drawn only where it differs.
     // Off for a test that needs every frame drawn whole.
     bool draw_damage = true;
+    // The splash entries tapped away on the way to the menu; off for a test of
+    // the start itself.
+    bool skip_splash = true;
+    // One frame in this many drawn on the way to the menu.
+    static constexpr std::uint32_t k_start_draw_every = 6;
+    // Where the splash is tapped: the middle of the screen, over its picture.
+    static constexpr int k_splash_tap_x = 512;
+    static constexpr int k_splash_tap_y = 384;
     // A long run that decides from the game's state, not its pixels: most
     // frames go undrawn, and its waits are long enough for any sound at a
     // looser pace.
