@@ -52,7 +52,8 @@ protected:
     // for the loop's drawing after its probe.
     void Check()
     {
-        if (!damage || ++frames % k_check_every != 0)
+        // Only a drawn frame left its picture on screen.
+        if (!damage || loop.frame % draw_every != 0 || ++frames % k_check_every != 0)
             return;
         const std::vector<std::uint8_t> drawn = Screen();
         damage->SetFullRedraw(true);
