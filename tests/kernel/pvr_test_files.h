@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -62,7 +63,8 @@ inline std::vector<std::uint8_t> PvrV3(const PvrV3Header& header, const std::vec
 inline std::vector<std::uint8_t> PvrLegacy(std::uint32_t flags, std::uint32_t width, std::uint32_t height,
     const std::vector<std::uint8_t>& data, std::uint32_t alpha_mask = 0)
 {
-    std::vector<std::uint8_t> file(52, 0);
+    // Sized whole at once: growing it by insert trips a false array-bounds warning at -O2.
+    std::vector<std::uint8_t> file(52 + data.size(), 0);
     PutLe32(file, 0, 52);
     PutLe32(file, 4, height);
     PutLe32(file, 8, width);
@@ -71,7 +73,7 @@ inline std::vector<std::uint8_t> PvrLegacy(std::uint32_t flags, std::uint32_t wi
     PutLe32(file, 40, alpha_mask);
     std::memcpy(file.data() + 44, "PVR!", 4);
     PutLe32(file, 48, 1);
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), file.begin() + 52);
     return file;
 }
 

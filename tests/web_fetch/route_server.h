@@ -15,12 +15,21 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace web_test {
 
 struct Answer {
     enum Kind { reply, stall, reset, hang_up };
+    // Built rather than aggregate: GCC 12 at -O2 takes a table of aggregates
+    // with strings for uninitialised.
+    Answer() = default;
+    Answer(Kind kind_, std::string bytes_)
+        : kind(kind_)
+        , bytes(std::move(bytes_))
+    {
+    }
     Kind kind = reply;
     std::string bytes;
 };
