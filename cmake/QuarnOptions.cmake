@@ -4,6 +4,9 @@ if(QUARN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${QUARN_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARN_CCACHE})
 endif()
+# __FILE__ relative to the source folder: a unit of a unity build names its
+# files by absolute path, and the cache then shares nothing between clones.
+add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
