@@ -2,6 +2,7 @@
 #include "child_process.h"
 #include "read_only_folder.h"
 #include "temp_dir.h"
+#include "test_bin_dir.h"
 
 #include <cerrno>
 #include <chrono>
@@ -81,7 +82,7 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::vector<
 pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments,
     const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output)
 {
-    const std::string program = std::string(QUARN_TEST_BIN_DIR) + "/velmora";
+    const std::string program = std::string(quarn::test::TestBinDir()) + "/velmora";
     const std::string log = dir.file(output);
     std::vector<const char*> argv = { program.c_str() };
     for (const std::string& arg : arguments)

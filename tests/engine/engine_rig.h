@@ -9,6 +9,7 @@
 #include "quarn/registry/kernel.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "test_bin_dir.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -74,7 +75,7 @@ protected:
 
     quarn::test::TempDir _work;
     quarn::test::ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
-    quarn::test::ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
+    quarn::test::ScopedEnv _content_env { "QUARN_CONTENT_DIR", quarn::test::TestBinDir() };
     quarn::test::ScopedEnv _language { "LANGUAGE", "en" };
     std::string _cwd;
 };

@@ -12,6 +12,7 @@
 #include "quarn/registry/os.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "test_bin_dir.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
@@ -47,7 +48,7 @@ protected:
 
     quarn::test::TempDir _work;
     quarn::test::ScopedEnv _work_env { "QUARN_WORK_DIR", _work.path().c_str() };
-    quarn::test::ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
+    quarn::test::ScopedEnv _content_env { "QUARN_CONTENT_DIR", quarn::test::TestBinDir() };
     quarn::test::ScopedEnv _language { "LANGUAGE", "en" };
     quarn::test::ScopedEnv _video { "SDL_VIDEODRIVER", "offscreen" };
     quarn::test::ScopedEnv _audio { "SDL_AUDIODRIVER", "dummy" };

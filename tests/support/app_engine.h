@@ -7,6 +7,7 @@
 #include "quarn/kernel/store.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "test_bin_dir.h"
 #include "velmora/app/app_init.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
 
     TempDir _work;
     ScopedEnv _work_env;
-    ScopedEnv _content_env { "QUARN_CONTENT_DIR", QUARN_TEST_BIN_DIR };
+    ScopedEnv _content_env { "QUARN_CONTENT_DIR", TestBinDir() };
     ScopedEnv _language { "LANGUAGE", "en" };
     std::string _cwd;
     quarn::engine::ini _ini;
