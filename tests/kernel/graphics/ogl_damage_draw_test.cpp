@@ -201,9 +201,13 @@ TEST_F(OglDamageDraw, DamageDrawnFramesEqualWholeFrames)
 
 // A frame that changed most of the screen is drawn whole, past the kept picture;
 // the frames after it must not build on that older picture, and once one is
-// drawn whole over it, a small change redraws a little again.
+// drawn whole over it, a small change redraws a little again. Presented in parts,
+// the whole frame went straight to the window and was swapped: the window's buffer
+// must still hold it when the next frames copy only their rectangles.
 TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
 {
+    // Headless, the window's surface is its one buffer, which a swap leaves as it is.
+    EXPECT_TRUE(impl()->PresentsInParts());
     struct Step {
         std::uint32_t tint; // of the whole-screen background
         float x; // of the sprite
@@ -222,18 +226,22 @@ TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
         gfx()->Render(MakeQuad(step.x, 100, step.x + 16, 116, k_white, sprite));
         gfx()->EndScene();
     };
-    std::vector<std::vector<std::uint8_t>> damage_drawn;
-    for (const Step& step : steps) {
-        EXPECT_LE(DamageFrame([&] { scene(step); }), step.share);
-        damage_drawn.push_back(Screen());
+    for (const bool in_parts : { true, false }) {
+        SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
+        impl()->PresentInParts(in_parts);
+        std::vector<std::vector<std::uint8_t>> damage_drawn;
+        for (const Step& step : steps) {
+            EXPECT_LE(DamageFrame([&] { scene(step); }), step.share);
+            damage_drawn.push_back(Screen());
+        }
+        impl()->SetFullRedraw(true);
+        for (std::size_t i = 0; i < damage_drawn.size(); ++i) {
+            SCOPED_TRACE(i);
+            scene(steps[i]);
+            EXPECT_TRUE(Screen() == damage_drawn[i]) << "the damage-drawn frame differs from the whole one";
+        }
+        impl()->SetFullRedraw(false);
     }
-    impl()->SetFullRedraw(true);
-    for (std::size_t i = 0; i < damage_drawn.size(); ++i) {
-        SCOPED_TRACE(i);
-        scene(steps[i]);
-        EXPECT_TRUE(Screen() == damage_drawn[i]) << "the damage-drawn frame differs from the whole one";
-    }
-    impl()->SetFullRedraw(false);
 }
 
 // A window presented in parts that loses its picture (exposed, shown again) gets

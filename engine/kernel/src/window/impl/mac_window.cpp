@@ -317,6 +317,9 @@ void* CMacWindow::CreateGlContext()
 void CMacWindow::FindRegionPresent()
 {
     _copy_sub_buffer = nullptr;
+    // SDL's offscreen driver draws to an EGL pbuffer, which a swap leaves as it is.
+    if (_offscreen && _log.available())
+        _log->Write(4, true, "GL present: the changed rectangles alone (one buffer)");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!_desktop_gl || _offscreen || !driver || std::strcmp(driver, "x11") != 0)
         return;
@@ -358,6 +361,11 @@ void CMacWindow::FindRegionPresent()
 
 void CMacWindow::PresentGlRegions(const int (*boxes)[4], int count)
 {
+    if (_offscreen) {
+        // What was drawn is the picture: it only has to be finished, as a swap would.
+        glFinish();
+        return;
+    }
     if (!_copy_sub_buffer)
         return;
     for (int i = 0; i < count; ++i)

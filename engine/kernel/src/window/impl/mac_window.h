@@ -67,10 +67,12 @@ public:
     // Presents the frame; without a real surface it waits until the frame is drawn.
     void SwapGlBuffers();
     // Whether PresentGlRegions can present: the desktop context on an X server that
-    // copies a part of the back buffer to the window.
-    bool PresentsGlRegions() const { return _copy_sub_buffer != nullptr; }
+    // copies a part of the back buffer to the window, or a surface of one buffer
+    // (headless), which a swap never clears.
+    bool PresentsGlRegions() const { return _copy_sub_buffer != nullptr || _offscreen; }
     // Copies the rectangles (x, y from the bottom left, width, height) of the back
-    // buffer to the window, without a swap: the back buffer keeps its pixels.
+    // buffer to the window, without a swap: the back buffer keeps its pixels. On
+    // a surface of one buffer the rectangles are already there.
     void PresentGlRegions(const int (*boxes)[4], int count);
     // True once after the window's picture was lost or shown anew.
     bool TakeRepaintRequest()
@@ -124,7 +126,8 @@ private:
     void* _glx_display = nullptr;
     unsigned long _glx_drawable = 0;
     bool _repaint = true;
-    // The video driver draws into memory and never presents (headless).
+    // The video driver draws into memory and never presents (headless), on a
+    // surface of one buffer.
     bool _offscreen = false;
     core::size2<int> _windowed_size { 800, 600 };
     core::size2<int> _full_screen_size { 800, 600 };
