@@ -2,8 +2,10 @@
 // started to the first frame in which the main menu takes a click (the menu in
 // its main state, no crossing running), headless on the software rasteriser.
 // The splash pictures close as soon as they open, as they would with a splash
-// script of no entries; the frames run one after another on the real clock and
-// are drawn as the engine's loop draws them, only where they changed. The
+// script of no entries; the frames run on the real clock, paced as the window's
+// loop paces them, and are drawn as the engine's loop draws them, only where
+// they changed. Unpaced, a fade of fixed length would cost its whole length in
+// CPU however cheap its frames are, which no player's start pays. The
 // save folder holds a player, made by a first start that is not timed. Reports
 // each start and their median, which should stay under a second.
 // The menu's first frame is reported too, in wall time and in the process's CPU
@@ -37,6 +39,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +49,8 @@ using namespace quarn;
 using Clock = std::chrono::steady_clock;
 
 constexpr double k_budget_ms = 1000.0;
+// The window's loop starts a frame at most this often.
+constexpr auto k_frame_period = std::chrono::milliseconds(16);
 // A start that has not reached the menu in this long has failed.
 constexpr auto k_give_up = std::chrono::seconds(60);
 
@@ -75,7 +80,14 @@ int RunChild(int ready_fd, bool make_player)
     core::unique_interface<engine::layer, ILoop>::fill({ &loop, &loop_available });
     auto game = std::make_unique<CGame>();
     game->PreRun();
+    Clock::time_point next = Clock::now();
     const auto frame = [&] {
+        // As the window's loop: a frame waits for its turn, and one that fell
+        // behind does not make the next race to catch up.
+        next += k_frame_period;
+        std::this_thread::sleep_until(next);
+        if (Clock::now() > next + k_frame_period)
+            next = Clock::now();
         const auto now = Clock::now();
         const auto ms = static_cast<std::uint32_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());

@@ -5,6 +5,7 @@
 #include "quarn/xml/xml_file.h"
 #include "recording_log.h"
 #include "scoped_slot.h"
+#include "test_paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string k_stage = QUARN_CONTENT_BUILD_DIR "/";
+const std::string k_stage = std::string(quarn::test::ContentStage()) + "/";
 
 // Every staged file by content name; hidden files stay out of the pak.
 std::vector<std::string> StagedFiles()
@@ -138,7 +139,7 @@ protected:
         return textures;
     }
 
-    PakContent _pak { QUARN_RESOURCES_PAK };
+    PakContent _pak { quarn::test::ResourcesPak() };
     RecordingLog& _log = _pak.Log();
     ScopedSlot<kernel::layer, IFileSystem> _fs_slot { kernel::fs, &_pak.Files() };
 };

@@ -21,6 +21,7 @@
 #include "quarn/xml/xml_file.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <GLES/gl.h>
 #include <filesystem>
@@ -146,7 +147,7 @@ TEST_F(Engine, EveryShippedDialogLoadsWithoutAnError)
     quarn::engine::Create(e);
     // The named values the shipped dialogs show, as the scenes make them.
     quarn::engine::values->Create("demo_coins", quarn::core::param(0));
-    const std::filesystem::path content(QUARN_TEST_CONTENT_SOURCE);
+    const std::filesystem::path content(quarn::test::ContentSource());
     std::vector<std::string> dialogs;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(content / "settings")) {
         if (entry.path().extension() != ".xml")

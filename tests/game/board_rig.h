@@ -4,6 +4,7 @@
 #include "game_rig.h"
 #include "pak_content.h"
 #include "quarn/core/app_time.h"
+#include "test_paths.h"
 #include "velmora/board/gamefield/chips_field.h"
 #include "velmora/board/level_time.h"
 #include "velmora/model/depots/game_data_level.h"
@@ -79,7 +80,7 @@ public:
         CLevelTime::set(_time);
     }
 
-    PakContent pak { QUARN_RESOURCES_PAK };
+    PakContent pak { quarn::test::ResourcesPak() };
     GameRig rig { &pak.Files() };
 
 private:

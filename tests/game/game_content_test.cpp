@@ -1,5 +1,6 @@
 #include "game_rig.h"
 #include "pak_content.h"
+#include "test_paths.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/board/gamefield/available_move_hint.h"
 #include "velmora/board/gamefield/field_scoring.h"
@@ -47,7 +48,7 @@ protected:
         return names;
     }
 
-    PakContent _pak { QUARN_RESOURCES_PAK };
+    PakContent _pak { quarn::test::ResourcesPak() };
     RecordingLog& _log = _pak.Log();
     GameRig _rig { &_pak.Files() };
 };

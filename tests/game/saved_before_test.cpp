@@ -4,6 +4,7 @@
 // version before join these.
 #include "previous_game.h"
 #include "save_rig.h"
+#include "test_paths.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::string Fixture(const char* name)
 {
-    return ReadDiskFile(std::string(QUARN_SAVED_BEFORE_DIR) + "/" + name);
+    return ReadDiskFile(std::string(quarn::test::TestsSource()) + "/game/saved_before/" + name);
 }
 
 class SavedBefore : public ::testing::Test {

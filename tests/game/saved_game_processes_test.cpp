@@ -5,6 +5,7 @@
 #include "image_text.h"
 #include "pak_content.h"
 #include "save_rig.h"
+#include "test_paths.h"
 #include "velmora/app/game_profile_stage.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/depots/game_data_chips.h"
@@ -58,7 +59,7 @@ public:
         return out.str();
     }
 
-    PakContent pak { QUARN_RESOURCES_PAK };
+    PakContent pak { quarn::test::ResourcesPak() };
 
 private:
     FakeStore _store;

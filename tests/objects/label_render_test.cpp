@@ -9,6 +9,7 @@
 #include "quarn/resources/impl/xml_cache_factory.h"
 #include "quarn/resources/locale_cache.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <GLES/gl.h>
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string k_stage = QUARN_TEST_CONTENT_BUILD "/";
+const std::string k_stage = std::string(quarn::test::ContentStage()) + "/";
 
 // Decodes the staged font pictures into textures of the graphics system.
 class StageTextureCache : public FakeTextureCache {

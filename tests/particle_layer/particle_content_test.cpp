@@ -3,6 +3,7 @@
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string k_stage = QUARN_TEST_CONTENT_BUILD "/";
+const std::string k_stage = std::string(quarn::test::ContentStage()) + "/";
 
 class ParticleContent : public MagicRig {
 protected:

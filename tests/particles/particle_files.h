@@ -2,6 +2,7 @@
 
 #include "pfx/library.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace quarn::test {
 // A file of the test data (tests/particles/data).
 inline std::string ParticleDataFile(const std::string& name)
 {
-    return ReadDiskFile(std::string(QUARN_TEST_PARTICLES_DATA) + "/" + name);
+    return ReadDiskFile(std::string(quarn::test::TestsSource()) + "/particles/data/" + name);
 }
 
 // A particle file holding one emitter named "e" with the given settings and layers.

@@ -10,6 +10,7 @@
 #include "recording_log.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string k_stage = QUARN_TEST_CONTENT_BUILD "/";
+const std::string k_stage = std::string(quarn::test::ContentStage()) + "/";
 
 class LocaleContent : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "quarn/resources/impl/sound_cache_factory.h"
 #include "quarn/resources/impl/xml_cache_factory.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +21,7 @@ protected:
     SoundContent()
     {
         for (const char* script : { "settings/samples.xml", "settings/musics.xml" })
-            rig.fs.AddFile(script, ReadDiskFile(std::string(QUARN_TEST_CONTENT_SOURCE) + "/" + script));
+            rig.fs.AddFile(script, ReadDiskFile(std::string(quarn::test::ContentSource()) + "/" + script));
         for (const char* sound : { "click.wav", "chime.wav", "swap.wav", "swap_back.wav", "match.wav",
                  "land.wav", "combo.wav", "bonus.wav", "level_complete.wav", "lose_life.wav", "add_life.wav",
                  "ice_break.wav", "lock_break.wav", "puzzle_break.wav", "bonus_ready.wav", "time_danger.wav",
@@ -28,7 +29,7 @@ protected:
                  "breeze.ogg", "medal.wav", "medal_change.wav", "cup.wav", "trophy_room_open.wav",
                  "trophy_acquire.wav", "status_change.wav", "intro_whoosh.wav", "intro_bell.wav" })
             rig.fs.AddFile(std::string("sounds/") + sound,
-                ReadDiskFile(std::string(QUARN_TEST_SOUNDS_DIR) + "/" + sound));
+                ReadDiskFile(std::string(quarn::test::SoundsStage()) + "/" + sound));
         rig.log.Clear();
     }
 

@@ -11,6 +11,7 @@
 #include "recording_log.h"
 #include "scoped_slot.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,7 +25,7 @@
 namespace quarn::test {
 namespace {
 
-const std::string k_stage = QUARN_TEST_CONTENT_BUILD "/";
+const std::string k_stage = std::string(quarn::test::ContentStage()) + "/";
 
 // Width and height from a PNG's header; 0 x 0 when it is no PNG.
 core::size2<int> PngSize(const std::string& bytes)

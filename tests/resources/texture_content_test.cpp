@@ -8,6 +8,7 @@
 #include "quarn/xml/xml_node.h"
 #include "quarn/xml/xml_node_list.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ public:
         fs::current_path(_dir.path());
         kernel_impl::IFileSystemManager::Ini ini;
         ini.folder_mode = 2;
-        _manager = kernel_impl::CreatePakFileSystem({ &log, &_log_on }, QUARN_TEST_RESOURCES_PAK, ini);
+        _manager = kernel_impl::CreatePakFileSystem({ &log, &_log_on }, quarn::test::ResourcesPak(), ini);
     }
     ~PakFiles()
     {
