@@ -7,19 +7,33 @@ namespace alayer {
 
 namespace {
 
+// The scale of a source's values to -1..1.
+constexpr float ValueScale(const float*)
+{
+    return 1.0f;
+}
+constexpr float ValueScale(const std::int16_t*)
+{
+    return 1.0f / 32768.0f;
+}
+
 template <int Channels, class Value>
 void AddSteady(const Value* __restrict source, float left, float right, float* __restrict out, int frames)
 {
+    // The scale goes into the gains: a power of two, so a word times the scaled gain
+    // is the very float of the scaled word times the gain, for one multiply a value.
+    left *= ValueScale(source);
+    right *= ValueScale(source);
     const std::size_t n = static_cast<std::size_t>(frames);
     if (left == right) {
         // Centred: one gain for every float, which vectorises best.
         const float gain = left;
         if (Channels == 2) {
             for (std::size_t i = 0; i < 2 * n; ++i)
-                out[i] += SourceValue(source[i]) * gain;
+                out[i] += static_cast<float>(source[i]) * gain;
         } else {
             for (std::size_t i = 0; i < n; ++i) {
-                const float x = SourceValue(source[i]) * gain;
+                const float x = static_cast<float>(source[i]) * gain;
                 out[2 * i] += x;
                 out[2 * i + 1] += x;
             }
@@ -27,8 +41,8 @@ void AddSteady(const Value* __restrict source, float left, float right, float* _
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        out[2 * i] += SourceValue(source[Channels * i]) * left;
-        out[2 * i + 1] += SourceValue(source[Channels * i + Channels - 1]) * right;
+        out[2 * i] += static_cast<float>(source[Channels * i]) * left;
+        out[2 * i + 1] += static_cast<float>(source[Channels * i + Channels - 1]) * right;
     }
 }
 
