@@ -1,10 +1,13 @@
 #include "alayer/mixer.h"
 #include "allocation_watch.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 #include "test_sounds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -115,6 +118,56 @@ TEST_F(Mixer, PansAStereoSampleAsABalance)
     Render(512);
     EXPECT_NEAR(Left(100), 0.25f, 1e-4f);
     EXPECT_NEAR(Right(100), -0.25f, 1e-4f);
+}
+
+// Sounds come as 16-bit words: a sample keeps its words (half the memory of
+// floats) and mixes them as the floats word / 32768.
+TEST_F(Mixer, KeepsA16BitSampleAsItsWordsAndMixesThemExactly)
+{
+    struct Case {
+        const char* name;
+        int channels;
+        float rate; // 0: the sample's own
+    };
+    const Case cases[] = {
+        { "mono", 1, 0.0f },
+        { "stereo", 2, 0.0f },
+        { "mono at twice its rate", 1, 2.0f * rate },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values(static_cast<std::size_t>(rate * c.channels));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<float>(static_cast<int>(i * 7919 % 65536) - 32768) / 32768.0f;
+        const std::string wav = MakeWav(values, c.channels, rate);
+        // The words as the file holds them, at its end.
+        std::vector<std::int16_t> words(values.size());
+        std::memcpy(words.data(), wav.data() + wav.size() - 2 * words.size(), 2 * words.size());
+
+        const std::size_t before = quarn::test::HeapInUse();
+        const Handle sample = _mixer.LoadSample(wav.data(), wav.size(), 1, true);
+        const std::size_t kept = quarn::test::HeapInUse() - std::min(before, quarn::test::HeapInUse());
+        ASSERT_NE(sample, alayer::no_handle);
+        EXPECT_LT(kept, 3 * values.size()) << kept << " bytes kept for " << values.size() << " values";
+
+        const Handle copy = _mixer.SampleChannel(sample, true);
+        _mixer.SetAttribute(copy, Attribute::rate, c.rate);
+        _mixer.Play(copy, true);
+        Render(2000);
+        const int step = c.rate > 0.0f ? 2 : 1;
+        int wrong = 0;
+        for (int k = 128; k < 2000; ++k) { // after the first block's ramp
+            const std::size_t at = static_cast<std::size_t>(k * step * c.channels);
+            const float left = static_cast<float>(words[at]) / 32768.0f;
+            const float right
+                = static_cast<float>(words[at + static_cast<std::size_t>(c.channels) - 1]) / 32768.0f;
+            if (Left(k) != left || Right(k) != right)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        _mixer.Stop(copy);
+        _mixer.FreeSample(sample);
+    }
 }
 
 TEST_F(Mixer, ClampsTheSumOnOutput)

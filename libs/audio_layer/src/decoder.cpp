@@ -39,8 +39,9 @@ bool SniffFile(const std::string& path, Format* format)
     return true;
 }
 
-// Loads a whole WAV and converts it to floats at its own rate, keeping mono as
-// mono and folding anything wider to stereo. Takes ownership of rw.
+// Loads a whole WAV at its own rate, keeping mono as mono and folding anything
+// wider to stereo: 16-bit mono or stereo as its words, anything else converted to
+// floats. Takes ownership of rw.
 bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
 {
     SDL_AudioSpec wav_format;
@@ -59,6 +60,23 @@ bool LoadWav(SDL_RWops* rw, Pcm* pcm, Error* error)
         SDL_FreeWAV(buffer);
         *error = Error::format;
         return false;
+    }
+    if (wav_format.format == AUDIO_S16SYS && wav_format.channels == channels) {
+        const std::size_t count = length / sizeof(std::int16_t) / static_cast<std::size_t>(channels)
+            * static_cast<std::size_t>(channels);
+        if (count == 0 || count > max_decoded_samples) {
+            SDL_FreeWAV(buffer);
+            *error = count == 0 ? Error::format : Error::memory;
+            return false;
+        }
+        pcm->words.resize(count);
+        std::memcpy(pcm->words.data(), buffer, count * sizeof(std::int16_t));
+        SDL_FreeWAV(buffer);
+        pcm->samples.clear();
+        pcm->rate = wav_format.freq;
+        pcm->channels = channels;
+        pcm->frames = static_cast<std::uint32_t>(count / static_cast<std::size_t>(channels));
+        return true;
     }
     const std::size_t multiplier = built ? static_cast<std::size_t>(cvt.len_mult) : 1;
     const std::size_t work_size = static_cast<std::size_t>(length) * multiplier;

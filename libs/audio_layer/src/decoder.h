@@ -10,9 +10,13 @@
 
 namespace alayer {
 
-// Decoded audio: interleaved floats at the source's own rate, one or two channels.
+// Decoded audio, interleaved, at the source's own rate, one or two channels. A
+// 16-bit source keeps its words (half the memory of floats; read as word / 32768,
+// the very floats a conversion would give) and leaves samples empty; any other
+// keeps floats.
 struct Pcm {
     std::vector<float> samples;
+    std::vector<std::int16_t> words;
     int rate = 0;
     int channels = 0;
     std::uint32_t frames = 0;

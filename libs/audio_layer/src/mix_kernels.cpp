@@ -7,19 +7,33 @@ namespace alayer {
 
 namespace {
 
-template <int Channels>
-void AddSteady(const float* __restrict source, float left, float right, float* __restrict out, int frames)
+// The scale of a source's values to -1..1.
+constexpr float ValueScale(const float*)
 {
+    return 1.0f;
+}
+constexpr float ValueScale(const std::int16_t*)
+{
+    return 1.0f / 32768.0f;
+}
+
+template <int Channels, class Value>
+void AddSteady(const Value* __restrict source, float left, float right, float* __restrict out, int frames)
+{
+    // The scale goes into the gains: a power of two, so a word times the scaled gain
+    // is the very float of the scaled word times the gain, for one multiply a value.
+    left *= ValueScale(source);
+    right *= ValueScale(source);
     const std::size_t n = static_cast<std::size_t>(frames);
     if (left == right) {
         // Centred: one gain for every float, which vectorises best.
         const float gain = left;
         if (Channels == 2) {
             for (std::size_t i = 0; i < 2 * n; ++i)
-                out[i] += source[i] * gain;
+                out[i] += static_cast<float>(source[i]) * gain;
         } else {
             for (std::size_t i = 0; i < n; ++i) {
-                const float x = source[i] * gain;
+                const float x = static_cast<float>(source[i]) * gain;
                 out[2 * i] += x;
                 out[2 * i + 1] += x;
             }
@@ -27,23 +41,24 @@ void AddSteady(const float* __restrict source, float left, float right, float* _
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        out[2 * i] += source[Channels * i] * left;
-        out[2 * i + 1] += source[Channels * i + Channels - 1] * right;
+        out[2 * i] += static_cast<float>(source[Channels * i]) * left;
+        out[2 * i + 1] += static_cast<float>(source[Channels * i + Channels - 1]) * right;
     }
 }
 
-template <int Channels> void AddRamped(const float* source, GainRamp gains, float* out, int frames)
+template <int Channels, class Value>
+void AddRamped(const Value* source, GainRamp gains, float* out, int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        out[2 * i] += source[Channels * i] * gains.left;
-        out[2 * i + 1] += source[Channels * i + Channels - 1] * gains.right;
+        out[2 * i] += SourceValue(source[Channels * i]) * gains.left;
+        out[2 * i + 1] += SourceValue(source[Channels * i + Channels - 1]) * gains.right;
         gains.left += gains.left_step;
         gains.right += gains.right_step;
     }
 }
 
-template <int Channels>
-int Resample(const float* data, std::uint32_t length, bool loop, double* position, double step,
+template <int Channels, class Value>
+int Resample(const Value* data, std::uint32_t length, bool loop, double* position, double step,
     GainRamp gains, float* out, int frames)
 {
     const double end = static_cast<double>(length);
@@ -88,7 +103,10 @@ void GainRamp::Advance(int frames)
     right += right_step * static_cast<float>(frames);
 }
 
-void AddFrames(const float* source, int channels, const GainRamp& gains, float* out, int frames)
+namespace {
+
+template <class Value>
+void AddFramesOf(const Value* source, int channels, const GainRamp& gains, float* out, int frames)
 {
     if (gains.steady()) {
         if (channels == 1)
@@ -102,11 +120,36 @@ void AddFrames(const float* source, int channels, const GainRamp& gains, float* 
     }
 }
 
-int AddResampled(const float* data, int channels, std::uint32_t length, bool loop, double* position,
+template <class Value>
+int AddResampledOf(const Value* data, int channels, std::uint32_t length, bool loop, double* position,
     double step, const GainRamp& gains, float* out, int frames)
 {
     return channels == 1 ? Resample<1>(data, length, loop, position, step, gains, out, frames)
                          : Resample<2>(data, length, loop, position, step, gains, out, frames);
+}
+
+} // namespace
+
+void AddFrames(const float* source, int channels, const GainRamp& gains, float* out, int frames)
+{
+    AddFramesOf(source, channels, gains, out, frames);
+}
+
+void AddFrames(const std::int16_t* source, int channels, const GainRamp& gains, float* out, int frames)
+{
+    AddFramesOf(source, channels, gains, out, frames);
+}
+
+int AddResampled(const float* data, int channels, std::uint32_t length, bool loop, double* position,
+    double step, const GainRamp& gains, float* out, int frames)
+{
+    return AddResampledOf(data, channels, length, loop, position, step, gains, out, frames);
+}
+
+int AddResampled(const std::int16_t* data, int channels, std::uint32_t length, bool loop, double* position,
+    double step, const GainRamp& gains, float* out, int frames)
+{
+    return AddResampledOf(data, channels, length, loop, position, step, gains, out, frames);
 }
 
 void ClampOutput(float* out, int count)

@@ -32,22 +32,38 @@ struct GainRamp {
     void Advance(int frames);
 };
 
+// A source value as a float: floats as they are, 16-bit words scaled to -1..1 as
+// a conversion to floats scales them (exactly: the scale is a power of two).
+inline float SourceValue(float value)
+{
+    return value;
+}
+inline float SourceValue(std::int16_t value)
+{
+    return static_cast<float>(value) * (1.0f / 32768.0f);
+}
+
 // Adds frames of interleaved source (1 or 2 channels) into stereo out, one source
 // frame per output frame.
 void AddFrames(const float* source, int channels, const GainRamp& gains, float* out, int frames);
+void AddFrames(const std::int16_t* source, int channels, const GainRamp& gains, float* out, int frames);
 
 // Adds the frames between two source frames a and b (1 or 2 channels each) at
 // `t` (0..1) of the way into stereo out: one output frame.
+template <class Value>
 inline void AddBetween(
-    const float* a, const float* b, float t, int channels, float left, float right, float* out)
+    const Value* a, const Value* b, float t, int channels, float left, float right, float* out)
 {
     if (channels == 1) {
-        const float x = a[0] + (b[0] - a[0]) * t;
+        const float a0 = SourceValue(a[0]);
+        const float x = a0 + (SourceValue(b[0]) - a0) * t;
         out[0] += x * left;
         out[1] += x * right;
     } else {
-        out[0] += (a[0] + (b[0] - a[0]) * t) * left;
-        out[1] += (a[1] + (b[1] - a[1]) * t) * right;
+        const float a0 = SourceValue(a[0]);
+        const float a1 = SourceValue(a[1]);
+        out[0] += (a0 + (SourceValue(b[0]) - a0) * t) * left;
+        out[1] += (a1 + (SourceValue(b[1]) - a1) * t) * right;
     }
 }
 
@@ -56,6 +72,8 @@ inline void AddBetween(
 // interpolates its last frame towards its first. Answers the frames made; fewer
 // than asked when a sample without loop ran out.
 int AddResampled(const float* data, int channels, std::uint32_t length, bool loop, double* position,
+    double step, const GainRamp& gains, float* out, int frames);
+int AddResampled(const std::int16_t* data, int channels, std::uint32_t length, bool loop, double* position,
     double step, const GainRamp& gains, float* out, int frames);
 
 // Clamps every float of out to [-1, 1].

@@ -1,5 +1,7 @@
 #include "pcm_decoder.h"
 
+#include "mix_kernels.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,8 +19,14 @@ int PcmDecoder::Read(float* out, int frames)
 {
     const std::int64_t left = _length - _position;
     const int count = static_cast<int>(std::min<std::int64_t>(frames, std::max<std::int64_t>(left, 0)));
-    std::memcpy(out, _pcm.samples.data() + _position * _channels,
-        static_cast<std::size_t>(count) * static_cast<std::size_t>(_channels) * sizeof(float));
+    const std::size_t from = static_cast<std::size_t>(_position) * static_cast<std::size_t>(_channels);
+    const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(_channels);
+    if (_pcm.words.empty()) {
+        std::memcpy(out, _pcm.samples.data() + from, values * sizeof(float));
+    } else {
+        for (std::size_t i = 0; i < values; ++i)
+            out[i] = SourceValue(_pcm.words[from + i]);
+    }
     _position += count;
     return count;
 }

@@ -15,9 +15,10 @@ bool SampleVoice::Mix(const Pcm& pcm, int frequency, float level, float* out, in
         const bool alive = NextBlock(n, level, &gains);
         const GainRamp ramp(gains, n);
         float* to = out + 2 * static_cast<std::ptrdiff_t>(done);
-        const int made = step == 1.0 && position == std::floor(position)
-            ? AddNative(pcm, ramp, to, n)
-            : AddResampled(pcm.samples.data(), pcm.channels, pcm.frames, loop, &position, step, ramp, to, n);
+        const int made = step == 1.0 && position == std::floor(position) ? AddNative(pcm, ramp, to, n)
+            : pcm.words.empty()
+            ? AddResampled(pcm.samples.data(), pcm.channels, pcm.frames, loop, &position, step, ramp, to, n)
+            : AddResampled(pcm.words.data(), pcm.channels, pcm.frames, loop, &position, step, ramp, to, n);
         played += static_cast<std::uint64_t>(made);
         if (made < n || !alive)
             return false;
@@ -34,8 +35,12 @@ int SampleVoice::AddNative(const Pcm& pcm, const GainRamp& gains, float* out, in
     while (made < frames) {
         const int run = static_cast<int>(
             std::min<std::uint32_t>(static_cast<std::uint32_t>(frames - made), pcm.frames - at));
-        AddFrames(pcm.samples.data() + static_cast<std::size_t>(at) * static_cast<std::size_t>(pcm.channels),
-            pcm.channels, ramp, out + 2 * static_cast<std::ptrdiff_t>(made), run);
+        const std::size_t from = static_cast<std::size_t>(at) * static_cast<std::size_t>(pcm.channels);
+        float* to = out + 2 * static_cast<std::ptrdiff_t>(made);
+        if (pcm.words.empty())
+            AddFrames(pcm.samples.data() + from, pcm.channels, ramp, to, run);
+        else
+            AddFrames(pcm.words.data() + from, pcm.channels, ramp, to, run);
         ramp.Advance(run);
         made += run;
         at += static_cast<std::uint32_t>(run);
