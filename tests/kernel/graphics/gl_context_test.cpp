@@ -4,6 +4,7 @@
 
 #include <GLES/gl.h>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -76,17 +77,26 @@ std::vector<std::uint8_t> DrawScene(IGraphics* g)
     return pixels;
 }
 
-// The desktop compatibility context and the OpenGL ES 1.1 one draw the same
-// picture, pixel for pixel: the window may present through either.
-TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
+// Runs the check in a rig of each context kind, ES (index 0) first.
+void InEachContext(const std::function<void(GlRig&, int)>& check)
 {
-    std::vector<std::uint8_t> pictures[2];
     const int kinds[2] = { kernel_impl::gl_context_es, kernel_impl::gl_context_desktop };
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "ES" : "desktop");
         GlRig rig;
         rig.gl_context = kinds[i];
         ASSERT_TRUE(rig.Open());
+        check(rig, i);
+        rig.Close();
+    }
+}
+
+// The desktop compatibility context and the OpenGL ES 1.1 one draw the same
+// picture, pixel for pixel: the window may present through either.
+TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
+{
+    std::vector<std::uint8_t> pictures[2];
+    InEachContext([&](GlRig& rig, int i) {
         ASSERT_EQ(kernel_impl::COglApi::IsDesktop(), i == 1);
         EXPECT_TRUE(
             rig.log.Contains(i == 0 ? "GL context: OpenGL ES 1.1" : "GL context: desktop compatibility"));
@@ -94,8 +104,7 @@ TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
         pictures[i] = DrawScene(rig.gfx());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_FALSE(rig.log.Contains("Gl error"));
-        rig.Close();
-    }
+    });
     ASSERT_EQ(pictures[0].size(), pictures[1].size());
     std::size_t differing = 0;
     std::size_t first = pictures[0].size();
@@ -115,15 +124,10 @@ TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
 // picture's size: padding to powers of two costs memory and start-up time.
 TEST(GlContexts, TexturesAreStoredAtTheirOwnSizeWhereTheContextTakesThem)
 {
-    const int kinds[2] = { kernel_impl::gl_context_es, kernel_impl::gl_context_desktop };
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "ES" : "desktop");
-        GlRig rig;
-        rig.gl_context = kinds[i];
-        ASSERT_TRUE(rig.Open());
-        // Through the engine's own GL: the test's GL library may answer for another context.
-        // The context made, as the engine reads it. Mesa's ES 1.1 names the form
-        // limited to clamping without mipmaps, all the engine needs.
+    InEachContext([](GlRig& rig, int) {
+        // The context made, as the engine reads it (after a desktop one, an ES request
+        // may give a desktop context). Mesa's ES 1.1 names the form limited to
+        // clamping without mipmaps, all the engine needs.
         const bool any_size = kernel_impl::COglApi::IsDesktop()
             ? kernel_impl::COglUtils::isExtensionSupported("GL_ARB_texture_non_power_of_two")
             : kernel_impl::COglUtils::isExtensionSupported("GL_APPLE_texture_2D_limited_npot")
@@ -133,8 +137,7 @@ TEST(GlContexts, TexturesAreStoredAtTheirOwnSizeWhereTheContextTakesThem)
         ASSERT_TRUE(texture);
         EXPECT_EQ(texture->GetWidth(), any_size ? 100 : 128);
         EXPECT_EQ(texture->GetHeight(), any_size ? 60 : 64);
-        rig.Close();
-    }
+    });
 }
 
 } // namespace
