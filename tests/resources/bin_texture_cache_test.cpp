@@ -153,8 +153,8 @@ TEST_F(BinTextureCache, MakesOneUnloadedTexturePerRecord)
     const texture_handle wide = cache->Get("wide", 0);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->GetImgWidth(), 300);
-    EXPECT_EQ(wide->GetWidth(), 512);
-    EXPECT_EQ(wide->GetHeight(), 32);
+    EXPECT_EQ(wide->GetWidth(), 300) << "stored at its own size";
+    EXPECT_EQ(wide->GetHeight(), 20);
     wide->Precache();
     EXPECT_TRUE(wide->IsLoaded());
     EXPECT_EQ(wide->GetImgWidth(), 300);

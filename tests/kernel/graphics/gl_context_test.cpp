@@ -1,8 +1,10 @@
 #include "gl_rig.h"
 #include "graphics/impl/ogl_api.h"
+#include "graphics/impl/ogl_utils.h"
 
 #include <GLES/gl.h>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -21,7 +23,8 @@ texture_handle RampTexture(IGraphics* g, int side)
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const std::uint32_t alpha = 255u - static_cast<std::uint32_t>(x * 127 / side);
-            pixels[y * side + x] = (alpha << 24) | (static_cast<std::uint32_t>(x * 255 / side) << 16)
+            pixels[y * texture->GetWidth() + x] = (alpha << 24)
+                | (static_cast<std::uint32_t>(x * 255 / side) << 16)
                 | (static_cast<std::uint32_t>(y * 255 / side) << 8) | 0x40u;
         }
     }
@@ -36,6 +39,7 @@ texture_handle RampTexture(IGraphics* g, int side)
 std::vector<std::uint8_t> DrawScene(IGraphics* g)
 {
     const texture_handle ramp = RampTexture(g, 32);
+    const texture_handle odd = RampTexture(g, 20);
     const target_handle target = g->CreateTarget(64, 64, true, true);
     g->BeginScene(target);
     g->Clear(k_green, clear_color | clear_depth);
@@ -49,6 +53,7 @@ std::vector<std::uint8_t> DrawScene(IGraphics* g)
     g->Render(MakeQuad(20, 20, 200, 200, 0x800000FFu));
     g->SetAlphaFactor(0.5f);
     g->Render(MakeQuad(220, 10, 300, 90, k_blue, ramp));
+    g->Render(MakeQuad(320.5f, 10, 377.5f, 67, k_white, odd));
     g->SetAlphaFactor(1.0f);
     g->Render(Line { 10, 300.5f, 400, 350.5f, 0, k_red });
     g->Render(Rect { 420.5f, 300.5f, 520.5f, 380.5f, 0, k_white, false });
@@ -72,17 +77,26 @@ std::vector<std::uint8_t> DrawScene(IGraphics* g)
     return pixels;
 }
 
-// The desktop compatibility context and the OpenGL ES 1.1 one draw the same
-// picture, pixel for pixel: the window may present through either.
-TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
+// Runs the check in a rig of each context kind, ES (index 0) first.
+void InEachContext(const std::function<void(GlRig&, int)>& check)
 {
-    std::vector<std::uint8_t> pictures[2];
     const int kinds[2] = { kernel_impl::gl_context_es, kernel_impl::gl_context_desktop };
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "ES" : "desktop");
         GlRig rig;
         rig.gl_context = kinds[i];
         ASSERT_TRUE(rig.Open());
+        check(rig, i);
+        rig.Close();
+    }
+}
+
+// The desktop compatibility context and the OpenGL ES 1.1 one draw the same
+// picture, pixel for pixel: the window may present through either.
+TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
+{
+    std::vector<std::uint8_t> pictures[2];
+    InEachContext([&](GlRig& rig, int i) {
         ASSERT_EQ(kernel_impl::COglApi::IsDesktop(), i == 1);
         EXPECT_TRUE(
             rig.log.Contains(i == 0 ? "GL context: OpenGL ES 1.1" : "GL context: desktop compatibility"));
@@ -90,8 +104,7 @@ TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
         pictures[i] = DrawScene(rig.gfx());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_FALSE(rig.log.Contains("Gl error"));
-        rig.Close();
-    }
+    });
     ASSERT_EQ(pictures[0].size(), pictures[1].size());
     std::size_t differing = 0;
     std::size_t first = pictures[0].size();
@@ -105,6 +118,26 @@ TEST(GlContexts, DesktopAndEsDrawTheSamePixels)
                              << k_height - 1 - first / 4 / k_width;
     // The scene drew something in each of its places.
     EXPECT_NE(pictures[0][(static_cast<std::size_t>(k_height - 1 - 30) * k_width + 30) * 4], 0x10);
+}
+
+// Where the context samples textures of any size, a texture is stored at its
+// picture's size: padding to powers of two costs memory and start-up time.
+TEST(GlContexts, TexturesAreStoredAtTheirOwnSizeWhereTheContextTakesThem)
+{
+    InEachContext([](GlRig& rig, int) {
+        // The context made, as the engine reads it (after a desktop one, an ES request
+        // may give a desktop context). Mesa's ES 1.1 names the form limited to
+        // clamping without mipmaps, all the engine needs.
+        const bool any_size = kernel_impl::COglApi::IsDesktop()
+            ? kernel_impl::COglUtils::isExtensionSupported("GL_ARB_texture_non_power_of_two")
+            : kernel_impl::COglUtils::isExtensionSupported("GL_APPLE_texture_2D_limited_npot")
+                || kernel_impl::COglUtils::isExtensionSupported("GL_OES_texture_npot");
+        EXPECT_TRUE(any_size) << "Mesa takes textures of any size";
+        const texture_handle texture = rig.gfx()->CreateTexture(100, 60);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), any_size ? 100 : 128);
+        EXPECT_EQ(texture->GetHeight(), any_size ? 60 : 64);
+    });
 }
 
 } // namespace

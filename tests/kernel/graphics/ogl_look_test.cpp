@@ -1,4 +1,5 @@
 #include "gl_rig.h"
+#include "graphics/impl/ogl_texture_loader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,19 +16,20 @@ namespace {
 
 class OglLook : public GraphicsFixture {
 protected:
-    // 4 x 4 storage: columns red and blue in turn, fully opaque; with `hole`, texel
-    // (1, 1) is transparent; with `picture` 3, the picture is 3 x 3 and the rest is
-    // the storage's transparent padding.
+    // A picture x picture texture: columns red and blue in turn, fully opaque; with
+    // `hole`, texel (1, 1) is transparent. A 3 x 3 picture stored padded has the
+    // storage's transparent texels beyond it.
     texture_handle Stripes(bool hole, int picture = 4)
     {
         texture_handle texture = gfx()->CreateTexture(picture, picture);
         std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 4; ++x)
-                pixels[y * 4 + x] = x < picture && y < picture ? (x % 2 ? 0xFF0000FFu : 0xFFFF0000u) : 0u;
+        const int stride = texture->GetWidth();
+        for (int y = 0; y < picture; ++y) {
+            for (int x = 0; x < picture; ++x)
+                pixels[y * stride + x] = x % 2 ? 0xFF0000FFu : 0xFFFF0000u;
         }
         if (hole)
-            pixels[1 * 4 + 1] = 0u;
+            pixels[1 * stride + 1] = 0u;
         texture->Unlock();
         return texture;
     }
@@ -40,7 +42,8 @@ protected:
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const auto alpha = static_cast<std::uint32_t>(255 - x * 127 / side);
-                pixels[y * side + x] = (alpha << 24) | static_cast<std::uint32_t>(x * 255 / side) << 16
+                pixels[y * texture->GetWidth() + x] = (alpha << 24)
+                    | static_cast<std::uint32_t>(x * 255 / side) << 16
                     | static_cast<std::uint32_t>(y * 255 / side) << 8 | 0x80u;
             }
         }
@@ -92,10 +95,13 @@ TEST_F(OglLook, OnlyQuadsThatSamplingAndBlendingCannotChangeChangeHowTheyAreDraw
         { "vertex alpha", false, 4, 100, 4, 1, 0x80FFFFFFu, 1, 100, 101, { 128, 127, 0, 191 }, 2 },
         { "alpha factor", false, 4, 100, 4, 1, k_white, 0.5f, 100, 101, { 128, 127, 0, 191 }, 2 },
         { "a transparent texel", true, 4, 100, 4, 1, k_white, 1, 101, 101, green, 0 },
-        { "texels beyond the picture", false, 3, 100, 4, 1, k_white, 1, 103, 101, green, 0 },
+        { "texels beyond a padded picture", false, 3, 100, 4, 1, k_white, 1, 103, 101, green, 0 },
     };
+    const bool own = kernel_impl::COglTextureLoader::OwnSizeStorage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A 3 x 3 picture is padded as a context without textures of any size stores it.
+        kernel_impl::COglTextureLoader::SetOwnSizeStorage(own && c.picture == 4);
         const texture_handle texture = Stripes(c.hole, c.picture);
         gfx()->BeginScene({});
         gfx()->Clear(k_green, clear_color);
@@ -180,7 +186,11 @@ TEST_F(OglLook, SquaresDrawnAsSpritesShowWhatTheirQuadsShow)
 {
     background = Ramp(256);
     const texture_handle small = Ramp(4);
+    const texture_handle odd = Ramp(5);
+    const bool own = kernel_impl::COglTextureLoader::OwnSizeStorage();
+    kernel_impl::COglTextureLoader::SetOwnSizeStorage(false);
     const texture_handle padded = Ramp(5);
+    kernel_impl::COglTextureLoader::SetOwnSizeStorage(own);
     const texture_handle large = Ramp(32);
     const struct {
         const char* name;
@@ -196,6 +206,7 @@ TEST_F(OglLook, SquaresDrawnAsSpritesShowWhatTheirQuadsShow)
         { "a translucent 4 px square", small, 100, 100, 4, 1, k_white, 1, false, true },
         { "an odd place", small, 101, 37, 4, 1, k_white, 1, false, true },
         { "a picture padded in its storage", padded, 101, 37, 5, 1, k_white, 1, false, false },
+        { "a picture of an odd side at its own size", odd, 101, 37, 5, 1, k_white, 1, false, true },
         { "tinted and faded", large, 300, 200, 32, 1, 0xC080FF40u, 0.5f, false, true },
         { "at the screen's corner", large, 992, 736, 32, 1, k_white, 1, false, true },
         { "inside the clip", large, 100, 100, 32, 1, k_white, 1, true, true },

@@ -1,5 +1,6 @@
 #include "gl_rig.h"
 #include "graphics/impl/image_decoder.h"
+#include "graphics/impl/ogl_texture_loader.h"
 #include "memory_read_data.h"
 #include "png_bytes.h"
 #include "quarn/core/referrable.h"
@@ -72,6 +73,9 @@ std::vector<std::uint8_t> SmallPng()
 
 class OglTexture : public GraphicsFixture {
 protected:
+    // The context chose at its start; a test may ask for the other storage.
+    static void StoreAtOwnSize(bool own) { kernel_impl::COglTextureLoader::SetOwnSizeStorage(own); }
+
     // Skips a test that needs real image decoding while only the stand-in decoder is linked.
     bool DecoderMissing()
     {
@@ -100,14 +104,21 @@ protected:
     }
 };
 
-TEST_F(OglTexture, StorageIsThePowersOfTwoAroundThePicture)
+// At own size the storage is the picture; a context without textures of any size
+// pads each side to a power of two.
+TEST_F(OglTexture, StorageIsThePictureOrThePowersOfTwoAroundIt)
 {
     const struct {
+        bool own;
         int width, height, tex_width, tex_height, img_width, img_height;
-    } cases[] = { { 100, 60, 128, 64, 100, 60 }, { 1, 1, 1, 1, 1, 1 }, { 0, 0, 1, 1, 0, 0 },
-        { 256, 255, 256, 256, 256, 255 }, { 513, 2, 1024, 2, 513, 2 }, { -4, 3, 1, 4, 0, 3 } };
+    } cases[] = { { true, 100, 60, 100, 60, 100, 60 }, { true, 3, 5, 3, 5, 3, 5 }, { true, 1, 1, 1, 1, 1, 1 },
+        { true, 0, 0, 1, 1, 0, 0 }, { true, -4, 3, 1, 3, 0, 3 }, { false, 100, 60, 128, 64, 100, 60 },
+        { false, 1, 1, 1, 1, 1, 1 }, { false, 0, 0, 1, 1, 0, 0 }, { false, 256, 255, 256, 256, 256, 255 },
+        { false, 513, 2, 1024, 2, 513, 2 }, { false, -4, 3, 1, 4, 0, 3 } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(std::string(c.own ? "own " : "padded ") + std::to_string(c.width) + "x"
+            + std::to_string(c.height));
+        StoreAtOwnSize(c.own);
         texture_handle texture = gfx()->CreateTexture(c.width, c.height);
         ASSERT_TRUE(texture);
         EXPECT_EQ(texture->GetWidth(), c.tex_width);
@@ -120,9 +131,9 @@ TEST_F(OglTexture, StorageIsThePowersOfTwoAroundThePicture)
         for (int i = 0; i < c.tex_width * c.tex_height; ++i)
             ASSERT_EQ(pixels[i], 0u);
         texture->Unlock();
+        EXPECT_FALSE(gfx()->CreateTexture(1 << 20, 4));
+        EXPECT_TRUE(log.Contains("Error: texture too large", 2));
     }
-    EXPECT_FALSE(gfx()->CreateTexture(1 << 20, 4));
-    EXPECT_TRUE(log.Contains("Error: texture too large", 2));
 }
 
 TEST_F(OglTexture, LocksStayInsideTheStorage)
@@ -131,7 +142,7 @@ TEST_F(OglTexture, LocksStayInsideTheStorage)
     std::uint32_t* whole = texture->Lock(false, 0, 0, 0, 0);
     ASSERT_NE(whole, nullptr);
     texture->Unlock();
-    EXPECT_EQ(texture->Lock(false, 3, 2, 4, 4), whole + 2 * 128 + 3);
+    EXPECT_EQ(texture->Lock(false, 3, 2, 4, 4), whole + 2 * texture->GetWidth() + 3);
     texture->Unlock();
     EXPECT_EQ(texture->Lock(false, 120, 0, 10, 1), nullptr);
     EXPECT_EQ(texture->Lock(false, -1, 0, 1, 1), nullptr);
@@ -159,7 +170,7 @@ TEST_F(OglTexture, TransparencyMapsAnswerInsideThePictureOnly)
     const auto reader = std::make_shared<CountingReader>(std::vector<std::uint8_t> { 1, 2, 3 });
     texture_handle texture = gfx()->UseTexture(reader, { 4, 3 }, "mapped", map);
     EXPECT_EQ(texture->GetName(), "mapped");
-    EXPECT_EQ(texture->GetHeight(), 4);
+    EXPECT_EQ(texture->GetHeight(), 3);
     EXPECT_TRUE(texture->IsTransparent(0, 0));
     EXPECT_TRUE(texture->IsTransparent(1, 1));
     EXPECT_FALSE(texture->IsTransparent(2, 1));
@@ -287,17 +298,21 @@ TEST_F(OglTexture, LoadedImagesCarryTheirMapAndSizes)
     EXPECT_TRUE(no_map->IsGrayed());
 }
 
-// A decoded picture fills the top left of its storage with its colours, and the
-// storage beyond it stays clear: linear sampling at the picture's edges reads it.
+// A decoded picture fills the top left of its storage with its colours, and a
+// padded storage stays clear beyond it: linear sampling at the picture's edges reads it.
 TEST_F(OglTexture, LoadedPicturesFillTheirStorageAndClearTheRest)
 {
     if (DecoderMissing())
         GTEST_SKIP() << "no image decoder linked";
     const struct {
-        int width, height;
-    } cases[] = { { 3, 3 }, { 5, 1 }, { 2, 3 }, { 4, 2 } };
+        bool own;
+        int width, height, tex_width, tex_height;
+    } cases[] = { { true, 3, 3, 3, 3 }, { true, 5, 1, 5, 1 }, { false, 3, 3, 4, 4 }, { false, 5, 1, 8, 1 },
+        { false, 2, 3, 2, 4 }, { false, 4, 2, 4, 2 } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(std::string(c.own ? "own " : "padded ") + std::to_string(c.width) + "x"
+            + std::to_string(c.height));
+        StoreAtOwnSize(c.own);
         const auto word = [](int x, int y) {
             return 0x80000000u | (static_cast<std::uint32_t>(x * 40) << 16)
                 | (static_cast<std::uint32_t>(y * 60) << 8) | static_cast<std::uint32_t>(x + y + 1);
@@ -315,6 +330,8 @@ TEST_F(OglTexture, LoadedPicturesFillTheirStorageAndClearTheRest)
         texture_handle texture = gfx()->LoadTexture(reinterpret_cast<const char*>(png.data()),
             static_cast<std::uint32_t>(png.size()), 0, "padded", -1);
         ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), c.tex_width);
+        EXPECT_EQ(texture->GetHeight(), c.tex_height);
         // The copy reads the GL storage back.
         texture_handle copy = gfx()->CopyTexture(texture, "copy");
         ASSERT_TRUE(copy);
@@ -327,6 +344,122 @@ TEST_F(OglTexture, LoadedPicturesFillTheirStorageAndClearTheRest)
             }
         }
         copy->Unlock();
+    }
+}
+
+// Words 0xAARRGGBB as the pixel they show opaque over anything.
+Rgba Shown(std::uint32_t word)
+{
+    return { static_cast<int>((word >> 16) & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+        static_cast<int>(word & 0xFF), static_cast<int>(word >> 24) };
+}
+
+// At own size a texture's coordinates divide by sides that are no power of two:
+// drawn one to one, each pixel shows its own texel, and such a quad is still drawn
+// as one to one (in one run with a quad of the whole texture).
+TEST_F(OglTexture, OwnSizeCoordinatesShowEachTexelOneToOne)
+{
+    const auto word = [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x * 19) << 16
+            | static_cast<std::uint32_t>(y * 50) << 8 | static_cast<std::uint32_t>((x + y) * 7 + 3);
+    };
+    const struct {
+        const char* name;
+        int width, height;
+        int left, top, right, bottom; // the texels shown
+        float x, y; // where
+    } cases[] = {
+        { "a whole 3 x 5", 3, 5, 0, 0, 3, 5, 100, 100 },
+        { "a cell of a 3 x 5", 3, 5, 1, 2, 3, 5, 37, 201 },
+        { "one texel of a 3 x 5", 3, 5, 2, 4, 3, 5, 500, 3 },
+        { "from 7 of 13, a coordinate that rounds", 13, 2, 7, 0, 13, 2, 200, 50 },
+        { "from 3 of 37, another", 37, 1, 3, 0, 12, 1, 10, 700 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        texture_handle texture = gfx()->CreateTexture(c.width, c.height);
+        ASSERT_EQ(texture->GetWidth(), c.width);
+        std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x)
+                pixels[y * c.width + x] = word(x, y);
+        }
+        texture->Unlock();
+
+        BeginBlack();
+        const std::uint32_t calls = draw_calls();
+        gfx()->Render(
+            MakeQuad(0, 0, static_cast<float>(c.width), static_cast<float>(c.height), k_white, texture));
+        Quad quad = MakeQuad(c.x, c.y, c.x + static_cast<float>(c.right - c.left),
+            c.y + static_cast<float>(c.bottom - c.top), k_white, texture);
+        const auto width = static_cast<float>(c.width);
+        const auto height = static_cast<float>(c.height);
+        quad.v[0].u = quad.v[3].u = static_cast<float>(c.left) / width;
+        quad.v[1].u = quad.v[2].u = static_cast<float>(c.right) / width;
+        quad.v[0].v = quad.v[1].v = static_cast<float>(c.top) / height;
+        quad.v[2].v = quad.v[3].v = static_cast<float>(c.bottom) / height;
+        gfx()->Render(quad);
+        gfx()->EndScene();
+        EXPECT_EQ(draw_calls() - calls, 1u);
+        for (int y = c.top; y < c.bottom; ++y) {
+            for (int x = c.left; x < c.right; ++x) {
+                const Rgba shown
+                    = Pixel(static_cast<int>(c.x) + x - c.left, static_cast<int>(c.y) + y - c.top);
+                ASSERT_EQ(shown, Shown(word(x, y))) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Scaled with linear sampling, a texture's edges show their own texels: not the far
+// edge (repeat wrapping) nor a transparent pad beyond the picture.
+TEST_F(OglTexture, ScaledEdgesShowTheirOwnTexels)
+{
+    const std::uint32_t red = 0xFFFF0000u;
+    const std::uint32_t green = 0xFF00FF00u;
+    const std::uint32_t blue = 0xFF0000FFu;
+    // 3 x 5: columns red, green, blue; or rows red, green, green, green, blue.
+    const auto make = [&](bool columns) {
+        texture_handle texture = gfx()->CreateTexture(3, 5);
+        std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
+        const int stride = texture->GetWidth();
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const int at = columns ? x : (y == 0 ? 0 : (y == 4 ? 2 : 1));
+                pixels[y * stride + x] = at == 0 ? red : (at == 1 ? green : blue);
+            }
+        }
+        texture->Unlock();
+        return texture;
+    };
+    const struct {
+        const char* name;
+        bool columns;
+        bool own;
+        int x, y; // in the texture drawn ten times its size at (100, 100)
+        std::uint32_t expected;
+    } cases[] = {
+        { "left", true, true, 0, 25, red },
+        { "right", true, true, 29, 25, blue },
+        { "top", false, true, 15, 0, red },
+        { "bottom", false, true, 15, 49, blue },
+        { "left, padded", true, false, 0, 25, red },
+        { "top, padded", false, false, 15, 0, red },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreAtOwnSize(c.own);
+        const texture_handle texture = make(c.columns);
+        BeginBlack();
+        Quad quad = MakeQuad(100, 100, 130, 150, k_white, texture);
+        for (Vertex& v : quad.v) {
+            v.u *= 3.0f / static_cast<float>(texture->GetWidth());
+            v.v *= 5.0f / static_cast<float>(texture->GetHeight());
+        }
+        gfx()->Render(quad);
+        gfx()->EndScene();
+        EXPECT_TRUE(Pixel(100 + c.x, 100 + c.y).Near(Shown(c.expected), 1)) << Pixel(100 + c.x, 100 + c.y);
     }
 }
 
@@ -364,8 +497,8 @@ TEST_F(OglTexture, CopiesKeepThePixelsAndTakeTheName)
     texture_handle copy = gfx()->CopyTexture(texture, "copy");
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->GetName(), "copy");
-    EXPECT_EQ(copy->GetWidth(), 4);
-    EXPECT_EQ(copy->GetImgWidth(), 4);
+    EXPECT_EQ(copy->GetWidth(), 3);
+    EXPECT_EQ(copy->GetImgWidth(), 3);
     EXPECT_TRUE(Show(copy).Near({ 0x33, 0x66, 0x99, 255 })) << Show(copy);
 
     const auto reader = std::make_shared<CountingReader>(std::vector<std::uint8_t> {}, false);

@@ -1,6 +1,9 @@
 #include "graphics/impl/ogl_api.h"
 
+#include "graphics/impl/ogl_utils.h"
+
 #include <SDL2/SDL_video.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace quarn::kernel_impl {
@@ -57,6 +60,19 @@ void* COglApi::FrameBufferEntry(const char* es_name)
     std::memcpy(name, es_name, length - 3);
     name[length - 3] = '\0';
     return SDL_GL_GetProcAddress(name);
+}
+
+bool COglApi::TexturesOfAnySize()
+{
+    if (_s_desktop) {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return (version && std::atoi(version) >= 2)
+            || COglUtils::isExtensionSupported("GL_ARB_texture_non_power_of_two");
+    }
+    // The limited forms (clamp only, no mipmaps) are all the engine asks of them.
+    return COglUtils::isExtensionSupported("GL_OES_texture_npot")
+        || COglUtils::isExtensionSupported("GL_APPLE_texture_2D_limited_npot")
+        || COglUtils::isExtensionSupported("GL_IMG_texture_npot");
 }
 
 } // namespace quarn::kernel_impl

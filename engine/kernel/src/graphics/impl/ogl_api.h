@@ -23,6 +23,9 @@ public:
     static const char* FrameBufferExtension();
     // The entry point by its ES name, under the current context's name for it.
     static void* FrameBufferEntry(const char* es_name);
+    // The current context samples textures of any size clamped to their edges, with
+    // no mipmaps: GL 2.0 or its extension on desktop, an npot extension on ES.
+    static bool TexturesOfAnySize();
 
 private:
     using OrthoDouble = void (*)(double, double, double, double, double, double);

@@ -4,6 +4,7 @@
 #include "graphics/impl/ogl_index_buffer.h"
 #include "graphics/impl/ogl_target.h"
 #include "graphics/impl/ogl_texture.h"
+#include "graphics/impl/ogl_texture_loader.h"
 #include "graphics/impl/ogl_vertex_buffer.h"
 #include "quarn/core/assert.h"
 #include "window/impl/context_glue.h"
@@ -28,6 +29,15 @@ const char* GlString(GLenum name)
 int RoundHalfUp(float value)
 {
     return static_cast<int>(std::floor(value + 0.5f));
+}
+
+// A texel edge from a coordinate times the storage size: a side that is no power
+// of two leaves the division's rounding in the coordinate, far less than the half
+// texel that would make a sample read a neighbour.
+float WholeTexel(float texels)
+{
+    const float whole = std::floor(texels + 0.5f);
+    return std::fabs(texels - whole) < 1.0f / 1024.0f ? whole : texels;
 }
 
 // The calls a frame's fingerprint tells apart.
@@ -98,6 +108,7 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
         QUARN_FAIL(core::assert_crash, "Can't create OpenGL context");
     }
     COglApi::Bind();
+    COglTextureLoader::SetOwnSizeStorage(COglApi::TexturesOfAnySize());
     GLint bits[4] = { 0, 0, 0, 0 };
     glGetIntegerv(GL_RED_BITS, &bits[0]);
     glGetIntegerv(GL_GREEN_BITS, &bits[1]);
@@ -1153,10 +1164,10 @@ bool COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
         for (std::uint32_t i = 0; i < count && one_to_one; ++i, v += 4) {
             // An upright rectangle on whole pixels whose texels are its pixels,
             // inside the picture: both samplings read each pixel's own texel.
-            const float left = v[0].u * width;
-            const float top = v[0].v * height;
-            const float right = v[2].u * width;
-            const float bottom = v[2].v * height;
+            const float left = WholeTexel(v[0].u * width);
+            const float top = WholeTexel(v[0].v * height);
+            const float right = WholeTexel(v[2].u * width);
+            const float bottom = WholeTexel(v[2].v * height);
             one_to_one = v[0].x == std::floor(v[0].x) && v[0].y == std::floor(v[0].y) && v[1].y == v[0].y
                 && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && v[1].v == v[0].v
                 && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && v[2].x - v[0].x == right - left

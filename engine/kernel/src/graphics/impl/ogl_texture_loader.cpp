@@ -34,8 +34,12 @@ void LogError(const char* text)
 
 } // namespace
 
+bool COglTextureLoader::_s_own_size = false;
+
 int COglTextureLoader::StorageSize(int n)
 {
+    if (_s_own_size)
+        return n > 1 ? n : 1;
     int size = 1;
     while (size < n && size < (1 << 30))
         size <<= 1;
@@ -48,8 +52,10 @@ GLuint COglTextureLoader::PrepareOglTexure()
     ++COglUtils::_s_texture_changes;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // An edge texel samples itself, not the far edge: nothing draws past a
+    // picture's edge on purpose.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return name;

@@ -32,8 +32,12 @@ inline constexpr int k_opaque_block = 8;
 // memory copies. Every function saves and restores the 2D texture binding.
 class COglTextureLoader {
 public:
-    // The smallest power of two at least n; 1 for n <= 1.
+    // A texture side's storage for a picture side of n: n itself where the context
+    // takes textures of any size, else the smallest power of two at least n; 1 for n <= 1.
     static int StorageSize(int n);
+    // Set with the context (COglApi::TexturesOfAnySize).
+    static void SetOwnSizeStorage(bool own) { _s_own_size = own; }
+    static bool OwnSizeStorage() { return _s_own_size; }
 
     // Raw: data is a storage-size block of words 0xAARRGGBB for a width x height
     // picture. Else the bytes are decoded. limit -1 makes no transparency map;
@@ -41,7 +45,7 @@ public:
     // driver's largest texture side. Errors are logged; the name is then 0.
     static LoadedTextureDesc LoadOglTextureFromBuffer(
         const void* data, std::uint32_t size, int width, int height, bool raw, int limit, int max_size);
-    // A new GL texture, bound, with repeat wrapping and linear filters.
+    // A new GL texture, bound, with linear filters, clamped to its edges.
     static GLuint PrepareOglTexure();
     // The picture's RGBA bytes as words 0xAARRGGBB at the top left of a zeroed
     // storage-size block.
@@ -66,6 +70,9 @@ public:
         GLuint name, int width, int height, const COglFrameBufferExtension& extension, std::uint32_t* out);
     // gray = (red + 3 green + 6 blue) / 10 into red, green and blue; alpha kept.
     static void GrayPixels(std::uint32_t* pixels, std::size_t count);
+
+private:
+    static bool _s_own_size;
 };
 
 } // namespace quarn::kernel_impl
