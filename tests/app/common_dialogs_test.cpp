@@ -272,9 +272,6 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
     const auto screen_width = static_cast<float>(quarn::kernel::graphics->GetWorldWidth());
     const auto screen_height = static_cast<float>(quarn::kernel::graphics->GetWorldHeight());
     using Rect = quarn::core::rect2<float>;
-    const auto overlap = [](const Rect& a, const Rect& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    };
     std::vector<const char*> arrows(
         std::begin(CArrowHintDialog::k_anchors), std::end(CArrowHintDialog::k_anchors));
     arrows.insert(arrows.end(), std::begin(CArrowHintDialog::k_side_anchors),
@@ -335,7 +332,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
                             && shown.bottom < screen_height)
                             << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
                             << shown.right << "," << shown.bottom << " off the screen";
-                        ASSERT_FALSE(overlap(shown, board.board))
+                        ASSERT_FALSE(shown.overlaps(board.board))
                             << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
                             << shown.right << "," << shown.bottom << " over the board";
 
@@ -366,7 +363,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
                         ASSERT_EQ(shown_arrows, 1) << "cell " << cell;
                         for (const std::uint32_t at : { cell, second }) {
                             for (const Rect& cover : covers) {
-                                ASSERT_FALSE(overlap(cover, cell_rect(at)))
+                                ASSERT_FALSE(cover.overlaps(cell_rect(at)))
                                     << "cell " << at << " under " << cover.left << "," << cover.top << " "
                                     << cover.right << "," << cover.bottom;
                             }
