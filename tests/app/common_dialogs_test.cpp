@@ -259,11 +259,12 @@ TEST_F(CommonDialogs, HintDialogsComeTurnedToTheirPageAndUnknownTypesEmpty)
     }
 }
 
-// Each arrow hint the shipped rules show on the board, placed as the game scene
-// places it over any cell of any shipped level where its rule can fire: its box
-// lies inside the screen and off the board, with its text whole inside it; one
-// arrow's tip touches the cell it points at, and neither box nor arrow lies over
-// the cells it points at (both cells of a move for the move hint).
+// Each arrow hint the shipped rules show in the game has something to point at.
+// Placed as the game scene places it over any cell of any shipped level where
+// its rule can fire, an arrow at the board keeps its box inside the screen and
+// off the board, with its text whole inside it; one arrow's tip touches the cell
+// it points at, and neither box nor arrow lies over the cells it points at (both
+// cells of a move for the hints that point at a move).
 TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarget)
 {
     CCommonDialogs dialogs;
@@ -272,9 +273,6 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
     const auto screen_width = static_cast<float>(quarn::kernel::graphics->GetWorldWidth());
     const auto screen_height = static_cast<float>(quarn::kernel::graphics->GetWorldHeight());
     using Rect = quarn::core::rect2<float>;
-    const auto overlap = [](const Rect& a, const Rect& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    };
     std::vector<const char*> arrows(
         std::begin(CArrowHintDialog::k_anchors), std::end(CArrowHintDialog::k_anchors));
     arrows.insert(arrows.end(), std::begin(CArrowHintDialog::k_side_anchors),
@@ -285,14 +283,16 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
     std::set<int> pages;
     int placed = 0;
     for (const UserEventData& rule : data::user_events->GetEvents()) {
-        const int condition = rule.if_data.type;
-        if (condition < IF_GAME_SHOW_MOVE_HINT || condition > IF_GAME_FREEZE_APPEAR)
-            continue; // a target that is no board cell
+        const CGameScene::HintAim aim = CGameScene::AimOfHint(rule.if_data.type);
         for (const UserEventThenData& action : rule.then_data) {
             if ((action.type != THEN_SHOW_HINT && action.type != THEN_SHOW_TUTORIAL)
-                || action.int_id != HINT_ARROW)
+                || action.int_id != HINT_ARROW || action.scene != "Game")
                 continue;
             SCOPED_TRACE(rule.id);
+            EXPECT_NE(aim, CGameScene::HintAim::nothing)
+                << "the game finds nothing to point at: it never shows";
+            if (aim == CGameScene::HintAim::nothing || aim == CGameScene::HintAim::panel)
+                continue;
             pages.insert(action.page);
             std::set<std::string> files;
             for (int mode = GM_ADVENTURE; mode <= GM_EXTRAS; ++mode) {
@@ -316,15 +316,16 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
                 for (std::uint32_t cell = 0; cell < level._cell_count; ++cell) {
                     // A move's two cells: this one and the one below or beside it.
                     std::vector<std::uint32_t> seconds { cell };
-                    if (condition == IF_GAME_SHOW_MOVE_HINT)
-                        seconds = { level.PosToCell(level.CellToPos(cell).x, level.CellToPos(cell).y + 1),
+                    const auto below = level.PosToCell(level.CellToPos(cell).x, level.CellToPos(cell).y + 1);
+                    if (aim == CGameScene::HintAim::upright_move)
+                        seconds = { below };
+                    if (aim == CGameScene::HintAim::move)
+                        seconds = { below,
                             level.PosToCell(level.CellToPos(cell).x + 1, level.CellToPos(cell).y) };
                     for (const std::uint32_t second : seconds) {
                         if (second == k_none)
                             continue;
-                        const HintTarget target { level.CellToScrHintTarget(cell).first,
-                            { level.CellToScrHintTarget(cell).first.x,
-                                level.CellToScrHintTarget(second).second.y } };
+                        const HintTarget target = level.MoveToScrHintTarget(cell, second);
                         const auto dialog
                             = dialogs.GetHintDialog(HINT_ARROW, static_cast<unsigned long>(action.page),
                                 CGameScene::AnchorForHint(target, action.offset), board);
@@ -335,7 +336,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
                             && shown.bottom < screen_height)
                             << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
                             << shown.right << "," << shown.bottom << " off the screen";
-                        ASSERT_FALSE(overlap(shown, board.board))
+                        ASSERT_FALSE(shown.overlaps(board.board))
                             << "cell " << cell << ": box " << shown.left << "," << shown.top << " "
                             << shown.right << "," << shown.bottom << " over the board";
 
@@ -366,7 +367,7 @@ TEST_F(CommonDialogs, EveryArrowHintOfTheRulesStaysOffTheBoardAndPointsAtItsTarg
                         ASSERT_EQ(shown_arrows, 1) << "cell " << cell;
                         for (const std::uint32_t at : { cell, second }) {
                             for (const Rect& cover : covers) {
-                                ASSERT_FALSE(overlap(cover, cell_rect(at)))
+                                ASSERT_FALSE(cover.overlaps(cell_rect(at)))
                                     << "cell " << at << " under " << cover.left << "," << cover.top << " "
                                     << cover.right << "," << cover.bottom;
                             }

@@ -117,11 +117,6 @@ bool Within(const Rect& inner, const Rect& outer, float margin)
         && inner.right <= outer.right - margin && inner.bottom <= outer.bottom - margin;
 }
 
-bool Overlap(const Rect& a, const Rect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 Rect Grown(const Rect& r, float by)
 {
     return { r.left - by, r.top - by, r.right + by, r.bottom + by };
@@ -248,11 +243,11 @@ protected:
                 const Shown& b = shown[j];
                 if (!Together(*a.item, *b.item))
                     continue;
-                if (Overlap(a.rect, b.rect)) {
+                if (a.rect.overlaps(b.rect)) {
                     ADD_FAILURE() << name << ": " << a.item->widget->GetId() << a.item->page << " "
                                   << Describe(a.rect) << " overlaps " << b.item->widget->GetId()
                                   << b.item->page << " " << Describe(b.rect);
-                } else if (!a.text && !b.text && Overlap(Grown(a.rect, k_button_gap - 0.5f), b.rect)) {
+                } else if (!a.text && !b.text && Grown(a.rect, k_button_gap - 0.5f).overlaps(b.rect)) {
                     ADD_FAILURE() << name << ": the buttons " << a.item->widget->GetId() << a.item->page
                                   << " " << Describe(a.rect) << " and " << b.item->widget->GetId()
                                   << b.item->page << " " << Describe(b.rect) << " stand closer than "
@@ -303,7 +298,7 @@ TEST_F(TrophyRoomRays, TheRaysLightInASweepAndNoneStandsOverATrophy)
         ASSERT_NE(beam, nullptr);
         const Rect ray = beam->DesignModeGetRect();
         for (const Rect& trophy : trophies)
-            EXPECT_FALSE(Overlap(ray, trophy)) << Describe(ray) << " over the trophy at " << Describe(trophy);
+            EXPECT_FALSE(ray.overlaps(trophy)) << Describe(ray) << " over the trophy at " << Describe(trophy);
         const float middle = (ray.left + ray.right) / 2;
         EXPECT_GT(middle, last_middle) << "lit after the one to its left";
         last_middle = middle;

@@ -199,9 +199,6 @@ TEST_F(PuzzleContent, EveryJigsawIsDealtWithItsPiecesApart)
         return quarn::core::rect2<float> { box.left + knobs, box.top + knobs, box.right - knobs,
             box.bottom - knobs };
     };
-    const auto overlap = [](const quarn::core::rect2<float>& a, const quarn::core::rect2<float>& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    };
     data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
     const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
     CPlanBuildDialog plan(
@@ -236,9 +233,9 @@ TEST_F(PuzzleContent, EveryJigsawIsDealtWithItsPiecesApart)
             }
             for (std::size_t a = 0; a < starts.size(); ++a) {
                 for (std::size_t b = 0; b < starts.size(); ++b) {
-                    EXPECT_FALSE(a != b && overlap(starts[a], starts[b]))
+                    EXPECT_FALSE(a != b && starts[a].overlaps(starts[b]))
                         << "pieces " << items[a].index << " and " << items[b].index << " start stacked";
-                    EXPECT_FALSE(overlap(starts[a], places[b]))
+                    EXPECT_FALSE(starts[a].overlaps(places[b]))
                         << "piece " << items[a].index << " starts over the picture";
                 }
             }

@@ -218,6 +218,54 @@ TEST_F(MatchFinder, NearestMovesComeFromRingsThatCoverTheWholeField)
     EXPECT_TRUE(_chips.Matches().FindNearestAvailableMoves(5)->empty());
 }
 
+TEST_F(MatchFinder, FindsTheMoveNearestTheReferenceThatMakesALongerMatch)
+{
+    struct LongerCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::uint32_t reference;
+        std::uint32_t length;
+        std::uint32_t directions;
+        bool found;
+        std::uint32_t lower;
+        std::uint32_t higher;
+    };
+    constexpr std::uint32_t across = CMatchFinder::k_move_right;
+    constexpr std::uint32_t down = CMatchFinder::k_move_down;
+    constexpr std::uint32_t both = across | down;
+    // Two moves make four in a row: cells 2 and 10 at the top, 22 and 30 lower down.
+    const std::vector<std::string> two
+        = { "a a b a c d e f", "c d a e f c d e", "e f c d a a b a", "d e f c e f a c" };
+    const std::vector<std::string> four = { "a a b a", "c d a e", "d c e c" };
+    const std::vector<std::string> three = { "a a b a", "c d e f", "d c e c" };
+    const LongerCase cases[] = {
+        { "four across beats three beside it", four, 0, 3, both, true, 2, 6 },
+        { "only three in a row", three, 0, 3, both, false, 0, 0 },
+        { "any match when asked for more than two", three, 0, 2, both, true, 2, 3 },
+        { "only moves across", four, 0, 3, across, false, 0, 0 },
+        { "only moves down", three, 0, 2, down, false, 0, 0 },
+        { "an L of five counts as five", { "b a c d", "c a d b", "a d a a" }, 0, 4, both, true, 8, 9 },
+        { "the nearer of two to the top", two, 0, 3, both, true, 2, 10 },
+        { "the nearer of two to the bottom", two, 31, 3, both, true, 22, 30 },
+        { "none of five", two, 0, 4, both, false, 0, 0 },
+        { "a locked chip is not moved", { "a a b+ a", "c d a e", "d c e c" }, 0, 3, both, false, 0, 0 },
+    };
+    for (const LongerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        _board.Load(_chips, c.rows);
+        AvailMoveDesc move;
+        ASSERT_EQ(_chips.Matches().FindMoveLongerThan(c.reference, c.length, c.directions, move), c.found);
+        if (c.found) {
+            EXPECT_EQ(move.lower_cell, c.lower);
+            EXPECT_EQ(move.higher_cell, c.higher);
+        }
+        std::vector<std::string> rows = c.rows;
+        for (std::string& row : rows)
+            row.erase(std::remove(row.begin(), row.end(), '+'), row.end()); // the picture shows no locks
+        EXPECT_EQ(_board.Picture(_chips), rows) << "the trial swaps are undone";
+    }
+}
+
 TEST_F(MatchFinder, AlteringChipsMakesMovesWithoutMakingLines)
 {
     _board.Load(_chips, { "a b c d e f", "c d e f a b", "e f a b c d", "a b c d e f", "c d e f a b" });

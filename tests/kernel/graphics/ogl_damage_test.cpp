@@ -1,4 +1,5 @@
 #include "graphics/impl/ogl_damage.h"
+#include "quarn/core/geometry.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -39,7 +40,8 @@ int Area(const COglDamage::Box& box)
 
 bool Overlap(const COglDamage::Box& a, const COglDamage::Box& b)
 {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    using Rect = quarn::core::rect2<int>;
+    return Rect { a.left, a.top, a.right, a.bottom }.overlaps({ b.left, b.top, b.right, b.bottom });
 }
 
 std::vector<std::pair<int, int>> Scattered(int left, int top, int count)

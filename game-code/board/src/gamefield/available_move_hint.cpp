@@ -152,7 +152,5 @@ HintTarget CAvailableMoveHint::GetHintTarget() const
 {
     if (!_current || !data::game::level.avail())
         return {};
-    const HintTarget lower = data::game::level->CellToScrHintTarget(_first_cell);
-    const HintTarget higher = data::game::level->CellToScrHintTarget(_second_cell);
-    return { lower.first, { lower.first.x, higher.second.y } };
+    return data::game::level->MoveToScrHintTarget(_first_cell, _second_cell);
 }

@@ -403,6 +403,17 @@ HintTarget CGameField::GetHintTargetToLockedChip(std::uint32_t locks) const
     return _chips.GetHintTargetToLockedChip(locks);
 }
 
+HintTarget CGameField::GetHintTargetToLongerMatch(std::uint32_t length)
+{
+    const int width = _chips.GetWidth();
+    const auto middle = static_cast<std::uint32_t>(_chips.GetHeight() / 2 * width + width / 2);
+    AvailMoveDesc move;
+    if (!data::game::level.avail()
+        || !_chips.Matches().FindMoveLongerThan(middle, length, CMatchFinder::k_move_down, move))
+        return {};
+    return data::game::level->MoveToScrHintTarget(move.lower_cell, move.higher_cell);
+}
+
 std::uint32_t CGameField::ScrToCell(const quarn::core::point2<float>& at) const
 {
     return data::game::level.avail() ? data::game::level->ScrToCell(at.x, at.y) : k_none;

@@ -422,6 +422,44 @@ void CMatchFinder::FindAvailableMovesInArea(
     }
 }
 
+bool CMatchFinder::FindMoveLongerThan(
+    std::uint32_t reference, std::uint32_t length, std::uint32_t directions, AvailMoveDesc& move)
+{
+    SearchAvailableMoves();
+    const auto width = static_cast<std::uint32_t>(std::max(_chips.GetWidth(), 1));
+    MatchedCells records;
+    std::vector<std::uint32_t> matched_cells;
+    std::vector<MatchDesc> matches;
+    std::vector<MatchDesc> combos;
+    // Steps along the rows and columns, the way the eye measures it.
+    const auto steps = [width](std::uint32_t a, std::uint32_t b) {
+        const auto apart = [](std::uint32_t p, std::uint32_t q) { return p > q ? p - q : q - p; };
+        return apart(a % width, b % width) + apart(a / width, b / width);
+    };
+    bool found = false;
+    for (std::uint32_t cell = 0; cell < _move_bits.size(); ++cell) {
+        // Each move once, from its lower cell.
+        for (const std::uint32_t bit : { k_move_right, k_move_down }) {
+            if (!(_move_bits[cell] & bit & directions))
+                continue;
+            const std::uint32_t partner = bit == k_move_right ? cell + 1 : cell + width;
+            const std::uint32_t distance = std::min(steps(reference, cell), steps(reference, partner));
+            if (found && distance >= move.distance)
+                continue;
+            _chips.ExchangeChipsInPlace(cell, partner);
+            SearchMatches(cell, partner, records, matched_cells, matches, combos);
+            _chips.ExchangeChipsInPlace(cell, partner);
+            const bool longer = std::any_of(matches.begin(), matches.end(),
+                [length](const MatchDesc& match) { return match.cells.size() > length; });
+            if (longer) {
+                move = { distance, cell, partner };
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
 std::shared_ptr<CMatchFinder::MoveSet> CMatchFinder::FindNearestAvailableMoves(std::uint32_t reference)
 {
     SearchAvailableMoves();

@@ -168,6 +168,12 @@ HintTarget CLevelDepot::CellToScrHintTarget(std::uint32_t index) const
         { x, _pos_y + _cell_height * static_cast<float>(row + 1) } };
 }
 
+HintTarget CLevelDepot::MoveToScrHintTarget(std::uint32_t lower, std::uint32_t higher) const
+{
+    const HintTarget first = CellToScrHintTarget(lower);
+    return { first.first, { first.first.x, CellToScrHintTarget(higher).second.y } };
+}
+
 HintKeepClear CLevelDepot::ScrHintKeepClear() const
 {
     if (!IsValid())

@@ -38,11 +38,6 @@ constexpr float k_hint_shaft_inset = 24.0f;
 constexpr float k_hint_head_length = 40.0f;
 constexpr float k_hint_shaft_thickness = 14.0f;
 
-bool HintRectsOverlap(const quarn::core::rect2<float>& a, const quarn::core::rect2<float>& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 } // namespace
 
 void CArrowHintDialog::SetAnchor(const HintTarget& target)
@@ -99,7 +94,8 @@ bool CArrowHintDialog::PlaceAtCorner(const HintTarget& target, const quarn::core
         if (left + dx < 0.0f || left + width + dx >= screen_width || top + dy < 0.0f
             || top + height + dy >= screen_height)
             continue;
-        if (board && HintRectsOverlap({ left + dx, top + dy, left + width + dx, top + height + dy }, *board))
+        const quarn::core::rect2<float> shown { left + dx, top + dy, left + width + dx, top + height + dy };
+        if (board && shown.overlaps(*board))
             continue;
         anchor->InstantOpen();
         MoveTo(GetLeft() + dx, GetTop() + dy);

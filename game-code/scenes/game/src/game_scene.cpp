@@ -805,6 +805,10 @@ HintTarget CGameScene::GetTargetForHint(const UserEventHintData& hint) const
     const CGameField& field = *_field;
     const int type = hint.if_data->int_id;
     switch (hint.if_data->type) {
+    case IF_PLAYER_MAKE_MATCH:
+        // The step after a first match: a move that makes a longer one.
+        return _field->GetHintTargetToLongerMatch(
+            hint.if_data->length > 0 ? static_cast<std::uint32_t>(hint.if_data->length) : 0u);
     case IF_GAME_SHOW_MOVE_HINT:
         return field.GetHintTargetToMoveHint();
     case IF_GAME_PUZZLE_TILE_APPEAR:
@@ -839,6 +843,31 @@ HintTarget CGameScene::GetTargetForHint(const UserEventHintData& hint) const
     }
     default:
         return {};
+    }
+}
+
+CGameScene::HintAim CGameScene::AimOfHint(UserEventIfType condition)
+{
+    switch (condition) {
+    case IF_PLAYER_MAKE_MATCH:
+        return HintAim::upright_move;
+    case IF_GAME_SHOW_MOVE_HINT:
+        return HintAim::move;
+    case IF_GAME_PUZZLE_TILE_APPEAR:
+    case IF_GAME_DOUBLE_PUZZLE_TILE_APPEAR:
+    case IF_GAME_BALL_APPEAR:
+    case IF_GAME_PUZZLE_BALL_APPEAR:
+    case IF_GAME_MULTI_BALL_APPEAR:
+    case IF_GAME_BOMB_BALL_APPEAR:
+    case IF_GAME_LOCK_APPEAR:
+    case IF_GAME_DOUBLE_LOCK_APPEAR:
+    case IF_GAME_FREEZE_APPEAR:
+        return HintAim::cell;
+    case IF_GAME_TIME_FALL_BELOW:
+    case IF_GAME_BONUS_READY:
+        return HintAim::panel;
+    default:
+        return HintAim::nothing;
     }
 }
 

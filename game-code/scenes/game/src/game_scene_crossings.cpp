@@ -437,7 +437,12 @@ void CGameScene::CrossGameToHint()
             const HintTarget target = GetTargetForHint(hint);
             const bool zero = target.first.x == 0.0f && target.first.y == 0.0f && target.second.x == 0.0f
                 && target.second.y == 0.0f;
-            if (hint.dialog_type != HINT_ARROW || !zero) {
+            if (hint.dialog_type == HINT_ARROW && zero && hint.kind == UEHK_TUTORIAL && hint.if_data
+                && AimOfHint(hint.if_data->type) == HintAim::upright_move) {
+                // No such move on this board: the step waits for its rule to
+                // fire again, on a later board.
+                data::user_events->RenounceHint(slot);
+            } else if (hint.dialog_type != HINT_ARROW || !zero) {
                 // The arrow's box stays off the board it points into.
                 const HintKeepClear board
                     = data::game::level.avail() ? data::game::level->ScrHintKeepClear() : HintKeepClear {};

@@ -33,6 +33,14 @@ template <class T> struct rect2 {
     T right {};
     T bottom {};
     static const rect2 zero;
+
+    // Whether the two share some area. A rectangle holds [left, right) x [top, bottom),
+    // so rectangles that only touch do not overlap, and an empty one overlaps nothing.
+    constexpr bool overlaps(const rect2& other) const
+    {
+        return left < right && top < bottom && other.left < other.right && other.top < other.bottom
+            && left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
 };
 template <class T> const rect2<T> rect2<T>::zero {};
 

@@ -125,6 +125,11 @@ public:
     HintTarget GetHintTargetToChip(std::uint32_t type) const { return _chips.GetHintTargetToChip(type); }
     HintTarget GetHintTargetToLockedChip(std::uint32_t locks) const;
     HintTarget GetHintTargetToFreeze() const { return _chips.GetHintTargetToFreeze(); }
+    // The move of two cells one above the other nearest the board's middle whose
+    // swap would make a match of more than `length` cells; all zero without one.
+    // A hint's target is one cell wide: an arrow from beside the board at one of
+    // two cells side by side would lie over the other.
+    HintTarget GetHintTargetToLongerMatch(std::uint32_t length);
 
     // The touch (main button) pressed, released and moved at a screen point; the
     // widget's mouse hooks call them with the pointer.

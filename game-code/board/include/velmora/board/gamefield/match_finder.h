@@ -73,6 +73,12 @@ public:
     // The moves nearest the reference cell: rings around it until ten are found
     // or the field is covered. A reference off the field is a random cell.
     std::shared_ptr<MoveSet> FindNearestAvailableMoves(std::uint32_t reference);
+    // Of the moves whose swap would make a match of more than `length` cells,
+    // with the partner in one of the `directions` (k_move_right, k_move_down),
+    // the one nearest the reference cell in steps along rows and columns (the
+    // first in cell order among equals); false without one.
+    bool FindMoveLongerThan(
+        std::uint32_t reference, std::uint32_t length, std::uint32_t directions, AvailMoveDesc& move);
     // Recolours random chips in no move until wanted more moves exist (or six
     // passes are done).
     void AlterRandomChipsToMakeMoves(std::uint32_t wanted);

@@ -35,6 +35,9 @@ public:
     quarn::core::point2<float> CellToScrCenter(std::uint32_t index) const;
     // The middles of the cell's top and bottom edges.
     HintTarget CellToScrHintTarget(std::uint32_t index) const;
+    // A move's two cells as one target: the lower cell's top point and, at the
+    // same x, the higher cell's bottom.
+    HintTarget MoveToScrHintTarget(std::uint32_t lower, std::uint32_t higher) const;
     // The field's screen rectangle (every cell's, holes included) and its cell
     // width: what a hint over the board leaves in sight.
     HintKeepClear ScrHintKeepClear() const;

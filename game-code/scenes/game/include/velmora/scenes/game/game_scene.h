@@ -8,6 +8,7 @@
 #include "quarn/systems/observer.h"
 #include "velmora/board/gamefield/game_field_scene.h"
 #include "velmora/model/depots/hint_target.h"
+#include "velmora/model/user/user_event_types.h"
 #include "velmora/scenes/game/game_frame_decision.h"
 #include "velmora/scenes/game/panels/bonus_panel_owner.h"
 #include "velmora/scenes/game/playing_level_data.h"
@@ -111,6 +112,11 @@ public:
     // once for a delay of 0 or less).
     bool NeedShowHint();
     HintTarget GetTargetForHint(const UserEventHintData& hint) const;
+    // What the arrow of a hint whose rule has the condition points at: a cell
+    // of the board, a move (its two cells), a move of two cells one above the
+    // other, a panel beside the board, or nothing, and then the arrow never shows.
+    enum class HintAim { nothing, cell, move, upright_move, panel };
+    static HintAim AimOfHint(UserEventIfType condition);
     // What the hint points at can be seen: a ready bonus's hint needs its slot
     // on the open bonus panel and the bonus still ready; other hints always.
     bool IsHintTargetOnScreen(const UserEventHintData& hint) const;
