@@ -46,4 +46,8 @@ public:
     std::vector<std::shared_ptr<CTimelineEvent>> _events;
     std::vector<std::shared_ptr<CTimelineEvent>> _new_events;
     std::shared_ptr<CScreenFader> _fader;
+
+private:
+    // A begun event that changes on the next frame whatever its clocks say.
+    static bool IsSteppingEachFrame(const CTimelineEvent& event);
 };
