@@ -50,6 +50,12 @@ std::uint32_t IntroEventOverAsks(float dt)
     return IntroEventAsksAfter({ 0.5f, 1.0f / 60.0f, dt });
 }
 
+// Its event begun, and dt later.
+std::uint32_t IntroEventEndsAsks(float dt)
+{
+    return IntroEventAsksAfter({ 0.5f, dt });
+}
+
 TEST(GameClocks, AWaitInFrameTimeAsksForTheFrameItEndsIn)
 {
     constexpr std::uint32_t none = quarn::frame_due::k_none;
@@ -63,6 +69,7 @@ TEST(GameClocks, AWaitInFrameTimeAsksForTheFrameItEndsIn)
         { "a fade's delay run out: it moves", DelayedFadeAsks, 0.25f, none },
         { "an intro event still to come", IntroEventAsks, 0.0f, 400 },
         { "the intro's last event begun: it ends, and the intro, a frame on", IntroEventAsks, 0.5f, 0 },
+        { "the intro's last event ended: the dialog closes a frame on", IntroEventEndsAsks, 1.0f / 60.0f, 0 },
         { "the intro's last event over", IntroEventOverAsks, 1.0f / 60.0f, none },
     };
     for (const auto& c : cases) {

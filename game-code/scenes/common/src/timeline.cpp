@@ -51,11 +51,12 @@ void CTimeline::Update(float dt, bool fast)
         const std::shared_ptr<CTimelineEvent>& event = _events[i];
         if (event->_time <= _time && event->_state != 4) {
             DoUpdateEventState(event, dt, fast);
-            stepping = stepping || IsSteppingEachFrame(*event);
+            stepping = stepping || !IsWaitingForItsSound(*event);
         }
     }
     // A begun event acts over several frames (its transform added, run and
-    // ended; the timeline complete), however still the picture stays meanwhile.
+    // ended; the timeline complete, which the dialog acts on a frame later),
+    // however still the picture stays meanwhile.
     if (stepping)
         quarn::frame_due::within(0);
     // The events are in time order: the next to start may change a still picture.
@@ -65,17 +66,10 @@ void CTimeline::Update(float dt, bool fast)
         quarn::frame_due::within_seconds((*next)->_time - _time);
 }
 
-bool CTimeline::IsSteppingEachFrame(const CTimelineEvent& event)
+bool CTimeline::IsWaitingForItsSound(const CTimelineEvent& event)
 {
-    switch (event._state) {
-    case 2:
-        // A sound waits for its end, which its channel asks for.
-        return event._type != tet_play_music && event._type != tet_play_sound;
-    case 4:
-        return false;
-    default:
-        return true;
-    }
+    // Its channel asks for the frame the sound ends in.
+    return event._state == 2 && (event._type == tet_play_music || event._type == tet_play_sound);
 }
 
 void CTimeline::Rewind()

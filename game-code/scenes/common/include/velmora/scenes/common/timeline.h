@@ -48,6 +48,7 @@ public:
     std::shared_ptr<CScreenFader> _fader;
 
 private:
-    // A begun event that changes on the next frame whatever its clocks say.
-    static bool IsSteppingEachFrame(const CTimelineEvent& event);
+    // The one wait of a begun event with a clock of its own; every other
+    // begun event moves on, or is acted on, in the next frame.
+    static bool IsWaitingForItsSound(const CTimelineEvent& event);
 };
