@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -25,16 +26,34 @@ std::uint32_t DelayedFadeAsks(float dt)
     return quarn::frame_due::take();
 }
 
-// The same for an intro whose one event comes at 0.5 s.
-std::uint32_t IntroEventAsks(float dt)
+// The same for an intro whose one event comes at 0.5 s, after the given steps.
+std::uint32_t IntroEventAsksAfter(std::initializer_list<float> steps)
 {
     const quarn::CXmlFile file(
         R"(<Timeline><Event type="show" time="0.5"/></Timeline>)", quarn::CXmlFile::xml_text);
     CTimeline timeline(file.SelectFirstNode("Timeline"), nullptr);
-    timeline.Update(0.1f, false);
-    quarn::frame_due::take();
-    timeline.Update(dt, false);
+    for (float step : steps) {
+        quarn::frame_due::take();
+        timeline.Update(step, false);
+    }
     return quarn::frame_due::take();
+}
+
+std::uint32_t IntroEventAsks(float dt)
+{
+    return IntroEventAsksAfter({ 0.1f, dt });
+}
+
+// Its event begun a frame ago, and dt later.
+std::uint32_t IntroEventOverAsks(float dt)
+{
+    return IntroEventAsksAfter({ 0.5f, 1.0f / 60.0f, dt });
+}
+
+// Its event begun, and dt later.
+std::uint32_t IntroEventEndsAsks(float dt)
+{
+    return IntroEventAsksAfter({ 0.5f, dt });
 }
 
 TEST(GameClocks, AWaitInFrameTimeAsksForTheFrameItEndsIn)
@@ -49,7 +68,9 @@ TEST(GameClocks, AWaitInFrameTimeAsksForTheFrameItEndsIn)
         { "a fade's delay", DelayedFadeAsks, 0.0f, 200 },
         { "a fade's delay run out: it moves", DelayedFadeAsks, 0.25f, none },
         { "an intro event still to come", IntroEventAsks, 0.0f, 400 },
-        { "the intro's last event begun", IntroEventAsks, 0.5f, none },
+        { "the intro's last event begun: it ends, and the intro, a frame on", IntroEventAsks, 0.5f, 0 },
+        { "the intro's last event ended: the dialog closes a frame on", IntroEventEndsAsks, 1.0f / 60.0f, 0 },
+        { "the intro's last event over", IntroEventOverAsks, 1.0f / 60.0f, none },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

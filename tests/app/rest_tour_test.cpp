@@ -64,6 +64,9 @@ TEST(RestTour, DISABLED_EveryPictureChangeComesOnTimeAfterAStillSpell)
     // Long enough looks for the move hint to come up, short enough for the level's time.
     player.think = 6.0f;
     player.linger_frames = 240;
+    // Sounds end in wall time: a clock running ahead of the wall would hide a
+    // change on a sound's end that the loop showed late.
+    player.pace = 1;
     ASSERT_TRUE(player.Start("Ann")) << player.failure;
     bool played = player.PlayUntil([&] { return player.bought >= 1 && player.InShopMain(); });
     // A while in the shop with nothing to do but look.

@@ -1,6 +1,8 @@
 // The scene state record: crossings requested, stepped, chained and ended.
+#include "quarn/core/frame_due.h"
 #include "velmora/widgets/scene_state_ex.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ public:
     void First()
     {
         calls.push_back("first:" + std::to_string(state.GetCrossStep()));
+        if (waiting)
+            return;
         if (repeat_first-- > 0)
             state.RepeatCross();
         if (chain) {
@@ -38,6 +42,7 @@ public:
     int repeat_first = 0;
     bool chain = false;
     int finish_at = -1;
+    bool waiting = false; // on something else: the crossing stays where it is
 };
 
 TEST(SceneStateEx, ACrossingRunsOncePerFrameUntilItSetsTheNextState)
@@ -109,6 +114,45 @@ TEST(SceneStateEx, EndCrossReturnsToTheStateTheCrossingStartedFrom)
     EXPECT_EQ(scene.state.GetCrossStep(), 0);
     scene.state.ProcessCross();
     EXPECT_EQ(scene.calls.size(), 1u);
+}
+
+// The scene acts on a new state, crossing or step on the next frame, whatever
+// the picture shows meanwhile: each asks the resting frame loop for that frame.
+// A crossing that waits asks for nothing of its own.
+TEST(SceneStateEx, EveryChangeAsksForTheNextFrameAndAWaitForNothing)
+{
+    constexpr std::uint32_t none = quarn::frame_due::k_none;
+    const struct {
+        const char* name;
+        bool waiting;
+        int finish_at;
+        bool chain;
+        std::uint32_t due; // asked for by the second frame's crossing
+    } cases[] = {
+        { "a step moved on", false, -1, false, 0 },
+        { "ended into the next state", false, 1, false, 0 },
+        { "chained into another crossing", false, -1, true, 0 },
+        { "waiting", true, -1, false, none },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrossingScene scene;
+        scene.state.SetState(CrossingScene::state_main);
+        scene.state.RequestCross(&CrossingScene::First);
+        EXPECT_EQ(quarn::frame_due::take(), 0u) << "a crossing requested";
+        scene.state.SetCrossStep(1);
+        quarn::frame_due::take();
+        scene.waiting = c.waiting;
+        scene.finish_at = c.finish_at;
+        scene.chain = c.chain;
+        scene.state.ProcessCross();
+        EXPECT_EQ(quarn::frame_due::take(), c.due);
+    }
+    CrossingScene scene;
+    scene.state.SetState(CrossingScene::state_main);
+    quarn::frame_due::take();
+    scene.state.SetState(CrossingScene::state_main);
+    EXPECT_EQ(quarn::frame_due::take(), none) << "the state it already was";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The splash entries and the loading dialog on the real engine, frame by frame.
 #include "app_engine.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/xml/xml_file.h"
@@ -108,7 +109,9 @@ TEST_F(SplashDialogs, AClickOnAControlSkipsAnEntryOnlyAfterItsThreshold)
     dialog->Open(0);
     dialog->Update(0.0f);
     EXPECT_TRUE(dialog->IsOpen()) << "no fade: shown in the next frame";
+    quarn::frame_due::take();
     dialog->Update(0.5f);
+    EXPECT_EQ(quarn::frame_due::take(), 2500u) << "a still entry asks for the frame its 3 s end in";
     dialog->OnControlClick(image.get());
     EXPECT_TRUE(dialog->IsOpen());
     dialog->Update(0.6f);
@@ -137,9 +140,13 @@ TEST_F(SplashDialogs, TheLoadingDialogRunsOneStageAFrameThenFadesOut)
         dialog->Update(1.0f / 60.0f);
     EXPECT_TRUE(stages.run.empty()) << "nothing runs while it fades in";
     for (int frame = 0; frame < 4; ++frame) {
+        quarn::frame_due::take();
         dialog->Update(1.0f / 60.0f);
         EXPECT_EQ(dialog->GetStage(), frame);
         EXPECT_FLOAT_EQ(dialog->GetProgress()->GetValue(), static_cast<float>(frame));
+        // The first stage leaves the bar where it stood: the picture is still,
+        // and the loop must not rest on it.
+        EXPECT_EQ(quarn::frame_due::take(), 0u) << "the next stage, or the close, on the next frame";
     }
     EXPECT_EQ(stages.run, (std::vector<int> { 0, 1, 2, 3 }));
     dialog->Update(1.0f / 60.0f);

@@ -1,4 +1,5 @@
 #include "gui_rig.h"
+#include "quarn/core/frame_due.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,6 +100,7 @@ TEST_F(Widget, ViewStateTable)
         Journal journal;
         TestWidget w(journal, "w", keyboard_none, mouse_input_none, c.from);
         w.opening = w.closing = c.transition;
+        frame_due::take();
         switch (c.op) {
         case open:
             w.Open();
@@ -121,6 +123,9 @@ TEST_F(Widget, ViewStateTable)
         }
         EXPECT_EQ(w.GetViewState(), c.to);
         EXPECT_EQ(journal.entries(), c.hooks);
+        // Whoever waits on the view state acts on the next frame: a change asks
+        // the resting loop for it, and only a change does.
+        EXPECT_EQ(frame_due::take(), c.from != c.to ? 0u : frame_due::k_none);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "audio_test_files.h"
+#include "quarn/core/frame_due.h"
 #include "test_sounds.h"
 
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +99,63 @@ TEST_F(BassChannel, AChannelThatCouldNotBeHadDoesNothing)
     EXPECT_FALSE(none->IsPlaying());
     EXPECT_FALSE(none->IsSliding());
     EXPECT_EQ(first->GetVolume(), 100) << "the copy that plays is untouched";
+}
+
+// Whoever asks whether a sound still plays waits for its end: the question asks
+// the resting frame loop for a frame then, at the sound's pace, or at the end of
+// a fade-out that stops it first. A sound with no end of its own asks nothing.
+TEST_F(BassChannel, AskedWhetherItPlaysAChannelAsksForTheFrameItEndsIn)
+{
+    constexpr std::uint32_t none = quarn::frame_due::k_none;
+    const music_handle music = Open().LoadMusic("music/theme.ogg");
+    const struct {
+        const char* name;
+        std::function<channel_handle()> start;
+        std::uint32_t due; // at most this, and little less: the sound plays on meanwhile
+        bool playing = true;
+    } cases[] = {
+        { "a copy of 1 s", [this] { return _sound->PlayEx(100, false, 0, 1.0f, false); }, 1000 },
+        { "at twice its pitch", [this] { return _sound->PlayEx(100, false, 0, 2.0f, false); }, 500 },
+        { "looping", [this] { return _sound->PlayEx(100, true, 0, 1.0f, false); }, none },
+        { "looping, fading out over 0.3 s",
+            [this] {
+                const channel_handle copy = _sound->PlayEx(100, true, 0, 1.0f, false);
+                copy->SlideTo(0.3f, -100, -101, -1.0f);
+                return copy;
+            },
+            300 },
+        { "paused",
+            [this] {
+                const channel_handle copy = _sound->PlayEx(100, false, 0, 1.0f, false);
+                copy->Pause();
+                return copy;
+            },
+            none, false },
+        { "a track of 2 s moved to 1.5 s",
+            [&music] {
+                const channel_handle track = music->PlayEx(100, false, true);
+                track->SetTime(1.5f);
+                return track;
+            },
+            500 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const channel_handle channel = c.start();
+        for (bool asks_playing : { false, true }) {
+            SCOPED_TRACE(asks_playing ? "IsPlaying" : "IsActive");
+            quarn::frame_due::take();
+            EXPECT_EQ(asks_playing ? channel->IsPlaying() : channel->IsActive(), c.playing || !asks_playing);
+            const std::uint32_t due = quarn::frame_due::take();
+            if (c.due == none) {
+                EXPECT_EQ(due, none);
+                continue;
+            }
+            EXPECT_LE(due, c.due);
+            EXPECT_GE(due + 200, c.due);
+        }
+        channel->Stop();
+    }
 }
 
 } // namespace

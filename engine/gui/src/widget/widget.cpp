@@ -1,6 +1,7 @@
 #include "quarn/gui/widget.h"
 
 #include "quarn/core/assert.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/design_mode_impl.h"
 #include "quarn/gui/widget_container.h"
 #include "quarn/kernel/keyboard.h"
@@ -383,6 +384,9 @@ void AWidget::Open()
 {
     if (_view_state != view_closed && _view_state != view_closing)
         return;
+    // Whatever waits on a view state polls it once a frame: after a change the
+    // next frame may act on it, however still this one's picture is.
+    frame_due::within(0);
     _view_state = DoOpening() ? view_opening : view_open;
     DoOpen();
     if (!_container)
@@ -397,6 +401,7 @@ void AWidget::InstantOpen()
 {
     if (_view_state == view_open)
         return;
+    frame_due::within(0);
     _view_state = view_open;
     DoOpen();
     if (_container)
@@ -407,6 +412,7 @@ void AWidget::FinishOpening()
 {
     if (_view_state != view_opening)
         return;
+    frame_due::within(0);
     _view_state = view_open;
     if (_container)
         _container->OnWidgetOpen(this);
@@ -416,6 +422,7 @@ void AWidget::Close()
 {
     if (_view_state != view_open)
         return;
+    frame_due::within(0);
     _view_state = DoClosing() ? view_closing : view_closed;
     DoClose();
     if (!_container)
@@ -430,6 +437,7 @@ void AWidget::InstantClose()
 {
     if (_view_state == view_closed)
         return;
+    frame_due::within(0);
     _view_state = view_closed;
     DoClose();
     if (_container)
@@ -442,6 +450,7 @@ void AWidget::FinishClosing()
 {
     if (_view_state != view_closing)
         return;
+    frame_due::within(0);
     _view_state = view_closed;
     if (_container)
         _container->OnWidgetClose(this);

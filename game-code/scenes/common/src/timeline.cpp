@@ -46,16 +46,30 @@ void CTimeline::Update(float dt, bool fast)
         _new_events.clear();
     }
     const std::size_t count = _events.size();
+    bool stepping = false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<CTimelineEvent>& event = _events[i];
-        if (event->_time <= _time && event->_state != 4)
+        if (event->_time <= _time && event->_state != 4) {
             DoUpdateEventState(event, dt, fast);
+            stepping = stepping || !IsWaitingForItsSound(*event);
+        }
     }
+    // A begun event acts over several frames (its transform added, run and
+    // ended; the timeline complete, which the dialog acts on a frame later),
+    // however still the picture stays meanwhile.
+    if (stepping)
+        quarn::frame_due::within(0);
     // The events are in time order: the next to start may change a still picture.
     const auto next = std::find_if(_events.begin(), _events.end(),
         [this](const std::shared_ptr<CTimelineEvent>& event) { return event->_time > _time; });
     if (next != _events.end())
         quarn::frame_due::within_seconds((*next)->_time - _time);
+}
+
+bool CTimeline::IsWaitingForItsSound(const CTimelineEvent& event)
+{
+    // Its channel asks for the frame the sound ends in.
+    return event._state == 2 && (event._type == tet_play_music || event._type == tet_play_sound);
 }
 
 void CTimeline::Rewind()

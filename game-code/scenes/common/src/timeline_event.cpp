@@ -1,5 +1,6 @@
 #include "velmora/scenes/common/timeline_event.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/objects/label_typing_effect.h"
 #include "quarn/xml/value_parsers.h"
 #include "quarn/xml/xml_node.h"
@@ -146,7 +147,11 @@ bool CTimelineEvent::WillBeContinued(float dt) const
         if (!_sound->_desc.play_time.HasRanges())
             return true;
         const float limit = static_cast<float>(_sound->_record._play_time) * 0.001f;
-        return _sound->_record._channel->GetTime() + dt < limit;
+        const float left = limit - _sound->_record._channel->GetTime();
+        if (!(left > dt))
+            return false;
+        quarn::frame_due::within_seconds(left - dt);
+        return true;
     }
     case tet_pict_transform:
         return _pict_effect && _pict_effect->GetElapsed() + dt < _pict_effect->GetDuration();

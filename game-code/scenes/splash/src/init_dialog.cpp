@@ -1,5 +1,6 @@
 #include "velmora/scenes/splash/init_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/systems/media.h"
 #include "velmora/scenes/splash/game_init.h"
@@ -49,6 +50,9 @@ bool CInitDialog::DoUpdateAfterWidgets(float)
     if (_game_init && static_cast<std::uint32_t>(_stage) < _game_init->GetInitStageCount()) {
         _game_init->Init(static_cast<std::uint32_t>(_stage));
         ShowProgress(_stage);
+        // One stage a frame: the next one moves the bar even where this one
+        // left it standing.
+        quarn::frame_due::within(0);
     } else {
         Close();
     }

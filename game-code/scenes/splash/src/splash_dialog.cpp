@@ -1,5 +1,6 @@
 #include "velmora/scenes/splash/splash_dialog.h"
 
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_video.h"
 #include "quarn/kernel/audio.h"
@@ -114,6 +115,7 @@ bool CSplashDialog::DoUpdateAfterWidgets(float dt)
         Close();
         return false;
     }
+    quarn::frame_due::within_seconds(_duration - _elapsed);
     return true;
 }
 

@@ -110,6 +110,10 @@ public:
     double GetPosition(Handle channel) const;
     // Clamped to the sound's length.
     bool SetPosition(Handle channel, double seconds);
+    // Seconds of output until a playing channel ends on its own at its rate as it
+    // stands: at the sound's end, or sooner where a fade-out stops it; -1 when it
+    // does not (stopped or paused, looping with no fade-out, a stream of unknown length).
+    double GetTimeLeft(Handle channel) const;
 
     // Stops every channel: sample copies are gone, streams stop where they are.
     void StopAll();

@@ -26,7 +26,9 @@ public:
     // Plays on from where it stands.
     virtual void Resume() = 0;
     virtual void Stop() = 0;
-    // Playing, waiting for data, or paused.
+    // Playing, waiting for data, or paused. Whoever asks either while the sound
+    // plays waits for its end: the frame loop is asked for a frame then
+    // (quarn/core/frame_due.h).
     virtual bool IsActive() = 0;
     virtual bool IsPlaying() = 0;
     // Moves volume, pan and pitch over seconds; a volume of -100 fades out and

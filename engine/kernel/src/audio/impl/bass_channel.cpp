@@ -1,5 +1,7 @@
 #include "audio/impl/bass_channel.h"
 
+#include "quarn/core/frame_due.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,12 +122,25 @@ void CBassChannel::Stop()
 
 bool CBassChannel::IsActive()
 {
-    return _handle && _mixer->GetState(_handle) != alayer::State::stopped;
+    if (!_handle || _mixer->GetState(_handle) == alayer::State::stopped)
+        return false;
+    AskForTheEnd();
+    return true;
 }
 
 bool CBassChannel::IsPlaying()
 {
-    return _handle && _mixer->GetState(_handle) == alayer::State::playing;
+    if (!_handle || _mixer->GetState(_handle) != alayer::State::playing)
+        return false;
+    AskForTheEnd();
+    return true;
+}
+
+void CBassChannel::AskForTheEnd() const
+{
+    const double left = _mixer->GetTimeLeft(_handle);
+    if (left >= 0.0)
+        frame_due::within_seconds(static_cast<float>(left));
 }
 
 void CBassChannel::SlideTo(float seconds, int volume, int pan, float pitch)

@@ -44,6 +44,9 @@ public:
 private:
     // The channel's own rate; 0 when it has none.
     int OwnRate() const;
+    // Whoever asks whether the sound still plays waits for its end: the frame
+    // loop, resting on a still picture, is asked for a frame then.
+    void AskForTheEnd() const;
 
     std::shared_ptr<alayer::Mixer> _mixer;
     alayer::Handle _handle;

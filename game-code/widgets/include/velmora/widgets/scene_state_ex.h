@@ -1,9 +1,13 @@
 #pragma once
 
+#include "quarn/core/frame_due.h"
+
 // A scene's state and the one crossing it may be running: a member function of
 // the scene, named after the two states it joins, called once per frame (or
 // again at once when it asks) until it ends itself. While a crossing runs the
 // state reads cross_state, so the scene's other code leaves it alone.
+// Every change of state, crossing or step asks the frame loop for the next
+// frame, which acts on it: a still picture must not rest on a crossing's way.
 template <class Scene, class StateType, StateType cross_state> class CSceneStateEx {
 public:
     using Cross = void (Scene::*)();
@@ -32,6 +36,7 @@ public:
     {
         if (_state == cross_state)
             return;
+        quarn::frame_due::within(0);
         _saved_state = remembered;
         _cross = cross;
         _cross_step = 0;
@@ -44,6 +49,7 @@ public:
     {
         if (_state != cross_state)
             return;
+        quarn::frame_due::within(0);
         _cross = nullptr;
         _cross_step = 0;
         _state = _saved_state;
@@ -52,13 +58,17 @@ public:
     void SetState(StateType state)
     {
         EndCross();
+        if (_state != state)
+            quarn::frame_due::within(0);
         _state = state;
     }
 
     void SetCrossStep(int step)
     {
-        if (_state == cross_state)
-            _cross_step = step;
+        if (_state != cross_state || _cross_step == step)
+            return;
+        quarn::frame_due::within(0);
+        _cross_step = step;
     }
 
     void RepeatCross() { _cross_again = true; }

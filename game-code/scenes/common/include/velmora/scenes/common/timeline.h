@@ -46,4 +46,9 @@ public:
     std::vector<std::shared_ptr<CTimelineEvent>> _events;
     std::vector<std::shared_ptr<CTimelineEvent>> _new_events;
     std::shared_ptr<CScreenFader> _fader;
+
+private:
+    // The one wait of a begun event with a clock of its own; every other
+    // begun event moves on, or is acted on, in the next frame.
+    static bool IsWaitingForItsSound(const CTimelineEvent& event);
 };
