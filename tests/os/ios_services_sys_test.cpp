@@ -238,6 +238,15 @@ protected:
         quarn::os_impl::SetOpenerGrace(std::chrono::milliseconds(0));
         OsServicesTest::TearDown();
     }
+    // Writes the stand-in opener with the script's body into the folder (none for
+    // null); false when it cannot be made a program.
+    static bool InstallOpener(quarn::test::TempDir& bin, const char* body)
+    {
+        if (!body)
+            return true;
+        bin.write("xdg-open", std::string("#!/bin/sh\n") + body + "\n");
+        return ::chmod(bin.file("xdg-open").c_str(), 0755) == 0;
+    }
     // Polls as the frames would until the page is decided.
     static quarn::IOsRun::url_state Decided(const char* address)
     {
@@ -269,10 +278,7 @@ TEST_F(IOSServicesOpeners, APageCountsAsOpenedOnlyWhenAProgramTookIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quarn::test::TempDir bin;
-        if (c.opener) {
-            bin.write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
-            ASSERT_EQ(::chmod(bin.file("xdg-open").c_str(), 0755), 0);
-        }
+        ASSERT_TRUE(InstallOpener(bin, c.opener));
         ScopedEnv path("PATH", bin.path().c_str());
         g_presented.clear();
         const char* page = "https://store.example/velmora";
@@ -304,10 +310,7 @@ TEST_F(IOSServicesOpeners, AFolderNoProgramShowsIsSaidOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         quarn::test::TempDir bin;
-        if (c.opener) {
-            bin.write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
-            ASSERT_EQ(::chmod(bin.file("xdg-open").c_str(), 0755), 0);
-        }
+        ASSERT_TRUE(InstallOpener(bin, c.opener));
         ScopedEnv path("PATH", bin.path().c_str());
         g_presented.clear();
         EXPECT_EQ(Run().OpenFolder("/srv/wallpapers"), c.opener != nullptr);
