@@ -812,12 +812,13 @@ TEST_F(MenuDialogs, TheExtrasFolderButtonsOpenTheShippedFolders)
     Click(*dialog, "ID_SOUNDTRACKS");
     ASSERT_EQ(_run.opened.size(), 2u);
     EXPECT_TRUE(dialog->IsOpen());
-    const std::string exec = quarn::os::io->GetExecFolder();
-    EXPECT_EQ(_run.opened[0], exec + "/" + dialog->GetWallpapersFolder());
-    EXPECT_EQ(_run.opened[1], exec + "/" + dialog->GetSoundtracksFolder());
-    // The build fills both folders beside the pak.
+    const std::filesystem::path exec = quarn::os::io->GetExecFolder();
+    EXPECT_EQ(_run.opened[0], (exec / dialog->GetWallpapersFolder()).string());
+    EXPECT_EQ(_run.opened[1], (exec / dialog->GetSoundtracksFolder()).string());
+    // The build fills both folders beside the pak; a message may show the path.
     for (const std::string& folder : _run.opened) {
         SCOPED_TRACE(folder);
+        EXPECT_EQ(folder.find("//"), std::string::npos);
         std::error_code error;
         EXPECT_FALSE(std::filesystem::is_empty(folder, error));
         EXPECT_FALSE(error);

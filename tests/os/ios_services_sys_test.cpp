@@ -238,6 +238,15 @@ protected:
         quarn::os_impl::SetOpenerGrace(std::chrono::milliseconds(0));
         OsServicesTest::TearDown();
     }
+    // Writes the stand-in opener with the script's body into the folder (none for
+    // null); false when it cannot be made a program.
+    static bool InstallOpener(quarn::test::TempDir& bin, const char* body)
+    {
+        if (!body)
+            return true;
+        bin.write("xdg-open", std::string("#!/bin/sh\n") + body + "\n");
+        return ::chmod(bin.file("xdg-open").c_str(), 0755) == 0;
+    }
     // Polls as the frames would until the page is decided.
     static quarn::IOsRun::url_state Decided(const char* address)
     {
@@ -269,10 +278,7 @@ TEST_F(IOSServicesOpeners, APageCountsAsOpenedOnlyWhenAProgramTookIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quarn::test::TempDir bin;
-        if (c.opener) {
-            bin.write("xdg-open", std::string("#!/bin/sh\n") + c.opener + "\n");
-            ASSERT_EQ(::chmod(bin.file("xdg-open").c_str(), 0755), 0);
-        }
+        ASSERT_TRUE(InstallOpener(bin, c.opener));
         ScopedEnv path("PATH", bin.path().c_str());
         g_presented.clear();
         const char* page = "https://store.example/velmora";
@@ -282,6 +288,44 @@ TEST_F(IOSServicesOpeners, APageCountsAsOpenedOnlyWhenAProgramTookIt)
         if (c.state == quarn::IOsRun::url_refused) {
             ASSERT_EQ(g_presented.size(), 1u) << "said once";
             EXPECT_EQ(g_presented[0].second, std::string("No browser could open this page:\n") + page);
+        } else {
+            EXPECT_TRUE(g_presented.empty());
+        }
+    }
+}
+
+// The wallpapers and soundtracks are folders: where no file manager takes one,
+// the player is told, as for a page.
+TEST_F(IOSServicesOpeners, AFolderNoProgramShowsIsSaidOnce)
+{
+    const struct {
+        const char* name;
+        const char* opener; // the script's body; null: no opener installed
+        bool said;
+    } cases[] = {
+        { "a file manager took it", "exit 0", false },
+        { "no program shows folders", "exit 3", true },
+        { "no opener installed", nullptr, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarn::test::TempDir bin;
+        ASSERT_TRUE(InstallOpener(bin, c.opener));
+        ScopedEnv path("PATH", bin.path().c_str());
+        g_presented.clear();
+        EXPECT_EQ(Run().OpenFolder("/srv/wallpapers"), c.opener != nullptr);
+        // Past the grace (300 ms) a running opener counts as taken: nothing is said after.
+        const auto end = std::chrono::steady_clock::now()
+            + (c.said ? std::chrono::seconds(10) : std::chrono::seconds(1));
+        while (g_presented.empty() && std::chrono::steady_clock::now() < end) {
+            quarn::os_impl::WatchOpeners();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        quarn::os_impl::WatchOpeners();
+        if (c.said) {
+            ASSERT_EQ(g_presented.size(), 1u) << "said once";
+            EXPECT_EQ(
+                g_presented[0].second, std::string("No program could show this folder:\n/srv/wallpapers"));
         } else {
             EXPECT_TRUE(g_presented.empty());
         }

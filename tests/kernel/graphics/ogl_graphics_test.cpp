@@ -96,6 +96,34 @@ TEST_F(OglGraphics, FittedMappingKeepsTheAspectAndCentres)
     }
 }
 
+TEST_F(OglGraphics, ASwitchRefitsToTheScreenTheWindowGot)
+{
+    // The full screen asked for is not always the one the window gets (a window
+    // manager that resizes later, or none at all): the switch fits the world anew.
+    const struct {
+        int asked_width;
+        int asked_height;
+        int got_width;
+        int got_height;
+        COglGraphics::Mapping expected;
+    } cases[] = {
+        { 960, 640, 1024, 768, { 1.0f, 1.0f, 0.0f, 0.0f } },
+        { 1024, 768, 800, 800, { 1.0f, 0.75f, 0.0f, 96.0f } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.got_width) + "x" + std::to_string(c.got_height));
+        UseFullScreen(c.asked_width, c.asked_height);
+        _fake->width = c.got_width;
+        _fake->height = c.got_height;
+        window()->SetWindowed(!window()->IsWindowed());
+        const COglGraphics::Mapping& m = impl()->GetMapping();
+        EXPECT_NEAR(m.sx, c.expected.sx, 1e-3);
+        EXPECT_NEAR(m.sy, c.expected.sy, 1e-3);
+        EXPECT_NEAR(m.ox, c.expected.ox, 1e-2);
+        EXPECT_NEAR(m.oy, c.expected.oy, 1e-2);
+    }
+}
+
 TEST_F(OglGraphics, WindowedMappingIsIdentity)
 {
     const core::vector2f client = gfx()->MapWorldToClient(100.0f, 200.0f);

@@ -106,10 +106,19 @@ void TellRefusedPage(const std::string& address)
     CIOSServices::instance()->PopupMessage(sys::message_info, text.c_str(), "Page not opened");
 }
 
+void TellRefusedFolder(const std::string& folder)
+{
+    if (!CIOSServices::exists())
+        return;
+    const std::string text = "No program could show this folder:\n" + folder;
+    CIOSServices::instance()->PopupMessage(sys::message_info, text.c_str(), "Folder not opened");
+}
+
 } // namespace
 
 CIOSServices::CIOSServices()
     : _urls(&TellRefusedPage, g_opener_grace)
+    , _folders(&TellRefusedFolder, g_opener_grace)
 {
     // Content paths (the pak first of all) are relative to the content folder; when
     // it cannot be entered the working directory stays the one the shell started in.
@@ -324,7 +333,8 @@ bool CIOSServices::OpenFolder(const char* path)
     const std::filesystem::path folder = std::filesystem::absolute(path, error);
     if (error)
         return false;
-    return LaunchProgram({ "xdg-open", folder.string() });
+    // Where no file manager takes it the opener fails later: the player is told then.
+    return _folders.Open(folder.string());
 }
 
 void CIOSServices::GetLocalTime(sys::timestamp& out)
@@ -529,15 +539,19 @@ void SetMovieService(IMovieService* service)
 
 void WatchOpeners()
 {
-    if (CIOSServices::exists())
+    if (CIOSServices::exists()) {
         CIOSServices::instance()->UrlOpenings().Poll();
+        CIOSServices::instance()->FolderOpenings().Poll();
+    }
 }
 
 void SetOpenerGrace(std::chrono::milliseconds grace)
 {
     g_opener_grace = grace.count() > 0 ? grace : k_opener_grace;
-    if (CIOSServices::exists())
+    if (CIOSServices::exists()) {
         CIOSServices::instance()->UrlOpenings().SetGrace(g_opener_grace);
+        CIOSServices::instance()->FolderOpenings().SetGrace(g_opener_grace);
+    }
 }
 
 } // namespace quarn::os_impl

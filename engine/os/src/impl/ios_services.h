@@ -46,6 +46,8 @@ public:
     IMovieService& Movies();
     // The pages handed to the opener (see WatchOpeners).
     CUrlOpenings& UrlOpenings() { return _urls; }
+    // The folders handed to the opener, watched as the pages are.
+    CUrlOpenings& FolderOpenings() { return _folders; }
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -218,6 +220,7 @@ private:
     std::string _work_folder;
     CMovieKeys _movie_keys;
     CUrlOpenings _urls;
+    CUrlOpenings _folders;
     CScreenKeyboard _keyboard;
 };
 

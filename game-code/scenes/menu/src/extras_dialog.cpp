@@ -6,6 +6,8 @@
 #include "velmora/scenes/common/debug_key_event.h"
 #include "velmora/scenes/menu/click_codes.h"
 
+#include <filesystem>
+
 namespace {
 
 const ClickCode k_extras_codes[]
@@ -59,6 +61,7 @@ void CExtrasDialog::OpenFolder(const std::string& folder) const
     if (!quarn::os::io.available() || !quarn::os::run.available())
         return;
     const char* exec = quarn::os::io->GetExecFolder();
-    const std::string path = std::string(exec ? exec : "") + "/" + folder;
+    // The program's folder may end with its separator: the path is shown to the player.
+    const std::string path = (std::filesystem::path(exec ? exec : "") / folder).string();
     quarn::os::run->OpenFolder(path.c_str());
 }

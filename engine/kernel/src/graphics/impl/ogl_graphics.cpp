@@ -98,7 +98,8 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
     const core::size2<int> world = GetVideoModeSize(ini.video_mode);
     _world_width = world.width;
     _world_height = world.height;
-    if (ini.fit_to_screen)
+    _fit_to_screen = ini.fit_to_screen;
+    if (_fit_to_screen)
         ComputeFittedMapping();
 
     _context = CreateContext(_window.available() ? _window->GetHandle() : nullptr, _z_buffer);
@@ -200,6 +201,8 @@ void COglGraphics::ComputeFittedMapping()
         return;
     const auto w = static_cast<float>(_world_width);
     const auto h = static_cast<float>(_world_height);
+    // A screen of the world's shape fills it whole.
+    _fitted_mapping = Mapping();
     const float A = H / W;
     const float a = h / w;
     if (a > A) {
@@ -616,6 +619,9 @@ void COglGraphics::RecreateLostResources()
     COglVertexBuffer::ForEachObj(&COglVertexBuffer::RecreateVertexBuffer);
     if (!_batch.FillQuadPattern())
         QUARN_FAIL(core::assert_crash, "Can't lock ogl index buffer");
+    // The full screen's size is known for sure only once the window has it.
+    if (_fit_to_screen)
+        ComputeFittedMapping();
     _mapping = (!_window.available() || _window->IsWindowed()) ? &_identity_mapping : &_fitted_mapping;
     ApplyViewParams();
     ApplyProjParams();

@@ -244,6 +244,7 @@ private:
     bool _matrices_loaded = false;
     const Mapping _identity_mapping;
     Mapping _fitted_mapping;
+    bool _fit_to_screen = true;
     const Mapping* _mapping = &_identity_mapping;
     float _view_center[2] = { 0, 0 };
     float _view_offset[2] = { 0, 0 };

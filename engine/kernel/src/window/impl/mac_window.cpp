@@ -11,6 +11,7 @@
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,6 +79,8 @@ CMacWindow::~CMacWindow()
     }
     if (_handle)
         SDL_DestroyWindow(_handle);
+    if (_x11_library)
+        SDL_UnloadObject(_x11_library);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -159,6 +162,7 @@ void CMacWindow::SetWindowed(bool windowed)
     _windowed = windowed;
     _current_size = _windowed ? _windowed_size : _full_screen_size;
     SDL_SetWindowFullscreen(_handle, _windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FollowDrawableSize();
     _repaint = true;
     if (_log.available())
         _log->Info("Application toggling to %s mode...", _windowed ? "windowed" : "full screen");
@@ -355,6 +359,11 @@ void CMacWindow::FindRegionPresent()
     }
     _glx_display = display;
     _glx_drawable = drawable;
+    // SDL has the X library loaded already; its loader only counts one more user.
+    if (!_x11_library)
+        _x11_library = SDL_LoadObject("libX11.so.6");
+    if (_x11_library)
+        _get_geometry = reinterpret_cast<GetGeometry>(SDL_LoadFunction(_x11_library, "XGetGeometry"));
     if (_copy_sub_buffer && _log.available())
         _log->Write(4, true, "GL present: the changed rectangles alone");
 }
@@ -368,8 +377,50 @@ void CMacWindow::PresentGlRegions(const int (*boxes)[4], int count)
     }
     if (!_copy_sub_buffer)
         return;
-    for (int i = 0; i < count; ++i)
-        _copy_sub_buffer(_glx_display, _glx_drawable, boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+    // A rectangle outside the window is an X error, which ends the program: the
+    // window may be smaller than the frame (a size the window manager has not
+    // applied yet), so each rectangle is cut to the window there is.
+    core::size2<int> real = _current_size;
+    DrawableSize(real);
+    for (int i = 0; i < count; ++i) {
+        const int x = std::max(boxes[i][0], 0);
+        const int y = std::max(boxes[i][1], 0);
+        const int right = std::min(boxes[i][0] + boxes[i][2], real.width);
+        const int top = std::min(boxes[i][1] + boxes[i][3], real.height);
+        if (right > x && top > y)
+            _copy_sub_buffer(_glx_display, _glx_drawable, x, y, right - x, top - y);
+    }
+}
+
+bool CMacWindow::DrawableSize(core::size2<int>& size) const
+{
+    if (!_get_geometry || !_glx_display || !_glx_drawable)
+        return false;
+    unsigned long root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!_get_geometry(_glx_display, _glx_drawable, &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    size = { static_cast<int>(width), static_cast<int>(height) };
+    return true;
+}
+
+bool CMacWindow::FollowDrawableSize()
+{
+    core::size2<int> real;
+    if (!DrawableSize(real) || (real.width == _current_size.width && real.height == _current_size.height))
+        return false;
+    if (_log.available())
+        _log->Info("Window: %d x %d on the screen (%d x %d asked)", real.width, real.height,
+            _current_size.width, _current_size.height);
+    _current_size = real;
+    if (!_windowed)
+        _full_screen_size = real;
+    return true;
 }
 
 void CMacWindow::SwapGlBuffers()
@@ -409,6 +460,9 @@ void CMacWindow::HandleEvent(const SDL_Event& event)
             || event.window.event == SDL_WINDOWEVENT_RESTORED
             || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             _repaint = true;
+        // A window manager applies a size when it likes: the frames follow it.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && FollowDrawableSize())
+            _wnd_callbacks[wnd_callback_switched]();
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

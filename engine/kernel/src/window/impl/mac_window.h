@@ -101,6 +101,13 @@ private:
     const core::size2<int>* SizeOf(WindowState state);
     // Finds the X server's copy of a part of the back buffer for the current context.
     void FindRegionPresent();
+    // The size of the window as the X server has it; false where it cannot be asked.
+    // It may differ from what SDL reports: a window manager resizes the window
+    // later, or never (no window manager at all).
+    bool DrawableSize(core::size2<int>& size) const;
+    // Takes the window's real size as the client size, so that the frames are drawn
+    // and presented for the window there is; true when it changed.
+    bool FollowDrawableSize();
 
     void HandleEvent(const SDL_Event& event);
     void HandleMouseButton(const SDL_Event& event);
@@ -125,6 +132,10 @@ private:
     CopySubBuffer _copy_sub_buffer = nullptr;
     void* _glx_display = nullptr;
     unsigned long _glx_drawable = 0;
+    using GetGeometry = int (*)(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
+        unsigned* width, unsigned* height, unsigned* border, unsigned* depth);
+    GetGeometry _get_geometry = nullptr;
+    void* _x11_library = nullptr;
     bool _repaint = true;
     // The video driver draws into memory and never presents (headless), on a
     // surface of one buffer.

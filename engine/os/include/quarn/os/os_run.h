@@ -31,7 +31,8 @@ public:
     // program.
     virtual bool OpenLocalPage(const core::ustring& address) = 0;
     // Shows the folder (made absolute) in the desktop's file manager; true when it
-    // was handed on, false for a null or empty path.
+    // was handed on, false for a null or empty path. A folder that no program
+    // shows is said in a message box, as a page is.
     virtual bool OpenFolder(const char* path) = 0;
 
     virtual ~IOsRun() = default;
