@@ -154,6 +154,8 @@ COglGraphics::~COglGraphics()
 {
     if (ILog* out = Log())
         out->Debug("Graphics system (Open GL) destroying...");
+    _ogl_of.reset();
+    _ogl_of_answer = nullptr;
     COglTexture::ForEachObj(&COglTexture::ReleaseOglResources);
     COglTarget::ForEachObj(&COglTarget::ReleaseOglResources);
     _kept.Release();
@@ -569,6 +571,8 @@ void COglGraphics::EndScene()
     _batch.Flush(true);
     // A texture kept bound across frames would never be reloaded after a discard.
     _batch.ReleaseTexture();
+    _ogl_of.reset();
+    _ogl_of_answer = nullptr;
     if (_target) {
         static_cast<COglTarget*>(_target.get())->End();
         // A target with depth tested depth behind the render state's back; the
@@ -839,12 +843,14 @@ void COglGraphics::Render(const Quad& quad)
     if (!_batch.IsOpen())
         return;
     _batch.LeaveUserBuffers();
-    Note(call_quad + (quad.render_state << 8), quad.v, sizeof quad.v);
+    // The vertices are hashed once, for the fingerprint and for the tiles alike.
+    const std::uint64_t content = COglFrameFingerprint::HashOf(quad.v, sizeof quad.v);
+    Note(call_quad + (quad.render_state << 8), &content, sizeof content);
     NoteTexture(quad.texture);
     if (ProbesScreen(quad.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
         if (TracksDamage())
-            Damage(quad.v, 4, 1, quad.texture);
+            Damage(quad.v, 4, 1, quad.texture, &content);
         return;
     }
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
@@ -856,7 +862,7 @@ void COglGraphics::Render(const Quad& quad)
         _batch.SetSpriteSide(side);
     _batch.MakeRoom();
     if (TracksDamage())
-        Damage(quad.v, 4, 1, quad.texture);
+        Damage(quad.v, 4, 1, quad.texture, &content);
     if (side > 0.0f) {
         const Vertex& corner = quad.v[0];
         const Vertex centre { corner.x + side / 2.0f, corner.y + side / 2.0f, corner.z, corner.color, 0.0f,
@@ -875,12 +881,17 @@ void COglGraphics::Render(const QuadArray& quads)
         count = static_cast<std::uint32_t>(quads.vertices.size() / 4);
     if (count == 0 || !BeginPrimitive(COglBatch::kind_quads))
         return;
-    Note(call_quads + (quads.render_state << 8), quads.vertices.data(), 4 * count * sizeof(Vertex));
+    // Each quad is hashed once, for the fingerprint and for the tiles alike.
+    _quad_hashes.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        _quad_hashes[i] = COglFrameFingerprint::HashOf(&quads.vertices[4 * i], 4 * sizeof(Vertex));
+    Note(call_quads + (quads.render_state << 8), &count, sizeof count);
+    _fingerprint.Add(_quad_hashes.data(), count * sizeof(std::uint64_t));
     NoteTexture(quads.texture);
     if (ProbesScreen(quads.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
         if (TracksDamage())
-            Damage(quads.vertices.data(), 4, count, quads.texture);
+            Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
         return;
     }
     _batch.MakeRoomForArray(count);
@@ -889,7 +900,7 @@ void COglGraphics::Render(const QuadArray& quads)
     _batch.BindTexture(quads.texture);
     LookOf(quads.vertices.data(), count, quads.texture);
     if (TracksDamage())
-        Damage(quads.vertices.data(), 4, count, quads.texture);
+        Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
     while (count > 0) {
@@ -1159,7 +1170,7 @@ bool COglGraphics::DrawsOpaque() const
 
 bool COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture)
 {
-    auto* ogl = dynamic_cast<COglIncTexture*>(texture.get());
+    const COglIncTexture* ogl = OglOf(texture);
     bool one_to_one = ogl && ogl->GetWidth() > 0 && ogl->GetHeight() > 0 && MapsWorldToPixels();
     bool opaque = one_to_one && DrawsOpaque();
     if (one_to_one) {
@@ -1451,11 +1462,20 @@ std::uint64_t COglGraphics::StateHash()
     return _state_hash;
 }
 
-void COglGraphics::Damage(
-    const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture)
+COglIncTexture* COglGraphics::OglOf(const texture_handle& texture)
+{
+    if (texture != _ogl_of) {
+        _ogl_of = texture;
+        _ogl_of_answer = dynamic_cast<COglIncTexture*>(texture.get());
+    }
+    return _ogl_of_answer;
+}
+
+void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives,
+    const texture_handle& texture, const std::uint64_t* contents)
 {
     const std::uint64_t state = StateHash();
-    const auto* ogl = dynamic_cast<const COglIncTexture*>(texture.get());
+    const COglIncTexture* ogl = OglOf(texture);
     const std::uint64_t version = ogl ? ogl->Version() : 0;
     const auto texture_id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.get()));
     const bool placed = _transform_known && !_matrices_loaded && _view_angle == 0.0f;
@@ -1470,7 +1490,10 @@ void COglGraphics::Damage(
         hash.Add(state);
         hash.Add(texture_id);
         hash.Add(version);
-        hash.Add(v, per * sizeof(Vertex));
+        if (contents)
+            hash.Add(contents[i]);
+        else
+            hash.Add(v, per * sizeof(Vertex));
         COglDamage::Box box = _clip_box;
         if (placed) {
             float left = v[0].x;

@@ -13,6 +13,7 @@
 #include "quarn/kernel/impl/graphics_manager.h"
 
 #include <GLES/gl.h>
+#include <vector>
 
 namespace quarn::kernel_impl {
 
@@ -215,8 +216,13 @@ private:
     void PresentKept();
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
-    // Hashes `primitives` runs of `per` vertices into the tiles they cover.
-    void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture);
+    // Hashes `primitives` runs of `per` vertices into the tiles they cover; each run's
+    // own hash from `contents` where given, else from its bytes.
+    void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture,
+        const std::uint64_t* contents = nullptr);
+    // The texture as this system's own, or null; the last one asked is remembered,
+    // as every quad of a run asks for the same.
+    COglIncTexture* OglOf(const texture_handle& texture);
     // Tiles of the clip whose draws cannot be followed: they differ from every frame.
     void DamageClip();
     // An upright quad of one colour on whole pixels whose texels, if any, are its
@@ -324,6 +330,11 @@ private:
     float _pixel_scale[2] = { 1, 1 };
     float _pixel_offset[2] = { 0, 0 };
     std::uint64_t _light_hashes[8] = {};
+    // OglOf's last answer; held, so that its address cannot come back as another texture.
+    texture_handle _ogl_of;
+    COglIncTexture* _ogl_of_answer = nullptr;
+    // The hashes of a quad array's quads, noted and hashed into tiles alike.
+    std::vector<std::uint64_t> _quad_hashes;
     std::uint64_t _scene_serial = 0;
 };
 
