@@ -116,9 +116,8 @@ bool CMacWindow::OpenWindow()
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    // The screen has no depth buffer (nothing tests depth on it; render targets
-    // bring their own): without one the software rasteriser draws a quad as one
-    // rectangle instead of two triangles, with the same pixels.
+    // The screen has no depth buffer: nothing tests depth on it, and render
+    // targets bring their own, so one would only cost memory and clears.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     _handle = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
