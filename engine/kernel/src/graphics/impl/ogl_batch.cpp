@@ -52,6 +52,7 @@ void COglBatch::Open()
 {
     void* start = _internal_vertices ? _internal_vertices->Lock(0, k_vertex_capacity, 0) : nullptr;
     _batch_start = _batch_write = static_cast<Vertex*>(start);
+    _draws_since_flush = 0;
 }
 
 std::uint32_t COglBatch::Capacity(Kind kind)
@@ -133,6 +134,7 @@ void COglBatch::Flush(bool close)
             glEnable(GL_BLEND);
         ++_draw_calls;
         _pending = 0;
+        CountDraws(_region_count < 2 ? 1 : static_cast<std::uint32_t>(_region_count));
     }
     if (close)
         _batch_start = _batch_write = nullptr;
@@ -371,6 +373,16 @@ void COglBatch::DrawUserArray(const VertexArray& array)
         return;
     }
     ++_draw_calls;
+    CountDraws(1);
+}
+
+void COglBatch::CountDraws(std::uint32_t calls)
+{
+    _draws_since_flush += calls;
+    if (_draws_since_flush < k_draws_per_flush)
+        return;
+    glFlush();
+    _draws_since_flush = 0;
 }
 
 void COglBatch::ReleaseAll()
