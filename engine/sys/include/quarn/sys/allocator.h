@@ -6,3 +6,8 @@
 // (the same frame three to four times dearer). Fixing the thresholds once, before
 // anything draws, keeps every frame on the same footing.
 void FixAllocatorThresholds();
+
+// Hands the heap's free pages back to the system: with the thresholds above,
+// memory freed stays resident until then. For after a large one-off buffer
+// (a decoded picture), never per frame.
+void GiveBackFreeHeap();
