@@ -5,22 +5,13 @@
 #include "graphics/impl/ogl_texture_loader.h"
 #include "graphics/impl/ogl_utils.h"
 #include "quarn/core/assert.h"
-#include "quarn/sys/allocator.h"
 
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace quarn::kernel_impl {
-
-namespace {
-
-// A picture of 256K pixels or more: a megabyte decoded.
-constexpr std::int64_t k_large_picture_pixels = 256 * 1024;
-
-} // namespace
 
 COglIncTexture* COglTextureFactory::Ours(const texture_handle& texture) const
 {
@@ -143,10 +134,6 @@ void COglTextureFactory::LoadNow(COglIncTexture& texture)
         texture.SetSizes({ desc.tex_width, desc.tex_height }, { desc.width, desc.height });
     texture.SetOglTexture(desc.name);
     texture.SetOpaqueBlocks(std::move(desc.opaque_blocks));
-    // A large picture's decoded pixels were freed once uploaded: left resident
-    // they would add their size to the peak of the screen that loaded them.
-    if (static_cast<std::int64_t>(desc.width) * desc.height >= k_large_picture_pixels)
-        GiveBackFreeHeap();
 }
 
 bool COglTextureFactory::Gray(COglIncTexture& texture)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The software rasteriser allocates and frees large blocks every frame. glibc's
 // adaptive thresholds send them to mmap/munmap or not depending on what ran
 // before, and a process that falls into mmap pays page faults on every frame
@@ -7,7 +9,7 @@
 // anything draws, keeps every frame on the same footing.
 void FixAllocatorThresholds();
 
-// Hands the heap's free pages back to the system: with the thresholds above,
-// memory freed stays resident until then. For after a large one-off buffer
-// (a decoded picture), never per frame.
-void GiveBackFreeHeap();
+// Gives the whole pages inside a heap block the caller is about to free back to
+// the system. With the thresholds above freed memory stays resident: a large
+// one-off buffer (a decoded picture) would otherwise stay in the peak.
+void GiveBackPages(void* block, std::size_t bytes);
