@@ -3,6 +3,8 @@
 #include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_progress_bar.h"
+#include "quarn/kernel/texture.h"
+#include "quarn/objects/sprite.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/scenes/splash/game_init.h"
 #include "velmora/scenes/splash/init_dialog.h"
@@ -154,6 +156,26 @@ TEST_F(SplashDialogs, TheLoadingDialogRunsOneStageAFrameThenFadesOut)
     EXPECT_GT(FramesUntilClosed(*dialog, 100), 0);
     EXPECT_TRUE(dialog->IsClosed());
     EXPECT_EQ(stages.run.size(), 4u);
+}
+
+// The title card fills the screen: held until the menu's first frame ends, it
+// would add its size to that frame's peak.
+TEST_F(SplashDialogs, TheLoadingDialogGivesItsPictureBackAndTakesItAgainWhenDrawn)
+{
+    CountingStages stages;
+    auto dialog = std::make_shared<CInitDialog>(
+        Node("<InitDialog><Control type=\"IMAGE\" id=\"ID_BACKGROUND\" sprite=\"title_card\"/></InitDialog>",
+            "InitDialog"),
+        &stages, nullptr);
+    const auto image = std::dynamic_pointer_cast<quarn::CGuiImage>(dialog->FindWidget("ID_BACKGROUND"));
+    ASSERT_TRUE(image && image->GetSprite() && image->GetSprite()->GetTexture());
+    const quarn::texture_handle texture = image->GetSprite()->GetTexture();
+    texture->Precache();
+    ASSERT_TRUE(texture->IsLoaded());
+    dialog->GiveBackBackground();
+    EXPECT_FALSE(texture->IsLoaded());
+    texture->Precache();
+    EXPECT_TRUE(texture->IsLoaded()) << "read again from the content";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gl_rig.h"
+#include "heap_in_use.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,6 +45,41 @@ TEST_F(OglBatch, TheQuadAfterAFullRunFlushesIt)
     gfx()->EndScene();
     EXPECT_EQ(draw_calls(), before + 2);
     EXPECT_TRUE(Pixel(12, 12).Near(FromWord(k_green)));
+}
+
+// The software rasteriser keeps each draw's state (about 18 KB) and each
+// triangle's set-up until its work is flushed: a frame that switches textures
+// hundreds of times (a screen of buttons and labels), or draws long runs, would
+// hold megabytes in the driver at its end.
+TEST_F(OglBatch, AFrameOfManyDrawsOrTrianglesHoldsLittleInTheDriver)
+{
+    const texture_handle textures[2] = { gfx()->CreateTexture(2, 2), gfx()->CreateTexture(2, 2) };
+    const struct {
+        const char* name;
+        int draws;
+        int quads_a_draw;
+    } cases[] = {
+        { "texture changes", 800, 1 },
+        { "long runs", 12, 2000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginBlack();
+        gfx()->Render(MakeQuad(0, 0, 4, 4, k_red, textures[0]));
+        gfx()->Render(MakeQuad(0, 0, 4, 4, k_red, textures[1]));
+        const std::size_t before = HeapInUse();
+        for (int draw = 0; draw < c.draws; ++draw) {
+            for (int i = 0; i < c.quads_a_draw; ++i) {
+                const auto x = static_cast<float>((i * 4) % 1024);
+                const auto y = static_cast<float>((i * 4) / 1024 * 4);
+                gfx()->Render(MakeQuad(x, y, x + 4, y + 4, k_red, textures[draw % 2]));
+            }
+        }
+        // Measured while the frame is still open: what the driver holds for it now.
+        const std::size_t held = HeapInUse() - std::min(before, HeapInUse());
+        gfx()->EndScene();
+        EXPECT_LT(held, 4u << 20) << held / 1024 << " KB held";
+    }
 }
 
 TEST_F(OglBatch, RunsBreakOnKindStateAndTexture)

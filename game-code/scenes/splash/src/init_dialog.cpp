@@ -1,7 +1,10 @@
 #include "velmora/scenes/splash/init_dialog.h"
 
 #include "quarn/core/frame_due.h"
+#include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_progress_bar.h"
+#include "quarn/kernel/texture.h"
+#include "quarn/objects/sprite.h"
 #include "quarn/systems/media.h"
 #include "velmora/scenes/splash/game_init.h"
 #include "velmora/widgets/dialog_fade.h"
@@ -63,4 +66,11 @@ void CInitDialog::ShowProgress(int stage)
 {
     if (_progress)
         _progress->SetValue(static_cast<float>(stage), false);
+}
+
+void CInitDialog::GiveBackBackground()
+{
+    const auto image = std::dynamic_pointer_cast<quarn::CGuiImage>(FindWidget("ID_BACKGROUND"));
+    if (image && image->GetSprite() && image->GetSprite()->GetTexture())
+        image->GetSprite()->GetTexture()->Discard(true);
 }

@@ -121,6 +121,8 @@ void CSplashScene::CrossInitResources()
     default:
         if (_init_dialog && !_init_dialog->IsClosed())
             return;
+        if (_init_dialog)
+            _init_dialog->GiveBackBackground();
         quarn::engine::cursor->Show();
         _state.EndCross();
         EndRun(0);

@@ -52,6 +52,8 @@ void COglBatch::Open()
 {
     void* start = _internal_vertices ? _internal_vertices->Lock(0, k_vertex_capacity, 0) : nullptr;
     _batch_start = _batch_write = static_cast<Vertex*>(start);
+    _draws_since_flush = 0;
+    _triangles_since_flush = 0;
 }
 
 std::uint32_t COglBatch::Capacity(Kind kind)
@@ -132,6 +134,8 @@ void COglBatch::Flush(bool close)
         if (_opaque)
             glEnable(GL_BLEND);
         ++_draw_calls;
+        const std::uint32_t calls = _region_count < 2 ? 1 : static_cast<std::uint32_t>(_region_count);
+        CountDraws(calls, calls * (_pending_kind == kind_triangles ? _pending : 2 * _pending));
         _pending = 0;
     }
     if (close)
@@ -371,6 +375,18 @@ void COglBatch::DrawUserArray(const VertexArray& array)
         return;
     }
     ++_draw_calls;
+    CountDraws(1, 2 * array.count);
+}
+
+void COglBatch::CountDraws(std::uint32_t calls, std::uint32_t triangles)
+{
+    _draws_since_flush += calls;
+    _triangles_since_flush += triangles;
+    if (_draws_since_flush < k_draws_per_flush && _triangles_since_flush < k_triangles_per_flush)
+        return;
+    glFlush();
+    _draws_since_flush = 0;
+    _triangles_since_flush = 0;
 }
 
 void COglBatch::ReleaseAll()

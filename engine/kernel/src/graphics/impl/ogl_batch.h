@@ -26,6 +26,12 @@ public:
     static constexpr std::uint32_t k_max_quads = k_vertex_capacity / 4;
     static constexpr std::uint32_t k_max_sprites = k_vertex_capacity;
     static constexpr std::uint32_t k_index_capacity = k_max_quads * 6;
+    // Draw calls, or triangles, after which the pending GL work is handed to the
+    // rasteriser. A software rasteriser keeps every draw's state (about 18 KB) and
+    // every triangle's set-up (a few hundred bytes) until the frame is flushed: a
+    // frame of hundreds of texture changes or of long labels would hold megabytes.
+    static constexpr std::uint32_t k_draws_per_flush = 32;
+    static constexpr std::uint32_t k_triangles_per_flush = 4096;
 
     // Takes the internal buffers and makes the internal index buffer active.
     void Attach(const vertex_buffer_handle& vertices, const index_buffer_handle& indices);
@@ -117,6 +123,9 @@ private:
     // Switches a modulating stage to replacing and back, only when it changes.
     void UseReplace(bool replace);
     const char* CheckUserArray(const VertexArray& array) const;
+    // Counts GL draw calls and their triangles (a point sprite or a line counts
+    // as two) and flushes the GL when either reaches its limit.
+    void CountDraws(std::uint32_t calls, std::uint32_t triangles);
 
     vertex_buffer_handle _internal_vertices;
     index_buffer_handle _internal_indices;
@@ -133,6 +142,8 @@ private:
     bool _uniform_color = true;
     texture_handle _current_texture;
     std::uint32_t _draw_calls = 0;
+    std::uint32_t _draws_since_flush = 0;
+    std::uint32_t _triangles_since_flush = 0;
     bool _suppressed = false;
     bool _nearest = false;
     bool _opaque = false;

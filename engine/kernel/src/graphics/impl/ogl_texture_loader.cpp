@@ -3,8 +3,10 @@
 #include "graphics/impl/image_decoder.h"
 #include "graphics/impl/ogl_utils.h"
 #include "graphics/impl/png_decoder.h"
+#include "quarn/sys/allocator.h"
 
 #include <GLES/glext.h>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +15,9 @@
 namespace quarn::kernel_impl {
 
 namespace {
+
+// A picture of 256K pixels or more: a megabyte decoded.
+constexpr std::int64_t k_large_picture_pixels = 256 * 1024;
 
 // Keeps the 2D texture binding of the caller.
 class BindingKeeper {
@@ -179,6 +184,10 @@ LoadedTextureDesc COglTextureLoader::LoadOglTextureFromBuffer(
     desc.tex_width = tex_width;
     desc.tex_height = tex_height;
     glFlush();
+    // A decoded picture of a megabyte or more is not left resident once uploaded.
+    if (converted && static_cast<std::int64_t>(width) * height >= k_large_picture_pixels)
+        GiveBackPages(
+            converted.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return desc;
 }
 

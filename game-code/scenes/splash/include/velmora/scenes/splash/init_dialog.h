@@ -28,6 +28,10 @@ public:
     const quarn::channel_handle& GetChannel() const { return _channel; }
     // The "ID_PROGRESS" bar; null without one.
     const std::shared_ptr<quarn::CGuiProgressBar>& GetProgress() const { return _progress; }
+    // Gives the "ID_BACKGROUND" picture's texture storage back at once. For the
+    // end of loading: the picture covers the screen, and held until the next
+    // scene's first frame ends it would add its size to that frame's peak.
+    void GiveBackBackground();
 
 protected:
     bool DoOpening() override { return true; }
