@@ -13,6 +13,7 @@
 #include "quarn/gui/gui_glyph.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/gui/gui_text_edit.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/objects/label.h"
 #include "quarn/registry/kernel.h"
@@ -82,10 +83,9 @@ bool Together(const Item& a, const Item& b)
     return !same_spot && (under(a.page, b.page) || under(b.page, a.page));
 }
 
-// Where the letters of a label are drawn; none for an empty text.
-std::optional<Rect> TextExtent(quarn::CLabel& text)
+// Where the letters of a laid-out label are drawn; none for an empty text.
+std::optional<Rect> QuadExtent(const quarn::CLabel& text)
 {
-    text.GetBound();
     const quarn::QuadArray& quads = text.GetQuads();
     if (quads.count == 0)
         return std::nullopt;
@@ -97,6 +97,12 @@ std::optional<Rect> TextExtent(quarn::CLabel& text)
         r.bottom = std::max(r.bottom, quads.vertices[i].y);
     }
     return r;
+}
+
+std::optional<Rect> TextExtent(quarn::CLabel& text)
+{
+    text.GetBound();
+    return QuadExtent(text);
 }
 
 // The credits roll up through the frame, fading in and out at its edges: only
@@ -273,6 +279,47 @@ TEST_P(DialogLayout, WhatADialogShowsStaysOnItsFrame)
         ShootPages(*dialog, name);
     }
 }
+
+// An edit typed full of its widest letters keeps them, and its cursor, inside
+// its own rectangle: the width rule lets in one letter past "max_width".
+class TypedEdit : public quarn::CGuiTextEdit {
+public:
+    using CGuiTextEdit::CGuiTextEdit;
+    using CGuiTextEdit::DoPressChar;
+};
+
+class EditLayout : public quarn::test::PanelEngine, public testing::WithParamInterface<const char*> { };
+
+TEST_P(EditLayout, TheWidestTextAnEditTakesStaysInsideIt)
+{
+    const quarn::CXmlFile document(GetParam(), quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList edits = document.SelectNodes("//Control[@type='EDIT']");
+    for (std::size_t i = 0; i < edits.GetLength(); ++i) {
+        for (const char letter : { 'W', 'M', 'm', 'w' }) {
+            SCOPED_TRACE(std::string(GetParam()) + " " + edits[i].GetAttrAsString("id", "") + " " + letter);
+            TypedEdit edit(edits[i], nullptr);
+            edit.Open();
+            for (int typed = 0; typed < 64; ++typed) {
+                edit.DoPressChar(static_cast<unsigned char>(letter));
+                edit.Update(0.0f);
+            }
+            const Rect box = edit.DesignModeGetRect();
+            const std::optional<Rect> text = QuadExtent(edit.GetLabel());
+            ASSERT_TRUE(text.has_value());
+            EXPECT_LE(text->right, box.right)
+                << "the text " << Describe(*text) << " leaves " << Describe(box);
+            // Laying the cursor out only fills its quads; it shows only while blinking.
+            if (const std::optional<Rect> cursor = TextExtent(const_cast<quarn::CLabel&>(edit.GetCursor()))) {
+                EXPECT_LE(cursor->right, box.right)
+                    << "the cursor " << Describe(*cursor) << " leaves " << Describe(box);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EditLayout,
+    testing::Values("settings/scenes/common/trophy_room.xml", "settings/scenes/menu/menu.xml",
+        "settings/scenes/demo/demo_dialog.xml"));
 
 // The room lights its rays by the count of trophies won, whichever they are: so
 // that no ray reads as one trophy's, none lies over a trophy, and they light
