@@ -12,6 +12,9 @@
 // time (all its threads, the rasteriser's included), which should stay under a
 // second: the main menu takes clicks once its entry has cleared the black
 // curtain, about a second at its fade speed.
+// With QUARN_COLD_SPLIT set, each start writes a line a frame to standard error:
+// the frame's CPU time, the process's so far, its minor page faults (fresh memory
+// is most of what loading costs) and the monotonic clock (for perf's --time).
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build:
 //   cold_start_benchmark [starts]
 #include "fake_loop.h"
@@ -54,14 +57,35 @@ constexpr auto k_frame_period = std::chrono::milliseconds(16);
 // A start that has not reached the menu in this long has failed.
 constexpr auto k_give_up = std::chrono::seconds(60);
 
-// The process's CPU time so far, user and system, in milliseconds.
-double CpuMs()
+struct Usage {
+    double cpu_ms = 0.0;
+    long faults = 0;
+};
+
+// The process's CPU time so far, user and system, in milliseconds, and its minor
+// page faults.
+Usage UsageNow()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms
         = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return { ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt };
+}
+
+double CpuMs()
+{
+    return UsageNow().cpu_ms;
+}
+
+// One line of the split: what the process has used since before.
+void WriteSplit(const char* what, unsigned frame, const char* scene, const Usage& before)
+{
+    const Usage now = UsageNow();
+    const double clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    std::fprintf(stderr,
+        "split %s %u: CPU %.1f ms (process %.1f ms), faults %ld (process %ld), clock %.6f, %s\n", what, frame,
+        now.cpu_ms - before.cpu_ms, now.cpu_ms, now.faults - before.faults, now.faults, clock, scene);
 }
 
 // The child: the engine as the program starts it, the game stepped on the real
@@ -81,7 +105,11 @@ int RunChild(int ready_fd, bool make_player)
     auto game = std::make_unique<CGame>();
     game->PreRun();
     Clock::time_point next = Clock::now();
+    const bool split = std::getenv("QUARN_COLD_SPLIT") != nullptr;
+    if (split)
+        WriteSplit("start", 0, "-", Usage {});
     const auto frame = [&] {
+        const Usage before = split ? UsageNow() : Usage {};
         // As the window's loop: a frame waits for its turn, and one that fell
         // behind does not make the next race to catch up.
         next += k_frame_period;
@@ -111,6 +139,10 @@ int RunChild(int ready_fd, bool make_player)
                 kernel::graphics->EndScene();
             },
             loop.delta);
+        if (split) {
+            const auto scene = game->GetCurrentScene();
+            WriteSplit("frame", loop.frame, scene ? scene->GetId().c_str() : "-", before);
+        }
         return running && Clock::now() - start < k_give_up;
     };
     const auto takes_a_click = [&] {

@@ -2,7 +2,9 @@
 
 #include "graphics/impl/ogl_utils.h"
 
+#include <GLES/glext.h>
 #include <SDL2/SDL_video.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +75,25 @@ bool COglApi::TexturesOfAnySize()
     return COglUtils::isExtensionSupported("GL_OES_texture_npot")
         || COglUtils::isExtensionSupported("GL_APPLE_texture_2D_limited_npot")
         || COglUtils::isExtensionSupported("GL_IMG_texture_npot");
+}
+
+bool COglApi::BgraStorage(GLint& internal_format, GLenum& format)
+{
+    format = GL_BGRA_EXT;
+    if (_s_desktop) {
+        // Core since 1.2 as a pixel format; an unsized internal format then takes the
+        // pixels' order.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        int major = 0;
+        int minor = 0;
+        if (version)
+            std::sscanf(version, "%d.%d", &major, &minor);
+        internal_format = GL_RGBA;
+        return major > 1 || (major == 1 && minor >= 2) || COglUtils::isExtensionSupported("GL_EXT_bgra");
+    }
+    // ES asks the internal format to name the pixels' order too.
+    internal_format = GL_BGRA_EXT;
+    return COglUtils::isExtensionSupported("GL_EXT_texture_format_BGRA8888");
 }
 
 } // namespace quarn::kernel_impl

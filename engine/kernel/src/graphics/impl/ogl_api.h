@@ -26,6 +26,10 @@ public:
     // The current context samples textures of any size clamped to their edges, with
     // no mipmaps: GL 2.0 or its extension on desktop, an npot extension on ES.
     static bool TexturesOfAnySize();
+    // The internal format and pixel format of a texture stored as 8-bit BGRA with
+    // alpha, which the rasteriser blends into about twice as fast as RGBA; false
+    // where the context cannot store one.
+    static bool BgraStorage(GLint& internal_format, GLenum& format);
 
 private:
     using OrthoDouble = void (*)(double, double, double, double, double, double);

@@ -1,5 +1,7 @@
 #include "graphics/impl/ogl_kept_picture.h"
 
+#include "graphics/impl/ogl_api.h"
+
 namespace quarn::kernel_impl {
 
 bool COglKeptPicture::Bind(int width, int height, bool with_alpha)
@@ -13,29 +15,24 @@ bool COglKeptPicture::Bind(int width, int height, bool with_alpha)
         _width = width;
         _height = height;
         _with_alpha = with_alpha;
-        GLint saved_texture = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved_texture);
-        glGenTextures(1, &_texture);
-        glBindTexture(GL_TEXTURE_2D, _texture);
-        // The window's own format, so that blending reads the same destination.
-        const GLenum format = with_alpha ? GL_RGBA : GL_RGB;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
-            nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved_texture));
-        _extension.gen_framebuffers(1, &_framebuffer);
-        _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
-        _extension.framebuffer_texture_2d(
-            GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, _texture, 0);
-        if (_extension.check_framebuffer_status(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+        // The window's own format, so that blending reads the same destination; with
+        // alpha, stored as BGRA where the context can, which blends faster.
+        bool complete = false;
+        GLint internal_format = 0;
+        GLenum format = 0;
+        if (with_alpha && !_bgra_refused && COglApi::BgraStorage(internal_format, format)) {
+            complete = MakeStorage(internal_format, format);
+            _bgra_refused = !complete;
+        }
+        if (!complete) {
+            const GLenum own = with_alpha ? GL_RGBA : GL_RGB;
+            complete = MakeStorage(static_cast<GLint>(own), own);
+        }
+        if (!complete) {
             if (COglUtils::_s_log.available())
                 COglUtils::_s_log->Warning(
                     "Warning: the picture cannot be kept (%d x %d); every frame is drawn whole.", width,
                     height);
-            _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_window_framebuffer));
             Release();
             _failed = true;
             return false;
@@ -46,6 +43,36 @@ bool COglKeptPicture::Bind(int width, int height, bool with_alpha)
     }
     _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
     return true;
+}
+
+bool COglKeptPicture::MakeStorage(GLint internal_format, GLenum format)
+{
+    GLint saved_texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved_texture);
+    glGenTextures(1, &_texture);
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, _width, _height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // A format the context cannot store is refused here.
+    const bool stored = glGetError() == GL_NO_ERROR;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved_texture));
+    if (stored) {
+        _extension.gen_framebuffers(1, &_framebuffer);
+        _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, _framebuffer);
+        _extension.framebuffer_texture_2d(
+            GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, _texture, 0);
+        if (_extension.check_framebuffer_status(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES)
+            return true;
+        _extension.bind_framebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(_window_framebuffer));
+        _extension.delete_framebuffers(1, &_framebuffer);
+        _framebuffer = 0;
+    }
+    glDeleteTextures(1, &_texture);
+    _texture = 0;
+    return false;
 }
 
 void COglKeptPicture::Unbind()

@@ -35,6 +35,11 @@ public:
     bool Fresh() const { return _fresh; }
 
 private:
+    // The texture and the framebuffer over it at the picture's size, the framebuffer
+    // left bound; false, with neither made and the window's buffer bound, when the
+    // context cannot store or render into the format.
+    bool MakeStorage(GLint internal_format, GLenum format);
+
     const COglFrameBufferExtension& _extension;
     GLuint _framebuffer = 0;
     GLuint _texture = 0;
@@ -43,6 +48,8 @@ private:
     int _height = 0;
     bool _with_alpha = false;
     bool _failed = false;
+    // The context cannot render into a BGRA texture: kept as RGBA instead.
+    bool _bgra_refused = false;
     bool _fresh = false;
 };
 
