@@ -1,4 +1,5 @@
 #include "controls_rig.h"
+#include "expect_due.h"
 #include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_winder.h"
 
@@ -106,11 +107,7 @@ TEST_F(Winder, AsksForTheFrameItsNumberChangesInNext)
         winder.SetValue(c.to, c.wind, !c.wind);
         EXPECT_EQ(frame_due::take(), c.set_due);
         winder.Update(c.dt);
-        const std::uint32_t due = frame_due::take();
-        if (c.due == none)
-            EXPECT_EQ(due, none);
-        else
-            EXPECT_NEAR(static_cast<double>(due), c.due, 1.0);
+        ExpectDue(frame_due::take(), c.due);
     }
 }
 

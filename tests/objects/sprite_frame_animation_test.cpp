@@ -1,3 +1,4 @@
+#include "expect_due.h"
 #include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/objects/sprite.h"
@@ -165,11 +166,7 @@ TEST(SpriteFrameAnimation, AsksForTheFrameItsShownFrameEndsIn)
         sprite.GetAnimation()->SetPaused(c.pause);
         quarn::frame_due::take();
         sprite.Update(c.dt);
-        const std::uint32_t due = quarn::frame_due::take();
-        if (c.due == none)
-            EXPECT_EQ(due, none);
-        else
-            EXPECT_NEAR(static_cast<double>(due), c.due, 1.0);
+        quarn::test::ExpectDue(quarn::frame_due::take(), c.due);
     }
 }
 

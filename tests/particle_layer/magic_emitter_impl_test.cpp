@@ -1,3 +1,4 @@
+#include "expect_due.h"
 #include "magic/impl/magic_atlas.h"
 #include "magic_rig.h"
 #include "quarn/core/frame_due.h"
@@ -163,11 +164,7 @@ TEST_F(MagicEmitter, AsksForTheFrameItsFirstParticleShowsIn)
             emitter->Interrupt();
         frame_due::take();
         emitter->Update(c.seconds);
-        const std::uint32_t due = frame_due::take();
-        if (c.due == none)
-            EXPECT_EQ(due, none);
-        else
-            EXPECT_NEAR(static_cast<double>(due), c.due, 1.0);
+        ExpectDue(frame_due::take(), c.due);
     }
 }
 
