@@ -1,6 +1,9 @@
 #include "controls_rig.h"
+#include "expect_due.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/gui/gui_winder.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -67,6 +70,45 @@ TEST_F(Winder, ShowsTruncatedIntegersOnTheWayAndTellsItsWinding)
     EXPECT_FLOAT_EQ(duration, 2.0f / 3.0f);
     EXPECT_FLOAT_EQ(rate, 3.0f);
     EXPECT_EQ(Wind(winder, 3, 0.25f), (std::vector<std::string> { "0", "1", "2" }));
+}
+
+// A count slower than the frames leaves still frames between its steps, through
+// which the frame loop rests: it is asked for the frame the number shown changes
+// in next, and for nothing once the count has arrived.
+TEST_F(Winder, AsksForTheFrameItsNumberChangesInNext)
+{
+    constexpr std::uint32_t none = frame_due::k_none;
+    const struct {
+        const char* name;
+        float speed;
+        core::param from;
+        core::param to;
+        bool wind;
+        float dt;
+        std::uint32_t set_due; // asked for by the new number
+        std::uint32_t due; // and by the update dt later
+    } cases[] = {
+        { "up 50 a second, at 0.5: 1 in 10 ms", 50, core::param(0), core::param(100), true, 0.01f, 0, 10 },
+        { "down 50 a second, at 99.5: 98 just below 99", 50, core::param(100), core::param(0), true, 0.01f, 0,
+            10 },
+        { "below zero shown truncated, at -9.5: -8 just above -9", 50, core::param(-10), core::param(0), true,
+            0.01f, 0, 10 },
+        { "down through zero, at -0.5: -1 in 10 ms", 50, core::param(0), core::param(-10), true, 0.01f, 0,
+            10 },
+        { "a fraction shows every step", 1, core::param(0.0f), core::param(1.5f), true, 0.01f, 0, 0 },
+        { "arrived", 50, core::param(0), core::param(10), true, 1.0f, 0, none },
+        { "shown at once", 50, core::param(0), core::param(10), false, 0.01f, none, none },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGuiWinder winder = Make(c.speed, 0);
+        winder.SetValue(c.from, false, true);
+        frame_due::take();
+        winder.SetValue(c.to, c.wind, !c.wind);
+        EXPECT_EQ(frame_due::take(), c.set_due);
+        winder.Update(c.dt);
+        ExpectDue(frame_due::take(), c.due);
+    }
 }
 
 TEST_F(Winder, ANewSpeedRestartsARunningWindingAndAStringChangesNothing)

@@ -1,3 +1,4 @@
+#include "expect_due.h"
 #include "gui_rig.h"
 #include "quarn/core/frame_due.h"
 
@@ -256,11 +257,7 @@ TEST_F(WidgetContainer, AHeldChildGetsOneHoldAfterItsDelayAndSlidingOffRestartsT
         rig.mouse.MoveTo(f.x, 10);
         const std::vector<std::string> hooks = MouseFrame(f.dt);
         EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "w.Hold"), f.hold ? 1 : 0);
-        const std::uint32_t due = quarn::frame_due::take();
-        if (f.due == none)
-            EXPECT_EQ(due, none);
-        else
-            EXPECT_NEAR(static_cast<double>(due), f.due, 1.0);
+        quarn::test::ExpectDue(quarn::frame_due::take(), f.due);
     }
 }
 

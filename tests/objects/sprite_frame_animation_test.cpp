@@ -1,9 +1,12 @@
+#include "expect_due.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/core/random.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/objects/sprite_frame_animation.h"
 #include "quarn/resources/sprite_desc.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -133,6 +136,38 @@ TEST(SpriteFrameAnimation, ALongStepSkipsFramesAndCountsLoops)
     CSprite fast(Kind(4, LOOP | AUTOSTART, 1), 0, 0);
     fast.GetAnimation()->SetSpeedFactor(2.0f);
     EXPECT_EQ(Play(fast, 4, k_frame / 2), (std::vector<int> { 0, 1, 2, 3, 0 }));
+}
+
+// Frames slower than the loop's leave still frames between them, through which
+// the frame loop rests: a playing animation asks for the frame its shown one ends in.
+TEST(SpriteFrameAnimation, AsksForTheFrameItsShownFrameEndsIn)
+{
+    constexpr std::uint32_t none = quarn::frame_due::k_none;
+    const struct {
+        const char* name;
+        int mode;
+        float speed;
+        bool pause;
+        float dt;
+        std::uint32_t due;
+    } cases[] = {
+        { "0.1 s into a quarter-second frame", LOOP | AUTOSTART, 1.0f, false, 0.1f, 150 },
+        { "at double speed", LOOP | AUTOSTART, 2.0f, false, 0.1f, 25 },
+        { "a step past two frames", LOOP | AUTOSTART, 1.0f, false, 0.6f, 150 },
+        { "paused", LOOP | AUTOSTART, 1.0f, true, 0.1f, none },
+        { "never started", LOOP, 1.0f, false, 0.1f, none },
+        { "at speed 0", LOOP | AUTOSTART, 0.0f, false, 0.1f, none },
+        { "ended on its last frame", FINITELOOP | AUTOSTART, 1.0f, false, 1.0f, none },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSprite sprite(Kind(4, c.mode, 1), 0, 0);
+        sprite.GetAnimation()->SetSpeedFactor(c.speed);
+        sprite.GetAnimation()->SetPaused(c.pause);
+        quarn::frame_due::take();
+        sprite.Update(c.dt);
+        quarn::test::ExpectDue(quarn::frame_due::take(), c.due);
+    }
 }
 
 TEST(SpriteFrameAnimation, DurationsOfNothingNeverHangAnUpdate)

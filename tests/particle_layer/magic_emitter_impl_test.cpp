@@ -1,7 +1,10 @@
+#include "expect_due.h"
 #include "magic/impl/magic_atlas.h"
 #include "magic_rig.h"
+#include "quarn/core/frame_due.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -126,6 +129,42 @@ TEST_F(MagicEmitter, ANonLoopingEmitterFinishesAndALoopingOneGoesOn)
         } else {
             EXPECT_LT(frames, 20) << "its time line and its last particle are over";
         }
+    }
+}
+
+// Until a layer's first particle is born nothing of it shows, and the frame loop
+// rests on the still picture: an emitter asks for the frame that birth comes in.
+TEST_F(MagicEmitter, AsksForTheFrameItsFirstParticleShowsIn)
+{
+    constexpr std::uint32_t none = frame_due::k_none;
+    const char* const rate = "rate 20\nmax 8\nlife 400";
+    const char* const burst = "burst 3\nmax 3\nlife 50";
+    const struct {
+        const char* name;
+        const char* layer;
+        bool loop;
+        bool interrupt;
+        double seconds;
+        std::uint32_t due;
+    } cases[] = {
+        { "20 a second, 10 ms after the revival", rate, true, false, 0.01, 40 },
+        { "a particle alive", rate, true, false, 0.06, none },
+        { "a burst still to come", "burst 3\nwindow 300 400\nmax 3\nlife 100", false, false, 0.1, 200 },
+        { "its only burst over", burst, false, false, 0.1, none },
+        { "the burst of its next loop", burst, true, false, 0.1, 900 },
+        { "interrupted", rate, true, true, 0.01, none },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        system().OffScripts();
+        const std::unique_ptr<IMagicEmitter> emitter = Make("duration 1000", c.layer);
+        emitter->Loop(c.loop);
+        emitter->Revive(false);
+        if (c.interrupt)
+            emitter->Interrupt();
+        frame_due::take();
+        emitter->Update(c.seconds);
+        ExpectDue(frame_due::take(), c.due);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pfx {
 
@@ -168,6 +169,18 @@ bool Emitter::LayerInInterval(int index) const
     if (!_running)
         return false;
     return layer.live() > 0 || (!_interrupted && layer.InWindow(_time, _def->duration));
+}
+
+double Emitter::UntilFirstBirth() const
+{
+    double soonest = std::numeric_limits<double>::infinity();
+    if (!_running || _interrupted)
+        return soonest;
+    for (const ParticleLayer& layer : _layers) {
+        if (layer.live() == 0)
+            soonest = std::min(soonest, layer.UntilBirth(_time, _def->duration, _loop));
+    }
+    return soonest;
 }
 
 int Emitter::ParticleCount() const

@@ -57,6 +57,8 @@ public:
     ParticleLayer& layer(int index) { return _layers[static_cast<std::size_t>(index)]; }
     bool LayerInInterval(int index) const;
     int ParticleCount() const;
+    // Ms until a layer showing no particle gives birth to one; see Library.
+    double UntilFirstBirth() const;
 
 private:
     void MakeLayers();

@@ -7,6 +7,7 @@
 #include "parser.h"
 #include "random.h"
 
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -307,6 +308,12 @@ bool Library::Update(EmitterHandle emitter, double milliseconds)
 int Library::ParticleCount(EmitterHandle emitter) const
 {
     return _impl->Read(emitter, 0, [](const Emitter& e) { return e.ParticleCount(); });
+}
+
+double Library::UntilFirstBirth(EmitterHandle emitter) const
+{
+    return _impl->Read(emitter, std::numeric_limits<double>::infinity(),
+        [](const Emitter& e) { return e.UntilFirstBirth(); });
 }
 
 int Library::LayerCount(EmitterHandle emitter) const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pfx {
 
@@ -66,6 +67,21 @@ bool ParticleLayer::InWindow(double at, double duration) const
 {
     const double end = _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
     return at >= _def->window_start && at < end;
+}
+
+double ParticleLayer::UntilBirth(double at, double duration, bool loop) const
+{
+    const double start = _def->window_start;
+    const double end = _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
+    const bool rate = _def->rate > 0.0f;
+    if (end <= start || (_def->burst <= 0 && !rate))
+        return std::numeric_limits<double>::infinity();
+    // A burst at the window's start comes with the step that reaches it.
+    if (at < start || (at == start && _def->burst > 0))
+        return start - at;
+    if (at < end && rate)
+        return (1.0 - _due) * 1000.0 / _def->rate;
+    return loop ? duration - at + start : std::numeric_limits<double>::infinity();
 }
 
 void ParticleLayer::Emit(double from, double to, double duration, float later, const Birth& birth)

@@ -38,6 +38,9 @@ public:
     void Emit(double from, double to, double duration, float later, const Birth& birth);
     // Whether [at] lies within the layer's emission window.
     bool InWindow(double at, double duration) const;
+    // Ms of the time line from at until this layer gives birth next, or infinity
+    // when it never will: never later than the birth, possibly sooner.
+    double UntilBirth(double at, double duration, bool loop) const;
     void Shift(float dx, float dy);
     // Turns the particles and their motion about (cx, cy).
     void Turn(float cx, float cy, float degrees);

@@ -1,6 +1,7 @@
 #include "quarn/gui/gui_winder.h"
 
 #include "control_label.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/xml/xml_node.h"
 
 #include <algorithm>
@@ -84,6 +85,9 @@ void CGuiWinder::SetValue(core::param value, bool wind, bool relabel_now)
         DoSetLabel();
         _relabel = false;
     }
+    // The label changes at the next update, which may follow a still frame.
+    if (_relabel || _value != _target)
+        frame_due::within(0);
 }
 
 void CGuiWinder::Restart()
@@ -129,6 +133,8 @@ bool CGuiWinder::DoUpdate(float dt)
         const float before = _value;
         _value = _elapsed < _duration ? _value + dt * _rate : _target;
         _relabel = _value != before;
+        if (_value != _target)
+            AskForTheNextStep();
     }
     if (_relabel) {
         DoSetLabel();
@@ -136,6 +142,25 @@ bool CGuiWinder::DoUpdate(float dt)
     }
     _label.Update(dt);
     return true;
+}
+
+void CGuiWinder::AskForTheNextStep() const
+{
+    // A fraction shows every step; a whole number steps only where the value
+    // passes the next whole number, and a slow count leaves frames between
+    // its steps still, through which the loop would rest.
+    if (_is_float || _rate == 0.0f) {
+        frame_due::within(0);
+        return;
+    }
+    // The label shows the value truncated toward zero.
+    const float shown = std::trunc(_value);
+    float edge = 0.0f;
+    if (_rate > 0.0f)
+        edge = shown >= 0.0f ? shown + 1.0f : shown;
+    else
+        edge = shown <= 0.0f ? shown - 1.0f : shown;
+    frame_due::within_seconds(std::min(_duration - _elapsed, std::fabs(edge - _value) / std::fabs(_rate)));
 }
 
 bool CGuiWinder::DoContains(float x, float y) const

@@ -112,6 +112,10 @@ public:
     // steps); false once it has finished or is not running.
     bool Update(EmitterHandle emitter, double milliseconds);
     int ParticleCount(EmitterHandle emitter) const;
+    // Milliseconds of the time line until a layer that shows no particle now
+    // gives birth to one (a change on screen after a still spell); infinity when
+    // none will. Never later than that birth, possibly sooner.
+    double UntilFirstBirth(EmitterHandle emitter) const;
 
     // Layers are drawn as separate lists, each with its own image and blend.
     int LayerCount(EmitterHandle emitter) const;

@@ -70,6 +70,8 @@ protected:
 
 private:
     void Restart();
+    // Asks the frame loop for the frame the number shown changes in next.
+    void AskForTheNextStep() const;
 };
 
 } // namespace quarn

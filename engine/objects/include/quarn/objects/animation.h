@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quarn/core/frame_due.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -73,7 +75,8 @@ public:
     // Moves time on by dt x speed and steps through every frame whose duration ran out;
     // stops (ResetToFreeze) when AdvanceFrame reports the end. A frame of no duration is
     // stepped past at most once per call, and one call makes at most _s_max_advances steps,
-    // so that no duration, however small, keeps it looping.
+    // so that no duration, however small, keeps it looping. While it plays on it asks the
+    // frame loop for the frame the shown one ends in (quarn/core/frame_due.h).
     void Update(float dt)
     {
         if (!_playing || _paused)
@@ -84,7 +87,7 @@ public:
         for (std::uint32_t advances = 0; _frame_time >= _frame_duration; ++advances) {
             if (advances == _s_max_advances) {
                 _frame_time = 0.0f;
-                return;
+                break;
             }
             const bool empty_frame = !(_frame_duration > 0.0f);
             _frame_time = empty_frame ? 0.0f : _frame_time - _frame_duration;
@@ -94,8 +97,12 @@ public:
                 return;
             }
             if (empty_frame)
-                return;
+                break;
         }
+        // Frames slower than the loop's leave still frames between them, through
+        // which the loop rests: it is asked for the frame this one ends in.
+        if (_speed > 0.0f)
+            frame_due::within_seconds((_frame_duration - _frame_time) / _speed);
     }
 
     T* GetOwner() const { return _owner; }

@@ -3,6 +3,7 @@
 #include "magic/impl/magic_atlas.h"
 #include "magic/impl/magic_system.h"
 #include "pfx/library.h"
+#include "quarn/core/frame_due.h"
 #include "quarn/kernel/graphics.h"
 
 #include <cmath>
@@ -135,6 +136,18 @@ void CMagicEmitterImpl::Update(double seconds)
 {
     if (_state == state_dead || _handle == pfx::no_handle)
         return;
+    Advance(seconds);
+    if (_state == state_dead)
+        return;
+    // A layer that shows nothing until its next particle is born leaves the
+    // picture still meanwhile, and the loop would rest through the birth.
+    const double ms = _system->GetLibrary().UntilFirstBirth(_handle);
+    if (ms < static_cast<double>(frame_due::k_none))
+        frame_due::within_seconds(static_cast<float>(ms / 1000.0));
+}
+
+void CMagicEmitterImpl::Advance(double seconds)
+{
     pfx::Library& library = _system->GetLibrary();
     float ms = static_cast<float>(seconds * 1000.0);
     if (!std::isfinite(ms) || ms < 0.0f)

@@ -70,6 +70,8 @@ public:
     float GetTimeAccum() const { return _time_accum; }
 
 private:
+    // The library's emitter on by seconds, in whole steps where it takes no other.
+    void Advance(double seconds);
     CMagicSystem* _system = nullptr;
     pfx::EmitterHandle _handle = pfx::no_handle;
     std::string _name;
