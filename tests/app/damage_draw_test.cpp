@@ -53,7 +53,7 @@ protected:
     void Check()
     {
         // Only a drawn frame left its picture on screen.
-        if (!damage || loop.frame % draw_every != 0 || ++frames % k_check_every != 0)
+        if (!damage || !FrameDrawn() || ++frames % k_check_every != 0)
             return;
         const std::vector<std::uint8_t> drawn = Screen();
         damage->SetFullRedraw(true);

@@ -258,6 +258,41 @@ TEST_F(MenuCrossPromo, TheBannerFoldsUnfoldsAndOpensItsPage)
     EXPECT_EQ(g_started[0].back(), "https://store.example/next");
 }
 
+// The banner's moves last their own frames however few of them are drawn: a
+// frame left undrawn still runs the game's drawing code, as the loop's frames
+// do, and the moves advance as the game draws.
+TEST_F(MenuCrossPromo, FoldsAndUnfoldsInTheSameFramesHoweverFewAreDrawn)
+{
+    const BannerService banner;
+    ASSERT_TRUE(ServedToMain(banner));
+    ASSERT_TRUE(BannerShown());
+    // The frame that takes the stored code, then the frames until the menu rests.
+    const auto frames_to_rest = [this] {
+        const std::uint32_t start = loop.frame;
+        return Frame() && Rested() ? static_cast<int>(loop.frame - start) : -1;
+    };
+    int fold_frames = 0;
+    int unfold_frames = 0;
+    // Every frame drawn first: the frames the moves take on screen.
+    for (const std::uint32_t every : { 1u, 6u, 0u }) {
+        SCOPED_TRACE(testing::Message() << "one frame in " << every << " drawn");
+        draw_every = every;
+        Promo().GetDialog()->SetResult(1);
+        const int fold = frames_to_rest();
+        ASSERT_TRUE(PanelShown());
+        Promo().GetPanel()->SetResult(2);
+        const int unfold = frames_to_rest();
+        ASSERT_TRUE(BannerShown());
+        if (every == 1) {
+            fold_frames = fold;
+            unfold_frames = unfold;
+            EXPECT_GT(unfold, 1) << "the banner moves into place";
+        }
+        EXPECT_EQ(fold, fold_frames);
+        EXPECT_EQ(unfold, unfold_frames);
+    }
+}
+
 // New content while the menu shows: the banner folds, then unfolds with the
 // new pictures, also when the player had folded it.
 class MenuCrossPromoNewContent : public MenuCrossPromo, public testing::WithParamInterface<bool> { };

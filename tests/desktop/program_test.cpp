@@ -2,7 +2,7 @@
 #include "child_process.h"
 #include "read_only_folder.h"
 #include "temp_dir.h"
-#include "test_bin_dir.h"
+#include "test_paths.h"
 
 #include <cerrno>
 #include <chrono>

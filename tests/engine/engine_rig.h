@@ -9,7 +9,7 @@
 #include "quarn/registry/kernel.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
-#include "test_bin_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 #include <set>

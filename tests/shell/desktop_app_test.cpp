@@ -12,7 +12,7 @@
 #include "quarn/registry/os.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
-#include "test_bin_dir.h"
+#include "test_paths.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"

@@ -7,7 +7,7 @@
 #include "quarn/kernel/store.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
-#include "test_bin_dir.h"
+#include "test_paths.h"
 #include "velmora/app/app_init.h"
 
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/systems/media.h"
 #include "rest_watch.h"
 #include "sdl_events.h"
@@ -83,10 +84,15 @@ public:
         game->ProcessInput(k_frame);
         const bool running = game->Update(k_frame);
         engine::media_internal->Update();
-        const bool drawn = loop.frame % draw_every == 0;
+        const bool drawn = FrameDrawn();
         const bool changed = drawn && Draw();
+        if (!drawn)
+            Probe();
+        // Taken every frame, as the loop takes it: a frame left undrawn must not
+        // hand its due time to the next one.
+        const std::uint32_t due = frame_due::take();
         if (rest_watch && drawn)
-            rest_watch->Frame(clock_ms, events.size() != 0, changed, frame_due::take(),
+            rest_watch->Frame(clock_ms, events.size() != 0, changed, due,
                 [this] { return rest_where ? rest_where() : std::string(); });
         kernel::input_internal->Clear();
         KeepPace();
@@ -94,6 +100,8 @@ public:
             on_frame();
         return running;
     }
+    // The frame now stepped is drawn, not only probed.
+    bool FrameDrawn() const { return draw_every != 0 && loop.frame % draw_every == 0; }
     // Frames until the condition holds; false when the run ends first or the
     // frames run out.
     bool RunUntil(const std::function<bool()>& done, int frames = 3000)
@@ -134,18 +142,19 @@ public:
         return false;
     }
     // The run started into the main menu waiting for a press; the first player,
-    // when the save has none, made on the way. The way is drawn sparsely unless
-    // skip_splash is off (a test of the start looks at its frames): it decides
-    // nothing from pixels.
+    // when the save has none, made on the way. The way is not drawn, only
+    // probed, unless skip_splash is off (a test of the start looks at its
+    // frames): it decides nothing from pixels.
     bool StartToMenu()
     {
         const std::uint32_t drawn = draw_every;
         if (skip_splash)
-            draw_every = std::max(drawn, k_start_draw_every);
+            draw_every = 0;
         const bool started = EnterMenu() && MenuDriver::ToMain(*game, [this] { return Frame(); });
-        // The menu's picture as it stands, for a test that looks at it next.
-        if (started && loop.frame % draw_every != 0)
-            Draw();
+        // The menu's picture as it stands, for a test that looks at it next: the
+        // moment the frame's probe saw, so that nothing moves on a second time.
+        if (started && !FrameDrawn())
+            Draw(0.0f);
         draw_every = drawn;
         return started;
     }
@@ -260,19 +269,33 @@ public:
 
     // Whole, or with draw_damage as the engine's loop draws: the drawing code
     // runs first as a probe, and a frame that differs is drawn only where it
-    // differs. False when a probe found the picture unchanged.
-    bool Draw()
+    // differs, step seconds on from the frame before. False when a probe found
+    // the picture unchanged.
+    bool Draw(float step = k_frame)
     {
-        loop.delta = k_frame;
+        loop.delta = step;
         if (draw_damage)
             return DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
         DrawScene();
         return true;
     }
+    // A frame left undrawn still runs the drawing code, as a probe that puts
+    // nothing on the screen: the loop runs it every frame, and what advances as
+    // the game draws (a dialog's opening move) must not wait for a drawn frame.
+    void Probe()
+    {
+        loop.delta = k_frame;
+        if (!kernel::graphics_internal.available())
+            return;
+        kernel::graphics_internal->BeginProbe();
+        DrawScene();
+        kernel::graphics_internal->EndProbe();
+    }
     FakeLoop loop;
     std::unique_ptr<CGame> game;
-    // One frame in this many is drawn: a long run that only plays may draw
-    // less, since drawing costs most of a frame on the software renderer.
+    // One frame in this many is drawn (0: none), the others only probed: a long
+    // run that only plays may draw less, since drawing costs most of a frame on
+    // the software renderer.
     std::uint32_t draw_every = 1;
     // The clock runs at most this many times as fast as the wall clock (see
     // ClockPace).
@@ -284,8 +307,6 @@ public:
     // The splash entries tapped away on the way to the menu; off for a test of
     // the start itself.
     bool skip_splash = true;
-    // One frame in this many drawn on the way to the menu.
-    static constexpr std::uint32_t k_start_draw_every = 6;
     // Where the splash is tapped: the middle of the screen, over its picture.
     static constexpr int k_splash_tap_x = 512;
     static constexpr int k_splash_tap_y = 384;

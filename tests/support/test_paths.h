@@ -10,6 +10,7 @@ const char* ContentSource(); // content/ of the checkout
 const char* TestsSource(); // tests/ of the checkout
 const char* ContentStage(); // the staged content the build packs
 const char* SoundsStage(); // the sounds the build synthesises
-const char* ResourcesPak(); // the built pak
+const char* TestBinDir(); // where the build puts the test programs, the game and its pak
+const char* ResourcesPak(); // the built pak, in TestBinDir()
 
 } // namespace quarn::test

@@ -7,23 +7,20 @@ namespace alayer {
 
 namespace {
 
-// The scale of a source's values to -1..1.
+// The scale of a source's values to -1..1, which every loop finds in its gains:
+// one multiply a value.
 constexpr float ValueScale(const float*)
 {
     return 1.0f;
 }
 constexpr float ValueScale(const std::int16_t*)
 {
-    return 1.0f / 32768.0f;
+    return word_scale;
 }
 
 template <int Channels, class Value>
 void AddSteady(const Value* __restrict source, float left, float right, float* __restrict out, int frames)
 {
-    // The scale goes into the gains: a power of two, so a word times the scaled gain
-    // is the very float of the scaled word times the gain, for one multiply a value.
-    left *= ValueScale(source);
-    right *= ValueScale(source);
     const std::size_t n = static_cast<std::size_t>(frames);
     if (left == right) {
         // Centred: one gain for every float, which vectorises best.
@@ -50,8 +47,8 @@ template <int Channels, class Value>
 void AddRamped(const Value* source, GainRamp gains, float* out, int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        out[2 * i] += SourceValue(source[Channels * i]) * gains.left;
-        out[2 * i + 1] += SourceValue(source[Channels * i + Channels - 1]) * gains.right;
+        out[2 * i] += static_cast<float>(source[Channels * i]) * gains.left;
+        out[2 * i + 1] += static_cast<float>(source[Channels * i + Channels - 1]) * gains.right;
         gains.left += gains.left_step;
         gains.right += gains.right_step;
     }
@@ -103,11 +100,22 @@ void GainRamp::Advance(int frames)
     right += right_step * static_cast<float>(frames);
 }
 
+GainRamp GainRamp::Scaled(float scale) const
+{
+    GainRamp scaled = *this;
+    scaled.left *= scale;
+    scaled.right *= scale;
+    scaled.left_step *= scale;
+    scaled.right_step *= scale;
+    return scaled;
+}
+
 namespace {
 
 template <class Value>
-void AddFramesOf(const Value* source, int channels, const GainRamp& gains, float* out, int frames)
+void AddFramesOf(const Value* source, int channels, const GainRamp& unscaled, float* out, int frames)
 {
+    const GainRamp gains = unscaled.Scaled(ValueScale(source));
     if (gains.steady()) {
         if (channels == 1)
             AddSteady<1>(source, gains.left, gains.right, out, frames);
@@ -122,8 +130,9 @@ void AddFramesOf(const Value* source, int channels, const GainRamp& gains, float
 
 template <class Value>
 int AddResampledOf(const Value* data, int channels, std::uint32_t length, bool loop, double* position,
-    double step, const GainRamp& gains, float* out, int frames)
+    double step, const GainRamp& unscaled, float* out, int frames)
 {
+    const GainRamp gains = unscaled.Scaled(ValueScale(data));
     return channels == 1 ? Resample<1>(data, length, loop, position, step, gains, out, frames)
                          : Resample<2>(data, length, loop, position, step, gains, out, frames);
 }

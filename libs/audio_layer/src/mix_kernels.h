@@ -30,18 +30,14 @@ struct GainRamp {
     GainRamp(const Gains& gains, int frames);
     bool steady() const { return left_step == 0.0f && right_step == 0.0f; }
     void Advance(int frames);
+    // The gains and steps times scale.
+    GainRamp Scaled(float scale) const;
 };
 
-// A source value as a float: floats as they are, 16-bit words scaled to -1..1 as
-// a conversion to floats scales them (exactly: the scale is a power of two).
-inline float SourceValue(float value)
-{
-    return value;
-}
-inline float SourceValue(std::int16_t value)
-{
-    return static_cast<float>(value) * (1.0f / 32768.0f);
-}
+// What a 16-bit word is multiplied by to make its float in -1..1. A power of two:
+// the mixing loops fold it into the gains, and a word times a scaled gain is the
+// very float of the scaled word times the gain.
+inline constexpr float word_scale = 1.0f / 32768.0f;
 
 // Adds frames of interleaved source (1 or 2 channels) into stereo out, one source
 // frame per output frame.
@@ -49,21 +45,22 @@ void AddFrames(const float* source, int channels, const GainRamp& gains, float* 
 void AddFrames(const std::int16_t* source, int channels, const GainRamp& gains, float* out, int frames);
 
 // Adds the frames between two source frames a and b (1 or 2 channels each) at
-// `t` (0..1) of the way into stereo out: one output frame.
+// `t` (0..1) of the way into stereo out: one output frame. The values are taken
+// as they are: the gains of 16-bit words carry word_scale.
 template <class Value>
 inline void AddBetween(
     const Value* a, const Value* b, float t, int channels, float left, float right, float* out)
 {
     if (channels == 1) {
-        const float a0 = SourceValue(a[0]);
-        const float x = a0 + (SourceValue(b[0]) - a0) * t;
+        const auto a0 = static_cast<float>(a[0]);
+        const float x = a0 + (static_cast<float>(b[0]) - a0) * t;
         out[0] += x * left;
         out[1] += x * right;
     } else {
-        const float a0 = SourceValue(a[0]);
-        const float a1 = SourceValue(a[1]);
-        out[0] += (a0 + (SourceValue(b[0]) - a0) * t) * left;
-        out[1] += (a1 + (SourceValue(b[1]) - a1) * t) * right;
+        const auto a0 = static_cast<float>(a[0]);
+        const auto a1 = static_cast<float>(a[1]);
+        out[0] += (a0 + (static_cast<float>(b[0]) - a0) * t) * left;
+        out[1] += (a1 + (static_cast<float>(b[1]) - a1) * t) * right;
     }
 }
 

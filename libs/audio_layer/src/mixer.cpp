@@ -324,10 +324,12 @@ bool Mixer::Stop(Handle channel)
     return true;
 }
 
-State Mixer::GetState(Handle channel) const
+State Mixer::GetState(Handle channel, double* time_left) const
 {
     std::lock_guard<std::mutex> guard(_impl->lock);
     const Voice* v = _impl->FindVoice(channel);
+    if (time_left)
+        *time_left = v ? _impl->TimeLeft(channel, *v) : -1.0;
     return v ? v->state : State::stopped;
 }
 
@@ -445,30 +447,7 @@ double Mixer::GetTimeLeft(Handle channel) const
 {
     std::lock_guard<std::mutex> guard(_impl->lock);
     const Voice* v = _impl->FindVoice(channel);
-    if (!v || (v->state != State::playing && v->state != State::stalled))
-        return -1.0;
-    double frames = -1.0; // of the source, to its end
-    int own = 0;
-    if (const SampleVoice* sample = _impl->FindSampleVoice(channel)) {
-        const Pcm& pcm = _impl->samples[sample->sample].data->pcm;
-        frames = static_cast<double>(pcm.frames) - sample->position;
-        own = pcm.rate;
-    } else if (const Stream* s = _impl->FindStream(channel)) {
-        if (s->length > 0)
-            frames = static_cast<double>(s->length) - (static_cast<double>(s->index) + s->fraction);
-        own = s->rate;
-    }
-    const float rate
-        = v->attribute(Attribute::rate) > 0.0f ? v->attribute(Attribute::rate) : static_cast<float>(own);
-    double left = -1.0;
-    if (!v->loop && frames >= 0.0 && rate > 0.0f)
-        left = frames / static_cast<double>(rate);
-    const Slide& fade = v->slides[static_cast<int>(Attribute::volume)];
-    if (v->stop_after_fade && fade.active) {
-        const double fading = static_cast<double>(fade.total - fade.done) / _impl->frequency;
-        left = left < 0.0 ? fading : std::min(left, fading);
-    }
-    return left;
+    return v ? _impl->TimeLeft(channel, *v) : -1.0;
 }
 
 bool Mixer::SetPosition(Handle channel, double seconds)

@@ -168,4 +168,32 @@ bool Mixer::Impl::PlayStream(Handle h, bool restart)
     return true;
 }
 
+double Mixer::Impl::TimeLeft(Handle h, const Voice& v) const
+{
+    if (v.state != State::playing && v.state != State::stalled)
+        return -1.0;
+    double frames = -1.0; // of the source, to its end
+    int own = 0;
+    if (const SampleVoice* sample = FindSampleVoice(h)) {
+        const Pcm& pcm = samples[sample->sample].data->pcm;
+        frames = static_cast<double>(pcm.frames) - sample->position;
+        own = pcm.rate;
+    } else if (const Stream* s = FindStream(h)) {
+        if (s->length > 0)
+            frames = static_cast<double>(s->length) - (static_cast<double>(s->index) + s->fraction);
+        own = s->rate;
+    }
+    const float rate
+        = v.attribute(Attribute::rate) > 0.0f ? v.attribute(Attribute::rate) : static_cast<float>(own);
+    double left = -1.0;
+    if (!v.loop && frames >= 0.0 && rate > 0.0f)
+        left = frames / static_cast<double>(rate);
+    const Slide& fade = v.slides[static_cast<int>(Attribute::volume)];
+    if (v.stop_after_fade && fade.active) {
+        const double fading = static_cast<double>(fade.total - fade.done) / frequency;
+        left = left < 0.0 ? fading : std::min(left, fading);
+    }
+    return left;
+}
+
 } // namespace alayer

@@ -48,6 +48,8 @@ struct Mixer::Impl {
     Voice* FindVoice(Handle h) const;
     // The channel's own rate in Hz; 0 for no channel.
     int OwnRate(Handle h) const;
+    // Under the lock: GetTimeLeft of the channel h whose voice is v.
+    double TimeLeft(Handle h, const Voice& v) const;
     // The value within the attribute's range; a rate of 0 or below is the own rate.
     float Normalise(Attribute a, float value, int own_rate) const;
 

@@ -25,7 +25,7 @@ int PcmDecoder::Read(float* out, int frames)
         std::memcpy(out, _pcm.samples.data() + from, values * sizeof(float));
     } else {
         for (std::size_t i = 0; i < values; ++i)
-            out[i] = SourceValue(_pcm.words[from + i]);
+            out[i] = static_cast<float>(_pcm.words[from + i]) * word_scale;
     }
     _position += count;
     return count;

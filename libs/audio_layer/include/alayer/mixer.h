@@ -94,8 +94,9 @@ public:
     // A stopped sample copy is gone (its handle names nothing); a stopped stream
     // keeps its place and resumes there.
     bool Stop(Handle channel);
-    // stopped for a handle that names nothing.
-    State GetState(Handle channel) const;
+    // stopped for a handle that names nothing. With time_left, also what
+    // GetTimeLeft answers, read under the same lock.
+    State GetState(Handle channel, double* time_left = nullptr) const;
     bool SetLoop(Handle channel, bool loop);
     bool GetInfo(Handle channel, ChannelInfo* info) const;
     // Ends a running slide of the attribute; values are clamped to their range.

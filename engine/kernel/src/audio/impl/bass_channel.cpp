@@ -122,23 +122,24 @@ void CBassChannel::Stop()
 
 bool CBassChannel::IsActive()
 {
-    if (!_handle || _mixer->GetState(_handle) == alayer::State::stopped)
+    double left = -1.0;
+    if (!_handle || _mixer->GetState(_handle, &left) == alayer::State::stopped)
         return false;
-    AskForTheEnd();
+    AskForTheEnd(left);
     return true;
 }
 
 bool CBassChannel::IsPlaying()
 {
-    if (!_handle || _mixer->GetState(_handle) != alayer::State::playing)
+    double left = -1.0;
+    if (!_handle || _mixer->GetState(_handle, &left) != alayer::State::playing)
         return false;
-    AskForTheEnd();
+    AskForTheEnd(left);
     return true;
 }
 
-void CBassChannel::AskForTheEnd() const
+void CBassChannel::AskForTheEnd(double left)
 {
-    const double left = _mixer->GetTimeLeft(_handle);
     if (left >= 0.0)
         frame_due::within_seconds(static_cast<float>(left));
 }

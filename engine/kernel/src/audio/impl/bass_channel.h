@@ -44,9 +44,10 @@ public:
 private:
     // The channel's own rate; 0 when it has none.
     int OwnRate() const;
-    // Whoever asks whether the sound still plays waits for its end: the frame
-    // loop, resting on a still picture, is asked for a frame then.
-    void AskForTheEnd() const;
+    // Whoever asks whether the sound still plays waits for its end, left seconds
+    // away (none when below 0): the frame loop, resting on a still picture, is
+    // asked for a frame then.
+    static void AskForTheEnd(double left);
 
     std::shared_ptr<alayer::Mixer> _mixer;
     alayer::Handle _handle;
