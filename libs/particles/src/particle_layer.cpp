@@ -63,16 +63,21 @@ void ParticleLayer::Advance(float dt, float gravity_scale)
     _count = kept;
 }
 
+double ParticleLayer::WindowEnd(double duration) const
+{
+    return _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
+}
+
 bool ParticleLayer::InWindow(double at, double duration) const
 {
-    const double end = _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
+    const double end = WindowEnd(duration);
     return at >= _def->window_start && at < end;
 }
 
 double ParticleLayer::UntilBirth(double at, double duration, bool loop) const
 {
     const double start = _def->window_start;
-    const double end = _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
+    const double end = WindowEnd(duration);
     const bool rate = _def->rate > 0.0f;
     if (end <= start || (_def->burst <= 0 && !rate))
         return std::numeric_limits<double>::infinity();
@@ -91,7 +96,7 @@ void ParticleLayer::Emit(double from, double to, double duration, float later, c
         for (int i = 0; i < _def->burst; ++i)
             Spawn(static_cast<float>(to - start) + later, birth);
     }
-    const double end = _def->window_end > 0.0f ? std::min<double>(_def->window_end, duration) : duration;
+    const double end = WindowEnd(duration);
     const double first = std::max(from, start);
     const double last = std::min(to, end);
     if (last <= first || _def->rate <= 0.0f)

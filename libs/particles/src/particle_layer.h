@@ -48,6 +48,8 @@ public:
     int Fill(const Placement& place, RenderList* list);
 
 private:
+    // Where the emission window ends within an emitter's duration.
+    double WindowEnd(double duration) const;
     struct Particle {
         float x;
         float y;
