@@ -5,7 +5,6 @@
 #include <GLES/glext.h>
 #include <SDL2/SDL_video.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace quarn::kernel_impl {
@@ -64,12 +63,20 @@ void* COglApi::FrameBufferEntry(const char* es_name)
     return SDL_GL_GetProcAddress(name);
 }
 
+bool COglApi::VersionAtLeast(int major, int minor)
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int has_major = 0;
+    int has_minor = 0;
+    if (version)
+        std::sscanf(version, "%d.%d", &has_major, &has_minor);
+    return has_major > major || (has_major == major && has_minor >= minor);
+}
+
 bool COglApi::TexturesOfAnySize()
 {
     if (_s_desktop) {
-        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        return (version && std::atoi(version) >= 2)
-            || COglUtils::isExtensionSupported("GL_ARB_texture_non_power_of_two");
+        return VersionAtLeast(2, 0) || COglUtils::isExtensionSupported("GL_ARB_texture_non_power_of_two");
     }
     // The limited forms (clamp only, no mipmaps) are all the engine asks of them.
     return COglUtils::isExtensionSupported("GL_OES_texture_npot")
@@ -83,13 +90,8 @@ bool COglApi::BgraStorage(GLint& internal_format, GLenum& format)
     if (_s_desktop) {
         // Core since 1.2 as a pixel format; an unsized internal format then takes the
         // pixels' order.
-        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        int major = 0;
-        int minor = 0;
-        if (version)
-            std::sscanf(version, "%d.%d", &major, &minor);
         internal_format = GL_RGBA;
-        return major > 1 || (major == 1 && minor >= 2) || COglUtils::isExtensionSupported("GL_EXT_bgra");
+        return VersionAtLeast(1, 2) || COglUtils::isExtensionSupported("GL_EXT_bgra");
     }
     // ES asks the internal format to name the pixels' order too.
     internal_format = GL_BGRA_EXT;

@@ -32,6 +32,9 @@ public:
     static bool BgraStorage(GLint& internal_format, GLenum& format);
 
 private:
+    // The desktop context's version ("major.minor ...") is at least the one given.
+    static bool VersionAtLeast(int major, int minor);
+
     using OrthoDouble = void (*)(double, double, double, double, double, double);
     using ClearDepthDouble = void (*)(double);
 
