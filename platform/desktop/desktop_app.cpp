@@ -375,7 +375,8 @@ bool CDesktopApp::TakeSaveFolder()
                 _handover_error.c_str());
         const std::string text = "Velmora is already running with the save folder " + folder
             + "; this copy stops, so that the other's saves stay whole.";
-        std::fprintf(stderr, "%s\n", text.c_str());
+        // Started from the desktop, the copy has no console: in a window the box says why.
+        os::sys->PopupMessage(sys::message_error, text.c_str(), "Velmora");
         kernel::log->Error("Error: %s", text.c_str());
         _folder_busy = true;
         return false;
