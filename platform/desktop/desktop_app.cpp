@@ -277,10 +277,14 @@ CDesktopApp::CDesktopApp(const Options& options)
             return;
         }
     }
-    if (_options.headless)
+    if (_options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    else
+        // Nobody hears a run without a window: it plays through SDL's silent
+        // device, which every machine has (SDL_AUDIODRIVER still chooses).
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    } else {
         _message_boxes = std::make_unique<CMessageBoxes>();
+    }
     // The folder is locked before the log opens there: a refused copy must not
     // truncate the log of the copy that has the folder.
     _ini.kernel.claim_save_folder = [this](const char* folder) {

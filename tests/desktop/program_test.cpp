@@ -188,6 +188,22 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
+// A headless run is heard by nobody: whatever sound devices the machine has (a
+// fresh container has none), it plays through SDL's silent one and ends well.
+TEST(HeadlessProgram, PlaysThroughTheSilentSoundDevice)
+{
+    TempDir dir;
+    ProgramRun run;
+    WaitForProgram(dir,
+        SpawnProgram(dir, { "--headless", "--frames", "30", "--screenshot", dir.file("shot.png") },
+            { "SDL_AUDIODRIVER" }, run, "output.txt"),
+        run);
+    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    EXPECT_NE(log.find(" Driver dummy"), std::string::npos) << log.substr(0, 3000);
+    EXPECT_EQ(log.find("BASS Init failed"), std::string::npos);
+}
+
 // About eight seconds of game time: the title card, the loading dialog's 21
 // stages and the hand-over to the menu; the end of the run writes the options.
 // The movie decoder's and the online clients' libraries open on first use: on

@@ -213,6 +213,32 @@ TEST_F(DesktopAppInAWindow, ARefusedSecondCopySaysWhyInABoxInAWindow)
     }
 }
 
+// A machine without a sound device (no card, no sound server, as in a fresh
+// container) plays the game silent and says so once in the log, as a warning:
+// no "started with errors" box, and the run ends well.
+TEST_F(DesktopAppInAWindow, NoSoundDeviceIsAWarningAndTheGamePlaysSilent)
+{
+    quarn::test::ScopedEnv no_device { "SDL_AUDIODRIVER", "no_such_audio_driver" };
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(app.RunFrame());
+            EXPECT_EQ(app.Finish(), 0);
+        }
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        const std::string log = quarn::test::ReadDiskFile(_work.path() + "Vesk/Velmora1/log.html");
+        const std::string said = "BASS Init failed, using no sound";
+        ASSERT_NE(log.find(said), std::string::npos) << log.substr(0, 3000);
+        EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once";
+        EXPECT_NE(log.find("All seems ok. Bye."), std::string::npos);
+    }
+}
+
 // In a window the engine's message boxes (a broken pak, the crash box, a page
 // no browser took) are shown by the helper beside the program, without waiting
 // for it; headless they go to standard error alone.
