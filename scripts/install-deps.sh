@@ -15,6 +15,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xdg-utils
+  # The tests' own display, where a window is what they try.
+  xvfb
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

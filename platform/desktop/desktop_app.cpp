@@ -249,8 +249,14 @@ bool OpenDisplay(const Options& options)
         const std::string name = driver ? driver : "";
         const bool windowless = name == "offscreen" || name == "dummy";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!windowless || AskedForDriver(name.c_str()))
+        if (AskedForDriver(name.c_str()))
             return true;
+        if (!windowless) {
+            // The window is opened later, by this driver alone: a display that stops
+            // taking connections meanwhile fails the start instead of falling back.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+            return true;
+        }
         reason = "no window can be opened there";
     } else {
         reason = SDL_GetError();
