@@ -67,6 +67,21 @@ bool OpenAddress(const std::string& address)
     return os::run->OpenUrl(address);
 }
 
+// A mailto address, or a message the shell wrote, to the mail program.
+bool OpenMailAddress(const std::string& address)
+{
+    if (!os::run.available())
+        return false;
+    if (address.compare(0, 7, "file://") == 0 && !IsOwnFile(address))
+        return false;
+    return os::run->OpenMail(address);
+}
+
+IOsRun::url_state MailHandedState(const std::string& address)
+{
+    return os::run.available() ? os::run->GetUrlState(address) : IOsRun::url_refused;
+}
+
 // The rating question as a message box; headless nothing is shown and the
 // answer is "later", so it can ask again.
 int AskWithMessageBox(const std::string& title, const std::string& message, const std::string& rate,
@@ -155,7 +170,8 @@ std::unique_ptr<CShellServices> CShellServices::Create()
     };
     setup.texts = &LocalizedText;
     setup.opener = &OpenAddress;
-    setup.mail_opener = &OpenAddress;
+    setup.mail_opener = &OpenMailAddress;
+    setup.mail_handed = &MailHandedState;
     setup.ask = &AskWithMessageBox;
     setup.rate_answer = &AnswerRating;
     setup.game_centre = settings.IsEnabled("GameCenterSupport");
@@ -202,7 +218,7 @@ CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* socia
                   content("textures/mail_big_banner.jpg", banner);
               return banner;
           },
-          setup.log)
+          setup.log, setup.mail_handed, setup.alert)
     , _rater(
           setup.rater, _defaults, setup.ask, setup.texts, setup.opener,
           [this](const char* event) { AnalyticsLogEvent(event, {}); }, setup.rate_answer,
@@ -238,6 +254,7 @@ void CShellServices::Update()
 {
     _social.Update(CSocialClient::Clock::now());
     _other_games.Update();
+    _mail.Update();
 }
 
 bool CShellServices::TakeAddress(const std::string& address)

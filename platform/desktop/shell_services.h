@@ -31,8 +31,9 @@ public:
         // Pages to the browser; a page no browser takes is said by the OS services.
         CMailComposer::Opener opener;
         // Mails (a message file of the save folder, or a mailto address) to the
-        // mail program.
+        // mail program, and what became of each.
         CMailComposer::Opener mail_opener;
+        CMailComposer::Handed mail_handed;
         CRater::Ask ask;
         CRater::Answer rate_answer;
         bool game_centre = false;
@@ -65,7 +66,7 @@ public:
     CShellServices& operator=(const CShellServices&) = delete;
 
     // Once a frame: unanswered logins and dialogs time out, the other-games
-    // service takes its answer.
+    // service takes its answer, a mail no program took goes on to the next way.
     void Update();
 
     CGameCentre& GameCentre() { return _game_centre; }
