@@ -252,6 +252,7 @@ void CShellServices::Log(const std::string& text) const
 
 void CShellServices::Update()
 {
+    RunAnsweredRequests();
     _social.Update(CSocialClient::Clock::now());
     _other_games.Update();
     _mail.Update();
@@ -276,9 +277,49 @@ bool CShellServices::ShowNoInternetConnectionAllert()
 {
     if (IsInternetConnected())
         return false;
+    ShowNoConnectionAlert();
+    return true;
+}
+
+void CShellServices::ShowNoConnectionAlert()
+{
     if (_setup.alert)
         _setup.alert(_setup.app_name, Text("No Internet Connection"));
-    return true;
+}
+
+void CShellServices::WhenConnectivityKnown(std::function<void(bool connected)> request)
+{
+    if (!_connectivity) {
+        request(true);
+        return;
+    }
+    // The first question starts the full check; the quick one knows no names.
+    const bool connected = _connectivity->IsConnected();
+    if (_connectivity->HasAnswered()) {
+        request(connected);
+        return;
+    }
+    _waiting.push_back({ std::move(request), std::chrono::steady_clock::now() + _setup.connectivity_wait });
+}
+
+void CShellServices::RunAnsweredRequests()
+{
+    if (_waiting.empty())
+        return;
+    const bool answered = _connectivity->HasAnswered();
+    const bool connected = answered && _connectivity->IsConnected();
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<WaitingRequest> ready;
+    for (auto request = _waiting.begin(); request != _waiting.end();) {
+        if (answered || now >= request->deadline) {
+            ready.push_back(std::move(*request));
+            request = _waiting.erase(request);
+        } else {
+            ++request;
+        }
+    }
+    for (WaitingRequest& request : ready)
+        request.go(connected);
 }
 
 void CShellServices::ReportScore(std::uint32_t score, const char* board)
@@ -298,10 +339,12 @@ void CShellServices::OpenUrlInWebView(const char* address, float, float, float, 
         Log("Web view: refused to open '" + page + "', which is not a web page");
         return;
     }
-    if (ShowNoInternetConnectionAllert())
-        return;
-    if (_setup.opener)
-        _setup.opener(page);
+    WhenConnectivityKnown([this, page](bool connected) {
+        if (!connected)
+            ShowNoConnectionAlert();
+        else if (_setup.opener)
+            _setup.opener(page);
+    });
 }
 
 void CShellServices::AnalyticsLogEvent(const char* name, const string_map& parameters)
