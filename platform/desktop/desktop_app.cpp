@@ -384,7 +384,7 @@ bool CDesktopApp::TakeSaveFolder()
             std::fprintf(stderr, "Velmora could not hand its address to the running copy: %s.\n",
                 _handover_error.c_str());
         const std::string text = "Velmora is already running with the save folder " + folder
-            + "; this copy stops, so that the other's saves stay whole.";
+            + ";\nthis copy stops, so that the other's saves stay whole.";
         // Started from the desktop, the copy has no console: in a window the box says why.
         os::sys->PopupMessage(sys::message_error, text.c_str(), "Velmora");
         kernel::log->Error("Error: %s", text.c_str());
