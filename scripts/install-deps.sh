@@ -14,7 +14,10 @@ packages=(
   clang-format-14 libboost-dev libboost-serialization-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  xdg-utils
+  # xdg-utils types files with `file` where no desktop environment is named.
+  xdg-utils file
+  # The tests' own display, where a window is what they try.
+  xvfb
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

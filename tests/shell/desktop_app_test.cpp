@@ -10,6 +10,7 @@
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
+#include "save_folder_lock.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "test_paths.h"
@@ -130,8 +131,40 @@ TEST_F(DesktopApp, TheShellsSaveReportsTheEarnedTrophies)
     CShellSettings::Forget();
 }
 
+std::vector<std::vector<std::string>> g_launched;
+
+bool RecordLaunch(const std::vector<std::string>& arguments)
+{
+    g_launched.push_back(arguments);
+    return true;
+}
+
+// The boxes a test of a run in a window would show, recorded instead of shown.
+class DesktopAppInAWindow : public DesktopApp {
+protected:
+    void SetUp() override
+    {
+        DesktopApp::SetUp();
+        g_launched.clear();
+        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+    }
+    void TearDown() override
+    {
+        quarn::os_impl::SetProgramLauncher(nullptr);
+        DesktopApp::TearDown();
+    }
+    // The texts of the boxes asked for, in their order.
+    static std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const std::vector<std::string>& launched : g_launched)
+            texts.push_back(launched.size() == 3 ? launched[2] : "not a box");
+        return texts;
+    }
+};
+
 // A start-up that fails stops the program with a clear message; nothing runs.
-TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
+TEST_F(DesktopAppInAWindow, AFailedStartUpStopsWithAMessage)
 {
     quarn::test::ScopedEnv no_video { "SDL_VIDEODRIVER", "no-such-driver" };
     quarn::desktop::Options options;
@@ -143,14 +176,67 @@ TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
     EXPECT_FALSE(app.RunFrame());
     EXPECT_FALSE(app.IsRunningFrames());
     EXPECT_EQ(app.Finish(), 1);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty()) << "the crash is said in a box";
+    EXPECT_NE(boxes.back().find("Can't create window"), std::string::npos) << boxes.back();
 }
 
-std::vector<std::vector<std::string>> g_launched;
-
-bool RecordLaunch(const std::vector<std::string>& arguments)
+// A copy refused because another has the save folder was most likely started
+// from the desktop, with no console to read: in a window it says why in a box.
+TEST_F(DesktopAppInAWindow, ARefusedSecondCopySaysWhyInABoxInAWindow)
 {
-    g_launched.push_back(arguments);
-    return true;
+    const std::string folder = _work.path() + "Vesk/Velmora1/";
+    std::filesystem::create_directories(folder);
+    const quarn::desktop::CSaveFolderLock other(folder);
+    ASSERT_EQ(other.state(), quarn::desktop::CSaveFolderLock::held);
+    const std::string reason = "Velmora is already running with the save folder " + folder;
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        testing::internal::CaptureStderr();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            EXPECT_FALSE(app.RunFrame());
+            EXPECT_EQ(app.Finish(), 1);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(reason), std::string::npos) << said;
+        const std::vector<std::string> boxes = Boxes();
+        if (headless) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(reason, 0), 0u) << boxes[0];
+    }
+}
+
+// A machine without a sound device (no card, no sound server, as in a fresh
+// container) plays the game silent and says so once in the log, as a warning:
+// no "started with errors" box, and the run ends well.
+TEST_F(DesktopAppInAWindow, NoSoundDeviceIsAWarningAndTheGamePlaysSilent)
+{
+    quarn::test::ScopedEnv no_device { "SDL_AUDIODRIVER", "no_such_audio_driver" };
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(app.RunFrame());
+            EXPECT_EQ(app.Finish(), 0);
+        }
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        const std::string log = quarn::test::ReadDiskFile(_work.path() + "Vesk/Velmora1/log.html");
+        const std::string said = "BASS Init failed, using no sound";
+        ASSERT_NE(log.find(said), std::string::npos) << log.substr(0, 3000);
+        EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once";
+        EXPECT_NE(log.find("All seems ok. Bye."), std::string::npos);
+    }
 }
 
 // In a window the engine's message boxes (a broken pak, the crash box, a page

@@ -139,6 +139,26 @@ TEST_F(MovieScreen, DrawsBlackTillTheFirstPictureThenEachPictureStretchedOverIts
     EXPECT_FALSE(Playing("ID_VIDEO"));
     EXPECT_EQ(DrawnAt(250, 275), k_gray);
     EXPECT_FALSE(rig.log.Contains("cannot be played"));
+    EXPECT_FALSE(rig.log.Contains("is damaged"));
+}
+
+// A clip cut short plays what it holds and ends, and the log says it is damaged
+// (once), rather than ending as if it were whole.
+TEST_F(MovieScreen, ACutClipPlaysWhatItHoldsAndIsLoggedAsDamaged)
+{
+    ASSERT_TRUE(rig.ready());
+    const std::string whole = SolidClip(std::vector<ClipColour>(30, k_clip_green), 10);
+    files.AddFile("videos/cut.webm", whole.substr(0, whole.size() / 2));
+    Play("ID_CUT", "videos/cut.webm", 0.0f, 0.0f, 64.0f, 64.0f);
+    ASSERT_TRUE(RunUntil([&] { return Shows(32, 32, k_clip_green); }));
+    ASSERT_TRUE(RunUntil([&] { return !g_heard.empty(); }, 0.1f));
+    EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_CUT" });
+    EXPECT_FALSE(rig.log.Contains("cannot be played"));
+    std::size_t said = 0;
+    for (const auto& entry : rig.log.entries())
+        said += entry.text.rfind("Video \"videos/cut.webm\" is damaged: it ends after ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(rig.log.Contains("Video \"videos/cut.webm\" is damaged: ", 2));
 }
 
 TEST_F(MovieScreen, AFileThatCannotBePlayedStopsAtOnceWithItsReasonLogged)
