@@ -241,6 +241,14 @@ TEST_F(MovieScreen, AClickOnAPictureSkipsItAndTheGameNeverSeesThePress)
     mouse.Next();
     EXPECT_FALSE(screen->TakePointer());
     EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_OTHER", "11:ID_VIDEO" }));
+
+    // Where two pictures overlap, the click skips the one the player sees there.
+    Play("ID_LOWER", "videos/long.webm", 0.0f, 400.0f, 400.0f, 300.0f);
+    Play("ID_UPPER", "videos/colours.webm", 200.0f, 400.0f, 400.0f, 300.0f);
+    ASSERT_TRUE(RunUntil([&] { return Shows(300, 500, k_clip_red) && Shows(100, 500, k_clip_white); }));
+    Click(300, 500);
+    EXPECT_EQ(g_heard.back(), "11:ID_UPPER");
+    EXPECT_TRUE(Playing("ID_LOWER"));
 }
 
 TEST_F(MovieScreen, TheSkipButtonStopsTheMovieOfTheSkipKeyWhereverItLies)
