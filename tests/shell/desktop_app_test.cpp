@@ -282,37 +282,61 @@ TEST_F(DesktopApp, MessageBoxesAreShownInAWindowOnly)
     EXPECT_TRUE(g_launched.empty());
 }
 
-// Content that cannot be read leaves the window empty: in a window the start
-// says so in a box at once; headless the console alone tells it.
+// Content that cannot be read leaves the window empty, a saved file that
+// cannot be read loses what it held: in a window the start says how many errors
+// it met in a box at once; headless the console alone tells it.
 TEST_F(DesktopApp, AStartWithErrorsIsSaidInABoxInAWindow)
 {
     quarn::test::TempDir empty;
-    quarn::test::ScopedEnv no_content { "QUARN_CONTENT_DIR", empty.path().c_str() };
-    for (const bool headless : { true, false }) {
-        SCOPED_TRACE(headless ? "headless" : "in a window");
-        g_launched.clear();
-        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
-        testing::internal::CaptureStderr();
-        {
-            quarn::desktop::Options options;
-            options.headless = headless;
-            quarn::desktop::CDesktopApp app(options);
-            app.RunFrame();
-            EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+    const struct {
+        const char* name;
+        const char* content; // the content folder; empty: the built one
+        const char* folder; // a folder made in the save folder; empty: none
+        const char* said; // the box's text up to the log's place
+    } cases[] = {
+        { "no content", empty.path().c_str(), "", "Velmora started with " },
+        { "a folder in the user defaults' place", "", "user_defaults.txt",
+            "Velmora started with 1 error and may not show or play as it should." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quarn::test::ScopedEnv content { "QUARN_CONTENT_DIR",
+            *c.content ? c.content : quarn::test::TestBinDir() };
+        if (*c.folder) {
+            std::filesystem::remove(_work.file("Vesk/Velmora1/") + c.folder);
+            std::filesystem::create_directories(_work.file("Vesk/Velmora1/") + c.folder);
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        quarn::os_impl::SetProgramLauncher(nullptr);
-        EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless) << said.substr(0, 2000);
-        if (headless) {
-            EXPECT_TRUE(g_launched.empty());
-            continue;
+        for (const bool headless : { true, false }) {
+            SCOPED_TRACE(headless ? "headless" : "in a window");
+            g_launched.clear();
+            quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+            testing::internal::CaptureStderr();
+            {
+                quarn::desktop::Options options;
+                options.headless = headless;
+                quarn::desktop::CDesktopApp app(options);
+                app.RunFrame();
+                EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            quarn::os_impl::SetProgramLauncher(nullptr);
+            EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless)
+                << said.substr(0, 2000);
+            if (headless) {
+                EXPECT_TRUE(g_launched.empty());
+                continue;
+            }
+            if (g_launched.size() != 1 || g_launched[0].size() != 3) {
+                ADD_FAILURE() << "no box, or not one";
+                continue;
+            }
+            EXPECT_EQ(g_launched[0][1], "Velmora");
+            EXPECT_EQ(g_launched[0][2].rfind(c.said, 0), 0u) << g_launched[0][2];
+            EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
+                << g_launched[0][2];
         }
-        ASSERT_FALSE(g_launched.empty());
-        ASSERT_EQ(g_launched[0].size(), 3u);
-        EXPECT_EQ(g_launched[0][1], "Velmora");
-        EXPECT_EQ(g_launched[0][2].rfind("Velmora started with ", 0), 0u) << g_launched[0][2];
-        EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
-            << g_launched[0][2];
+        if (*c.folder)
+            std::filesystem::remove_all(_work.file("Vesk/Velmora1/") + c.folder);
     }
 }
 
