@@ -12,6 +12,7 @@
 #include "quarn/registry/os.h"
 #include "save_folder_lock.h"
 #include "scoped_env.h"
+#include "screenshot.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 #include "velmora/model/user/user.h"
@@ -19,10 +20,12 @@
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/widgets/shell_settings.h"
 
+#include <GLES/gl.h>
 #include <SDL.h>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <thread>
 #include <unistd.h>
 
@@ -129,6 +132,47 @@ TEST_F(DesktopApp, TheShellsSaveReportsTheEarnedTrophies)
         EXPECT_EQ(app.Finish(), 0);
     }
     CShellSettings::Forget();
+}
+
+// The screen's buffer holds a picture red above and blue below: the screenshot
+// shows it as the window does, its first row the top of the screen.
+TEST_F(DesktopApp, TheScreenshotShowsTheScreenTopRowFirst)
+{
+    quarn::desktop::Options options;
+    options.headless = true;
+    quarn::desktop::CDesktopApp app(options);
+    ASSERT_TRUE(app.RunFrame());
+    const int width = quarn::kernel::window->GetClientWidth(quarn::window_state_current);
+    const int height = quarn::kernel::window->GetClientHeight(quarn::window_state_current);
+    ASSERT_GT(height, 2);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height / 2, width, height - height / 2);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    const std::string shot = _work.file("shot.png");
+    std::string reason;
+    ASSERT_TRUE(quarn::desktop::WriteScreenshot(shot, reason)) << reason;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+    ASSERT_EQ(static_cast<int>(image.width), width);
+    ASSERT_EQ(static_cast<int>(image.height), height);
+    const auto pixel = [&](int row) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(row) * image.width + image.width / 2) * 4];
+        return std::vector<int> { p[0], p[1], p[2], p[3] };
+    };
+    EXPECT_EQ(pixel(0), (std::vector<int> { 255, 0, 0, 255 })) << "the top row";
+    EXPECT_EQ(pixel(height - 1), (std::vector<int> { 0, 0, 255, 255 })) << "the bottom row";
+    EXPECT_EQ(app.Finish(), 0);
 }
 
 std::vector<std::vector<std::string>> g_launched;
