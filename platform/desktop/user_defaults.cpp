@@ -2,6 +2,7 @@
 
 #include "velmora/model/user/save_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

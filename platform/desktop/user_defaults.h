@@ -17,8 +17,8 @@ namespace quarn::desktop {
 // The file is outside input: a line longer than any the services write, a line
 // of another form and the lines past the most the services keep are dropped with
 // a logged error; the file is then kept aside as it was and what did read
-// replaces it. A file that cannot be read or written is logged once, and the
-// values live on for the run.
+// replaces it. A file that cannot be read is logged and not written over, a
+// failed write is logged once; the values live on for the run.
 class CUserDefaults {
 public:
     using Log = std::function<void(const std::string& text)>;
