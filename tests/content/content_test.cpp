@@ -326,6 +326,34 @@ TEST_F(Content, ScriptsNameOnlyWhatTheContentHas)
         EXPECT_LT(styles[i].GetAttrAsInt("font", 0), static_cast<int>(locale_fonts.GetLength()));
     }
     EXPECT_EQ(style_aliases.count("fps"), 1u) << "the frame loop's status overlay";
+
+    // Music: every track the scenes, the modes of play and the epochs name is a
+    // track of the music script, whose file ships.
+    const std::unique_ptr<CXmlFile> music_script = Load("settings/musics.xml");
+    const CXmlNodeList music = music_script->SelectNodes("//ResourceScript/Music");
+    std::set<std::string> tracks;
+    for (std::size_t i = 0; i < music.GetLength(); ++i) {
+        tracks.insert(music[i].GetAttrAsString("alias", ""));
+        EXPECT_TRUE(Files().IsPackedFile(music[i].GetAttrAsString("file", "").c_str()))
+            << music[i].GetAttrAsString("alias", "");
+    }
+    std::size_t named = 0;
+    for (const std::string& name : StagedFiles()) {
+        if (!EndsWith(name, ".xml"))
+            continue;
+        std::vector<std::string> used = Attributes(name, "//Music[not(ancestor::ResourceScript)]", "alias");
+        for (const std::string& track : Attributes(name, "//*[@music]", "music"))
+            used.push_back(track);
+        for (const char* mode : { "adventure", "tourney", "blitz", "extras" }) {
+            for (const std::string& track : Attributes(name, "//ModeMusic", mode))
+                used.push_back(track);
+        }
+        for (const std::string& track : used) {
+            EXPECT_EQ(tracks.count(track), 1u) << name << " names the music \"" << track << "\"";
+            ++named;
+        }
+    }
+    EXPECT_GE(named, 40u) << "the epochs' and the scenes' music";
     EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u);
 }
 
