@@ -1,9 +1,13 @@
 // The trophy room of the running game over the shipped content, reached from
 // the menu: the pointer (SDL events through the input layer) resting on a cup
-// or holding a press on it shows the cup's hint.
+// or holding a press on it shows the cup's hint, and the status shown follows
+// the epoch reached to the last one.
 #include "game_stepper.h"
+#include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/objects/sprite.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,9 @@ constexpr int k_away_y = 700;
 
 class TrophyRoomRun : public GameStepper {
 public:
+    // Decided from the game's state alone: one frame in six is drawn.
+    TrophyRoomRun() { draw_every = 6; }
+
     CMenuScene& Menu() { return *MenuDriver::Menu(*game); }
     CTrophyRoomDialog& Room() { return *game->GetCommonDialogs()->_trophy_room; }
     CInfoDialog& Hint() { return *Room().GetHintDialog(); }
@@ -82,6 +90,11 @@ public:
         }
         return true;
     }
+    static std::string Index(std::uint32_t i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+    std::shared_ptr<quarn::CGuiLabel> Caption(std::uint32_t i)
+    {
+        return std::dynamic_pointer_cast<quarn::CGuiLabel>(Room().FindWidget("STATUS_L_" + Index(i)));
+    }
     bool HintShows() { return Hint().IsOpen() || Hint().GetViewState() == quarn::view_opening; }
     std::string HintPage() { return Hint().GetPages()->GetCurrentPage()->GetId(); }
 };
@@ -124,5 +137,46 @@ TEST_P(TrophyRoomPointer, ACupUnderThePointerOrHeldShowsHowItIsWon)
 }
 
 INSTANTIATE_TEST_SUITE_P(Won, TrophyRoomPointer, ::testing::Values(1, 5));
+
+// Each epoch reached shows a rank of its own, picture and caption, up to the
+// last epoch built; the top rank comes only with it.
+TEST_F(TrophyRoomRun, EveryEpochReachedShowsARankOfItsOwn)
+{
+    ASSERT_TRUE(ToMenuWith(1, 0));
+    const std::uint32_t epochs = data::shop::epochs->GetEpochsCount();
+    ASSERT_EQ(epochs, 7u);
+    std::vector<std::string> ranks;
+    for (std::uint32_t i = 0; i <= epochs; ++i) {
+        SCOPED_TRACE(Index(i));
+        ASSERT_NE(Room().FindWidget("STATUS_I_" + Index(i)), nullptr);
+        const auto caption = Caption(i);
+        ASSERT_NE(caption, nullptr);
+        ranks.push_back(caption->GetLabel().GetText().str());
+        EXPECT_FALSE(ranks.back().empty());
+        for (std::size_t j = 0; j + 1 < ranks.size(); ++j)
+            EXPECT_NE(ranks[j], ranks.back()) << "the same rank as epoch " << j;
+    }
+    EXPECT_EQ(ranks.back(), "Founder of Velmora");
+
+    // The ranks past the fifth epoch, as the room shows them when it opens.
+    for (const std::uint32_t epoch : { 5u, 6u, 7u }) {
+        SCOPED_TRACE("epoch " + Index(epoch));
+        data::user->_i_epoch = epoch;
+        ASSERT_TRUE(OpenRoom());
+        ASSERT_TRUE(Frames(150)); // the ranks' cross-fade
+        std::vector<std::string> shown;
+        for (std::uint32_t i = 0; i <= epochs; ++i) {
+            // The rank before fades out beside the new one until the room closes.
+            const auto caption = Caption(i);
+            if (!caption->IsClosed() && caption->GetLabel().GetTransparency() < 0.5f) {
+                shown.push_back(Index(i));
+                EXPECT_FALSE(Room().FindWidget("STATUS_I_" + Index(i))->IsClosed());
+            }
+        }
+        EXPECT_EQ(shown, std::vector<std::string> { Index(epoch) });
+        Room().SetResult(1);
+        ASSERT_TRUE(RunUntil([this] { return Menu().GetState() == CMenuScene::mss_main; }, 600));
+    }
+}
 
 } // namespace
