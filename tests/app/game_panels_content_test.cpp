@@ -24,6 +24,7 @@
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <GLES/gl.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -199,6 +200,68 @@ TEST_F(GamePanelsContent, ThePanelsDrawTheirBarsSlotsAndCounters)
     // The top strip is drawn across the screen.
     const auto strip = pixel(620, 40);
     EXPECT_GT(strip[0] + strip[1] + strip[2], 30);
+    EXPECT_EQ(Errors(), _errors);
+}
+
+// A bonus still charging shows its chip in grey with its colours risen as far as
+// the charge; a ready one shows the whole chip in colour inside a ring of light.
+TEST_F(GamePanelsContent, ABonusSlotTellsItsChargeAtAGlance)
+{
+    quarn::test::FakeLoop loop;
+    const quarn::test::LentSlot<quarn::engine::layer, quarn::ILoop> lent(quarn::engine::loop, &loop);
+    const ShippedPanels shipped;
+    const auto& panel = shipped.bonus;
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    int least = 0;
+    int most = 0;
+    data::user->GetResourceRange(RT_BONUS_FIRST, least, most);
+    ASSERT_GT(most, least);
+    // The first slot's chip: its middle, and the ring between its edge and the slot's rim.
+    constexpr int k_x = 44;
+    constexpr int k_y = 123;
+    GLint viewport[4] = {};
+    const auto colourful = [&viewport](int top, int bottom) {
+        // The mean spread between the strongest and weakest channel over a band of the chip.
+        int spread = 0;
+        int count = 0;
+        for (int y = top; y <= bottom; y += 2) {
+            for (int x = k_x - 12; x <= k_x + 12; x += 2) {
+                std::uint8_t p[4] = {};
+                glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+                spread += std::max({ p[0], p[1], p[2] }) - std::min({ p[0], p[1], p[2] });
+                ++count;
+            }
+        }
+        return spread / count;
+    };
+    const struct {
+        const char* name;
+        int charge;
+        bool top_in_colour;
+        bool bottom_in_colour;
+        bool ring;
+    } cases[] = {
+        { "empty", least, false, false, false },
+        { "half", least + (most - least) / 2, false, true, false },
+        { "ready", most, true, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::user->IncreaseResource(RT_BONUS_FIRST, c.charge - data::user->GetResource(RT_BONUS_FIRST));
+        ++loop.frame;
+        panel->InstantClose();
+        panel->InstantOpen();
+        // The ready ring's pulse at its brightest.
+        panel->Update(1.2f);
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        panel->Render();
+        quarn::kernel::graphics->EndScene();
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(colourful(k_y - 20, k_y - 10) > 40, c.top_in_colour) << colourful(k_y - 20, k_y - 10);
+        EXPECT_EQ(colourful(k_y + 10, k_y + 20) > 40, c.bottom_in_colour) << colourful(k_y + 10, k_y + 20);
+        EXPECT_EQ(panel->GetWidget("ID_HIGHLIGHT_01")->IsOpen(), c.ring);
+    }
     EXPECT_EQ(Errors(), _errors);
 }
 
