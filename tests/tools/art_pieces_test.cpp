@@ -53,6 +53,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "side_decor", 256, 768 },
         { "pointer", 32, 32 },
         { "game_panels", 512, 384 },
+        { "bonus_slots", 288, 144 },
         { "awards", 512, 256 },
         { "particle_star", 32, 32 },
         { "particle_spark", 64, 16 },
