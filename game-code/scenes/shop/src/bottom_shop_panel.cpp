@@ -302,15 +302,21 @@ void CBottomShopPanel::ShowHelp(quarn::CGuiControl* control)
     quarn::core::ustring name;
     std::uint32_t color = 0;
     epochs.GetConstructionChipResource(desc.id, sprite, name, color);
-    if (!sprite.empty()) {
-        if (const auto image
-            = std::dynamic_pointer_cast<quarn::CGuiImage>(FindHelpControl(*_help_dialog, "ID_BALL_IMG")))
+    // A construction that brings no chip shows no chip line, rather than the
+    // line of the construction shown before it.
+    const auto image
+        = std::dynamic_pointer_cast<quarn::CGuiImage>(FindHelpControl(*_help_dialog, "ID_BALL_IMG"));
+    const auto label
+        = std::dynamic_pointer_cast<quarn::CGuiLabel>(FindHelpControl(*_help_dialog, "ID_BALL_RESOURCE"));
+    if (image) {
+        image->InstantView(!sprite.empty());
+        if (!sprite.empty())
             ShowSprite(*image, sprite);
-        if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(
-                FindHelpControl(*_help_dialog, "ID_BALL_RESOURCE"))) {
-            label->GetLabel().SetParamRef(quarn::core::param(name.str()));
-            label->GetLabel().SetColor(color);
-        }
+    }
+    if (label) {
+        label->InstantView(!sprite.empty());
+        label->GetLabel().SetParamRef(quarn::core::param(name.str()));
+        label->GetLabel().SetColor(color);
     }
     _help_dialog->Open();
     _hide_timer.stop();
