@@ -169,6 +169,8 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
     pieces.push_back({ "plan_cards", (Puzzles::k_card_frames + 2) * Puzzles::k_card,
         (Puzzles::k_card_faces + 1) * Puzzles::k_card,
         [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Cards(); } });
+    pieces.push_back({ "plan_jigsaw_board", k_plan_width, k_plan_height,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).JigsawBoard(); } });
     pieces.push_back({ "plan_card_grid", k_plan_width, k_plan_height,
         [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).CardGrid(); } });
     pieces.push_back({ "search_items", Puzzles::k_search_items * Puzzles::k_search_item,
