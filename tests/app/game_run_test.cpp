@@ -20,6 +20,7 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "sdl_events.h"
+#include "shown_widget.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
 #include "velmora/board/bonuses/bonus_manager.h"
@@ -55,6 +56,7 @@
 namespace {
 
 using quarn::test::ReadDiskFile;
+using quarn::test::Shown;
 
 class GameRun : public quarn::test::GameStepper {
 protected:
@@ -314,26 +316,6 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
         ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game; }, 600));
     }
     EXPECT_EQ(ErrorLines(Log()), "");
-}
-
-// The first open widget of the id under the container, pages included.
-const quarn::AWidget* Shown(const quarn::AWidgetContainer& in, const std::string& id)
-{
-    for (const std::shared_ptr<quarn::AWidget>& child : in.GetWidgets()) {
-        const quarn::AWidget* found = nullptr;
-        if (child->IsClosed())
-            continue;
-        if (child->GetId() == id)
-            found = child.get();
-        else if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(child);
-                 pages && pages->GetCurrentPage())
-            found = Shown(*pages->GetCurrentPage(), id);
-        else if (const auto inner = std::dynamic_pointer_cast<quarn::AWidgetContainer>(child))
-            found = Shown(*inner, id);
-        if (found)
-            return found;
-    }
-    return nullptr;
 }
 
 // A clicked button keeps the keyboard's focus; Escape still pauses the game and
