@@ -10,6 +10,8 @@
 #include "shown_widget.h"
 #include "velmora/board/gamefield/available_move_hint.h"
 #include "velmora/board/gamefield/game_field.h"
+#include "velmora/city/common_city.h"
+#include "velmora/city/constructions.h"
 #include "velmora/model/user/user_event_data.h"
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -303,6 +305,44 @@ TEST_F(ShopHand, TheShopTakesAClickOnceItShowsAgain)
         EXPECT_TRUE(RunUntil([&] { return shop.GetState() == CShopScene::ss_plan_build; }, 120));
         ASSERT_TRUE(settled(CShopScene::ss_plan_build));
         ASSERT_TRUE(ClickOn(Shown(*shop.GetPlanBuildDialog(), "ID_BACK")));
+    }
+}
+
+// With a construction's box shown by a press on it in the city, a press on a
+// shop button closes the box and does what the button does: the player's next
+// step, not only the box's dismissal. A press elsewhere in the city only
+// closes the box.
+TEST_F(ShopHand, APressOnAButtonWhileAConstructionsBoxShowsReachesTheButton)
+{
+    ASSERT_TRUE(EnterShop());
+    CShopScene& shop = Shop();
+    CCommonCity& city = *game->GetCommonCity();
+    // The hut bought as a player buys it, its plan researched and paid for.
+    const std::string hut = Epochs().GetConstructionId(0);
+    User().MarkConstructionPlanReseached(hut);
+    SetResources(100000);
+    shop.GetBottomPanel()->UpdateButtons();
+    ASSERT_TRUE(ClickOn(Shown(*shop.GetBottomPanel(), "ID_BUY_0")));
+    ASSERT_TRUE(User().IsConstructionBought(hut));
+    ASSERT_TRUE(RunUntil([&] { return !city.IsConstructionUpgrading(hut); }, 600));
+    const auto building = city.GetConstructions()->GetConstruction(hut);
+    ASSERT_NE(building, nullptr);
+    const struct {
+        const char* name;
+        const quarn::AWidget* pressed; // null: the city, away from the building
+        bool goes_on;
+    } cases[] = {
+        { "the city elsewhere", nullptr, false },
+        { "the next-level button", Shown(*shop.GetBottomPanel(), "ID_NEXT_LEVEL"), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Settled(CShopScene::ss_main));
+        ASSERT_TRUE(ClickOn(building.get()));
+        ASSERT_TRUE(RunUntil([&] { return city.IsContructionInfoVisible(); }, 60));
+        ASSERT_TRUE(c.pressed ? ClickOn(c.pressed) : Click(k_rest.x, k_rest.y));
+        EXPECT_FALSE(city.IsContructionInfoVisible());
+        EXPECT_EQ(RunUntil([&] { return shop.GetState() != CShopScene::ss_main; }, 30), c.goes_on);
     }
 }
 
