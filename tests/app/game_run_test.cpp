@@ -357,6 +357,27 @@ TEST_F(GameRun, EscapePausesAndResumesAfterClicksOnHintsPanelsDialogsAndResume)
     EXPECT_EQ(ErrorLines(Log()), "");
 }
 
+// Escape pauses a level of every mode, whatever strip stands across its top
+// (the tourney's and the extras' hold labels only).
+TEST_F(GameRun, EscapePausesALevelOfEveryMode)
+{
+    ASSERT_TRUE(StartToMenu());
+    // The modes open as the adventure goes on; here they are open from the start.
+    data::user->_trn_is_enabled = true;
+    data::user->_blz_is_enabled = true;
+    const auto& dialogs = game->GetCommonDialogs();
+    for (const char* mode : { "ID_PLAY", "ID_PLAY_TOURNEY", "ID_PLAY_BLITZ", "ID_PLAY_EXTRAS" }) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(PlayFromMenu(mode));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
+        EXPECT_TRUE(RunUntil([&] { return GameScene()->GetState() == gss_pause; }, 120));
+        // On to the next mode by the pause's way to the menu.
+        dialogs->_pause_dialog->SetResult(4);
+        ASSERT_TRUE(RunUntilState(CGame::state_menu));
+    }
+}
+
 // The end of a run writes every file the game keeps, each with what the run
 // changed: the profile, the hiscores, the options and the trophy password.
 TEST_F(GameRun, TheEndOfARunWritesEachSavedFile)
