@@ -261,6 +261,26 @@ TEST_F(MenuHand, TheMenuTakesAClickOnceTheDialogHasGone)
     }
 }
 
+// The tourney opened in play (the rule of the fifth level won): the next time
+// the menu comes up, after a restart or from the game, its lock fades as the
+// menu appears, gone within a second and a half, not first standing shut.
+TEST_F(MenuHand, AModeOpenedInPlayUnlocksAsTheMenuComesUp)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    data::user_events->CheatStartEvent("UNLOCK_TOURNEY");
+    ASSERT_TRUE(data::user->_trn_is_enabled);
+    ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(RunUntil([&] { return GameScene()->GetState() == gss_pause; }, 300));
+    ASSERT_TRUE(ClickOn(Shown(*game->GetCommonDialogs()->_pause_dialog, "ID_MENU")));
+    ASSERT_TRUE(RunUntilState(CGame::state_menu));
+    const CMenuScene& menu = *quarn::test::MenuDriver::Menu(*game);
+    const auto lock = menu.GetBottomPanel()->FindWidget("ID_TOURNEY_LOCK_IMG");
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return lock->IsClosed(); }, 90));
+    EXPECT_TRUE(menu.GetBottomPanel()->FindWidget("ID_TOURNEY")->IsEnabled());
+}
+
 using ShopHand = Hand<quarn::test::ShopRun>;
 
 // After a plan's "Back" (the curtain the plan came and went behind) and after
