@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace alayer {
@@ -136,6 +137,8 @@ void Device::Callback(void* self, unsigned char* stream, int length)
 
 void Device::Decode()
 {
+    // Named so that per-thread measures tell decoding from the rest.
+    pthread_setname_np(pthread_self(), "audio-decode");
     std::unique_lock<std::mutex> guard(_worker->lock);
     while (!_worker->quit) {
         guard.unlock();
