@@ -119,7 +119,7 @@ measure() {
                 n, cores["audio"] / wall, cores["decoder"] / wall, cores["main"] / wall,
                 cores["other"] / wall, x / wall, (music + rest) / wall, music / wall, rest / wall)
             print line
-            key = n; gsub(/ /, "_", key)
+            key = n; gsub(/ /, "~", key)
             print key, substr(line, 23) >> out
             printf "    threads (time, runs a second):%s  X %d ms %.0f/s\n", threads, x / 1000000, xruns * 1e9 / wall
         }' "$work/before.txt" "$work/x_before.txt" "$work/x_after.txt" "$work/after.txt"
@@ -201,7 +201,7 @@ done
 echo "load $(cut -d' ' -f1-3 /proc/loadavg); medians over $rounds rounds, cores:"
 awk '
     {
-        name = $1; gsub(/_/, " ", name)
+        name = $1; gsub(/~/, " ", name)
         if (!(name in seen)) { seen[name] = 1; order[++names] = name }
         for (i = 2; i <= NF; ++i)
             if ($i ~ /^(audio|decoder|main|other|X|together|music|rest)$/)
