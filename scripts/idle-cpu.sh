@@ -12,6 +12,8 @@
 #   scripts/idle-cpu.sh [SECONDS] [BINARY]    SECONDS per screen (20 by default),
 #                                             BINARY build/release/bin/velmora by default
 #
+# QUARN_IDLE_BASELINE names another build of the game (its pak beside it), measured
+# in the same rounds as "baseline": before and after a change under the same load.
 # QUARN_IDLE_ROUNDS sets the rounds (3); QUARN_IDLE_DISPLAY the display number (77);
 # QUARN_IDLE_PEER the peer program (music_peer beside BINARY; "none" measures the
 # game alone); QUARN_IDLE_MUSIC the music it plays (the menu's, as staged for the
@@ -31,7 +33,9 @@ rounds=${QUARN_IDLE_ROUNDS:-3}
 peer=${QUARN_IDLE_PEER:-$(dirname "$binary")/music_peer}
 music=${QUARN_IDLE_MUSIC:-$(dirname "$binary")/../content-build/sounds/menu_loop.ogg}
 
+baseline=${QUARN_IDLE_BASELINE:-}
 [[ -x "$binary" ]] || { echo "idle-cpu: no program at $binary (build it first)" >&2; exit 2; }
+[[ -z "$baseline" || -x "$baseline" ]] || { echo "idle-cpu: no baseline program at $baseline" >&2; exit 2; }
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "idle-cpu: $tool is missing" >&2; exit 2; }
 done
@@ -148,18 +152,19 @@ await() {
     return 1
 }
 
+# Runs the game BINARY, its measures named after SIDE.
 run_game() {
-    local saves
+    local program=$1 side=$2 saves
     saves=$(mktemp -d -p "$work")
-    QUARN_WORK_DIR="$saves" "$binary" >"$work/out.txt" 2>&1 &
+    QUARN_WORK_DIR="$saves" "$program" >"$work/out.txt" 2>&1 &
     pid=$!
     # The menu's first frame, then the name dialog's swing and the music's fade-in.
     await "$work/out.txt" "Scene Menu entered" 600 || true
     grep -q "Video driver: x11" "$work/out.txt" || { echo "idle-cpu: the game has no X11 window" >&2; cat "$work/out.txt" >&2; exit 1; }
     grep -q "Scene Menu entered" "$work/out.txt" || { echo "idle-cpu: the menu never came" >&2; cat "$work/out.txt" >&2; exit 1; }
     sleep "$settle"
-    measure "game name dialog"
-    shot name_dialog
+    measure "$side name dialog"
+    shot "${side}_name_dialog"
 
     local window
     window=$(xdotool search --sync --pid "$pid" --onlyvisible 2>/dev/null | head -n1)
@@ -169,8 +174,8 @@ run_game() {
     # The pointer rests away from every button, as a player's hand leaves the mouse.
     xdotool mousemove --window "$window" 5 5
     sleep "$settle"
-    measure "game main menu"
-    shot main_menu
+    measure "$side main menu"
+    shot "${side}_main_menu"
     stop
 }
 
@@ -185,17 +190,19 @@ run_peer() {
 }
 
 echo "sound driver: $audio; load $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; ${seconds} s a measure; $rounds rounds"
+sides=(game)
+[[ -n "$baseline" ]] && sides+=(baseline)
+[[ "$peer" != none ]] && sides+=(peer)
 for round in $(seq "$rounds"); do
     echo "round $round"
-    if [[ "$peer" == none ]]; then
-        run_game
-    elif ((round % 2)); then
-        run_game
-        run_peer
-    else
-        run_peer
-        run_game
-    fi
+    # Each round starts with the next side.
+    for i in $(seq 0 $((${#sides[@]} - 1))); do
+        case "${sides[(round - 1 + i) % ${#sides[@]}]}" in
+        game) run_game "$binary" game ;;
+        baseline) run_game "$baseline" baseline ;;
+        peer) run_peer ;;
+        esac
+    done
 done
 
 echo "load $(cut -d' ' -f1-3 /proc/loadavg); medians over $rounds rounds, cores:"
