@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-mixer-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev
+  zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev libexpat1-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang-format-14 libboost-dev libboost-serialization-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev

@@ -168,6 +168,10 @@ std::unique_ptr<CShellServices> CShellServices::Create()
         if (kernel::log.available())
             kernel::log->Info("%s", text.c_str());
     };
+    setup.errors = [](const std::string& text) {
+        if (kernel::log.available())
+            kernel::log->Error("%s", text.c_str());
+    };
     setup.texts = &LocalizedText;
     setup.opener = &OpenAddress;
     setup.mail_opener = &OpenMailAddress;
@@ -204,7 +208,8 @@ std::unique_ptr<CShellServices> CShellServices::Create()
 
 CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* social_client)
     : _setup(setup)
-    , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt")
+    , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt",
+          setup.errors ? setup.errors : setup.log)
     , _connectivity(setup.connectivity ? std::make_unique<CConnectivity>(
                         setup.quick_connectivity, setup.connectivity, k_connectivity_time_to_live)
                                        : nullptr)

@@ -30,6 +30,8 @@ public:
     struct Setup {
         std::string folder;
         CGameCentre::Log log;
+        // The errors of the saved files the services keep; log takes them when empty.
+        CUserDefaults::Log errors;
         CMailComposer::Texts texts;
         // Pages to the browser; a page no browser takes is said by the OS services.
         CMailComposer::Opener opener;

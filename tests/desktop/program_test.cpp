@@ -562,11 +562,14 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         const char* made; // the folders there before the run
         const char* read_only; // the one made read-only
         const char* work; // the work folder in the folder; empty: the folder itself
+        const char* refused; // what could not be made in the save folder; empty: the folder itself
     } cases[] = {
-        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/", "" },
-        { "a save folder that cannot be made", "Vesk/", "Vesk/", "" },
-        { "a work folder that cannot be made", "locked/", "locked/", "locked/work/" },
+        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/", "", "velmora.lock" },
+        { "a save folder that cannot be made", "Vesk/", "Vesk/", "", "" },
+        { "a work folder that cannot be made", "locked/", "locked/", "locked/work/", "" },
     };
+    // Root is stopped by a read-only mount, others by the folder's mode.
+    const std::string reason = std::strerror(::geteuid() == 0 ? EROFS : EACCES);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -594,7 +597,8 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << Tail(output);
         EXPECT_NE(output.find("velmora: the run ended with "), std::string::npos) << Tail(output);
         EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
-        EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + "velmora.lock: "),
+        EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + c.refused + ": "
+                      + reason + "."),
             std::string::npos)
             << Tail(output);
         EXPECT_EQ(output.find("Log written to"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "quarn/registry/os.h"
 #include "save_folder_lock.h"
 #include "scoped_env.h"
+#include "screenshot.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 #include "velmora/model/user/user.h"
@@ -19,10 +20,12 @@
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/widgets/shell_settings.h"
 
+#include <GLES/gl.h>
 #include <SDL.h>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <thread>
 #include <unistd.h>
 
@@ -129,6 +132,47 @@ TEST_F(DesktopApp, TheShellsSaveReportsTheEarnedTrophies)
         EXPECT_EQ(app.Finish(), 0);
     }
     CShellSettings::Forget();
+}
+
+// The screen's buffer holds a picture red above and blue below: the screenshot
+// shows it as the window does, its first row the top of the screen.
+TEST_F(DesktopApp, TheScreenshotShowsTheScreenTopRowFirst)
+{
+    quarn::desktop::Options options;
+    options.headless = true;
+    quarn::desktop::CDesktopApp app(options);
+    ASSERT_TRUE(app.RunFrame());
+    const int width = quarn::kernel::window->GetClientWidth(quarn::window_state_current);
+    const int height = quarn::kernel::window->GetClientHeight(quarn::window_state_current);
+    ASSERT_GT(height, 2);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height / 2, width, height - height / 2);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    const std::string shot = _work.file("shot.png");
+    std::string reason;
+    ASSERT_TRUE(quarn::desktop::WriteScreenshot(shot, reason)) << reason;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+    ASSERT_EQ(static_cast<int>(image.width), width);
+    ASSERT_EQ(static_cast<int>(image.height), height);
+    const auto pixel = [&](int row) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(row) * image.width + image.width / 2) * 4];
+        return std::vector<int> { p[0], p[1], p[2], p[3] };
+    };
+    EXPECT_EQ(pixel(0), (std::vector<int> { 255, 0, 0, 255 })) << "the top row";
+    EXPECT_EQ(pixel(height - 1), (std::vector<int> { 0, 0, 255, 255 })) << "the bottom row";
+    EXPECT_EQ(app.Finish(), 0);
 }
 
 std::vector<std::vector<std::string>> g_launched;
@@ -282,37 +326,61 @@ TEST_F(DesktopApp, MessageBoxesAreShownInAWindowOnly)
     EXPECT_TRUE(g_launched.empty());
 }
 
-// Content that cannot be read leaves the window empty: in a window the start
-// says so in a box at once; headless the console alone tells it.
+// Content that cannot be read leaves the window empty, a saved file that
+// cannot be read loses what it held: in a window the start says how many errors
+// it met in a box at once; headless the console alone tells it.
 TEST_F(DesktopApp, AStartWithErrorsIsSaidInABoxInAWindow)
 {
     quarn::test::TempDir empty;
-    quarn::test::ScopedEnv no_content { "QUARN_CONTENT_DIR", empty.path().c_str() };
-    for (const bool headless : { true, false }) {
-        SCOPED_TRACE(headless ? "headless" : "in a window");
-        g_launched.clear();
-        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
-        testing::internal::CaptureStderr();
-        {
-            quarn::desktop::Options options;
-            options.headless = headless;
-            quarn::desktop::CDesktopApp app(options);
-            app.RunFrame();
-            EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+    const struct {
+        const char* name;
+        const char* content; // the content folder; empty: the built one
+        const char* folder; // a folder made in the save folder; empty: none
+        const char* said; // the box's text up to the log's place
+    } cases[] = {
+        { "no content", empty.path().c_str(), "", "Velmora started with " },
+        { "a folder in the user defaults' place", "", "user_defaults.txt",
+            "Velmora started with 1 error and may not show or play as it should." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quarn::test::ScopedEnv content { "QUARN_CONTENT_DIR",
+            *c.content ? c.content : quarn::test::TestBinDir() };
+        if (*c.folder) {
+            std::filesystem::remove(_work.file("Vesk/Velmora1/") + c.folder);
+            std::filesystem::create_directories(_work.file("Vesk/Velmora1/") + c.folder);
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        quarn::os_impl::SetProgramLauncher(nullptr);
-        EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless) << said.substr(0, 2000);
-        if (headless) {
-            EXPECT_TRUE(g_launched.empty());
-            continue;
+        for (const bool headless : { true, false }) {
+            SCOPED_TRACE(headless ? "headless" : "in a window");
+            g_launched.clear();
+            quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+            testing::internal::CaptureStderr();
+            {
+                quarn::desktop::Options options;
+                options.headless = headless;
+                quarn::desktop::CDesktopApp app(options);
+                app.RunFrame();
+                EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            quarn::os_impl::SetProgramLauncher(nullptr);
+            EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless)
+                << said.substr(0, 2000);
+            if (headless) {
+                EXPECT_TRUE(g_launched.empty());
+                continue;
+            }
+            if (g_launched.size() != 1 || g_launched[0].size() != 3) {
+                ADD_FAILURE() << "no box, or not one";
+                continue;
+            }
+            EXPECT_EQ(g_launched[0][1], "Velmora");
+            EXPECT_EQ(g_launched[0][2].rfind(c.said, 0), 0u) << g_launched[0][2];
+            EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
+                << g_launched[0][2];
         }
-        ASSERT_FALSE(g_launched.empty());
-        ASSERT_EQ(g_launched[0].size(), 3u);
-        EXPECT_EQ(g_launched[0][1], "Velmora");
-        EXPECT_EQ(g_launched[0][2].rfind("Velmora started with ", 0), 0u) << g_launched[0][2];
-        EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
-            << g_launched[0][2];
+        if (*c.folder)
+            std::filesystem::remove_all(_work.file("Vesk/Velmora1/") + c.folder);
     }
 }
 
