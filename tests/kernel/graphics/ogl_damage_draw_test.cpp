@@ -75,6 +75,22 @@ public:
         return static_cast<double>(impl()->GetDrawnArea()) / (1024.0 * 768.0);
     }
 
+    // One frame as the engine's loop draws it: probed first only while the graphics
+    // system asks for probes. Answers false when a probe found it unchanged.
+    bool LoopFrame(const std::function<void()>& scene)
+    {
+        if (impl()->DrawsDamage()) {
+            internal()->BeginProbe();
+            scene();
+            if (internal()->EndProbe())
+                return false;
+        }
+        scene();
+        if (impl()->LastSceneIncomplete())
+            scene();
+        return true;
+    }
+
     texture_handle background;
     texture_handle sprite;
     target_handle streamed;
@@ -242,6 +258,105 @@ TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
         }
         impl()->SetFullRedraw(false);
     }
+}
+
+// Frames where most of the screen moves are drawn the cheapest way their damage
+// allows: sprites on whole pixels straight to the window, sprites between pixels
+// in one pass over the kept picture (not once a region), and after two such frames
+// without probing them. Each equals the frame drawn whole, byte for byte, and once
+// the sprites stop, probes come back and a still frame draws nothing.
+TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
+{
+    struct Motion {
+        const char* name;
+        float step; // pixels a frame
+        bool straight; // once moving, drawn straight to the window
+    };
+    // A quarter pixel lands every sprite on whole pixels every fourth frame, which
+    // must not send the frame after it straight to the window.
+    const Motion motions[]
+        = { { "whole pixels", 1.0f, true }, { "quarter pixels", 0.25f, false }, { "tenths", 0.1f, false } };
+    constexpr int k_sprites = 600;
+    constexpr int k_moving = 12;
+    for (const bool in_parts : { false, true }) {
+        SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
+        impl()->PresentInParts(in_parts);
+        for (const Motion& motion : motions) {
+            SCOPED_TRACE(motion.name);
+            const auto scene = [&](int frame) {
+                gfx()->BeginScene({});
+                gfx()->Clear(k_black, clear_color);
+                // The background's texels one to one.
+                for (float y = 0; y < 768; y += 256) {
+                    for (float x = 0; x < 1024; x += 256)
+                        gfx()->Render(MakeQuad(x, y, x + 256, y + 256, k_white, background));
+                }
+                std::uint32_t seed = 7;
+                for (int i = 0; i < k_sprites; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const auto x
+                        = static_cast<float>((seed >> 8) % 1000) + motion.step * static_cast<float>(frame);
+                    seed = seed * 1664525u + 1013904223u;
+                    const auto y = static_cast<float>((seed >> 8) % 740);
+                    gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+                }
+                gfx()->EndScene();
+            };
+            std::vector<std::vector<std::uint8_t>> drawn;
+            std::vector<int> frames;
+            for (int frame = 0; frame < k_moving + 3; ++frame) {
+                // The last three frames stand still.
+                const int at = std::min(frame, k_moving - 1);
+                SCOPED_TRACE(frame);
+                const bool probed = impl()->DrawsDamage();
+                const bool changed = LoopFrame([&] { scene(at); });
+                if (frame >= 3 && frame < k_moving) {
+                    EXPECT_FALSE(probed) << "a frame that moved mostly was probed";
+                    if (motion.straight) {
+                        EXPECT_TRUE(impl()->DrewStraight());
+                    } else {
+                        EXPECT_FALSE(impl()->DrewStraight());
+                        EXPECT_EQ(impl()->GetDrawnRegions(), 1);
+                    }
+                }
+                if (frame == k_moving + 2) {
+                    EXPECT_TRUE(probed) << "still frames are probed again";
+                    EXPECT_FALSE(changed) << "a still frame drew something";
+                }
+                if (changed) {
+                    drawn.push_back(Screen());
+                    frames.push_back(at);
+                }
+            }
+            impl()->SetFullRedraw(true);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                SCOPED_TRACE(frames[i]);
+                scene(frames[i]);
+                EXPECT_TRUE(Screen() == drawn[i]) << "the frame differs from the one drawn whole";
+            }
+            impl()->SetFullRedraw(false);
+        }
+    }
+}
+
+// A frame whose few changes lie far apart is composed in a region around each,
+// not in one box around them all: a small sprite moving in each corner.
+TEST_F(OglDamageDraw, FewChangesFarApartAreComposedApart)
+{
+    const auto scene = [this](float shift) {
+        Background(*this);
+        for (const float x : { 20.0f, 980.0f }) {
+            for (const float y : { 20.0f, 730.0f })
+                gfx()->Render(MakeQuad(x + shift, y, x + shift + 16, y + 16, k_white, sprite));
+        }
+        gfx()->EndScene();
+    };
+    for (int frame = 0; frame < 4; ++frame)
+        LoopFrame([&] { scene(static_cast<float>(frame)); });
+    EXPECT_TRUE(impl()->DrawsDamage());
+    EXPECT_FALSE(impl()->DrewStraight());
+    EXPECT_EQ(impl()->GetDrawnRegions(), 4);
+    EXPECT_LE(impl()->GetDrawnArea(), 4 * 4 * 32 * 32);
 }
 
 // A window presented in parts that loses its picture (exposed, shown again) gets

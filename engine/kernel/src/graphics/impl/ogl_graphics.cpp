@@ -1278,6 +1278,11 @@ bool COglGraphics::EndProbe()
 
 bool COglGraphics::DrawsDamage()
 {
+    return KeepsPicture() && !_skipping_probes;
+}
+
+bool COglGraphics::KeepsPicture() const
+{
     return _available && !_full_redraw && _kept.Usable();
 }
 
@@ -1286,6 +1291,59 @@ bool COglGraphics::LastSceneIncomplete()
     const bool incomplete = _incomplete;
     _incomplete = false;
     return incomplete;
+}
+
+std::int64_t COglGraphics::ComposingCost(std::int64_t passes, std::int64_t area, std::int64_t screen) const
+{
+    // A window that presents parts gets only what was redrawn; another, the whole
+    // picture. Presenting in parts after a swap copies the whole picture once.
+    return passes + area + (_presents_regions ? area : screen);
+}
+
+COglGraphics::Way COglGraphics::CheapestWay(bool exact, const COglDamage::Box* regions, int count,
+    std::uint32_t primitives, const COglDamage::Box& whole)
+{
+    // A pass over the frame's draws costs their set-up, about this many pixels' worth
+    // a draw; a pixel cleared, drawn or copied costs one. Each region is a pass.
+    constexpr std::int64_t k_draw_pixels = 128;
+    const std::int64_t pass = k_draw_pixels * static_cast<std::int64_t>(primitives);
+    const std::int64_t screen = static_cast<std::int64_t>(whole.right) * whole.bottom;
+    std::int64_t area = 0;
+    COglDamage::Box bounds { whole.right, whole.bottom, 0, 0 };
+    for (int i = 0; i < count; ++i) {
+        const COglDamage::Box& box = regions[i];
+        area += static_cast<std::int64_t>(box.right - box.left) * (box.bottom - box.top);
+        bounds = { std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+            std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom) };
+    }
+    Way way { way_regions, ComposingCost(pass * count, area, screen), bounds };
+    if (count == 0)
+        return way;
+    const std::int64_t bounds_area
+        = static_cast<std::int64_t>(bounds.right - bounds.left) * (bounds.bottom - bounds.top);
+    const std::int64_t one_box = ComposingCost(pass, bounds_area, screen);
+    if (count > 1 && one_box < way.cost) {
+        way = { way_box, one_box, bounds };
+        area = bounds_area;
+    }
+    // Drawn whole to the window the frame is neither composed nor copied, but every
+    // pixel is drawn, and the next frame composed starts whole over the kept picture:
+    // only when clearly cheaper, and only when every draw covers the same pixels
+    // there as in the kept picture.
+    const std::int64_t direct = pass + screen;
+    if (exact && 4 * direct < 3 * way.cost) {
+        way = { way_direct, direct, whole };
+        area = screen;
+    }
+    // Frames that redraw most of the screen gain little from a probe.
+    way.whole = 4 * area >= 3 * screen;
+    return way;
+}
+
+void COglGraphics::FollowRun(const Way& way)
+{
+    _whole_run = way.whole ? _whole_run + 1 : 0;
+    _skipping_probes = _whole_run >= k_run_before_skipping;
 }
 
 void COglGraphics::BeginScreenDamage()
@@ -1304,29 +1362,42 @@ void COglGraphics::BeginScreenDamage()
     const bool probed = _probe_ready;
     _probe_ready = false;
     _scene_exact = true;
+    _scene_primitives = 0;
     if (_probing) {
-        _tracking = DrawsDamage();
+        _tracking = KeepsPicture();
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
         return;
     }
-    // A frame whose probe found most of the screen changed is drawn whole, straight
-    // to the window: each region drawn sends every draw again, and composing would
-    // only add a copy of the screen. When it asks for what its probe did, the
-    // probe's tiles are its own and are kept, so that the next probe knows what
-    // changed; the kept picture stays behind until a frame is composed whole.
-    int probed_area = 0;
-    for (int i = 0; i < _probe_count; ++i)
-        probed_area += (_probe_regions[i].right - _probe_regions[i].left)
-            * (_probe_regions[i].bottom - _probe_regions[i].top);
+    // The frame is drawn the cheapest way its probe's damage allows: in regions over
+    // the kept picture, in one box around them, or whole straight to the window,
+    // where composing would only add passes over every draw and a copy of the
+    // screen. In a run of frames drawn whole no probe is made: each is drawn as the
+    // last one was, and its own tiles tell whether the next is worth probing.
     const COglDamage::Box whole = _damage.Whole();
-    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept() && whole.right == pixel_width
-        && whole.bottom == pixel_height && 2 * probed_area >= pixel_width * pixel_height;
+    const bool comparable
+        = KeepsPicture() && _damage.Kept() && whole.right == pixel_width && whole.bottom == pixel_height;
+    Way way { way_regions, 0, whole };
+    _unprobed_run = !probed && _skipping_probes && KeepsPicture();
+    if (probed && comparable) {
+        way = CheapestWay(_probe_exact, _probe_regions, _probe_count, _probe_primitives, whole);
+        FollowRun(way);
+    } else if (_unprobed_run && comparable && _exact_run >= k_exact_before_direct) {
+        way.kind = way_direct;
+    }
+    _direct = way.kind == way_direct;
+    _drew_straight = _direct;
     if (_direct) {
-        _tracking = false;
+        // When it asks for what its probe did, the probe's tiles are its own and are
+        // kept, so that the next probe knows what changed; unprobed, it hashes its
+        // own. The kept picture stays behind until a frame is composed whole.
+        _tracking = !probed;
+        if (_tracking)
+            _damage.Begin(pixel_width, pixel_height);
         return;
     }
-    _composing = DrawsDamage() || _full_redraw ? _kept.Bind(pixel_width, pixel_height, _window_alpha) : false;
+    _composing
+        = KeepsPicture() || _full_redraw ? _kept.Bind(pixel_width, pixel_height, _window_alpha) : false;
     _tracking = _composing;
     if (!_composing)
         return;
@@ -1336,10 +1407,10 @@ void COglGraphics::BeginScreenDamage()
     if (!probed || _full_redraw || _kept_behind || !_damage.Kept())
         return;
     // Only the tiles the probe saw change are drawn; the rest stays as kept.
-    _drawn_count = _probe_count;
+    _drawn_count = way.kind == way_box ? 1 : _probe_count;
     _drawn_area = 0;
     for (int i = 0; i < _drawn_count; ++i) {
-        const COglDamage::Box& box = _probe_regions[i];
+        const COglDamage::Box& box = way.kind == way_box ? way.bounds : _probe_regions[i];
         _drawn_regions[i] = box;
         _drawn_area += (box.right - box.left) * (box.bottom - box.top);
         _scissors[i][0] = box.left;
@@ -1356,12 +1427,23 @@ void COglGraphics::BeginScreenDamage()
     _scissored = true;
 }
 
+void COglGraphics::EndUnprobedRun()
+{
+    _unprobed_run = false;
+    if (!_damage.Kept())
+        return;
+    COglDamage::Box regions[k_max_regions];
+    const int count = _damage.Regions(regions, k_max_regions);
+    FollowRun(CheapestWay(_scene_exact, regions, count, _scene_primitives, _damage.Whole()));
+}
+
 void COglGraphics::EndScreenDamage()
 {
     if (_probing) {
         if (_tracking) {
             _probe_count = _damage.Regions(_probe_regions, k_max_regions);
             _probe_exact = _scene_exact;
+            _probe_primitives = _scene_primitives;
             _probe_fingerprint = _fingerprint.Value();
             _probe_ready = true;
         }
@@ -1375,9 +1457,25 @@ void COglGraphics::EndScreenDamage()
     }
     if (_direct) {
         _direct = false;
-        if (_fingerprint.Value() == _probe_fingerprint) {
+        if (_tracking) {
+            _tracking = false;
+            if (!_scene_exact) {
+                // A draw that may cover other pixels in the window than in the kept
+                // picture: nothing is presented, and the frame comes again, composed.
+                _incomplete = true;
+                _exact_run = 0;
+                _back_holds_kept = false;
+                _unprobed_run = false;
+                return;
+            }
+            EndUnprobedRun();
             _damage.Keep();
             _kept_behind = true;
+            ++_exact_run;
+        } else if (_fingerprint.Value() == _probe_fingerprint) {
+            _damage.Keep();
+            _kept_behind = true;
+            ++_exact_run;
         } else {
             _damage.Forget();
         }
@@ -1395,6 +1493,9 @@ void COglGraphics::EndScreenDamage()
         _kept.Unbind();
         return;
     }
+    _exact_run = _scene_exact ? _exact_run + 1 : 0;
+    if (_unprobed_run)
+        EndUnprobedRun();
     _damage.Keep();
     _kept_behind = false;
     PresentKept();
@@ -1484,6 +1585,7 @@ void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
     constexpr float k_far = 1.0e6f;
     // Only quads can go straight to the window (see PixelExact).
     _scene_exact = _scene_exact && per == 4 && placed;
+    _scene_primitives += primitives;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
         _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
         COglFrameFingerprint hash;
@@ -1553,6 +1655,7 @@ bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, co
 void COglGraphics::DamageClip()
 {
     _scene_exact = false;
+    ++_scene_primitives;
     // Each scene's own value: these tiles never match a kept picture.
     COglFrameFingerprint hash;
     hash.Add(_scene_serial);

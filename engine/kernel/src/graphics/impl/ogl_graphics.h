@@ -144,8 +144,11 @@ public:
     };
     const Clip& GetClip() const { return _clip; }
     bool InScene() const { return _in_scene; }
-    // The pixels the last screen scene redrew.
+    // The pixels the last screen scene redrew, in how many rectangles (composed in
+    // the kept picture), or straight to the window.
     int GetDrawnArea() const { return _drawn_area; }
+    int GetDrawnRegions() const { return _drawn_count; }
+    bool DrewStraight() const { return _drew_straight; }
     // Whole-texture squares go to the batch as point sprites (on where the context
     // has them); off, as quads, which tests compare them with.
     void DrawSquaresAsSprites(bool on) { _sprites = on; }
@@ -214,6 +217,29 @@ private:
     void EndScreenDamage();
     // Copies the kept picture to the window's back buffer: what was redrawn, or whole.
     void PresentKept();
+    // A picture is kept that frames can be composed over (unless drawn whole by request).
+    bool KeepsPicture() const;
+    // How a changed frame is drawn: composed in the kept picture in the probe's
+    // regions or in one box around them, or whole straight to the window; with what
+    // it costs in pixels' worth, and whether it redraws most of the screen.
+    enum WayKind { way_regions, way_box, way_direct };
+    struct Way {
+        WayKind kind;
+        std::int64_t cost;
+        COglDamage::Box bounds;
+        bool whole = false;
+    };
+    // The cheapest way for a frame whose damage is the regions, of `primitives`
+    // draws, all pixel exact or not (see PixelExact).
+    Way CheapestWay(bool exact, const COglDamage::Box* regions, int count, std::uint32_t primitives,
+        const COglDamage::Box& whole);
+    // Composing: the passes over the draws, the area drawn, and its copy to the window.
+    std::int64_t ComposingCost(std::int64_t passes, std::int64_t area, std::int64_t screen) const;
+    // Counts the frames drawn whole in a row; after enough, frames are not probed.
+    void FollowRun(const Way& way);
+    // An unprobed frame of such a run ends: its own tiles against the kept ones
+    // tell whether the run goes on.
+    void EndUnprobedRun();
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
     // Hashes `primitives` runs of `per` vertices into the tiles they cover; each run's
@@ -299,6 +325,24 @@ private:
     std::uint64_t _probe_fingerprint = 0;
     // The kept picture is older than the tiles kept (a frame went straight to the window).
     bool _kept_behind = false;
+    // The draws the scene noted so far, and its probe's.
+    std::uint32_t _scene_primitives = 0;
+    std::uint32_t _probe_primitives = 0;
+    // The frames drawn pixel exact in a row (see PixelExact). An unprobed frame goes
+    // straight to the window only after k_exact_before_direct of them: content that
+    // moves by fractions of a pixel is exact now and then, and a frame drawn
+    // straight to the window that was not must be drawn again.
+    static constexpr int k_exact_before_direct = 2;
+    int _exact_run = 0;
+    // Frames drawn whole in a row; from k_run_before_skipping on, frames are not
+    // probed (DrawsDamage answers false) until one's own tiles say it gained from parts.
+    static constexpr int k_run_before_skipping = 2;
+    int _whole_run = 0;
+    bool _skipping_probes = false;
+    // This screen scene is such an unprobed frame.
+    bool _unprobed_run = false;
+    // The last screen scene went straight to the window.
+    bool _drew_straight = false;
     bool _scissored = false;
     bool _incomplete = false;
     static constexpr int k_max_regions = 8;
