@@ -11,20 +11,23 @@
 //
 // The sides: engine, a program on the engine drawing as its loop does (a probe,
 // then the frame as the graphics system chooses to draw it); engine-whole, the same
-// program refused the kept picture (the driver hides its framebuffer objects), which
-// draws every frame whole to the window; sdl-<name>, SDL2's renderer of that back
+// program refused the kept picture (as where the context has no framebuffer objects),
+// which draws every frame whole to the window; sdl-<name>, SDL2's renderer of that back
 // end (see sprite_renderers.h), the best of which is the peer.
 //
 //   sprite_process_benchmark [--counts=500,1000,...] [--size=8] [--seconds=1.5]
 //       [--rounds=3] [--sides=engine,engine-whole,sdl-opengl,...] [--x-server=PID]
-//       [--fractional]
+//       [--fractional] [--before=PROGRAM]
 //   sprite_process_benchmark --side=SIDE --count=N ...     one run, its figures on a line
 //
+// --before names another build of this program, whose engine runs as the side
+// engine-before (a change's before and after in one run).
 // --fractional moves the sprites by quarter pixels (SDL's renderers then place
 // them by floating-point rectangles) instead of whole ones. Run in a Release
 // build, headless with SDL_VIDEODRIVER=offscreen or in a window (scripts/sprite-peer.sh
 // does both under Xvfb).
 #include "frame_clock.h"
+#include "graphics/impl/ogl_graphics.h"
 #include "median.h"
 #include "quarn/kernel/frame_damage.h"
 #include "sprite_renderers.h"
@@ -66,6 +69,8 @@ struct Options {
     int rounds = 3;
     long x_server = 0;
     bool fractional = false;
+    // Another build of this program, whose engine runs as the side engine-before.
+    std::string before;
     // A child's own run.
     std::string side;
     int count = 0;
@@ -104,6 +109,8 @@ bool Parse(int argc, char** argv, Options& options)
             options.rounds = std::atoi(value.c_str());
         } else if (name == "--x-server") {
             options.x_server = std::atol(value.c_str());
+        } else if (name == "--before") {
+            options.before = value;
         } else if (name == "--fractional") {
             options.fractional = true;
         } else if (name == "--side") {
@@ -354,14 +361,11 @@ double ProcessCpuMs(long pid)
 int RunSide(const Options& options)
 {
     const bool engine = options.side == "engine" || options.side == "engine-whole";
-    if (options.side == "engine-whole") {
-        // Mesa reads this as the context is made: the kept picture cannot be had.
-        setenv("MESA_EXTENSION_OVERRIDE",
-            "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_OES_framebuffer_object", 1);
-    }
     std::unique_ptr<Side> side;
     if (engine) {
         auto ours = std::make_unique<EngineSide>(options.size);
+        if (options.side == "engine-whole")
+            kernel_impl::COglGraphics::instance()->RefuseKeptPicture();
         if (ours->Ready() && ours->DrawsDamage() != (options.side == "engine")) {
             std::fprintf(stderr, "%s: the kept picture is %s\n", options.side.c_str(),
                 ours->DrawsDamage() ? "still there" : "missing");
@@ -420,7 +424,9 @@ struct Run {
 // Starts this program for one run of a side and reads its line.
 Run StartRun(const Options& options, const std::string& side, int count, const std::string& read_to)
 {
-    std::vector<std::string> args { "/proc/self/exe", "--side=" + side, "--count=" + std::to_string(count),
+    const bool before = side == "engine-before";
+    std::vector<std::string> args { before ? options.before : "/proc/self/exe",
+        "--side=" + std::string(before ? "engine" : side), "--count=" + std::to_string(count),
         "--size=" + std::to_string(options.size), "--seconds=" + std::to_string(options.seconds),
         "--x-server=" + std::to_string(options.x_server) };
     if (options.fractional)
@@ -472,9 +478,11 @@ Run StartRun(const Options& options, const std::string& side, int count, const s
     return run;
 }
 
-std::vector<std::string> DefaultSides()
+std::vector<std::string> DefaultSides(const Options& options)
 {
     std::vector<std::string> sides { "engine", "engine-whole" };
+    if (!options.before.empty())
+        sides.emplace_back("engine-before");
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) == 0)
@@ -483,7 +491,14 @@ std::vector<std::string> DefaultSides()
     return sides;
 }
 
-std::size_t DifferingPixels(const std::string& a, const std::string& b)
+// How the third frames of two sides differ: pixels of another colour, and the
+// largest difference of a channel.
+struct Difference {
+    std::size_t pixels = 0;
+    int most = 0;
+};
+
+Difference Compare(const std::string& a, const std::string& b)
 {
     std::ifstream in_a(a, std::ios::binary);
     std::ifstream in_b(b, std::ios::binary);
@@ -491,11 +506,23 @@ std::size_t DifferingPixels(const std::string& a, const std::string& b)
     const std::string pixels_b((std::istreambuf_iterator<char>(in_b)), std::istreambuf_iterator<char>());
     const std::size_t size = static_cast<std::size_t>(k_world_width) * k_world_height * 3;
     if (pixels_a.size() != size || pixels_b.size() != size)
-        return static_cast<std::size_t>(k_world_width) * k_world_height;
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < size; i += 3)
-        differ += pixels_a.compare(i, 3, pixels_b, i, 3) != 0 ? 1 : 0;
-    return differ;
+        return { static_cast<std::size_t>(k_world_width) * k_world_height, 255 };
+    Difference difference;
+    for (std::size_t i = 0; i < size; i += 3) {
+        int most = 0;
+        for (std::size_t c = i; c < i + 3; ++c)
+            most = std::max(most,
+                std::abs(static_cast<unsigned char>(pixels_a[c]) - static_cast<unsigned char>(pixels_b[c])));
+        difference.pixels += most > 0 ? 1 : 0;
+        difference.most = std::max(difference.most, most);
+    }
+    return difference;
+}
+
+// The side drew in the first round (and so was run in the others).
+bool Drew(const std::vector<Run>& runs)
+{
+    return !runs.empty() && runs.front().ok;
 }
 
 double MedianOf(const std::vector<Run>& runs, double Run::*figure)
@@ -532,10 +559,81 @@ double Fps(const Run& run)
     return run.fps;
 }
 
+using Runs = std::map<int, std::map<std::string, std::vector<Run>>>;
+
+void PrintSides(const Options& options, Runs& runs, std::map<int, std::map<std::string, Difference>>& differ)
+{
+    std::printf("\n%-7s %-16s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
+        "raster", "X", "CPU+X", "differ");
+    for (const int count : options.counts) {
+        for (const std::string& side : options.sides) {
+            const std::vector<Run>& side_runs = runs[count][side];
+            if (!Drew(side_runs)) {
+                std::printf("%-7d %-16s %9s\n", count, side.c_str(), "(none)");
+                continue;
+            }
+            const double cpu = MedianOf(side_runs, &Run::cpu);
+            const double main = MedianOf(side_runs, &Run::main);
+            const double x = MedianOf(side_runs, &Run::x);
+            const auto found = differ[count].find(side);
+            const std::string differs = found == differ[count].end() ? "-"
+                                                                     : std::to_string(found->second.pixels)
+                    + (found->second.pixels > 0 ? " by " + std::to_string(found->second.most) : "");
+            std::printf("%-7d %-16s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
+                MedianOf(side_runs, &Run::fps), cpu, main, cpu - main, x, cpu + x, differs.c_str());
+        }
+    }
+    std::printf(
+        "(per frame: CPU of the whole process, its main thread and the rest, the rasteriser's threads;\n"
+        " X the X server's; differ: pixels of the third frame whose colour differs from the engine's,\n"
+        " by at most so much on a channel)\n");
+}
+
+void PrintRatios(const Options& options, Runs& runs)
+{
+    std::printf("\nAgainst the engine, medians of each round's pair (above 1: the engine costs less, or "
+                "finishes more)\n%-7s %-16s %9s %9s %9s %9s %9s\n",
+        "count", "best peer", "CPU", "CPU+X", "frames/s", "/ whole", "/ before");
+    for (const int count : options.counts) {
+        const std::vector<Run>& engine = runs[count]["engine"];
+        std::string best;
+        double best_cpu = 0.0;
+        for (const std::string& side : options.sides) {
+            const std::vector<Run>& side_runs = runs[count][side];
+            if (side.rfind("sdl-", 0) != 0 || !Drew(side_runs))
+                continue;
+            const double cpu = MedianOf(side_runs, &Run::cpu) + MedianOf(side_runs, &Run::x);
+            if (best.empty() || cpu < best_cpu) {
+                best = side;
+                best_cpu = cpu;
+            }
+        }
+        // The engine's CPU+X over another side's.
+        const auto against = [&](const char* side) {
+            const std::vector<Run>& other = runs[count][side];
+            return Drew(engine) && Drew(other) ? RatioOf(engine, other, CpuWithX) : 0.0;
+        };
+        if (best.empty() || !Drew(engine)) {
+            std::printf("%-7d %-16s %9s %9s %9s %9.2f %9.2f\n", count, "(none)", "-", "-", "-",
+                against("engine-whole"), against("engine-before"));
+            continue;
+        }
+        const std::vector<Run>& peer = runs[count][best];
+        std::printf("%-7d %-16s %9.2f %9.2f %9.2f %9.2f %9.2f\n", count, best.c_str(),
+            RatioOf(peer, engine, Cpu), RatioOf(peer, engine, CpuWithX), RatioOf(engine, peer, Fps),
+            against("engine-whole"), against("engine-before"));
+    }
+    std::printf(
+        "(best peer: SDL's renderer of the least CPU+X a frame; CPU and CPU+X: the peer's over the "
+        "engine's;\n"
+        " frames/s: the engine's over the peer's; / whole, / before: the engine's CPU+X over that of the\n"
+        " same program refused the kept picture, and of the engine of the other build; 0: not run)\n");
+}
+
 int RunAll(Options options)
 {
     if (options.sides.empty())
-        options.sides = DefaultSides();
+        options.sides = DefaultSides(options);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     char folder_template[] = "/tmp/sprite-frames-XXXXXX";
     const char* folder = mkdtemp(folder_template);
@@ -548,7 +646,7 @@ int RunAll(Options options)
         options.rounds, options.seconds);
     // runs[count][side]: a run a round.
     std::map<int, std::map<std::string, std::vector<Run>>> runs;
-    std::map<int, std::map<std::string, std::size_t>> differ;
+    std::map<int, std::map<std::string, Difference>> differ;
     for (const int count : options.counts) {
         for (int round = 0; round < options.rounds; ++round) {
             std::vector<std::string> order = options.sides;
@@ -557,7 +655,7 @@ int RunAll(Options options)
             for (const std::string& side : order) {
                 std::vector<Run>& side_runs = runs[count][side];
                 // A side that could not draw in the first round is not tried again.
-                if (round > 0 && !side_runs.front().ok) {
+                if (round > 0 && !Drew(side_runs)) {
                     side_runs.emplace_back();
                     continue;
                 }
@@ -566,9 +664,9 @@ int RunAll(Options options)
             }
         }
         for (const std::string& side : options.sides) {
-            if (side != "engine" && runs[count][side].front().ok)
+            if (side != "engine" && Drew(runs[count][side]) && Drew(runs[count]["engine"]))
                 differ[count][side]
-                    = DifferingPixels(std::string(folder) + "/engine", std::string(folder) + "/" + side);
+                    = Compare(std::string(folder) + "/engine", std::string(folder) + "/" + side);
         }
         for (const std::string& side : options.sides)
             std::remove((std::string(folder) + "/" + side).c_str());
@@ -576,60 +674,8 @@ int RunAll(Options options)
     }
     rmdir(folder);
 
-    std::printf("\n%-7s %-16s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
-        "raster", "X", "CPU+X", "differ");
-    for (const int count : options.counts) {
-        for (const std::string& side : options.sides) {
-            const std::vector<Run>& side_runs = runs[count][side];
-            if (!side_runs.front().ok) {
-                std::printf("%-7d %-16s %9s\n", count, side.c_str(), "(none)");
-                continue;
-            }
-            const double cpu = MedianOf(side_runs, &Run::cpu);
-            const double main = MedianOf(side_runs, &Run::main);
-            const double x = MedianOf(side_runs, &Run::x);
-            const auto found = differ[count].find(side);
-            std::printf("%-7d %-16s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
-                MedianOf(side_runs, &Run::fps), cpu, main, cpu - main, x, MedianOf(side_runs, &Run::cpu) + x,
-                found == differ[count].end() ? "-" : std::to_string(found->second).c_str());
-        }
-    }
-    std::printf(
-        "(per frame: CPU of the whole process, its main thread and the rest, the rasteriser's threads;\n"
-        " X the X server's; differ: pixels of the third frame whose colour differs from the engine's)\n");
-
-    std::printf("\nAgainst the engine, medians of each round's pair (above 1: the engine costs less, or "
-                "finishes more)\n%-7s %-16s %9s %9s %12s %16s\n",
-        "count", "best peer", "CPU", "CPU+X", "frames/s", "engine / whole");
-    for (const int count : options.counts) {
-        const std::vector<Run>& engine = runs[count]["engine"];
-        std::string best;
-        double best_cpu = 0.0;
-        for (const std::string& side : options.sides) {
-            const std::vector<Run>& side_runs = runs[count][side];
-            if (side.rfind("sdl-", 0) != 0 || !side_runs.front().ok)
-                continue;
-            const double cpu = MedianOf(side_runs, &Run::cpu) + MedianOf(side_runs, &Run::x);
-            if (best.empty() || cpu < best_cpu) {
-                best = side;
-                best_cpu = cpu;
-            }
-        }
-        const auto whole = runs[count].find("engine-whole");
-        const double versus_whole = whole == runs[count].end() || !whole->second.front().ok
-            ? 0.0
-            : RatioOf(engine, whole->second, Cpu);
-        if (best.empty()) {
-            std::printf("%-7d %-16s %9s %9s %12s %16.2f\n", count, "(none)", "-", "-", "-", versus_whole);
-            continue;
-        }
-        const std::vector<Run>& peer = runs[count][best];
-        std::printf("%-7d %-16s %9.2f %9.2f %12.2f %16.2f\n", count, best.c_str(), RatioOf(peer, engine, Cpu),
-            RatioOf(peer, engine, CpuWithX), RatioOf(engine, peer, Fps), versus_whole);
-    }
-    std::printf("(best peer: SDL's renderer of the least CPU+X a frame; CPU and CPU+X: peer's / engine's; "
-                "frames/s: engine's / peer's;\n engine / whole: the engine's CPU over the same program's "
-                "refused the kept picture)\n");
+    PrintSides(options, runs, differ);
+    PrintRatios(options, runs);
     return 0;
 }
 

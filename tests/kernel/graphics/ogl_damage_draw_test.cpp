@@ -263,8 +263,9 @@ TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
 // Frames where most of the screen moves are drawn the cheapest way their damage
 // allows: sprites on whole pixels straight to the window, sprites between pixels
 // in one pass over the kept picture (not once a region), and after two such frames
-// without probing them. Each equals the frame drawn whole, byte for byte, and once
-// the sprites stop, probes come back and a still frame draws nothing.
+// without probing them. Each equals the frame drawn whole, byte for byte. Once only
+// one sprite moves, probes come back and little is redrawn; once nothing moves, a
+// frame draws nothing.
 TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
 {
     struct Motion {
@@ -277,13 +278,20 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
     const Motion motions[]
         = { { "whole pixels", 1.0f, true }, { "quarter pixels", 0.25f, false }, { "tenths", 0.1f, false } };
     constexpr int k_sprites = 600;
-    constexpr int k_moving = 12;
+    constexpr int k_moving = 12; // frames in which every sprite moves
+    constexpr int k_one = 10; // then frames in which the first alone moves
+    constexpr int k_still = 3; // then frames in which none does
+    // Where the sprites are in a frame: all at a step, the first at its own.
+    struct At {
+        int all;
+        int first;
+    };
     for (const bool in_parts : { false, true }) {
         SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
         impl()->PresentInParts(in_parts);
         for (const Motion& motion : motions) {
             SCOPED_TRACE(motion.name);
-            const auto scene = [&](int frame) {
+            const auto scene = [&](At at) {
                 gfx()->BeginScene({});
                 gfx()->Clear(k_black, clear_color);
                 // The background's texels one to one.
@@ -294,8 +302,8 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
                 std::uint32_t seed = 7;
                 for (int i = 0; i < k_sprites; ++i) {
                     seed = seed * 1664525u + 1013904223u;
-                    const auto x
-                        = static_cast<float>((seed >> 8) % 1000) + motion.step * static_cast<float>(frame);
+                    const auto step = static_cast<float>(i == 0 ? at.first : at.all);
+                    const auto x = static_cast<float>((seed >> 8) % 1000) + motion.step * step;
                     seed = seed * 1664525u + 1013904223u;
                     const auto y = static_cast<float>((seed >> 8) % 740);
                     gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
@@ -303,11 +311,10 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
                 gfx()->EndScene();
             };
             std::vector<std::vector<std::uint8_t>> drawn;
-            std::vector<int> frames;
-            for (int frame = 0; frame < k_moving + 3; ++frame) {
-                // The last three frames stand still.
-                const int at = std::min(frame, k_moving - 1);
+            std::vector<At> drawn_at;
+            for (int frame = 0; frame < k_moving + k_one + k_still; ++frame) {
                 SCOPED_TRACE(frame);
+                const At at { std::min(frame, k_moving - 1), std::min(frame, k_moving + k_one - 1) };
                 const bool probed = impl()->DrawsDamage();
                 const bool changed = LoopFrame([&] { scene(at); });
                 if (frame >= 3 && frame < k_moving) {
@@ -319,19 +326,23 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
                         EXPECT_EQ(impl()->GetDrawnRegions(), 1);
                     }
                 }
-                if (frame == k_moving + 2) {
+                if (frame == k_moving + k_one - 1) {
+                    EXPECT_TRUE(probed) << "frames that changed little are probed again";
+                    EXPECT_LE(impl()->GetDrawnArea(), 1024 * 768 / 50);
+                }
+                if (frame == k_moving + k_one + k_still - 1) {
                     EXPECT_TRUE(probed) << "still frames are probed again";
                     EXPECT_FALSE(changed) << "a still frame drew something";
                 }
                 if (changed) {
                     drawn.push_back(Screen());
-                    frames.push_back(at);
+                    drawn_at.push_back(at);
                 }
             }
             impl()->SetFullRedraw(true);
             for (std::size_t i = 0; i < drawn.size(); ++i) {
-                SCOPED_TRACE(frames[i]);
-                scene(frames[i]);
+                SCOPED_TRACE(i);
+                scene(drawn_at[i]);
                 EXPECT_TRUE(Screen() == drawn[i]) << "the frame differs from the one drawn whole";
             }
             impl()->SetFullRedraw(false);

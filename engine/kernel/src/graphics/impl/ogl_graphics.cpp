@@ -595,6 +595,9 @@ void COglGraphics::EndScene()
                 _back_holds_kept = false;
             }
             _repeated = RepeatsPresented();
+            // A frame that asked for the picture before ends a run of frames drawn whole.
+            if (_repeated)
+                FollowRun({ way_regions, 0, {} });
             _presented_fingerprint = _fingerprint.Value();
             _presented_texture_changes = COglUtils::_s_texture_changes;
             _presented_valid = true;
@@ -783,7 +786,7 @@ void COglGraphics::Render(const Line& line)
     const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
         { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
     if (ProbesScreen(1)) {
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(vertices, 2, 1, {});
         return;
     }
@@ -792,7 +795,7 @@ void COglGraphics::Render(const Line& line)
         SelectRenderState(1);
     _batch.Untextured();
     _batch.SetLook(false, false);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(vertices, 2, 1, {});
     _batch.Append(vertices, 2, 1, _alpha_factor);
 }
@@ -823,7 +826,7 @@ void COglGraphics::Render(const Triangle& triangle)
     NoteTexture(triangle.texture);
     if (ProbesScreen(triangle.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(triangle.v, 3, 1, triangle.texture);
         return;
     }
@@ -832,7 +835,7 @@ void COglGraphics::Render(const Triangle& triangle)
         SelectRenderState(triangle.render_state);
     _batch.BindTexture(triangle.texture);
     _batch.SetLook(false, false);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(triangle.v, 3, 1, triangle.texture);
     _batch.Append(triangle.v, 3, 1, _alpha_factor);
 }
@@ -849,7 +852,7 @@ void COglGraphics::Render(const Quad& quad)
     NoteTexture(quad.texture);
     if (ProbesScreen(quad.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(quad.v, 4, 1, quad.texture, &content);
         return;
     }
@@ -861,7 +864,7 @@ void COglGraphics::Render(const Quad& quad)
     if (side > 0.0f)
         _batch.SetSpriteSide(side);
     _batch.MakeRoom();
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(quad.v, 4, 1, quad.texture, &content);
     if (side > 0.0f) {
         const Vertex& corner = quad.v[0];
@@ -890,7 +893,7 @@ void COglGraphics::Render(const QuadArray& quads)
     NoteTexture(quads.texture);
     if (ProbesScreen(quads.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
         return;
     }
@@ -899,7 +902,7 @@ void COglGraphics::Render(const QuadArray& quads)
         SelectRenderState(quads.render_state);
     _batch.BindTexture(quads.texture);
     LookOf(quads.vertices.data(), count, quads.texture);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
@@ -921,7 +924,7 @@ void COglGraphics::Render(const VertexArray& array)
     if (!_batch.IsOpen())
         return;
     _unrepeatable = true;
-    if (TracksDamage())
+    if (FollowsDraws())
         DamageClip();
     _batch.EnterUserBuffers();
     if (!_batch.HoldUserBuffers(array))
@@ -1389,9 +1392,12 @@ void COglGraphics::BeginScreenDamage()
     _drew_straight = _direct;
     if (_direct) {
         // When it asks for what its probe did, the probe's tiles are its own and are
-        // kept, so that the next probe knows what changed; unprobed, it hashes its
-        // own. The kept picture stays behind until a frame is composed whole.
-        _tracking = !probed;
+        // kept, so that the next probe knows what changed. Unprobed, only whether its
+        // draws are pixel exact is followed, and every few frames its own tiles,
+        // against the last kept, tell whether the run goes on. The kept picture stays
+        // behind until a frame is composed whole.
+        _checking_exact = !probed;
+        _tracking = _checking_exact && ++_unprobed_frames % k_track_every == 0;
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
         return;
@@ -1457,7 +1463,9 @@ void COglGraphics::EndScreenDamage()
     }
     if (_direct) {
         _direct = false;
-        if (_tracking) {
+        if (_checking_exact) {
+            _checking_exact = false;
+            const bool tracked = _tracking;
             _tracking = false;
             if (!_scene_exact) {
                 // A draw that may cover other pixels in the window than in the kept
@@ -1468,10 +1476,12 @@ void COglGraphics::EndScreenDamage()
                 _unprobed_run = false;
                 return;
             }
-            EndUnprobedRun();
-            _damage.Keep();
-            _kept_behind = true;
             ++_exact_run;
+            _kept_behind = true;
+            if (tracked) {
+                EndUnprobedRun();
+                _damage.Keep();
+            }
         } else if (_fingerprint.Value() == _probe_fingerprint) {
             _damage.Keep();
             _kept_behind = true;
@@ -1585,6 +1595,12 @@ void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
     constexpr float k_far = 1.0e6f;
     // Only quads can go straight to the window (see PixelExact).
     _scene_exact = _scene_exact && per == 4 && placed;
+    if (!_tracking) {
+        // Only whether the frame may go on straight to the window.
+        for (std::uint32_t i = 0; i < primitives && _scene_exact; ++i, v += per)
+            _scene_exact = PixelExact(v, texture, ogl);
+        return;
+    }
     _scene_primitives += primitives;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
         _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
@@ -1655,6 +1671,8 @@ bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, co
 void COglGraphics::DamageClip()
 {
     _scene_exact = false;
+    if (!_tracking)
+        return;
     ++_scene_primitives;
     // Each scene's own value: these tiles never match a kept picture.
     COglFrameFingerprint hash;

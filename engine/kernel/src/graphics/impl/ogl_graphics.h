@@ -155,6 +155,13 @@ public:
     // Presents as a window does that copies rectangles of its back buffer (tests
     // headless, where the back buffer is what is read), or whole and swapped.
     bool PresentsInParts() const { return _presents_regions; }
+    // No picture is kept from now on: every frame is drawn whole to the window, as
+    // where the context has no framebuffer objects (benchmarks compare with it).
+    void RefuseKeptPicture()
+    {
+        _kept.Refuse();
+        _damage.Forget();
+    }
     void PresentInParts(bool on)
     {
         _presents_regions = on;
@@ -256,6 +263,8 @@ private:
     // and samples the same pixels (a turned or fractional edge may round otherwise).
     bool PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const;
     bool TracksDamage() const { return _tracking && !_target; }
+    // The screen's draws are hashed into tiles, or only checked for being pixel exact.
+    bool FollowsDraws() const { return (_tracking || _checking_exact) && !_target; }
 
     static bool OnToggleWindowedOgl();
     static bool OnExitOgl();
@@ -341,6 +350,11 @@ private:
     bool _skipping_probes = false;
     // This screen scene is such an unprobed frame.
     bool _unprobed_run = false;
+    // Unprobed frames straight to the window check that their draws are pixel exact,
+    // and every k_track_every-th hashes its tiles too.
+    static constexpr unsigned k_track_every = 4;
+    bool _checking_exact = false;
+    unsigned _unprobed_frames = 0;
     // The last screen scene went straight to the window.
     bool _drew_straight = false;
     bool _scissored = false;
