@@ -17,11 +17,13 @@
 //
 //   sprite_process_benchmark [--counts=500,1000,...] [--size=8] [--seconds=1.5]
 //       [--rounds=3] [--sides=engine,engine-whole,sdl-opengl,...] [--x-server=PID]
-//       [--fractional] [--before=PROGRAM]
+//       [--fractional] [--before=PROGRAM] [--rasteriser-threads=N]
 //   sprite_process_benchmark --side=SIDE --count=N ...     one run, its figures on a line
 //
 // --before names another build of this program, whose engine runs as the side
 // engine-before (a change's before and after in one run).
+// --rasteriser-threads sets LP_NUM_THREADS for every side (the game itself runs
+// with 0, the rasteriser on its main thread).
 // --fractional moves the sprites by quarter pixels (SDL's renderers then place
 // them by floating-point rectangles) instead of whole ones. Run in a Release
 // build, headless with SDL_VIDEODRIVER=offscreen or in a window (scripts/sprite-peer.sh
@@ -71,6 +73,8 @@ struct Options {
     bool fractional = false;
     // Another build of this program, whose engine runs as the side engine-before.
     std::string before;
+    // The software rasteriser's threads in every run (LP_NUM_THREADS); empty: the driver's choice.
+    std::string threads;
     // A child's own run.
     std::string side;
     int count = 0;
@@ -109,6 +113,8 @@ bool Parse(int argc, char** argv, Options& options)
             options.rounds = std::atoi(value.c_str());
         } else if (name == "--x-server") {
             options.x_server = std::atol(value.c_str());
+        } else if (name == "--rasteriser-threads") {
+            options.threads = value;
         } else if (name == "--before") {
             options.before = value;
         } else if (name == "--fractional") {
@@ -634,16 +640,19 @@ int RunAll(Options options)
 {
     if (options.sides.empty())
         options.sides = DefaultSides(options);
+    if (!options.threads.empty())
+        setenv("LP_NUM_THREADS", options.threads.c_str(), 1);
+    const char* threads = std::getenv("LP_NUM_THREADS");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     char folder_template[] = "/tmp/sprite-frames-XXXXXX";
     const char* folder = mkdtemp(folder_template);
     if (!folder)
         return 1;
     std::printf("Sprites of %d px, every one moving %s every frame, %dx%d, %s; one process a side,\n"
-                "%d rounds of %.1f s, the sides in turn; medians over the rounds.\n",
+                "%d rounds of %.1f s, the sides in turn; medians over the rounds. Rasteriser threads: %s.\n",
         options.size, options.fractional ? "by quarter pixels" : "by whole pixels", k_world_width,
         k_world_height, driver && std::strcmp(driver, "offscreen") == 0 ? "headless" : "in a window",
-        options.rounds, options.seconds);
+        options.rounds, options.seconds, threads ? threads : "the driver's choice");
     // runs[count][side]: a run a round.
     std::map<int, std::map<std::string, std::vector<Run>>> runs;
     std::map<int, std::map<std::string, Difference>> differ;
