@@ -1304,7 +1304,7 @@ std::int64_t COglGraphics::ComposingCost(std::int64_t passes, std::int64_t area,
 }
 
 COglGraphics::Way COglGraphics::CheapestWay(bool exact, const COglDamage::Box* regions, int count,
-    std::uint32_t primitives, const COglDamage::Box& whole)
+    std::uint32_t primitives, const COglDamage::Box& whole) const
 {
     // A pass over the frame's draws costs their set-up, about this many pixels' worth
     // a draw; a pixel cleared, drawn or copied costs one. Each region is a pass.

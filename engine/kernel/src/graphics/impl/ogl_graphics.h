@@ -239,7 +239,7 @@ private:
     // The cheapest way for a frame whose damage is the regions, of `primitives`
     // draws, all pixel exact or not (see PixelExact).
     Way CheapestWay(bool exact, const COglDamage::Box* regions, int count, std::uint32_t primitives,
-        const COglDamage::Box& whole);
+        const COglDamage::Box& whole) const;
     // Composing: the passes over the draws, the area drawn, and its copy to the window.
     std::int64_t ComposingCost(std::int64_t passes, std::int64_t area, std::int64_t screen) const;
     // Counts the frames drawn whole in a row; after enough, frames are not probed.
