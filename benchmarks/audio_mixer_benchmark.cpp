@@ -3,9 +3,11 @@
 //
 // Ours runs on the benchmark's thread. SDL2_mixer mixes on SDL's audio thread,
 // which the disk driver runs flat out into /dev/null; its hooks read that thread's
-// processor clock around each buffer. Each case warms up, then takes the median
-// buffer ("median_us"); the cases run in short repetitions, shuffled so both
-// mixers meet the same load on the machine, and the closing table gives the
+// processor clock around each buffer. Each case warms up, then takes the mean
+// buffer ("mean_us"): a stream decodes a packet only every few buffers, so its
+// median buffer decodes nothing and would hide the decoder's work. The median
+// buffer is reported beside it. The cases run in short repetitions, shuffled so
+// both mixers meet the same load on the machine, and the closing table gives the
 // median over the repetitions and the ratio ours / SDL2_mixer (below 1: ours
 // costs less).
 
@@ -41,29 +43,33 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Per-buffer times of one case: each iteration's, the median as a counter; and
-// the heap allocations made while mixing.
+// Per-buffer times of one case: each iteration's, less the buffer's cost with
+// nothing playing (`idle`, for the streams); the mean and the median as
+// counters; and the heap allocations made while mixing.
 struct Timings {
     std::vector<double> seconds;
     std::uint64_t allocations = 0;
+    double idle = 0.0;
 
-    explicit Timings(benchmark::State& state)
+    explicit Timings(benchmark::State& state, double idle_seconds = 0.0)
+        : idle(idle_seconds)
     {
         seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     }
     void Add(benchmark::State& state, double s, std::uint64_t allocated = 0)
     {
-        state.SetIterationTime(s);
+        state.SetIterationTime(std::max(s - idle, 0.0));
         if (seconds.size() < seconds.capacity())
-            seconds.push_back(s);
+            seconds.push_back(s - idle);
         allocations += allocated;
     }
     void Report(benchmark::State& state, int channels) const
     {
-        const double median = Median(seconds);
-        state.counters["median_us"] = median * 1e6;
+        const double mean = Mean(seconds);
+        state.counters["mean_us"] = mean * 1e6;
+        state.counters["median_us"] = Median(seconds) * 1e6;
         // Processor time one channel costs per second of sound.
-        state.counters["ns_per_channel_sec"] = median * 1e9 * rate / frames / channels;
+        state.counters["ns_per_channel_sec"] = mean * 1e9 * rate / frames / channels;
         state.counters["allocs/buffer"] = static_cast<double>(allocations)
             / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     }
@@ -160,7 +166,7 @@ void OurOggStreams(benchmark::State& state)
     std::vector<double> idle;
     for (int i = 0; i < warm_up_buffers; ++i)
         idle.push_back(FeedAndMix(mixer, out));
-    const double idle_median = Median(idle);
+    const double idle_mean = Mean(idle);
     const std::string ogg = MusicOgg();
     for (int i = 0; i < streams; ++i) {
         const alayer::Handle stream = mixer.CreateStream(ogg.data(), ogg.size());
@@ -169,14 +175,14 @@ void OurOggStreams(benchmark::State& state)
     }
     for (int i = 0; i < warm_up_buffers; ++i)
         FeedAndMix(mixer, out);
-    Timings timings(state);
+    Timings timings(state, idle_mean);
     for (auto _ : state) {
         const std::uint64_t allocations = AllocationCount();
         const double seconds = FeedAndMix(mixer, out);
-        timings.Add(state, std::max(seconds - idle_median, 0.0), AllocationCount() - allocations);
+        timings.Add(state, seconds, AllocationCount() - allocations);
     }
     timings.Report(state, streams);
-    state.counters["idle_us"] = idle_median * 1e6;
+    state.counters["idle_us"] = idle_mean * 1e6;
 }
 
 // SDL2_mixer, opened for one case and closed after it. Its audio thread records
@@ -225,13 +231,13 @@ public:
         return _last.load(std::memory_order_relaxed);
     }
 
-    // The median buffer with nothing playing: the audio thread's own round trip.
+    // The mean buffer with nothing playing: the audio thread's own round trip.
     double Idle()
     {
         std::vector<double> idle;
         for (int i = 0; i < warm_up_buffers; ++i)
             idle.push_back(Next());
-        return Median(idle);
+        return Mean(idle);
     }
 
 private:
@@ -308,9 +314,9 @@ void PeerOggMusic(benchmark::State& state)
         return;
     }
     peer.Idle();
-    Timings timings(state);
+    Timings timings(state, idle);
     for (auto _ : state)
-        timings.Add(state, std::max(peer.Next() - idle, 0.0));
+        timings.Add(state, peer.Next());
     timings.Report(state, 1);
     state.counters["idle_us"] = idle * 1e6;
     Mix_HaltMusic();
@@ -325,27 +331,31 @@ struct Pair {
 };
 std::vector<Pair> g_pairs;
 
-// Prints the usual table, then each case's medians side by side.
+// Prints the usual table, then each case's mean buffer side by side.
 class ComparingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            auto median = run.counters.find("median_us");
-            if (!run.error_occurred && median != run.counters.end()
+            auto mean = run.counters.find("mean_us");
+            if (!run.error_occurred && mean != run.counters.end()
                 && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                _us[Name(run.run_name)] = median->second.value;
+                _us[Name(run.run_name)] = mean->second.value;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nMedian processor time per 1024-frame buffer\n%-34s %12s %14s %8s\n", "case", "ours us",
-            "SDL2_mixer us", "ratio");
+        std::printf(
+            "\nProcessor time per 1024-frame buffer, decoding included: the mean of a run's buffers,\n"
+            "the median over the runs\n%-34s %12s %14s %8s\n",
+            "case", "ours us", "SDL2_mixer us", "ratio");
         for (const Pair& pair : g_pairs) {
             const double ours = Find(pair.ours);
             const double peer = Find(pair.peer);
+            if (ours < 0.0 || peer < 0.0)
+                continue; // filtered out of this run
             std::printf(
                 "%-34s %12.2f %14.2f %8.2f\n", pair.name.c_str(), ours, peer, peer > 0.0 ? ours / peer : 0.0);
         }
@@ -357,10 +367,11 @@ private:
     {
         return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
     }
+    // The case's figure; -1 when it did not run.
     double Find(const std::string& name) const
     {
         auto it = _us.find(name);
-        return it == _us.end() ? 0.0 : it->second;
+        return it == _us.end() ? -1.0 : it->second;
     }
     std::map<std::string, double> _us;
 };

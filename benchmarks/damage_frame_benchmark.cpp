@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -205,17 +206,36 @@ void BM_Frame(benchmark::State& state, bool shop)
     state.counters["ratio"] = whole_ms > 0.0 && damage_ms > 0.0 ? damage_ms / whole_ms : 0.0;
 }
 
+// A figure of `width` characters with `decimals` decimals, or a dash there where
+// it was not measured.
+std::string Figure(bool measured, double value, int width, int decimals)
+{
+    char text[32];
+    if (measured)
+        std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    else
+        std::snprintf(text, sizeof text, "%*s", width, "-");
+    return text;
+}
+
 class DamageReporter : public CollectingReporter {
 protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
         std::printf("\nFrames drawn whole and drawn where they changed, 1024x768, finished with glFinish "
-                    "(medians)\n");
+                    "(medians; a way not run shows as -)\n");
+        static const char* const ways[]
+            = { "in turns", "whole alone", "damage alone", "damage, shown whole" };
         for (const Run& run : runs) {
+            const std::string& args = run.run_name.args;
+            const int way = args.empty() ? 0 : args[0] - '0';
+            const double whole = Counter(run, "whole ms");
+            const double damage = Counter(run, "damage ms");
             std::printf(
-                "%-8s whole %7.3f ms  damage %7.3f ms  damage / whole %5.2f  process CPU a frame %7.3f ms\n",
-                run.run_name.str().c_str(), Counter(run, "whole ms"), Counter(run, "damage ms"),
-                Counter(run, "ratio"), Counter(run, "cpu ms"));
+                "%-6s %-20s whole %s ms  damage %s ms  damage / whole %s  process CPU a frame %7.3f ms\n",
+                run.run_name.function_name.c_str(), way >= 0 && way < 4 ? ways[way] : args.c_str(),
+                Figure(way == 0 || way == 1, whole, 7, 3).c_str(), Figure(way != 1, damage, 7, 3).c_str(),
+                Figure(way == 0, Counter(run, "ratio"), 5, 2).c_str(), Counter(run, "cpu ms"));
         }
     }
 };

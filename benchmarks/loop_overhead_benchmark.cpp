@@ -1,15 +1,21 @@
-// The frame loop's own cost per frame: RunFrame with a runnable that does
+// The frame loop's own cost per frame: RunFrame with a runnable that draws
 // nothing, on the headless window and graphics system, with the real input and
 // media systems, with and without the status overlay (five labels in a 5 x 10
-// font). The bare frame (BeginScene, Clear, EndScene) is measured alike, so the
-// difference is the loop's share, rasterising the overlay's text included.
-// "null graphics" puts a graphics system that draws nothing in the slot, to show
-// the loop's CPU work alone (gate, stamp, clock, input, media, the labels'
-// formatting and vertices). Every frame ends with glFinish, so a figure is the
-// frame's whole cost, the rasteriser's work included, and not just the time to
-// queue it. Every run reports its heap allocations per frame.
+// font). Such a frame asks for the picture already on the screen, so the loop
+// probes it and neither draws nor presents it: without the overlay the figure is
+// the loop's cost at rest; with it, the frames where the overlay's text changed
+// are drawn there. The bare frame (BeginScene, Clear, EndScene, drawn whole every
+// time) is what a frame that draws costs at least. "null graphics" puts a
+// graphics system that draws nothing in the slot, to show the loop's CPU work
+// alone (gate, stamp, clock, input, media, the labels' formatting and vertices).
+// Every frame ends with glFinish, so a figure is the frame's whole cost, the
+// rasteriser's work included, and not just the time to queue it. Every run
+// reports its heap allocations per frame and warms up first (the rasteriser
+// compiles its first frame's code, a long first frame that would otherwise end
+// the run after one iteration).
 // Run with SDL_VIDEODRIVER=offscreen for the headless numbers.
 #include "alloc_counter.h"
+#include "collecting_reporter.h"
 #include "fake_caches.h"
 #include "null_graphics.h"
 #include "quarn/kernel/graphics.h"
@@ -34,6 +40,7 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -198,10 +205,39 @@ void BM_LoopNullGraphics(benchmark::State& state)
 }
 
 // The rasteriser's threads do much of a drawn frame's work: wall-clock time is the figure.
-BENCHMARK(BM_BareFrame)->UseRealTime();
-BENCHMARK(BM_LoopFrame)->ArgName("overlay")->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_LoopNullGraphics)->ArgName("overlay")->Arg(0)->Arg(1);
+BENCHMARK(BM_BareFrame)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(1.0);
+BENCHMARK(BM_LoopFrame)->ArgName("overlay")->Arg(0)->Arg(1)->UseRealTime()->MinWarmUpTime(0.5)->MinTime(1.0);
+BENCHMARK(BM_LoopNullGraphics)->ArgName("overlay")->Arg(0)->Arg(1)->MinWarmUpTime(0.2);
+
+class LoopReporter : public CollectingReporter {
+protected:
+    void PrintSummary(const std::vector<Run>& runs) override
+    {
+        std::printf("\nMean time a frame, over the iterations given\n");
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            const bool overlay = run.run_name.args.find("overlay:1") != std::string::npos;
+            const char* what = name == "BM_BareFrame" ? "a frame drawn whole (Begin, Clear, End), wall"
+                : name == "BM_LoopFrame"
+                ? (overlay ? "the loop with its overlay, drawn where the text changed, wall"
+                           : "the loop at rest (probed, not drawn), wall")
+                : (overlay ? "the loop's CPU work with the overlay's labels" : "the loop's CPU work alone");
+            const double in_unit
+                = name == "BM_LoopNullGraphics" ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            std::printf("  %-62s %10.3f us  (%lld frames)\n", what,
+                in_unit * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit),
+                static_cast<long long>(run.iterations));
+        }
+    }
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    LoopReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

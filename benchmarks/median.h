@@ -13,3 +13,12 @@ inline double Median(std::vector<double> values)
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
 }
+
+// The mean of the values; 0 for none.
+inline double Mean(const std::vector<double>& values)
+{
+    double total = 0.0;
+    for (double v : values)
+        total += v;
+    return values.empty() ? 0.0 : total / static_cast<double>(values.size());
+}

@@ -191,12 +191,18 @@ class BudgetReporter : public CollectingReporter {
 protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
-        std::printf("\nMedian frame times (ms), frames finished with glFinish\n%-24s %9s %9s %7s %15s %6s\n",
-            "case", "engine", "floor", "ratio", "update us/1000", "<16ms");
+        std::printf(
+            "\nMedian frame times (ms), frames finished with glFinish; a frame may take at most %.0f ms\n"
+            "%-22s %9s %9s %7s %15s  %s\n",
+            k_budget_ms, "case", "engine", "floor", "ratio", "update us/1000", "engine within");
         for (const Run& run : runs) {
-            std::printf("%-24s %9.3f %9.3f %7.2f %15.1f %6s\n", run.run_name.str().c_str(),
-                Counter(run, "engine ms"), Counter(run, "floor ms"), Counter(run, "ratio"),
-                Counter(run, "update us/1000"), Counter(run, "fits 16 ms") > 0.0 ? "yes" : "no");
+            const double floor = Counter(run, "floor ms");
+            const char* verdict = Counter(run, "fits 16 ms") > 0.0 ? "yes"
+                : floor > k_budget_ms                              ? "no: the floor alone takes longer"
+                                                                   : "no";
+            std::printf("%-22s %9.3f %9.3f %7.2f %15.1f  %s\n",
+                (run.run_name.function_name + "/" + run.run_name.args).c_str(), Counter(run, "engine ms"),
+                floor, Counter(run, "ratio"), Counter(run, "update us/1000"), verdict);
         }
         std::printf("ratio = engine frame / floor frame (the same quads drawn with nothing simulated)\n");
     }

@@ -129,11 +129,16 @@ class SceneReporter : public CollectingReporter {
 protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
-        std::printf("\nGame scene, adventure level 1, 1024x768, frames finished with glFinish (medians)\n");
+        std::printf("\nGame scene, adventure level 1, 1024x768, frames finished with glFinish (medians);\n"
+                    "a scene frame may cost at most %.2f times the board alone drawn the same way\n",
+            k_share);
         for (const Run& run : runs) {
-            std::printf("%-12s scene %7.3f ms  board alone %7.3f ms  ratio %5.2f  within a quarter: %s\n",
-                run.run_name.str().c_str(), Counter(run, "scene ms"), Counter(run, "board ms"),
-                Counter(run, "ratio"), Counter(run, "within") > 0.0 ? "yes" : "no");
+            const double board = Counter(run, "board ms");
+            std::printf("%-12s scene %7.3f ms  board alone %7.3f ms  ratio %5.2f  at most %.2f: %s\n",
+                run.run_name.str().c_str(), Counter(run, "scene ms"), board, Counter(run, "ratio"), k_share,
+                board <= 0.0                       ? "not measured (the board alone did not run)"
+                    : Counter(run, "within") > 0.0 ? "yes"
+                                                   : "no");
         }
     }
 };

@@ -9,12 +9,15 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-mixer-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev
+  zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev libpugixml-dev libexpat1-dev
   libvorbis-dev libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang-format-14 libboost-dev libboost-serialization-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  xdg-utils
+  # xdg-utils types files with `file` where no desktop environment is named.
+  xdg-utils file
+  # The tests' own display, where a window is what they try.
+  xvfb
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -7,18 +7,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=$(realpath "$1")
-# The entry's command line quotes the path; characters that need more than
-# quoting are not worth the risk of a mangled command.
+# Characters that need more than quoting in the entry's command line are not
+# worth the risk of a mangled command.
 if [[ $program =~ [\"\`\$\\%] ]] || [[ $program == *$'\n'* ]]; then
   echo "install-desktop-entry: not installed: the path $program holds a character a desktop entry cannot quote" >&2
   exit 0
+fi
+# The path is quoted only where it holds a character the desktop-entry format
+# reserves: some openers (xdg-open with no desktop named) run the first word
+# as it stands, quotes and all.
+reserved="[[:space:]'><~|&;*?#()]"
+command=$program
+if [[ $program =~ $reserved ]]; then
+  command="\"$program\""
 fi
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
 entry=$apps/velmora.desktop
 while IFS= read -r line; do
   if [[ $line == "Exec=velmora "* ]]; then
-    line="Exec=\"$program\" ${line#Exec=velmora }"
+    line="Exec=$command ${line#Exec=velmora }"
   fi
   printf '%s\n' "$line"
 done <platform/desktop/velmora.desktop >"$entry.tmp"

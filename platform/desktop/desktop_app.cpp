@@ -249,8 +249,14 @@ bool OpenDisplay(const Options& options)
         const std::string name = driver ? driver : "";
         const bool windowless = name == "offscreen" || name == "dummy";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!windowless || AskedForDriver(name.c_str()))
+        if (AskedForDriver(name.c_str()))
             return true;
+        if (!windowless) {
+            // The window is opened later, by this driver alone: a display that stops
+            // taking connections meanwhile fails the start instead of falling back.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+            return true;
+        }
         reason = "no window can be opened there";
     } else {
         reason = SDL_GetError();
@@ -277,10 +283,14 @@ CDesktopApp::CDesktopApp(const Options& options)
             return;
         }
     }
-    if (_options.headless)
+    if (_options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    else
+        // Nobody hears a run without a window: it plays through SDL's silent
+        // device, which every machine has (SDL_AUDIODRIVER still chooses).
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    } else {
         _message_boxes = std::make_unique<CMessageBoxes>();
+    }
     // The folder is locked before the log opens there: a refused copy must not
     // truncate the log of the copy that has the folder.
     _ini.kernel.claim_save_folder = [this](const char* folder) {
@@ -374,8 +384,9 @@ bool CDesktopApp::TakeSaveFolder()
             std::fprintf(stderr, "Velmora could not hand its address to the running copy: %s.\n",
                 _handover_error.c_str());
         const std::string text = "Velmora is already running with the save folder " + folder
-            + "; this copy stops, so that the other's saves stay whole.";
-        std::fprintf(stderr, "%s\n", text.c_str());
+            + ";\nthis copy stops, so that the other's saves stay whole.";
+        // Started from the desktop, the copy has no console: in a window the box says why.
+        os::sys->PopupMessage(sys::message_error, text.c_str(), "Velmora");
         kernel::log->Error("Error: %s", text.c_str());
         _folder_busy = true;
         return false;

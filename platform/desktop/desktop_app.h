@@ -60,8 +60,9 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // Without --headless: whether the display can be opened for a window; false,
-// with a message naming the display on standard error, when it cannot. Headless
-// is always true.
+// with a message naming the display on standard error, when it cannot. The
+// window is then opened with the driver found here, never with one that shows
+// nothing. Headless is always true.
 bool OpenDisplay(const Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine

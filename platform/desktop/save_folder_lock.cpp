@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +43,17 @@ CSaveFolderLock::CSaveFolderLock(const std::string& folder)
 {
     const std::string path = folder + _s_file_name;
     _file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (_file < 0 && errno == ENOENT) {
+        // The folder could not be made: its own reason tells why, not the lock's.
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            _state = unwritable;
+            _reason = "cannot create " + folder + ": " + error.message();
+            return;
+        }
+        _file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (_file < 0) {
         // Where no lock can be made, no other copy can save either.
         _state = unwritable;

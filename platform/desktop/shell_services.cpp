@@ -67,6 +67,21 @@ bool OpenAddress(const std::string& address)
     return os::run->OpenUrl(address);
 }
 
+// A mailto address, or a message the shell wrote, to the mail program.
+bool OpenMailAddress(const std::string& address)
+{
+    if (!os::run.available())
+        return false;
+    if (address.compare(0, 7, "file://") == 0 && !IsOwnFile(address))
+        return false;
+    return os::run->OpenMail(address);
+}
+
+IOsRun::url_state MailHandedState(const std::string& address)
+{
+    return os::run.available() ? os::run->GetUrlState(address) : IOsRun::url_refused;
+}
+
 // The rating question as a message box; headless nothing is shown and the
 // answer is "later", so it can ask again.
 int AskWithMessageBox(const std::string& title, const std::string& message, const std::string& rate,
@@ -153,9 +168,14 @@ std::unique_ptr<CShellServices> CShellServices::Create()
         if (kernel::log.available())
             kernel::log->Info("%s", text.c_str());
     };
+    setup.errors = [](const std::string& text) {
+        if (kernel::log.available())
+            kernel::log->Error("%s", text.c_str());
+    };
     setup.texts = &LocalizedText;
     setup.opener = &OpenAddress;
-    setup.mail_opener = &OpenAddress;
+    setup.mail_opener = &OpenMailAddress;
+    setup.mail_handed = &MailHandedState;
     setup.ask = &AskWithMessageBox;
     setup.rate_answer = &AnswerRating;
     setup.game_centre = settings.IsEnabled("GameCenterSupport");
@@ -188,7 +208,8 @@ std::unique_ptr<CShellServices> CShellServices::Create()
 
 CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* social_client)
     : _setup(setup)
-    , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt")
+    , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt",
+          setup.errors ? setup.errors : setup.log)
     , _connectivity(setup.connectivity ? std::make_unique<CConnectivity>(
                         setup.quick_connectivity, setup.connectivity, k_connectivity_time_to_live)
                                        : nullptr)
@@ -202,7 +223,7 @@ CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* socia
                   content("textures/mail_big_banner.jpg", banner);
               return banner;
           },
-          setup.log)
+          setup.log, setup.mail_handed, setup.alert)
     , _rater(
           setup.rater, _defaults, setup.ask, setup.texts, setup.opener,
           [this](const char* event) { AnalyticsLogEvent(event, {}); }, setup.rate_answer,
@@ -236,8 +257,10 @@ void CShellServices::Log(const std::string& text) const
 
 void CShellServices::Update()
 {
+    RunAnsweredRequests();
     _social.Update(CSocialClient::Clock::now());
     _other_games.Update();
+    _mail.Update();
 }
 
 bool CShellServices::TakeAddress(const std::string& address)
@@ -259,9 +282,49 @@ bool CShellServices::ShowNoInternetConnectionAllert()
 {
     if (IsInternetConnected())
         return false;
+    ShowNoConnectionAlert();
+    return true;
+}
+
+void CShellServices::ShowNoConnectionAlert()
+{
     if (_setup.alert)
         _setup.alert(_setup.app_name, Text("No Internet Connection"));
-    return true;
+}
+
+void CShellServices::WhenConnectivityKnown(std::function<void(bool connected)> request)
+{
+    if (!_connectivity) {
+        request(true);
+        return;
+    }
+    // The first question starts the full check; the quick one knows no names.
+    const bool connected = _connectivity->IsConnected();
+    if (_connectivity->HasAnswered()) {
+        request(connected);
+        return;
+    }
+    _waiting.push_back({ std::move(request), std::chrono::steady_clock::now() + _setup.connectivity_wait });
+}
+
+void CShellServices::RunAnsweredRequests()
+{
+    if (_waiting.empty())
+        return;
+    const bool answered = _connectivity->HasAnswered();
+    const bool connected = answered && _connectivity->IsConnected();
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<WaitingRequest> ready;
+    for (auto request = _waiting.begin(); request != _waiting.end();) {
+        if (answered || now >= request->deadline) {
+            ready.push_back(std::move(*request));
+            request = _waiting.erase(request);
+        } else {
+            ++request;
+        }
+    }
+    for (WaitingRequest& request : ready)
+        request.go(connected);
 }
 
 void CShellServices::ReportScore(std::uint32_t score, const char* board)
@@ -281,10 +344,12 @@ void CShellServices::OpenUrlInWebView(const char* address, float, float, float, 
         Log("Web view: refused to open '" + page + "', which is not a web page");
         return;
     }
-    if (ShowNoInternetConnectionAllert())
-        return;
-    if (_setup.opener)
-        _setup.opener(page);
+    WhenConnectivityKnown([this, page](bool connected) {
+        if (!connected)
+            ShowNoConnectionAlert();
+        else if (_setup.opener)
+            _setup.opener(page);
+    });
 }
 
 void CShellServices::AnalyticsLogEvent(const char* name, const string_map& parameters)

@@ -10,8 +10,11 @@
 #include "social_client.h"
 #include "user_defaults.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quarn::desktop {
 
@@ -27,12 +30,15 @@ public:
     struct Setup {
         std::string folder;
         CGameCentre::Log log;
+        // The errors of the saved files the services keep; log takes them when empty.
+        CUserDefaults::Log errors;
         CMailComposer::Texts texts;
         // Pages to the browser; a page no browser takes is said by the OS services.
         CMailComposer::Opener opener;
         // Mails (a message file of the save folder, or a mailto address) to the
-        // mail program.
+        // mail program, and what became of each.
         CMailComposer::Opener mail_opener;
+        CMailComposer::Handed mail_handed;
         CRater::Ask ask;
         CRater::Answer rate_answer;
         bool game_centre = false;
@@ -48,6 +54,9 @@ public:
         // check the desktop counts as connected.
         CConnectivity::Probe quick_connectivity;
         CConnectivity::Probe connectivity;
+        // How long a request waits for the full check's first answer; one that
+        // comes no sooner counts as no connection.
+        std::chrono::milliseconds connectivity_wait { 10000 };
         // Shows an alert (title, message) without waiting for it.
         std::function<void(const std::string& title, const std::string& message)> alert;
         COtherGames::Settings other_games;
@@ -65,7 +74,7 @@ public:
     CShellServices& operator=(const CShellServices&) = delete;
 
     // Once a frame: unanswered logins and dialogs time out, the other-games
-    // service takes its answer.
+    // service takes its answer, a mail no program took goes on to the next way.
     void Update();
 
     CGameCentre& GameCentre() { return _game_centre; }
@@ -112,7 +121,8 @@ public:
 
     // The page opens in the desktop's browser (http and https only); where none
     // takes it, the OS services say so in a message box naming the address.
-    // Without a connection the alert shows instead. The game keeps running.
+    // Without a connection the alert shows instead. Before the connectivity
+    // check's first answer the page waits for it, while the game runs on.
     void OpenUrlInWebView(const char* address, float x, float y, float width, float height, bool) override;
     bool IsWebViewOpen() override { return false; }
 
@@ -128,12 +138,24 @@ public:
     std::string GetAppVersion() override { return _setup.app_version; }
 
 private:
+    // A request that goes online once the connectivity check has answered.
+    struct WaitingRequest {
+        std::function<void(bool connected)> go;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
     void Log(const std::string& text) const;
+    // Runs the request with whether the internet answers: at once where the full
+    // check has answered (or there is none), else once it answers or its time is up.
+    void WhenConnectivityKnown(std::function<void(bool connected)> request);
+    void RunAnsweredRequests();
+    void ShowNoConnectionAlert();
     std::string Text(const char* alias) const { return _setup.texts ? _setup.texts(alias) : std::string(); }
 
     Setup _setup;
     CUserDefaults _defaults;
     std::unique_ptr<CConnectivity> _connectivity;
+    std::vector<WaitingRequest> _waiting;
     CGameCentre _game_centre;
     CMailComposer _mail;
     CRater _rater;

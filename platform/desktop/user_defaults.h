@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,14 +8,23 @@
 namespace quarn::desktop {
 
 // The tablet's user defaults on the desktop: a few values the shell's services
-// keep across runs, in one file of the save folder ("key=value" lines; keys and
-// values hold no line break). Each change is written at once, through a synced
-// temporary file, so the file is always the old one or the new one whole. It
-// holds no secret: the social network's token is never stored.
+// keep across runs, in one file of the save folder ("key=value" lines; keys are
+// printable ASCII without '=', values hold no control character).
+// Each change is written at once, through a synced temporary file, so the file is
+// always the old one or the new one whole. It holds no secret: the social
+// network's token is never stored.
+//
+// The file is outside input: a line longer than any the services write, a line
+// of another form and the lines past the most the services keep are dropped with
+// a logged error; the file is then kept aside as it was and what did read
+// replaces it. A file that cannot be read is logged and not written over, a
+// failed write is logged once; the values live on for the run.
 class CUserDefaults {
 public:
-    // An empty path keeps the values in memory only.
-    explicit CUserDefaults(std::string path);
+    using Log = std::function<void(const std::string& text)>;
+
+    // An empty path keeps the values in memory only. log takes the errors.
+    explicit CUserDefaults(std::string path, Log log = nullptr);
 
     bool Has(const std::string& key) const { return _values.count(key) != 0; }
     std::string GetString(const std::string& key, const std::string& def = {}) const;
@@ -26,11 +36,24 @@ public:
     void Remove(const std::string& key);
     std::vector<std::string> Keys() const;
 
+    // The longest line read, line end excluded, and the most lines.
+    static constexpr std::size_t k_longest_line = 1024;
+    static constexpr std::size_t k_max_lines = 256;
+
 private:
-    void Write() const;
+    void Read();
+    // Keeps the file that did not read in full aside and writes what did over it.
+    void KeepDamaged(const std::string& bytes, bool whole);
+    void Write();
+    void Error(const std::string& text) const;
 
     std::string _path;
+    Log _log;
     std::map<std::string, std::string> _values;
+    // Nothing is written over a damaged file that could not be kept aside.
+    bool _locked = false;
+    // The reason of the last failed write, said once; empty after a good one.
+    std::string _write_failure;
 };
 
 } // namespace quarn::desktop

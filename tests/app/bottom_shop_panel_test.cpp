@@ -5,6 +5,7 @@
 #include "quarn/gui/gui_emitter.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/objects/label.h"
 #include "shop_rig.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
@@ -36,7 +37,9 @@ std::string PanelXml()
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i);
         const std::string left = "\" left=\"" + std::to_string(i * 200) + "\" top=\"";
-        for (const char* image : { "ID_PLAN_NA_", "ID_BUY_B_", "ID_ICON_" }) {
+        slots += R"(<Control type="LABEL" id="ID_PLAN_NA_)" + n + left
+            + R"(0" string="shop_plan_opens" style="text" width="190" height="40"/>)";
+        for (const char* image : { "ID_BUY_B_", "ID_ICON_" }) {
             slots += std::string(R"(<Control type="IMAGE" id=")") + image + n + left
                 + R"(0" sprite="panel" width="40" height="40"/>)";
         }
@@ -179,6 +182,19 @@ TEST_F(BottomShopPanel, EachSlotShowsTheRowOfItsState)
     }
 }
 
+// A plan closed by its threshold (as the others of an epoch close when one
+// construction's price takes the player below theirs) says on its slot what
+// opens it, never only that it is not open.
+TEST_F(BottomShopPanel, APlanNotYetOpenSaysOnItsSlotTheAmountsThatOpenIt)
+{
+    SetAmount(RT_MONEY, 0);
+    panel->UpdateButtons();
+    ASSERT_EQ(panel->GetSlotState(0), CBottomShopPanel::SLOT_PLAN_NA);
+    quarn::CLabel& label = panel->GetWidget<quarn::CGuiLabel>("ID_PLAN_NA_0")->GetLabel();
+    label.UpdateBound();
+    EXPECT_EQ(label.GetFormattedText().str(), "Opens while you hold 500 money, 20 stuff");
+}
+
 TEST_F(BottomShopPanel, ClicksGiveTheirSlotsResults)
 {
     const struct {
@@ -282,6 +298,30 @@ TEST_F(BottomShopPanel, NotEnoughShowsThePriceOnAPointOrAClick)
                 << "the price it lacks";
         }
     }
+}
+
+// An affordable construction's price shows when the pointer reaches "Build",
+// before the click that pays it.
+TEST_F(BottomShopPanel, BuildShowsThePriceItWillPayBeforeTheClick)
+{
+    data::user->MarkConstructionPlanReseached("b");
+    SetAmount(RT_MONEY, 150);
+    panel->UpdateButtons();
+    ASSERT_EQ(panel->GetSlotState(1), CBottomShopPanel::SLOT_BUY);
+    const std::uint32_t loaded = Label(*construction_help, "ID_RESOURCE1").GetColor();
+    panel->OnControlMouseEnter(Control("ID_BUY_1"));
+    EXPECT_EQ(panel->GetHeldIndex(), 1);
+    ASSERT_EQ(panel->GetHelpDialog(), construction_help);
+    quarn::CLabel& money = Label(*construction_help, "ID_RESOURCE1");
+    money.UpdateBound();
+    EXPECT_EQ(money.GetFormattedText().str(), "100") << "the price";
+    EXPECT_EQ(money.GetColor(), loaded) << "held, so not tinted";
+    EXPECT_EQ(panel->GetResult(), 0) << "nothing paid yet";
+    EXPECT_EQ(data::user->GetResource(RT_MONEY), 150);
+
+    panel->OnControlClick(Control("ID_BUY_1"));
+    EXPECT_EQ(panel->GetResult(), 5);
+    EXPECT_TRUE(construction_help->IsClosed()) << "the click closes the price";
 }
 
 TEST_F(BottomShopPanel, TheNextLevelGlaresWhileNothingCanBeDone)

@@ -239,7 +239,7 @@ TEST_F(CommonCity, APressedBuildingShowsItsPageOnlyWhileInfoIsAllowed)
     auto& resource = _city->GetInfoDialog()->GetWidget<quarn::CGuiLabel>("ID_BALL_RESOURCE")->GetLabel();
     resource.UpdateBound();
     const std::string shown = resource.GetFormattedText().str();
-    EXPECT_EQ(shown.find("Brings chips of "), 0u) << shown;
+    EXPECT_EQ(shown, "Its chips bring stuff");
     EXPECT_EQ(shown.find('%'), std::string::npos) << shown;
 
     _city->CloseInfoDialog();

@@ -1,6 +1,7 @@
 // The shipped layouts of the panels beside the board: every node builds with
 // each widget its class looks up, and nothing is logged as missing.
 #include "allocation_watch.h"
+#include "fake_loop.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_emitter.h"
@@ -8,18 +9,22 @@
 #include "quarn/gui/gui_indicator.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
+#include "quarn/gui/gui_winder.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/label.h"
 #include "quarn/particles/magic.h"
+#include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/particles.h"
+#include "recording_ios.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/game/panels/bonus_game_panel.h"
 #include "velmora/scenes/game/panels/bonus_panel_owner.h"
 #include "velmora/scenes/game/panels/time_game_panel.h"
 
 #include <GLES/gl.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -195,6 +200,120 @@ TEST_F(GamePanelsContent, ThePanelsDrawTheirBarsSlotsAndCounters)
     // The top strip is drawn across the screen.
     const auto strip = pixel(620, 40);
     EXPECT_GT(strip[0] + strip[1] + strip[2], 30);
+    EXPECT_EQ(Errors(), _errors);
+}
+
+// A bonus still charging shows its chip in grey with its colours risen as far as
+// the charge; a ready one shows the whole chip in colour inside a ring of light.
+TEST_F(GamePanelsContent, ABonusSlotTellsItsChargeAtAGlance)
+{
+    quarn::test::FakeLoop loop;
+    const quarn::test::LentSlot<quarn::engine::layer, quarn::ILoop> lent(quarn::engine::loop, &loop);
+    const ShippedPanels shipped;
+    const auto& panel = shipped.bonus;
+    data::user->SetResourceAvailable(RT_BONUS_FIRST);
+    int least = 0;
+    int most = 0;
+    data::user->GetResourceRange(RT_BONUS_FIRST, least, most);
+    ASSERT_GT(most, least);
+    // The first slot's chip: its middle, and the ring between its edge and the slot's rim.
+    constexpr int k_x = 44;
+    constexpr int k_y = 123;
+    GLint viewport[4] = {};
+    const auto colourful = [&viewport](int top, int bottom) {
+        // The mean spread between the strongest and weakest channel over a band of the chip.
+        int spread = 0;
+        int count = 0;
+        for (int y = top; y <= bottom; y += 2) {
+            for (int x = k_x - 12; x <= k_x + 12; x += 2) {
+                std::uint8_t p[4] = {};
+                glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+                spread += std::max({ p[0], p[1], p[2] }) - std::min({ p[0], p[1], p[2] });
+                ++count;
+            }
+        }
+        return spread / count;
+    };
+    const struct {
+        const char* name;
+        int charge;
+        bool top_in_colour;
+        bool bottom_in_colour;
+        bool ring;
+    } cases[] = {
+        { "empty", least, false, false, false },
+        { "half", least + (most - least) / 2, false, true, false },
+        { "ready", most, true, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::user->IncreaseResource(RT_BONUS_FIRST, c.charge - data::user->GetResource(RT_BONUS_FIRST));
+        ++loop.frame;
+        panel->InstantClose();
+        panel->InstantOpen();
+        // The ready ring's pulse at its brightest.
+        panel->Update(1.2f);
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        panel->Render();
+        quarn::kernel::graphics->EndScene();
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(colourful(k_y - 20, k_y - 10) > 40, c.top_in_colour) << colourful(k_y - 20, k_y - 10);
+        EXPECT_EQ(colourful(k_y + 10, k_y + 20) > 40, c.bottom_in_colour) << colourful(k_y + 10, k_y + 20);
+        EXPECT_EQ(panel->GetWidget("ID_HIGHLIGHT_01")->IsOpen(), c.ring);
+    }
+    EXPECT_EQ(Errors(), _errors);
+}
+
+// Each counter of the top strip keeps the body font up to the largest count a
+// resource holds (9 999 999), and its digits end clear of what stands next on
+// the strip.
+TEST_F(GamePanelsContent, TheCountersKeepTheirFontAndClearTheirNeighbourAtEveryCount)
+{
+    // The counters' values are read afresh once a frame: each count is a frame of its own.
+    quarn::test::FakeLoop loop;
+    const quarn::test::LentSlot<quarn::engine::layer, quarn::ILoop> lent(quarn::engine::loop, &loop);
+    const ShippedPanels shipped;
+    const auto& top = shipped.top;
+    top->TuneForGame();
+    const struct {
+        ResourceType type;
+        const char* counter;
+        const char* next; // what stands to its right
+    } counters[] = {
+        { RT_MONEY, "ID_RESOURCE_1", "ID_RESOURCE_2" },
+        { RT_STUFF, "ID_RESOURCE_2", "ID_RESOURCE_3" },
+        { RT_FOOD, "ID_RESOURCE_3", "ID_RESOURCE_4" },
+        { RT_SCORE, "ID_RESOURCE_4", "ID_LIFE_DANGER" },
+    };
+    constexpr float k_gap = 8.0f;
+    const quarn::LabelStyle body = top->GetWidget<quarn::CGuiIndicator>("ID_RESOURCE_1")
+                                       ->GetStates()[0]
+                                       ->GetWinder()
+                                       ->GetLabel()
+                                       .GetStyle();
+    for (const int count : { 9999, 10000, 99999, 100000, 999999, 9999999 }) {
+        SCOPED_TRACE(count);
+        for (const auto& c : counters)
+            data::user->IncreaseResource(c.type, count - data::user->GetResource(c.type));
+        ++loop.frame;
+        top->InstantClose();
+        top->InstantOpen();
+        top->Update(0.0f);
+        for (const auto& c : counters) {
+            SCOPED_TRACE(c.counter);
+            const auto indicator = top->GetWidget<quarn::CGuiIndicator>(c.counter);
+            const auto& state = indicator->GetCurrentState();
+            ASSERT_NE(state, nullptr);
+            ASSERT_NE(state->GetWinder(), nullptr);
+            quarn::CLabel& digits = state->GetWinder()->GetLabel();
+            const float right = digits.GetBound().right; // lays the text out
+            EXPECT_EQ(digits.GetFormattedText().str(), std::to_string(data::user->GetResource(c.type)));
+            EXPECT_EQ(digits.GetStyle().font, body.font) << "the body font";
+            EXPECT_EQ(digits.GetStyle().height, body.height);
+            EXPECT_LE(right + k_gap, top->GetWidget(c.next)->GetLeft()) << "the digits end at " << right;
+        }
+    }
     EXPECT_EQ(Errors(), _errors);
 }
 

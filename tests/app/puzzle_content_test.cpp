@@ -1,9 +1,11 @@
 // The shipped plan puzzles: every construction's puzzle opens in the plan
 // dialog as the widget of its kind, and every sprite, emitter and sound the
 // description and the kind's widget name is in the content.
+#include "frame_shot.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/particles/magic.h"
@@ -25,6 +27,7 @@
 #include "velmora/scenes/shop/puzzles/search_puzzle_widget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -243,6 +246,100 @@ TEST_F(PuzzleContent, EveryJigsawIsDealtWithItsPiecesApart)
         }
     }
     EXPECT_GT(jigsaws, 0);
+}
+
+// What makes a shipped puzzle hard for a person, bounded: a move puzzle's
+// tiles, a circles puzzle's clicks and whether each ring shows where its home
+// is, a jigsaw's snap tolerance against its piece size and its board.
+TEST_F(PuzzleContent, EveryPlanIsWithinAPersonsReach)
+{
+    constexpr int most_tiles = 16; // 4 x 4: a blueprint cut finer has tiles alike
+    constexpr int most_ring_clicks = 21; // three rings of eight steps
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
+    const quarn::CXmlFile file("settings/scenes/shop/shop.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode plan_node
+        = file.SelectFirstNode("Shop").SelectFirstNode("Dialogs").SelectFirstNode("PlanBuildDialog");
+    const float tolerance = plan_node.SelectFirstNode("JigsawPuzzle").GetAttrAsFloat("match_offset", 0.0f);
+    CPlanBuildDialog plan(plan_node, nullptr);
+    // The ring drawn upright at the world's centre, and whether a gold mark lies
+    // on the drawing along the radius at the angle (degrees from straight up).
+    const auto draw_upright = [](const quarn::CSprite& ring) {
+        quarn::CSprite upright(ring);
+        upright.DetachEffects(true);
+        upright.Rotate(0.0f);
+        upright.MoveTo(512.0f, 384.0f);
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        upright.Render();
+        quarn::kernel::graphics->EndScene();
+        return quarn::test::GrabFrame("ring");
+    };
+    const auto gold_at = [](const quarn::test::FrameShot& shot, float degrees) {
+        const float scale = static_cast<float>(shot.width) / 1024.0f;
+        const float radians = degrees * 3.14159265f / 180.0f;
+        bool gold = false;
+        // From clear of the mark's round end at the centre to the outer rim.
+        for (float r = 8.0f; r < 118.0f; r += 1.0f) {
+            const int x = static_cast<int>((512.0f + r * std::sin(radians)) * scale);
+            const int y = static_cast<int>((384.0f - r * std::cos(radians)) * scale);
+            const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+            gold = gold || (shot.rgb[at] > 200 && shot.rgb[at + 1] > 150 && shot.rgb[at + 2] < 140);
+        }
+        return gold;
+    };
+
+    for (std::uint32_t epoch = 0; epoch <= data::shop::epochs->GetEpochsCount(); ++epoch) {
+        data::user->_i_epoch = epoch;
+        for (std::uint32_t i = 0; i < data::shop::epochs->GetConstructionsCount(); ++i) {
+            const PuzzleDesc& desc = data::shop::epochs->GetConstructionDesc(i).plan_puzzle;
+            plan.SetConstructionIdx(i);
+            plan.InstantOpen();
+            SCOPED_TRACE(plan.GetCurConstructionId());
+            if (desc.IsMove()) {
+                EXPECT_LE(desc.parts.width * desc.parts.height, most_tiles);
+            }
+            if (const auto circles = std::dynamic_pointer_cast<CCirclesPuzzleWidget>(plan.GetPuzzle())) {
+                const float steps = 360.0f / desc.min_angle;
+                ASSERT_EQ(steps, std::round(steps)) << "the step divides a turn";
+                int clicks = 0;
+                for (const PuzzleDesc::CirclesItemDesc& ring : desc.circles_items)
+                    clicks += ring.fixed ? 0 : static_cast<int>(steps) - 1;
+                EXPECT_LE(clicks, most_ring_clicks) << "the most a scramble can ask";
+                for (const CCirclesPuzzleWidget::Item& ring : circles->GetItems()) {
+                    const quarn::test::FrameShot shot = draw_upright(*ring.sprite);
+                    EXPECT_TRUE(gold_at(shot, 0.0f)) << "its home mark";
+                    for (int k = 1; k < static_cast<int>(steps); ++k) {
+                        EXPECT_FALSE(gold_at(shot, static_cast<float>(k) * desc.min_angle))
+                            << "no home mark at " << k * desc.min_angle << " degrees";
+                    }
+                }
+            }
+            if (const auto jigsaw = std::dynamic_pointer_cast<CJigsawPuzzleWidget>(plan.GetPuzzle())) {
+                // A piece's side: the nearest two places apart along an axis.
+                float side = 0.0f;
+                for (const CJigsawPuzzleWidget::Item& a : jigsaw->GetItems()) {
+                    for (const CJigsawPuzzleWidget::Item& b : jigsaw->GetItems()) {
+                        const float apart
+                            = std::max(std::fabs(a.dest.x - b.dest.x), std::fabs(a.dest.y - b.dest.y));
+                        if (apart > 0.0f && (side == 0.0f || apart < side))
+                            side = apart;
+                    }
+                }
+                EXPECT_GE(tolerance, side / 4.0f) << "a drop near the place snaps";
+                EXPECT_LT(tolerance, side / 2.0f) << "only a drop nearer its own place than another's";
+                ASSERT_NE(jigsaw->GetBoard(), nullptr) << "the picture's place shows";
+                EXPECT_TRUE(
+                    HasSprite(plan_node.SelectFirstNode("JigsawPuzzle").GetAttrAsString("board", "")));
+                EXPECT_EQ(jigsaw->GetBoard()->GetX(),
+                    jigsaw->GetItems().front().dest.x - jigsaw->GetItems().front().sprite->GetHotSpot().x
+                        - data::shop::epochs->GetConstructionDesc(i)
+                              .plan_puzzle.jigsaw_items.front()
+                              .dest_pos.x)
+                    << "under the picture";
+            }
+            plan.InstantClose();
+        }
+    }
 }
 
 } // namespace

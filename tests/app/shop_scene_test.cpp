@@ -2,6 +2,7 @@
 // each reaching their end state or exit in bounded frames, buying a
 // construction, the next-level button's branches, the epoch completion with
 // its fanfare, and the city scene's entries.
+#include "frame_shot.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
 #include "scripted_social_wall.h"
@@ -40,6 +41,8 @@
 
 namespace {
 
+using quarn::test::FrameShot;
+using quarn::test::GrabFrame;
 using quarn::test::ShopRun;
 
 // Each row acts on the shop waiting in a state and names where it ends: a shop
@@ -258,6 +261,77 @@ TEST_F(ShopRun, AnEpochCompletesIntoTheNextWithTheFanfareStoppedOnceFaded)
     ASSERT_TRUE(Settled(CShopScene::ss_main));
     EXPECT_FALSE(Shop().IsEpochFinished()) << "the next epoch's list";
     EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// A hint that comes with a purchase (the first building's trophy) waits until
+// the building's show in the city has ended, rather than covering it.
+TEST_F(ShopRun, AHintWaitsForTheBuildShowOfThePurchase)
+{
+    ASSERT_TRUE(EnterShop());
+    keep_hints = true;
+    const std::string id = Epochs().GetConstructionId(0);
+    User().MarkConstructionPlanReseached(id);
+    SetResources(100000);
+    Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_buy);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(User().IsConstructionBought(id));
+    int frames = 0;
+    while (Shop().IsCityUpgrading()) {
+        ASSERT_EQ(Shop().GetState(), CShopScene::ss_main) << "frame " << frames;
+        ASSERT_TRUE(Frame());
+        ASSERT_LT(++frames, k_crossing_frames);
+    }
+    EXPECT_GT(frames, 30) << "the show takes its time";
+    ASSERT_TRUE(Settled(CShopScene::ss_hint)) << "the trophy's hint, once the show is over";
+    EXPECT_EQ(Errors(), _engine_problems);
+}
+
+// The pause dims the shop's top and bottom panels with the city behind it.
+TEST_F(ShopRun, ThePauseDimsTheShopsPanelsWithTheCity)
+{
+    ASSERT_TRUE(EnterShop());
+    // Patches of the world the pause dialog leaves free: the top panel's
+    // first counter, the first slot's button and the city on the left.
+    const struct {
+        const char* name;
+        int left, top, right, bottom;
+    } patches[] = {
+        { "top panel", 16, 8, 120, 56 },
+        { "bottom panel", 24, 692, 200, 736 },
+        { "city", 24, 300, 250, 400 },
+    };
+    draw_damage = false; // each frame drawn whole
+    const auto brightness = [&](const char* shot_name) {
+        EXPECT_TRUE(Frame());
+        const FrameShot shot = GrabFrame(shot_name);
+        const float scale = static_cast<float>(shot.width) / 1024.0f;
+        std::vector<double> means;
+        for (const auto& patch : patches) {
+            double sum = 0.0;
+            int count = 0;
+            for (int y = static_cast<int>(patch.top * scale); y < static_cast<int>(patch.bottom * scale);
+                 ++y) {
+                for (int x = static_cast<int>(patch.left * scale); x < static_cast<int>(patch.right * scale);
+                     ++x) {
+                    const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+                    sum += shot.rgb[at] + shot.rgb[at + 1] + shot.rgb[at + 2];
+                    ++count;
+                }
+            }
+            means.push_back(sum / count);
+        }
+        return means;
+    };
+    const std::vector<double> before = brightness("shop");
+    ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(
+        RunUntil([&] { return Shop().GetState() == CShopScene::ss_pause && Shop().GetDimmer()->IsIdle(); },
+            k_crossing_frames));
+    const std::vector<double> paused = brightness("shop_paused");
+    for (std::size_t i = 0; i < std::size(patches); ++i) {
+        SCOPED_TRACE(patches[i].name);
+        EXPECT_LT(paused[i], before[i] * 0.75) << "dimmed";
+    }
 }
 
 // A won adventure level leads to the shop; its next-level button to the next level.

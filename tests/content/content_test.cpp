@@ -139,6 +139,22 @@ protected:
         return textures;
     }
 
+    // The staged picture of a texture alias; false (with the test failed) when it does not read.
+    bool ReadPicture(const std::string& alias, tools::CImage& picture)
+    {
+        const std::map<std::string, Texture> textures = Precache();
+        if (textures.count(alias) != 1) {
+            ADD_FAILURE() << "no texture " << alias;
+            return false;
+        }
+        std::string error;
+        if (!tools::CPngFile::Read(k_stage + textures.at(alias).file, picture, error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return true;
+    }
+
     PakContent _pak { quarn::test::ResourcesPak() };
     RecordingLog& _log = _pak.Log();
     ScopedSlot<kernel::layer, IFileSystem> _fs_slot { kernel::fs, &_pak.Files() };
@@ -326,6 +342,34 @@ TEST_F(Content, ScriptsNameOnlyWhatTheContentHas)
         EXPECT_LT(styles[i].GetAttrAsInt("font", 0), static_cast<int>(locale_fonts.GetLength()));
     }
     EXPECT_EQ(style_aliases.count("fps"), 1u) << "the frame loop's status overlay";
+
+    // Music: every track the scenes, the modes of play and the epochs name is a
+    // track of the music script, whose file ships.
+    const std::unique_ptr<CXmlFile> music_script = Load("settings/musics.xml");
+    const CXmlNodeList music = music_script->SelectNodes("//ResourceScript/Music");
+    std::set<std::string> tracks;
+    for (std::size_t i = 0; i < music.GetLength(); ++i) {
+        tracks.insert(music[i].GetAttrAsString("alias", ""));
+        EXPECT_TRUE(Files().IsPackedFile(music[i].GetAttrAsString("file", "").c_str()))
+            << music[i].GetAttrAsString("alias", "");
+    }
+    std::size_t named = 0;
+    for (const std::string& name : StagedFiles()) {
+        if (!EndsWith(name, ".xml"))
+            continue;
+        std::vector<std::string> used = Attributes(name, "//Music[not(ancestor::ResourceScript)]", "alias");
+        for (const std::string& track : Attributes(name, "//*[@music]", "music"))
+            used.push_back(track);
+        for (const char* mode : { "adventure", "tourney", "blitz", "extras" }) {
+            for (const std::string& track : Attributes(name, "//ModeMusic", mode))
+                used.push_back(track);
+        }
+        for (const std::string& track : used) {
+            EXPECT_EQ(tracks.count(track), 1u) << name << " names the music \"" << track << "\"";
+            ++named;
+        }
+    }
+    EXPECT_GE(named, 40u) << "the epochs' and the scenes' music";
     EXPECT_EQ(_log.GetCount(1) + _log.GetCount(2), 0u);
 }
 
@@ -414,20 +458,72 @@ TEST_F(Content, EveryShippedPanelIsCoveredByWholeSeamlessPieces)
     }
     EXPECT_GT(panels, 0);
 
-    const std::map<std::string, Texture> textures = Precache();
     for (const auto& [kind_name, strips] : repeated) {
         SCOPED_TRACE("panel kind " + kind_name);
         const CXmlNode& kind = by_kind.at(kind_name);
-        const std::string texture = kind.GetAttrAsString("texture", "");
-        ASSERT_EQ(textures.count(texture), 1u) << texture;
         tools::CImage picture;
-        std::string error;
-        ASSERT_TRUE(tools::CPngFile::Read(k_stage + textures.at(texture).file, picture, error)) << error;
+        ASSERT_TRUE(ReadPicture(kind.GetAttrAsString("texture", ""), picture));
         for (const std::string& strip : strips) {
             const bool along_x = strip == "Borders/Top" || strip == "Borders/Bottom";
             EXPECT_EQ(Streaks(picture, PieceOf(kind, strip.c_str()), along_x), 0)
                 << strip << " changes along its length: a seam at every piece";
         }
+    }
+}
+
+// The lowest alpha of the pixels in the rectangle.
+int LeastAlpha(const tools::CImage& picture, const Piece& piece)
+{
+    int least = 255;
+    for (int y = piece.y; y < piece.y + piece.h; ++y) {
+        for (int x = piece.x; x < piece.x + piece.w; ++x)
+            least = std::min<int>(least, picture.at(std::uint32_t(x), std::uint32_t(y))[3]);
+    }
+    return least;
+}
+
+// A dialog's panel hides what lies behind it (the text of a dialog under it, the
+// scene): its glass is opaque, and so is each border from its middle inwards;
+// only the rounded rim outside may let the background through.
+TEST_F(Content, EveryShippedPanelHidesWhatLiesBehindIt)
+{
+    const std::unique_ptr<CXmlFile> kinds = Load("settings/controls.xml");
+    std::set<std::string> used;
+    for (const std::string& name : StagedFiles()) {
+        if (!EndsWith(name, ".xml"))
+            continue;
+        const std::unique_ptr<CXmlFile> document = Load(name);
+        const CXmlNodeList controls = document->SelectNodes("//Control[@type='PANEL']");
+        for (std::size_t i = 0; i < controls.GetLength(); ++i)
+            used.insert(controls[i].GetAttrAsString("kind", "0"));
+    }
+    ASSERT_FALSE(used.empty());
+    constexpr int k_opaque = 250;
+    for (const std::string& kind_name : used) {
+        SCOPED_TRACE("panel kind " + kind_name);
+        const CXmlNodeList found
+            = kinds->SelectNodes(("//ResourceScript/Panels/Panel[@kind='" + kind_name + "']").c_str());
+        ASSERT_EQ(found.GetLength(), 1u);
+        const CXmlNode kind = found[0];
+        tools::CImage picture;
+        ASSERT_TRUE(ReadPicture(kind.GetAttrAsString("texture", ""), picture));
+        EXPECT_GE(LeastAlpha(picture, PieceOf(kind, "Glass")), k_opaque) << "the glass";
+        // The half of each border next to the glass.
+        const Piece top = PieceOf(kind, "Borders/Top");
+        const Piece bottom = PieceOf(kind, "Borders/Bottom");
+        const Piece left = PieceOf(kind, "Borders/Left");
+        const Piece right = PieceOf(kind, "Borders/Right");
+        const struct {
+            const char* border;
+            Piece inner;
+        } borders[] = {
+            { "top", { top.x, top.y + top.h / 2, top.w, top.h - top.h / 2 } },
+            { "bottom", { bottom.x, bottom.y, bottom.w, bottom.h / 2 } },
+            { "left", { left.x + left.w / 2, left.y, left.w - left.w / 2, left.h } },
+            { "right", { right.x, right.y, right.w / 2, right.h } },
+        };
+        for (const auto& b : borders)
+            EXPECT_GE(LeastAlpha(picture, b.inner), k_opaque) << b.border;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -188,6 +190,22 @@ TEST(HeadlessProgram, CleanRunExitsZeroAndWritesItsScreenshot)
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty());
 }
 
+// A headless run is heard by nobody: whatever sound devices the machine has (a
+// fresh container has none), it plays through SDL's silent one and ends well.
+TEST(HeadlessProgram, PlaysThroughTheSilentSoundDevice)
+{
+    TempDir dir;
+    ProgramRun run;
+    WaitForProgram(dir,
+        SpawnProgram(dir, { "--headless", "--frames", "30", "--screenshot", dir.file("shot.png") },
+            { "SDL_AUDIODRIVER" }, run, "output.txt"),
+        run);
+    EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    EXPECT_NE(log.find(" Driver dummy"), std::string::npos) << log.substr(0, 3000);
+    EXPECT_EQ(log.find("BASS Init failed"), std::string::npos);
+}
+
 // About eight seconds of game time: the title card, the loading dialog's 21
 // stages and the hand-over to the menu; the end of the run writes the options.
 // The movie decoder's and the online clients' libraries open on first use: on
@@ -313,6 +331,96 @@ TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
         EXPECT_EQ(::access(dir.file("Vesk/Velmora1/velmora.lock").c_str(), F_OK) == 0, c.started)
             << "the save folder's lock";
     }
+}
+
+// An X server of the test's own (Xvfb on the first free display), ended with
+// the object; no name when there is no Xvfb to start.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        // Xvfb writes its display's number to descriptor 3 once it takes connections.
+        const char* argv[]
+            = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) {
+            _pid = 0;
+            ::close(ready[0]);
+            return;
+        }
+        std::string number;
+        pollfd wait { ready[0], POLLIN, 0 };
+        char c = 0;
+        while (::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty() && c == '\n')
+            _name = ":" + number;
+    }
+    ~PrivateDisplay()
+    {
+        if (_pid <= 0)
+            return;
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    const std::string& name() const { return _name; }
+
+private:
+    pid_t _pid = 0;
+    std::string _name;
+};
+
+// The environment of a run in a window on the display, as a desktop with no
+// environment named starts it, with its own changes after.
+std::vector<std::string> WindowEnvironment(const PrivateDisplay& display, std::vector<std::string> changes)
+{
+    std::vector<std::string> env = { "DISPLAY=" + display.name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+        "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION" };
+    env.insert(env.end(), changes.begin(), changes.end());
+    return env;
+}
+
+// A display that passes the start's check and then takes no more connections
+// (a server going away, one at its limit) must not leave a game running with
+// no window: the start stops with a message and exit 1.
+TEST(WindowedProgram, ADisplayThatStopsTakingConnectionsStopsTheStart)
+{
+    const PrivateDisplay display;
+    if (display.name().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    TempDir dir;
+    ProgramRun run;
+    const std::string cutter = std::string(quarn::test::TestBinDir()) + "/libx_connection_cutter.so";
+    // The check opens the display twice; every connection after is refused.
+    WaitForProgram(dir,
+        SpawnProgram(dir, { "--frames", "30" },
+            WindowEnvironment(display,
+                { "LD_PRELOAD=" + cutter, "QUARN_X_CONNECTIONS=2",
+                    // The cutter comes before the sanitizer's runtime.
+                    "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" }),
+            run, "output.txt"),
+        run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << Tail(run.output);
+    EXPECT_NE(run.output.find("Velmora could not start"), std::string::npos) << Tail(run.output);
+    EXPECT_NE(run.output.find("Can't create window"), std::string::npos) << Tail(run.output);
+    const std::string log = dir.read("Vesk/Velmora1/log.html");
+    EXPECT_EQ(log.find("Video driver: offscreen"), std::string::npos) << "an invisible game";
+    EXPECT_EQ(log.find("Scene Splash entered"), std::string::npos) << "an invisible game";
 }
 
 // The menu's dialogs on their own start with the first player's name asked for,
@@ -454,11 +562,14 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         const char* made; // the folders there before the run
         const char* read_only; // the one made read-only
         const char* work; // the work folder in the folder; empty: the folder itself
+        const char* refused; // what could not be made in the save folder; empty: the folder itself
     } cases[] = {
-        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/", "" },
-        { "a save folder that cannot be made", "Vesk/", "Vesk/", "" },
-        { "a work folder that cannot be made", "locked/", "locked/", "locked/work/" },
+        { "a read-only save folder", "Vesk/Velmora1/", "Vesk/Velmora1/", "", "velmora.lock" },
+        { "a save folder that cannot be made", "Vesk/", "Vesk/", "", "" },
+        { "a work folder that cannot be made", "locked/", "locked/", "locked/work/", "" },
     };
+    // Root is stopped by a read-only mount, others by the folder's mode.
+    const std::string reason = std::strerror(::geteuid() == 0 ? EROFS : EACCES);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -486,7 +597,8 @@ TEST(HeadlessProgram, WhereNothingCanBeSavedTheGamePlaysAndSaysWhyOnce)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << Tail(output);
         EXPECT_NE(output.find("velmora: the run ended with "), std::string::npos) << Tail(output);
         EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
-        EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + "velmora.lock: "),
+        EXPECT_NE(output.find("Your progress cannot be saved - cannot create " + folder + c.refused + ": "
+                      + reason + "."),
             std::string::npos)
             << Tail(output);
         EXPECT_EQ(output.find("Log written to"), std::string::npos);

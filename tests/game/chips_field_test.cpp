@@ -3,6 +3,7 @@
 #include "velmora/board/gamefield/chips_field.h"
 #include "velmora/model/statistics/chips_field_statistic.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quarn::test {
@@ -147,6 +148,39 @@ TEST_F(ChipsField, LoadingCountsLocksAndIceAndStartsWithoutEqualNeighbours)
                 EXPECT_NE(_chips.GetChipType(cell), _chips.GetChipType(next)) << cell << " " << next;
             }
         }
+    }
+}
+
+// A chip the level file places (under a lock or ice) stays on its cell as a kind in
+// play, whichever kinds the level draws.
+TEST_F(ChipsField, AChipOfTheFileKeepsItsCellWhateverKindsArePlayed)
+{
+    struct Case {
+        const char* what;
+        const char* kinds; // in play
+        const char* chip;
+        std::vector<std::uint32_t> types; // the chip may become any of these
+    };
+    const Case cases[] = {
+        { "a kind in play stays", "1 2 3", "b++", { 2 } },
+        { "a resource chip takes the kind crediting its resource", "7 9", "a++", { 9 } },
+        { "a plain chip takes a plain kind", "1 3 7", "b^", { 3 } },
+        { "every kind in play credits something", "1 7 8", "b^", { 1, 7, 8 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = BoardPicture({ ".! .! .!", std::string(". ") + c.chip + " .", ". . ." }).text;
+        const std::string all = "use_ball_types=\"1 2 3 4 5 6\"";
+        text.replace(text.find(all), all.size(), std::string("use_ball_types=\"") + c.kinds + "\"");
+        const CXmlFile document(text.c_str(), CXmlFile::xml_text);
+        const CXmlNode level = document.SelectFirstNode("Level");
+        data::game::DestroyLevelData();
+        data::game::CreateLevelData(level);
+        _chips.LoadLevel(level, nullptr);
+        ASSERT_TRUE(_chips.HasChip(4));
+        EXPECT_NE(std::find(c.types.begin(), c.types.end(), _chips.GetChipType(4)), c.types.end())
+            << _chips.GetChipType(4);
+        EXPECT_TRUE(_chips.HasLock(4) || _chips.HasFreeze(4));
     }
 }
 

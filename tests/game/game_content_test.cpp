@@ -6,6 +6,8 @@
 #include "velmora/board/gamefield/field_scoring.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/board/gamefield/tiles_field.h"
+#include "velmora/model/depots/epochs_data.h"
+#include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_adventure.h"
 #include "velmora/model/depots/game_data_blitz.h"
@@ -13,6 +15,7 @@
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/depots/game_data_tourney.h"
 #include "velmora/model/depots/game_data_views.h"
+#include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
@@ -360,6 +363,47 @@ TEST_F(GameContent, TheRulesAndTheHiscoreSeedNameWhatTheGameHas)
     }
     EXPECT_LE(seed.SelectNodes("//Hiscores/Adventure/Level").GetLength(),
         static_cast<std::size_t>(data::game::common->_total_levels));
+}
+
+// A tip shows only once what it names is in the game: the time bonus's tip
+// waits, however low the clock runs, until the construction whose chips charge
+// the time bonus stands.
+TEST_F(GameContent, TheTimeBonusTipWaitsForTheConstructionThatBringsTheTimeBonus)
+{
+    constexpr ResourceType time_bonus = RT_BONUS_FIRST + 3;
+    data::shop::CreateEpochsData("settings/scenes/shop/epochs.xml");
+    std::string brings;
+    for (const CEpochsDepot::EpochDesc& epoch : data::shop::epochs->_epochs) {
+        for (const CEpochsDepot::ConstructionDesc& construction : epoch.constructions) {
+            const ChipDescEx* chip
+                = data::game::chips->GetChipDescEx(static_cast<std::uint32_t>(construction.ball_type));
+            if (chip && chip->credit.type == time_bonus)
+                brings = construction.id;
+        }
+    }
+    ASSERT_FALSE(brings.empty()) << "some construction brings the time bonus";
+
+    data::CreateUserEvents();
+    CUserEventDepot& rules = *data::user_events;
+    CUser& user = *data::user;
+    user.StartAdventure();
+    user.SetGameMode(GM_ADVENTURE, BD_NONE);
+    user._adv_level = 3;
+    LevelPlayStatistics low;
+    low.time_left = 5.0f;
+    const auto tip_shown = [&rules] {
+        for (std::uint32_t slot = 0; slot < 8; ++slot) {
+            if (rules.GetHintToShow(slot).event_id == "HINT_TIME_RUNS_OUT")
+                return true;
+        }
+        return false;
+    };
+    rules.ProcessTimeFall(low);
+    EXPECT_FALSE(tip_shown()) << "no time bonus yet";
+    rules.ProcessBuiltConstruction(brings);
+    rules.ProcessTimeFall(low);
+    EXPECT_TRUE(tip_shown()) << "the time bonus has come with " << brings;
+    data::shop::DestroyEpochsData();
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
+#include "velmora/scenes/common/trophy_room_dialog.h"
 
 #include <boost/archive/xml_oarchive.hpp>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -32,14 +34,14 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The game as it starts: the shipped content from the built pak, the saved
-// data in a save folder on disk, scrambled, and a fake game object.
+// data in a save folder on disk, scrambled unless plain, and a fake game object.
 class StartUp {
 public:
-    explicit StartUp(const std::string& folder)
+    explicit StartUp(const std::string& folder, bool scrambled = true)
         : _store(folder)
     {
-        rig.SetValue("encrypt_save_data", 1);
-        rig.SetValue("decrypt_load_data", 1);
+        rig.SetValue("encrypt_save_data", scrambled ? 1 : 0);
+        rig.SetValue("decrypt_load_data", scrambled ? 1 : 0);
         InitGameSettingsStage();
         InitProfilesStage();
         InitPlayerStage();
@@ -135,6 +137,96 @@ TEST(SavedGameProcesses, AGameSavedMidLevelIsWholeInTheNextProcess)
     for (const char* field : { "<_adv_level>3</_adv_level>", "<_time_left>6.450000000e+01</_time_left>",
              "<_cross_promo_hidden>1</_cross_promo_hidden>", "<n_matches>17</n_matches>" })
         EXPECT_NE(image.find(field), std::string::npos) << field;
+}
+
+// The record of a profile in the binary profiles file: its name's length and
+// name, its image's length and image; empty when the file holds none.
+std::string RecordOf(const std::string& file, const std::string& name)
+{
+    std::string head(8, '\0');
+    head[0] = static_cast<char>(name.size());
+    const std::size_t at = file.rfind(head + name);
+    if (at == std::string::npos || file.size() - at < 16 + name.size())
+        return {};
+    std::uint64_t length = 0;
+    std::memcpy(&length, file.data() + at + 8 + name.size(), sizeof length);
+    return file.substr(at, 16 + name.size() + length);
+}
+
+// Three players of the shipped game, as the first run makes them (the trophy
+// room's state holds every trophy of the room), saved as the desktop saves
+// them, unscrambled. Damage in the first player's record costs that player
+// alone: the bytes of the images may read as records by chance (a trophy's
+// name, its flag and the next name's length read as a name and an image's
+// length), and none of those may take the place of the whole records after it.
+TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
+{
+    TempDir dir;
+    const pid_t saver = RunInChild([&dir] {
+        StartUp run(dir.path(), false);
+        const CXmlFile room("settings/scenes/common/trophy_room.xml", CXmlFile::file_name);
+        const CXmlNodeList trophies = room.SelectNodes("//Control[@type='TROPHY']");
+        if (trophies.GetLength() == 0)
+            return false;
+        run.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+        const std::pair<const char*, std::uint32_t> players[] = { { "Ann", 3 }, { "Bob", 5 }, { "Cid", 7 } };
+        for (const auto& [name, level] : players) {
+            if (!data::profiles->AddUser(name, false) || !data::profiles->SetCurUser(name))
+                return false;
+            data::user->_adv_level = level;
+            for (std::size_t i = 0; i < trophies.GetLength(); ++i)
+                run.game.trophy_room->_trophies_state[trophies[i].GetAttrAsString("id", "")] = false;
+            if (!SaveGameData())
+                return false;
+        }
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(saver), 0);
+    const std::string whole = dir.read("profiles.xml");
+    const std::string ann = RecordOf(whole, "Ann");
+    ASSERT_FALSE(ann.empty());
+    ASSERT_EQ(whole.find(ann) + ann.size() + RecordOf(whole, "Bob").size() + RecordOf(whole, "Cid").size(),
+        whole.size())
+        << "Ann, Bob and Cid in this order end the file";
+
+    const struct {
+        const char* name;
+        std::size_t at; // in Ann's record
+        std::uint64_t value;
+    } cases[] = {
+        { "Ann's name length 2^62", 0, std::uint64_t(1) << 62 },
+        { "Ann's image length 2^31 + 5", 8 + 3, (std::uint64_t(1) << 31) + 5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = whole;
+        std::memcpy(damaged.data() + whole.find(ann) + c.at, &c.value, sizeof c.value);
+        for (const char* name : { "profiles.xml.damaged", "profiles.xml.kept" })
+            std::remove(dir.file(name).c_str());
+        dir.write("profiles.xml", damaged);
+        const pid_t loader = RunInChild([&dir, &whole] {
+            StartUp run(dir.path(), false);
+            std::vector<std::string> users;
+            data::profiles->GetUsers(users);
+            std::ofstream result(dir.file("result.txt"));
+            result << data::profiles->GetCurUser() << ":";
+            for (const std::string& user : users)
+                result << " " << user;
+            const std::string saved = ReadDiskFile(dir.file("profiles.xml"));
+            for (const char* name : { "Bob", "Cid" })
+                result << ", " << name << "'s record"
+                       << (RecordOf(saved, name) == RecordOf(whole, name) ? "" : " not") << " as it was";
+            for (const std::string& user : users) {
+                if (data::profiles->SetCurUser(user))
+                    result << ", " << user << " at level " << data::user->_adv_level;
+            }
+            return true;
+        });
+        ASSERT_EQ(WaitForChild(loader), 0);
+        EXPECT_EQ(dir.read("result.txt"),
+            "Cid: Bob Cid, Bob's record as it was, Cid's record as it was, Bob at level 5, Cid at level 7");
+        EXPECT_EQ(dir.read("profiles.xml.damaged"), damaged);
+    }
 }
 
 } // namespace

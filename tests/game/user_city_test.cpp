@@ -147,6 +147,7 @@ TEST_F(PlayerCity, RestartingTheAdventureGoesBackToTheEpochsStart)
 {
     user()._adv_n_completed_levels = 3;
     user().IncreaseResource(RT_MONEY, 500);
+    user().IncreasePrizeResource(RT_MONEY, 30);
     user().AcquireTrophy("early", { 10, 1000 });
     user().MarkConstructionBought("mill");
     user().AdvanceEpoch();
@@ -156,6 +157,7 @@ TEST_F(PlayerCity, RestartingTheAdventureGoesBackToTheEpochsStart)
     user()._adv_n_completed_levels = 8;
     user().IncreaseResource(RT_MONEY, 700);
     user().IncreaseResource(RT_LIVES, -2);
+    user().IncreasePrizeResource(RT_MONEY, 40);
     user().AcquireTrophy("late", { 20, 2000 });
     user().MarkConstructionBought("tower");
     events.events.clear();
@@ -165,6 +167,7 @@ TEST_F(PlayerCity, RestartingTheAdventureGoesBackToTheEpochsStart)
     EXPECT_EQ(user()._adv_n_completed_levels, 3u);
     EXPECT_EQ(user().GetResource(RT_MONEY), 500);
     EXPECT_EQ(user().GetResource(RT_LIVES), 3);
+    EXPECT_EQ(user()._adv_prize_resources[RT_MONEY], 30) << "the prizes won before the epoch's start";
     EXPECT_TRUE(user().HasTrophy("early"));
     EXPECT_FALSE(user().HasTrophy("late"));
     EXPECT_TRUE(user().IsConstructionBought("mill"));

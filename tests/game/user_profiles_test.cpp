@@ -9,6 +9,7 @@
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <list>
@@ -29,9 +30,21 @@ struct StoredProfile {
     }
 };
 
+// The bytes the store writes for a profile now: name, then image.
+struct Record {
+    std::string name;
+    std::vector<char> data;
+    template <class Archive> void serialize(Archive& archive, const unsigned int)
+    {
+        archive& name;
+        archive& data;
+    }
+};
+
 } // namespace quarn::test
 
 BOOST_CLASS_VERSION(quarn::test::StoredProfile, 1)
+BOOST_CLASS_VERSION(quarn::test::Record, 0)
 
 namespace quarn::test {
 namespace {
@@ -41,8 +54,9 @@ std::vector<char> Bytes(const std::string& text)
     return std::vector<char>(text.begin(), text.end());
 }
 
-// A binary profiles file as the store writes it.
-std::string BinaryFile(const std::string& cur, const std::list<StoredProfile>& profiles)
+// A binary profiles file as the store writes it (of the older records, or of today's).
+template <class Stored = StoredProfile>
+std::string BinaryFile(const std::string& cur, const std::list<Stored>& profiles)
 {
     std::ostringstream out;
     {
@@ -264,6 +278,46 @@ TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
     EXPECT_EQ(Profile(0).name, "Ann");
     EXPECT_EQ(Profile(0).data, ann);
     EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
+}
+
+// The first of three records is damaged (its name's length), and its image
+// holds bytes that read as a record, whose image runs on to a real record or to
+// the end of the file: the records after the damage are read whole, and the
+// record read by chance takes the place of none.
+TEST_F(Profiles, ARecordReadByChanceInsideAnImageTakesThePlaceOfNoWholeOne)
+{
+    const std::string eve = std::string("\x03\0\0\0\0\0\0\0", 8) + "Eve" + std::string(8, '\0');
+    const std::string ann_image = "Ann's image, " + eve + " and more of Ann's image";
+    const std::string whole = BinaryFile<Record>("Cid",
+        { { "Ann", Bytes(ann_image) }, { "Bob", Bytes("Bob's image") }, { "Cid", Bytes("Cid's image") } });
+    const std::size_t eve_image = whole.find(eve) + eve.size(); // where the image read by chance begins
+    const struct {
+        const char* name;
+        std::size_t runs_to; // where that image ends
+    } cases[] = {
+        { "to the end of the file", whole.size() },
+        { "to the last record", whole.rfind(std::string("\x03\0\0\0\0\0\0\0", 8) + "Cid") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        const std::uint64_t length = c.runs_to - eve_image;
+        std::memcpy(bytes.data() + eve_image - 8, &length, sizeof length);
+        const std::uint64_t huge = std::uint64_t(1) << 62;
+        std::memcpy(
+            bytes.data() + bytes.find(std::string("\x03\0\0\0\0\0\0\0", 8) + "Ann"), &huge, sizeof huge);
+        for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2" })
+            std::remove(rig.dir.file(name).c_str());
+        rig.dir.write("profiles.xml", bytes);
+        rig.log.Clear();
+        rig.MakeProfiles();
+        EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile 1 of 3 cannot be read", 2));
+        std::vector<std::string> read;
+        for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
+            read.push_back(profile.name + ": " + std::string(profile.data.begin(), profile.data.end()));
+        EXPECT_EQ(read, (std::vector<std::string> { "Bob: Bob's image", "Cid: Cid's image" }));
+        EXPECT_EQ(rig.profiles().GetCurUser(), "Cid");
+    }
 }
 
 TEST_F(Profiles, AnImageThatCannotBeReadInFullStartsItsPartsAfreshAndStaysInTheSideFile)

@@ -76,7 +76,9 @@ TEST_F(BassAudio24, RunsSilentWhenTheDeviceIsMissing)
     IAudioManager::Ini ini;
     ini.sound_volume = 50;
     IAudio& audio = Open(ini);
-    EXPECT_TRUE(_log.Contains("BASS Init failed, using no sound", 2));
+    // The game plays silent: a warning, not an error that ends the run badly.
+    EXPECT_TRUE(_log.Contains("BASS Init failed, using no sound", 3));
+    EXPECT_EQ(Errors(), 0);
     EXPECT_FALSE(_log.Contains("Sound Device"));
     EXPECT_EQ(audio.GetGlobalSoundVolume(), 50) << "volumes are still set";
 

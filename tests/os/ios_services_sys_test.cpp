@@ -163,8 +163,9 @@ protected:
     }
 };
 
-// Pages go to the opener, mails to the mail program and the game's own files to
-// the opener as local pages; nothing else reaches any (a program, an option).
+// Pages go to the opener, mails to the mail program (a message file the game
+// wrote to the opener) and the game's own files to the opener as local pages;
+// nothing else reaches any (a program, an option).
 TEST_F(IOSServicesRun, EachAddressGoesOnlyToTheProgramForItsKind)
 {
     struct Case {
@@ -179,8 +180,8 @@ TEST_F(IOSServicesRun, EachAddressGoesOnlyToTheProgramForItsKind)
         { "HTTPS://EXAMPLE.ORG", "xdg-open", nullptr, nullptr },
         { "mailto:friend@example.org", nullptr, "xdg-email", nullptr },
         { "MAILTO:friend@example.org?subject=hi", nullptr, "xdg-email", nullptr },
-        { "file:///tmp/x", nullptr, nullptr, "xdg-open" },
-        { "FILE:///tmp/mail/subscription.eml", nullptr, nullptr, "xdg-open" },
+        { "file:///tmp/x", nullptr, "xdg-open", "xdg-open" },
+        { "FILE:///tmp/mail/subscription.eml", nullptr, "xdg-open", "xdg-open" },
         { "file://host/tmp/x", nullptr, nullptr, nullptr },
         { "file:", nullptr, nullptr, nullptr },
         { "", nullptr, nullptr, nullptr },
@@ -240,12 +241,12 @@ protected:
     }
     // Writes the stand-in opener with the script's body into the folder (none for
     // null); false when it cannot be made a program.
-    static bool InstallOpener(quarn::test::TempDir& bin, const char* body)
+    static bool InstallOpener(quarn::test::TempDir& bin, const char* body, const char* name = "xdg-open")
     {
         if (!body)
             return true;
-        bin.write("xdg-open", std::string("#!/bin/sh\n") + body + "\n");
-        return ::chmod(bin.file("xdg-open").c_str(), 0755) == 0;
+        bin.write(name, std::string("#!/bin/sh\n") + body + "\n");
+        return ::chmod(bin.file(name).c_str(), 0755) == 0;
     }
     // Polls as the frames would until the page is decided.
     static quarn::IOsRun::url_state Decided(const char* address)
@@ -291,6 +292,34 @@ TEST_F(IOSServicesOpeners, APageCountsAsOpenedOnlyWhenAProgramTookIt)
         } else {
             EXPECT_TRUE(g_presented.empty());
         }
+    }
+}
+
+// A mail is watched as a page is, but one that no program takes is not said:
+// its sender offers it another way first.
+TEST_F(IOSServicesOpeners, AMailNoProgramTakesIsLeftToItsSender)
+{
+    const struct {
+        const char* address;
+        const char* program;
+        const char* body;
+        quarn::IOsRun::url_state state;
+    } cases[] = {
+        { "file:///tmp/mail/tell_a_friend.eml", "xdg-open", "exit 3", quarn::IOsRun::url_refused },
+        { "file:///tmp/mail/tell_a_friend.eml", "xdg-open", "exit 0", quarn::IOsRun::url_opened },
+        { "mailto:?subject=Hi", "xdg-email", "exit 3", quarn::IOsRun::url_refused },
+        { "mailto:?subject=Hi", "xdg-email", "exit 0", quarn::IOsRun::url_opened },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.body);
+        quarn::test::TempDir bin;
+        ASSERT_TRUE(InstallOpener(bin, c.body, c.program));
+        ScopedEnv path("PATH", bin.path().c_str());
+        g_presented.clear();
+        EXPECT_TRUE(Run().OpenMail(quarn::core::ustring(c.address)));
+        EXPECT_EQ(Decided(c.address), c.state);
+        quarn::os_impl::WatchOpeners();
+        EXPECT_TRUE(g_presented.empty()) << g_presented[0].second;
     }
 }
 

@@ -26,6 +26,7 @@ TEST(AddressListener, OnlyTheGamesOwnAddressesAreTaken)
         { "velmora://open/level?id=3", true },
         { "VELMORA:news", true },
         { "velmora:", false },
+        { "velmorax://open/level?id=3", false },
         { "https://velmora.example/", false },
         { "--headless", false },
         { "velmora://a b", false },

@@ -1,10 +1,10 @@
 #include "connectivity.h"
+#include "held_check.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -49,34 +49,7 @@ TEST(Connectivity, ADefaultRouteThatIsUpAndNotTheLoopbackCounts)
     }
 }
 
-// A check the test answers when it likes; it outlives the test if it must.
-struct HeldCheck {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    bool answer = false;
-    std::atomic<int> calls { 0 };
-
-    bool Run()
-    {
-        ++calls;
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [this] { return released; });
-        return answer;
-    }
-    void Release(bool connected)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        answer = connected;
-        released = true;
-        changed.notify_all();
-    }
-    void Hold()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        released = false;
-    }
-};
+using quarn::test::HeldCheck;
 
 bool WaitFor(const std::function<bool()>& done)
 {

@@ -10,7 +10,9 @@
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
+#include "save_folder_lock.h"
 #include "scoped_env.h"
+#include "screenshot.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 #include "velmora/model/user/user.h"
@@ -18,10 +20,12 @@
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/widgets/shell_settings.h"
 
+#include <GLES/gl.h>
 #include <SDL.h>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <thread>
 #include <unistd.h>
 
@@ -130,8 +134,81 @@ TEST_F(DesktopApp, TheShellsSaveReportsTheEarnedTrophies)
     CShellSettings::Forget();
 }
 
+// The screen's buffer holds a picture red above and blue below: the screenshot
+// shows it as the window does, its first row the top of the screen.
+TEST_F(DesktopApp, TheScreenshotShowsTheScreenTopRowFirst)
+{
+    quarn::desktop::Options options;
+    options.headless = true;
+    quarn::desktop::CDesktopApp app(options);
+    ASSERT_TRUE(app.RunFrame());
+    const int width = quarn::kernel::window->GetClientWidth(quarn::window_state_current);
+    const int height = quarn::kernel::window->GetClientHeight(quarn::window_state_current);
+    ASSERT_GT(height, 2);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height / 2, width, height - height / 2);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    const std::string shot = _work.file("shot.png");
+    std::string reason;
+    ASSERT_TRUE(quarn::desktop::WriteScreenshot(shot, reason)) << reason;
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+    ASSERT_EQ(static_cast<int>(image.width), width);
+    ASSERT_EQ(static_cast<int>(image.height), height);
+    const auto pixel = [&](int row) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(row) * image.width + image.width / 2) * 4];
+        return std::vector<int> { p[0], p[1], p[2], p[3] };
+    };
+    EXPECT_EQ(pixel(0), (std::vector<int> { 255, 0, 0, 255 })) << "the top row";
+    EXPECT_EQ(pixel(height - 1), (std::vector<int> { 0, 0, 255, 255 })) << "the bottom row";
+    EXPECT_EQ(app.Finish(), 0);
+}
+
+std::vector<std::vector<std::string>> g_launched;
+
+bool RecordLaunch(const std::vector<std::string>& arguments)
+{
+    g_launched.push_back(arguments);
+    return true;
+}
+
+// The boxes a test of a run in a window would show, recorded instead of shown.
+class DesktopAppInAWindow : public DesktopApp {
+protected:
+    void SetUp() override
+    {
+        DesktopApp::SetUp();
+        g_launched.clear();
+        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+    }
+    void TearDown() override
+    {
+        quarn::os_impl::SetProgramLauncher(nullptr);
+        DesktopApp::TearDown();
+    }
+    // The texts of the boxes asked for, in their order.
+    static std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> texts;
+        for (const std::vector<std::string>& launched : g_launched)
+            texts.push_back(launched.size() == 3 ? launched[2] : "not a box");
+        return texts;
+    }
+};
+
 // A start-up that fails stops the program with a clear message; nothing runs.
-TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
+TEST_F(DesktopAppInAWindow, AFailedStartUpStopsWithAMessage)
 {
     quarn::test::ScopedEnv no_video { "SDL_VIDEODRIVER", "no-such-driver" };
     quarn::desktop::Options options;
@@ -143,14 +220,67 @@ TEST_F(DesktopApp, AFailedStartUpStopsWithAMessage)
     EXPECT_FALSE(app.RunFrame());
     EXPECT_FALSE(app.IsRunningFrames());
     EXPECT_EQ(app.Finish(), 1);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty()) << "the crash is said in a box";
+    EXPECT_NE(boxes.back().find("Can't create window"), std::string::npos) << boxes.back();
 }
 
-std::vector<std::vector<std::string>> g_launched;
-
-bool RecordLaunch(const std::vector<std::string>& arguments)
+// A copy refused because another has the save folder was most likely started
+// from the desktop, with no console to read: in a window it says why in a box.
+TEST_F(DesktopAppInAWindow, ARefusedSecondCopySaysWhyInABoxInAWindow)
 {
-    g_launched.push_back(arguments);
-    return true;
+    const std::string folder = _work.path() + "Vesk/Velmora1/";
+    std::filesystem::create_directories(folder);
+    const quarn::desktop::CSaveFolderLock other(folder);
+    ASSERT_EQ(other.state(), quarn::desktop::CSaveFolderLock::held);
+    const std::string reason = "Velmora is already running with the save folder " + folder;
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        testing::internal::CaptureStderr();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            EXPECT_FALSE(app.RunFrame());
+            EXPECT_EQ(app.Finish(), 1);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(reason), std::string::npos) << said;
+        const std::vector<std::string> boxes = Boxes();
+        if (headless) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(reason, 0), 0u) << boxes[0];
+    }
+}
+
+// A machine without a sound device (no card, no sound server, as in a fresh
+// container) plays the game silent and says so once in the log, as a warning:
+// no "started with errors" box, and the run ends well.
+TEST_F(DesktopAppInAWindow, NoSoundDeviceIsAWarningAndTheGamePlaysSilent)
+{
+    quarn::test::ScopedEnv no_device { "SDL_AUDIODRIVER", "no_such_audio_driver" };
+    for (const bool headless : { true, false }) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        g_launched.clear();
+        {
+            quarn::desktop::Options options;
+            options.headless = headless;
+            quarn::desktop::CDesktopApp app(options);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(app.RunFrame());
+            EXPECT_EQ(app.Finish(), 0);
+        }
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        const std::string log = quarn::test::ReadDiskFile(_work.path() + "Vesk/Velmora1/log.html");
+        const std::string said = "BASS Init failed, using no sound";
+        ASSERT_NE(log.find(said), std::string::npos) << log.substr(0, 3000);
+        EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once";
+        EXPECT_NE(log.find("All seems ok. Bye."), std::string::npos);
+    }
 }
 
 // In a window the engine's message boxes (a broken pak, the crash box, a page
@@ -196,37 +326,61 @@ TEST_F(DesktopApp, MessageBoxesAreShownInAWindowOnly)
     EXPECT_TRUE(g_launched.empty());
 }
 
-// Content that cannot be read leaves the window empty: in a window the start
-// says so in a box at once; headless the console alone tells it.
+// Content that cannot be read leaves the window empty, a saved file that
+// cannot be read loses what it held: in a window the start says how many errors
+// it met in a box at once; headless the console alone tells it.
 TEST_F(DesktopApp, AStartWithErrorsIsSaidInABoxInAWindow)
 {
     quarn::test::TempDir empty;
-    quarn::test::ScopedEnv no_content { "QUARN_CONTENT_DIR", empty.path().c_str() };
-    for (const bool headless : { true, false }) {
-        SCOPED_TRACE(headless ? "headless" : "in a window");
-        g_launched.clear();
-        quarn::os_impl::SetProgramLauncher(&RecordLaunch);
-        testing::internal::CaptureStderr();
-        {
-            quarn::desktop::Options options;
-            options.headless = headless;
-            quarn::desktop::CDesktopApp app(options);
-            app.RunFrame();
-            EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+    const struct {
+        const char* name;
+        const char* content; // the content folder; empty: the built one
+        const char* folder; // a folder made in the save folder; empty: none
+        const char* said; // the box's text up to the log's place
+    } cases[] = {
+        { "no content", empty.path().c_str(), "", "Velmora started with " },
+        { "a folder in the user defaults' place", "", "user_defaults.txt",
+            "Velmora started with 1 error and may not show or play as it should." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quarn::test::ScopedEnv content { "QUARN_CONTENT_DIR",
+            *c.content ? c.content : quarn::test::TestBinDir() };
+        if (*c.folder) {
+            std::filesystem::remove(_work.file("Vesk/Velmora1/") + c.folder);
+            std::filesystem::create_directories(_work.file("Vesk/Velmora1/") + c.folder);
         }
-        const std::string said = testing::internal::GetCapturedStderr();
-        quarn::os_impl::SetProgramLauncher(nullptr);
-        EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless) << said.substr(0, 2000);
-        if (headless) {
-            EXPECT_TRUE(g_launched.empty());
-            continue;
+        for (const bool headless : { true, false }) {
+            SCOPED_TRACE(headless ? "headless" : "in a window");
+            g_launched.clear();
+            quarn::os_impl::SetProgramLauncher(&RecordLaunch);
+            testing::internal::CaptureStderr();
+            {
+                quarn::desktop::Options options;
+                options.headless = headless;
+                quarn::desktop::CDesktopApp app(options);
+                app.RunFrame();
+                EXPECT_EQ(app.Finish(), 1) << "a run with errors";
+            }
+            const std::string said = testing::internal::GetCapturedStderr();
+            quarn::os_impl::SetProgramLauncher(nullptr);
+            EXPECT_EQ(said.find("Velmora started with ") != std::string::npos, !headless)
+                << said.substr(0, 2000);
+            if (headless) {
+                EXPECT_TRUE(g_launched.empty());
+                continue;
+            }
+            if (g_launched.size() != 1 || g_launched[0].size() != 3) {
+                ADD_FAILURE() << "no box, or not one";
+                continue;
+            }
+            EXPECT_EQ(g_launched[0][1], "Velmora");
+            EXPECT_EQ(g_launched[0][2].rfind(c.said, 0), 0u) << g_launched[0][2];
+            EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
+                << g_launched[0][2];
         }
-        ASSERT_FALSE(g_launched.empty());
-        ASSERT_EQ(g_launched[0].size(), 3u);
-        EXPECT_EQ(g_launched[0][1], "Velmora");
-        EXPECT_EQ(g_launched[0][2].rfind("Velmora started with ", 0), 0u) << g_launched[0][2];
-        EXPECT_NE(g_launched[0][2].find("\nLog file: " + _work.path()), std::string::npos)
-            << g_launched[0][2];
+        if (*c.folder)
+            std::filesystem::remove_all(_work.file("Vesk/Velmora1/") + c.folder);
     }
 }
 

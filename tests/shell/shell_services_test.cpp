@@ -1,11 +1,29 @@
+#include "held_check.h"
 #include "shell_services.h"
 #include "temp_dir.h"
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace {
 
 using quarn::desktop::CShellServices;
+using namespace std::chrono_literals;
+
+// Runs the frames' updates until done, for at most a generous while.
+bool UpdateUntil(CShellServices& services, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        services.Update();
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
 
 // Only web pages reach the browser; the OS services say when none took one.
 TEST(ShellServices, APageOpensInTheBrowserNeverAnythingElse)
@@ -119,11 +137,14 @@ TEST(ShellServices, WithoutAConnectionTheAlertShowsAndNothingGoesOnline)
         services.FaceboookLogIn(nullptr);
         EXPECT_EQ(services.GetFacebookState(), 1) << "no client here: logged out either way";
         services.FacebookFeedNewsToWall({});
+        // The page waits for the full check's first answer, which comes beside the frames.
+        ASSERT_TRUE(
+            UpdateUntil(services, [&] { return opened.size() + alerts.size() >= (online ? 2u : 4u); }));
         if (online) {
             EXPECT_TRUE(alerts.empty());
             EXPECT_EQ(asked, 1);
             ASSERT_EQ(opened.size(), 2u);
-            EXPECT_EQ(opened[0], "https://news.example/");
+            EXPECT_NE(std::find(opened.begin(), opened.end(), "https://news.example/"), opened.end());
         } else {
             EXPECT_EQ(alerts, std::vector<std::string>(4, "Velmora: <No Internet Connection>"))
                 << "asked, the web view, the login and the post";
@@ -131,6 +152,64 @@ TEST(ShellServices, WithoutAConnectionTheAlertShowsAndNothingGoesOnline)
             EXPECT_EQ(asked, 0);
             EXPECT_TRUE(opened.empty());
         }
+    }
+}
+
+using quarn::test::HeldCheck;
+
+// The first page of a run waits for the full check (a route and a name that
+// resolves) rather than going by the route alone, without holding the frames
+// up; a check that never answers counts as no connection once its time is up.
+TEST(ShellServices, TheFirstPageWaitsForTheFullConnectivityCheck)
+{
+    const struct {
+        const char* name;
+        bool answers;
+        bool connected;
+        const char* opened; // empty: the alert shows
+    } cases[] = {
+        { "a name resolves", true, true, "https://social.example/velmora" },
+        { "a route but no name resolves", true, false, "" },
+        { "the check never answers", false, false, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto check = std::make_shared<HeldCheck>();
+        std::vector<std::string> opened;
+        std::vector<std::string> alerts;
+        CShellServices::Setup setup;
+        setup.app_name = "Velmora";
+        setup.texts = [](const char* alias) { return std::string("<") + alias + ">"; };
+        setup.quick_connectivity = [] { return true; }; // a default route
+        setup.connectivity = [check] { return check->Run(); };
+        setup.connectivity_wait = 300ms;
+        setup.alert = [&](const std::string& title, const std::string& message) {
+            alerts.push_back(title + ": " + message);
+        };
+        setup.opener = [&](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        };
+        {
+            CShellServices services(setup);
+            // Answers at once, with the check still held: no frame waits for it.
+            services.OpenUrlInWebView("https://social.example/velmora", 0, 0, 0, 0, true);
+            services.Update();
+            EXPECT_TRUE(opened.empty()) << "went by the route alone";
+            EXPECT_TRUE(alerts.empty());
+            if (c.answers)
+                check->Release(c.connected);
+            ASSERT_TRUE(UpdateUntil(services, [&] { return !opened.empty() || !alerts.empty(); }));
+            services.Update();
+            if (*c.opened) {
+                EXPECT_EQ(opened, std::vector<std::string> { c.opened });
+                EXPECT_TRUE(alerts.empty());
+            } else {
+                EXPECT_TRUE(opened.empty());
+                EXPECT_EQ(alerts, std::vector<std::string> { "Velmora: <No Internet Connection>" });
+            }
+        }
+        check->Release(false); // a check still held ends after its owner
     }
 }
 

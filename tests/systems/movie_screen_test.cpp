@@ -2,6 +2,7 @@
 #include "fake_audio.h"
 #include "fake_mouse.h"
 #include "gl_rig.h"
+#include "graphics/impl/ogl_texture_loader.h"
 #include "memory_file_system.h"
 #include "movies/movie_screen.h"
 #include "quarn/core/param.h"
@@ -28,6 +29,10 @@ namespace {
 
 std::vector<std::string> g_heard;
 
+// The size of the clip the game ships.
+constexpr int k_shipped_width = 480;
+constexpr int k_shipped_height = 270;
+
 void Hear(int event, const core::param& first)
 {
     g_heard.push_back(std::to_string(event) + ":" + first.as_string());
@@ -51,7 +56,9 @@ protected:
         g_heard.clear();
         os_impl::SetEventSink(&Hear);
         os::Create();
-        files.AddFile("videos/colours.webm", SolidClip({ k_clip_red, k_clip_green, k_clip_blue }, 10));
+        // At the shipped clip's size, which no power of two matches.
+        files.AddFile("videos/colours.webm",
+            SolidClip({ k_clip_red, k_clip_green, k_clip_blue }, 10, 0, k_shipped_width, k_shipped_height));
     }
     ~MovieScreen() override
     {
@@ -113,32 +120,61 @@ protected:
 const Rgba k_gray { 128, 128, 128, 255 };
 const Rgba k_black_rgba { 0, 0, 0, 255 };
 
+// Stored at its own size, or padded to powers of two as a context that samples
+// no other textures stores it: only the picture is stretched over the frame.
 TEST_F(MovieScreen, DrawsBlackTillTheFirstPictureThenEachPictureStretchedOverItsFrame)
 {
     ASSERT_TRUE(rig.ready());
-    Play("ID_VIDEO", "videos/colours.webm", 100.0f, 200.0f, 300.0f, 150.0f);
-    EXPECT_TRUE(Playing("ID_VIDEO"));
-    EXPECT_EQ(DrawnAt(250, 275), k_black_rgba) << "nothing decoded yet";
+    const bool own_size = kernel_impl::COglTextureLoader::OwnSizeStorage();
+    for (const bool own : { true, false }) {
+        SCOPED_TRACE(own ? "stored at its own size" : "stored in powers of two");
+        g_heard.clear();
+        kernel_impl::COglTextureLoader::SetOwnSizeStorage(own);
+        Play("ID_VIDEO", "videos/colours.webm", 100.0f, 200.0f, 300.0f, 150.0f);
+        EXPECT_TRUE(Playing("ID_VIDEO"));
+        EXPECT_EQ(DrawnAt(250, 275), k_black_rgba) << "nothing decoded yet";
 
-    ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_red); }));
-    // The frame's corners are covered, the pixels around it are not.
-    for (const auto& [x, y] : { std::pair { 100, 200 }, { 399, 200 }, { 100, 349 }, { 399, 349 } })
-        EXPECT_TRUE(Shows(x, y, k_clip_red)) << x << ", " << y;
-    for (const auto& [x, y] : { std::pair { 99, 275 }, { 400, 275 }, { 250, 199 }, { 250, 350 } })
-        EXPECT_EQ(DrawnAt(x, y), k_gray) << x << ", " << y;
+        ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_red); }));
+        // The frame's corners are covered, the pixels around it are not.
+        for (const auto& [x, y] : { std::pair { 100, 200 }, { 399, 200 }, { 100, 349 }, { 399, 349 } })
+            EXPECT_TRUE(Shows(x, y, k_clip_red)) << x << ", " << y << ": " << DrawnAt(x, y);
+        for (const auto& [x, y] : { std::pair { 99, 275 }, { 400, 275 }, { 250, 199 }, { 250, 350 } })
+            EXPECT_EQ(DrawnAt(x, y), k_gray) << x << ", " << y;
 
-    screen->Advance(0.1f);
-    ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_green); })) << DrawnAt(250, 275);
-    screen->Advance(0.1f);
-    ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_blue); }));
-    EXPECT_TRUE(g_heard.empty());
-    // The last picture shows for its time, then the clip has played out.
-    screen->Advance(0.11f);
-    ASSERT_TRUE(RunUntil([&] { return !g_heard.empty(); }));
-    EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_VIDEO" });
-    EXPECT_FALSE(Playing("ID_VIDEO"));
-    EXPECT_EQ(DrawnAt(250, 275), k_gray);
+        screen->Advance(0.1f);
+        ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_green); })) << DrawnAt(250, 275);
+        screen->Advance(0.1f);
+        ASSERT_TRUE(RunUntil([&] { return Shows(250, 275, k_clip_blue); }));
+        EXPECT_TRUE(g_heard.empty());
+        // The last picture shows for its time, then the clip has played out.
+        screen->Advance(0.11f);
+        ASSERT_TRUE(RunUntil([&] { return !g_heard.empty(); }));
+        EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_VIDEO" });
+        EXPECT_FALSE(Playing("ID_VIDEO"));
+        EXPECT_EQ(DrawnAt(250, 275), k_gray);
+    }
+    kernel_impl::COglTextureLoader::SetOwnSizeStorage(own_size);
     EXPECT_FALSE(rig.log.Contains("cannot be played"));
+    EXPECT_FALSE(rig.log.Contains("is damaged"));
+}
+
+// A clip cut short plays what it holds and ends, and the log says it is damaged
+// (once), rather than ending as if it were whole.
+TEST_F(MovieScreen, ACutClipPlaysWhatItHoldsAndIsLoggedAsDamaged)
+{
+    ASSERT_TRUE(rig.ready());
+    const std::string whole = SolidClip(std::vector<ClipColour>(30, k_clip_green), 10);
+    files.AddFile("videos/cut.webm", whole.substr(0, whole.size() / 2));
+    Play("ID_CUT", "videos/cut.webm", 0.0f, 0.0f, 64.0f, 64.0f);
+    ASSERT_TRUE(RunUntil([&] { return Shows(32, 32, k_clip_green); }));
+    ASSERT_TRUE(RunUntil([&] { return !g_heard.empty(); }, 0.1f));
+    EXPECT_EQ(g_heard, std::vector<std::string> { "11:ID_CUT" });
+    EXPECT_FALSE(rig.log.Contains("cannot be played"));
+    std::size_t said = 0;
+    for (const auto& entry : rig.log.entries())
+        said += entry.text.rfind("Video \"videos/cut.webm\" is damaged: it ends after ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(rig.log.Contains("Video \"videos/cut.webm\" is damaged: ", 2));
 }
 
 TEST_F(MovieScreen, AFileThatCannotBePlayedStopsAtOnceWithItsReasonLogged)
@@ -221,6 +257,14 @@ TEST_F(MovieScreen, AClickOnAPictureSkipsItAndTheGameNeverSeesThePress)
     mouse.Next();
     EXPECT_FALSE(screen->TakePointer());
     EXPECT_EQ(g_heard, (std::vector<std::string> { "11:ID_OTHER", "11:ID_VIDEO" }));
+
+    // Where two pictures overlap, the click skips the one the player sees there.
+    Play("ID_LOWER", "videos/long.webm", 0.0f, 400.0f, 400.0f, 300.0f);
+    Play("ID_UPPER", "videos/colours.webm", 200.0f, 400.0f, 400.0f, 300.0f);
+    ASSERT_TRUE(RunUntil([&] { return Shows(300, 500, k_clip_red) && Shows(100, 500, k_clip_white); }));
+    Click(300, 500);
+    EXPECT_EQ(g_heard.back(), "11:ID_UPPER");
+    EXPECT_TRUE(Playing("ID_LOWER"));
 }
 
 TEST_F(MovieScreen, TheSkipButtonStopsTheMovieOfTheSkipKeyWhereverItLies)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
         { "side_decor", 256, 768 },
         { "pointer", 32, 32 },
         { "game_panels", 512, 384 },
+        { "bonus_slots", 288, 144 },
         { "awards", 512, 256 },
         { "particle_star", 32, 32 },
         { "particle_spark", 64, 16 },
@@ -97,6 +99,7 @@ TEST(ArtPieces, PaintsEveryPieceAtTheSizeTheSpriteScriptUses)
     }
     all.push_back({ "plan_cards", 384, 576 });
     all.push_back({ "plan_card_grid", 320, 240 });
+    all.push_back({ "plan_jigsaw_board", 320, 240 });
     all.push_back({ "search_items", 576, 48 });
     all.push_back({ "shop_icons", 768, 512 });
     all.push_back({ "plan_frames", 256, 64 });
@@ -141,6 +144,45 @@ TEST(ArtPieces, RingsAreOpaqueOnlyBetweenTheirRadiiAndPiecesKeepTheirMargins)
     const CImage pieces = Paint("plan_hut_jigsaw");
     EXPECT_EQ(pieces.at(56, 56)[3], 255) << "the middle of piece (0, 0)";
     EXPECT_EQ(pieces.at(2, 2)[3], 0) << "the top-left margin of the top-left piece";
+}
+
+// A jigsaw piece's outline is its own at every quarter turn, and differs from
+// itself at every other: the outlines on the board tell a person where a piece
+// goes and which way up, though much of a blueprint looks alike.
+TEST(ArtPieces, EveryJigsawPieceHasAnOutlineOfItsOwnAtEveryTurn)
+{
+    constexpr std::uint32_t cell = 112;
+    const CImage pieces = Paint("plan_hut_jigsaw");
+    // The piece's opaque pixels, its cell turned by quarter turns clockwise.
+    const auto outline = [&pieces](int index, int turns) {
+        const std::uint32_t left = static_cast<std::uint32_t>(index % 4) * cell;
+        const std::uint32_t top = static_cast<std::uint32_t>(index / 4) * cell;
+        std::vector<bool> opaque(cell * cell);
+        for (std::uint32_t y = 0; y < cell; ++y) {
+            for (std::uint32_t x = 0; x < cell; ++x) {
+                std::uint32_t u = x;
+                std::uint32_t v = y;
+                for (int t = 0; t < turns; ++t)
+                    std::tie(u, v) = std::pair { cell - 1 - v, u };
+                opaque[v * cell + u] = pieces.at(left + x, top + y)[3] > 128;
+            }
+        }
+        return opaque;
+    };
+    const auto alike = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differ += a[i] != b[i] ? 1 : 0;
+        return differ < a.size() / 100;
+    };
+    for (int a = 0; a < 12; ++a) {
+        for (int b = a; b < 12; ++b) {
+            for (int turns = a == b ? 1 : 0; turns < 4; ++turns) {
+                EXPECT_FALSE(alike(outline(a, 0), outline(b, turns)))
+                    << "pieces " << a << " and " << b << " at " << turns * 90 << " degrees";
+            }
+        }
+    }
 }
 
 TEST(ArtPieces, EveryMedalAndCupIsDrawnInsideItsOwnCell)

@@ -125,6 +125,29 @@ TEST(Clip, ItsSoundComesAsFloatFramesAtItsOwnRateAndEnds)
     EXPECT_NEAR(peak, 0.5f, 0.08f);
 }
 
+// Replaces the first run of bytes as it stands; false when there is none.
+bool Patch(std::string& bytes, const std::string& from, const std::string& to)
+{
+    const std::size_t at = bytes.find(from);
+    if (at == std::string::npos)
+        return false;
+    bytes.replace(at, from.size(), to);
+    return true;
+}
+
+// A clip whose container and pictures say 16383 x 16383, the largest a VP8
+// picture can say: a 256 x 256 clip with both sizes written over.
+std::string GiantClip()
+{
+    std::string bytes = SolidClip({ k_clip_red }, 10, 0, 256, 256);
+    const bool patched = Patch(bytes, std::string("\xB0\x82\x01\x00", 4), std::string("\xB0\x82\x3F\xFF", 4))
+        && Patch(bytes, std::string("\xBA\x82\x01\x00", 4), std::string("\xBA\x82\x3F\xFF", 4))
+        && Patch(bytes, std::string("\x9D\x01\x2A\x00\x01\x00\x01", 7),
+            std::string("\x9D\x01\x2A\xFF\x3F\xFF\x3F", 7));
+    EXPECT_TRUE(patched) << "the clip writer's layout changed";
+    return bytes;
+}
+
 TEST(Clip, DataThatHoldsNoPlayablePictureFailsWithAReason)
 {
     std::string noise(5000, '\0');
@@ -144,7 +167,8 @@ TEST(Clip, DataThatHoldsNoPlayablePictureFailsWithAReason)
         { "sound only", quarn::test::MakeOgg(quarn::test::SineSound(440.0f, 0.5f, 8000, 8000), 1, 8000),
             "no pictures" },
         { "head cut", whole.substr(0, 120), "" },
-        { "too wide", SolidClip({ k_clip_red }, 10, 0, 2064, 16), "beyond" },
+        { "too wide", SolidClip({ k_clip_red }, 10, 0, 2064, 16), "its pictures are 2064 x 16, beyond" },
+        { "too large to decode", GiantClip(), "its pictures are 16383 x 16383, beyond" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,20 +184,43 @@ TEST(Clip, DataThatHoldsNoPlayablePictureFailsWithAReason)
     }
 }
 
-TEST(Clip, ACutClipPlaysWhatItHoldsAndEnds)
+// A clip cut short plays what it holds and ends, and says it was damaged: its
+// pictures and sound end well before the duration its container states. A
+// whole clip says nothing.
+TEST(Clip, ACutClipPlaysWhatItHoldsEndsAndSaysItIsDamaged)
 {
-    const std::string whole = SolidClip(std::vector<ClipColour>(30, k_clip_green), 10);
-    const std::string cut = whole.substr(0, whole.size() / 2);
-    vclip::Clip clip(cut.data(), cut.size());
-    std::vector<std::uint32_t> out(64 * 32);
-    int pictures = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        pictures += clip.TakePicture(100.0, out.data(), 64) ? 1 : 0;
-        return clip.Finished(100.0) || clip.state() == State::failed;
-    }));
-    EXPECT_EQ(clip.state(), State::ended) << clip.error();
-    EXPECT_GE(pictures, 1);
-    EXPECT_TRUE(Near(out[0], k_clip_green));
+    const std::string pictures = SolidClip(std::vector<ClipColour>(30, k_clip_green), 10);
+    const std::string heard = SolidClip(std::vector<ClipColour>(30, k_clip_green), 10, 22050);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* damage; // a part of it; empty: none
+    } cases[] = {
+        { "whole", pictures, "" },
+        { "whole, with sound", heard, "" },
+        { "cut to a half", pictures.substr(0, pictures.size() / 2), "it ends after " },
+        { "cut to two thirds, with sound", heard.substr(0, heard.size() * 2 / 3), "it ends after " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vclip::Clip clip(c.bytes.data(), c.bytes.size());
+        std::vector<std::uint32_t> out(64 * 32);
+        std::vector<float> block(4096);
+        int shown = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            shown += clip.TakePicture(100.0, out.data(), 64) ? 1 : 0;
+            if (const std::shared_ptr<vclip::Sound> sound = clip.sound())
+                while (sound->Read(block.data(), 4096) > 0) { }
+            return clip.Finished(100.0) || clip.state() == State::failed;
+        }));
+        EXPECT_EQ(clip.state(), State::ended) << clip.error();
+        EXPECT_GE(shown, 1);
+        EXPECT_TRUE(Near(out[0], k_clip_green));
+        if (*c.damage)
+            EXPECT_NE(clip.damage().find(c.damage), std::string::npos) << clip.damage();
+        else
+            EXPECT_EQ(clip.damage(), "");
+    }
 }
 
 TEST(Clip, GoesAtOnceWhileItsDecoderWaitsForRoom)

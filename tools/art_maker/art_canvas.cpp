@@ -129,6 +129,33 @@ void CArtCanvas::Gloss(double cx, double cy, double rx, double ry, double angle,
     cairo_restore(_cr);
 }
 
+void CArtCanvas::PaintGrayed(const CArtCanvas& picture, double x, double y, double brightness) const
+{
+    cairo_surface_t* gray = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture._width, picture._height);
+    cairo_surface_flush(picture._surface);
+    const unsigned char* from = cairo_image_surface_get_data(picture._surface);
+    const int from_stride = cairo_image_surface_get_stride(picture._surface);
+    unsigned char* to = cairo_image_surface_get_data(gray);
+    const int to_stride = cairo_image_surface_get_stride(gray);
+    for (int row = 0; row < picture._height; ++row) {
+        const auto* in
+            = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(row) * from_stride);
+        auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * to_stride);
+        for (int column = 0; column < picture._width; ++column) {
+            // Premultiplied words: a grey of the pixel's lightness stays within its alpha.
+            const std::uint32_t word = in[column];
+            const double lightness
+                = 0.3 * ((word >> 16) & 0xFF) + 0.59 * ((word >> 8) & 0xFF) + 0.11 * (word & 0xFF);
+            const auto level = static_cast<std::uint32_t>(std::min(255.0, lightness * brightness + 0.5));
+            out[column] = (word & 0xFF000000u) | (level << 16) | (level << 8) | level;
+        }
+    }
+    cairo_surface_mark_dirty(gray);
+    cairo_set_source_surface(_cr, gray, x, y);
+    cairo_paint(_cr);
+    cairo_surface_destroy(gray);
+}
+
 CImage CArtCanvas::ToImage() const
 {
     cairo_surface_flush(_surface);

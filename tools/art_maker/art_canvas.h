@@ -47,6 +47,10 @@ public:
     // fading from alpha at its centre to nothing at its rim.
     void Gloss(double cx, double cy, double rx, double ry, double angle, double alpha) const;
 
+    // Draws what another canvas holds at (x, y), its colours turned to grey of
+    // their own lightness times brightness (0..1); its alpha kept.
+    void PaintGrayed(const CArtCanvas& picture, double x, double y, double brightness) const;
+
     // The drawing so far, un-premultiplied into RGBA rows.
     CImage ToImage() const;
 

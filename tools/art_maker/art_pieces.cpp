@@ -76,6 +76,25 @@ void PaintBalls(const CArtCanvas& canvas)
     balls.HoverRing(CellX(cell), CellY(cell), k_cell * 0.42);
 }
 
+// The bonus panel's slots, one a bonus in chip-type order, four to a row: the
+// slot's well holding its bonus chip in grey, which the charge fills with the
+// chip's colours from the bottom up.
+void PaintBonusSlots(const CArtCanvas& canvas)
+{
+    const CPanelPainter panels(canvas);
+    constexpr int k_slot = 72;
+    const auto& bonuses = CBallPainter::BonusChips();
+    for (std::size_t i = 0; i < bonuses.size(); ++i) {
+        const double x = k_slot * static_cast<double>(i % 4);
+        const double y = k_slot * static_cast<double>(i / 4);
+        panels.SlotBack(x, y, k_slot);
+        // The chip as the bonus icons draw it, in the middle of the slot.
+        const CArtCanvas chip(k_cell, k_cell);
+        CBallPainter(chip).BonusChip(k_cell * 0.5, k_cell * 0.5 - 1, k_chip_radius, bonuses[i]);
+        canvas.PaintGrayed(chip, x + (k_slot - k_cell) / 2.0, y + (k_slot - k_cell) / 2.0, 0.55);
+    }
+}
+
 // The board's tiles, overlays, frame pieces, locks and ice in the order of the sprite script.
 void PaintField(const CArtCanvas& canvas)
 {
@@ -150,6 +169,8 @@ std::vector<Piece> WithPlans(std::vector<Piece> pieces)
     pieces.push_back({ "plan_cards", (Puzzles::k_card_frames + 2) * Puzzles::k_card,
         (Puzzles::k_card_faces + 1) * Puzzles::k_card,
         [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).Cards(); } });
+    pieces.push_back({ "plan_jigsaw_board", k_plan_width, k_plan_height,
+        [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).JigsawBoard(); } });
     pieces.push_back({ "plan_card_grid", k_plan_width, k_plan_height,
         [](const CArtCanvas& canvas) { CPuzzlePainter(canvas).CardGrid(); } });
     pieces.push_back({ "search_items", Puzzles::k_search_items * Puzzles::k_search_item,
@@ -281,6 +302,7 @@ const std::vector<Piece>& Pieces()
         { "side_decor", 256, 768, [](const CArtCanvas& canvas) { CTitleCardPainter(canvas).SideStrips(); } },
         { "pointer", 32, 32, [](const CArtCanvas& canvas) { CGuiPainter(canvas).Pointer(2, 2); } },
         { "game_panels", 512, 384, PaintGamePanels },
+        { "bonus_slots", 288, 144, PaintBonusSlots },
         { "awards", 512, 256, PaintAwards },
         { "menu_awards", 448, 128, PaintMenuAwards },
         { "ribbons", 96, 96, [](const CArtCanvas& canvas) { CRibbonPainter(canvas).Sheet(); } },

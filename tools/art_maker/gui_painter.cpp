@@ -112,9 +112,10 @@ void CGuiPainter::Panel(double corner) const
     const double radius = corner * 0.75;
 
     // One colour: the side strips repeat pieces cut from the middle, so any shade
-    // along them would show a seam at every piece.
+    // along them would show a seam at every piece. Opaque: a dialog's text must
+    // not mix with the text of what lies under it.
     _canvas.RoundedRect(1, 1, w - 2, h - 2, radius);
-    cairo_set_source_rgba(cr, 0.12, 0.15, 0.31, 0.92);
+    cairo_set_source_rgb(cr, 0.12, 0.15, 0.31);
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0.55, 0.70, 1.0, 0.9);
     cairo_set_line_width(cr, 2.0);

@@ -16,7 +16,7 @@ public:
     void SelectionFrame(double x, double y, double size) const;
     // A glossy rounded button filling the rectangle.
     void Button(double x, double y, double w, double h, ButtonState state) const;
-    // A translucent panel with a light border filling the canvas. Its corners stay
+    // An opaque panel with a light border filling the canvas. Its corners stay
     // within `corner` pixels so that the picture can be cut into nine pieces.
     void Panel(double corner) const;
     // An arrow pointer whose tip lies at (tip_x, tip_y).

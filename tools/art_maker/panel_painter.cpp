@@ -36,14 +36,21 @@ void CPanelPainter::SlotHighlight(double x, double y, double size) const
     cairo_save(cr);
     const double cx = x + size / 2;
     const double cy = y + size / 2;
-    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, size * 0.25, cx, cy, size * 0.5);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1.0, 0.9, 0.5, 0.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.55, 1.0, 0.85, 0.35, 0.85);
+    // A ring of light between the bonus chip's edge and the slot's rim, bright
+    // enough to tell a ready bonus from one still charging at a glance.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, size * 0.34, cx, cy, size * 0.5);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1.0, 0.95, 0.6, 0.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.35, 1.0, 0.92, 0.5, 1.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.75, 1.0, 0.8, 0.25, 0.9);
     cairo_pattern_add_color_stop_rgba(glow, 1.0, 1.0, 0.7, 0.2, 0.0);
     cairo_set_source(cr, glow);
     cairo_rectangle(cr, x, y, size, size);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
+    cairo_arc(cr, cx, cy, size * 0.42, 0, 2 * k_pi);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 0.85, 1.0);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

@@ -14,7 +14,7 @@ public:
 
     // A dark rounded well with a golden rim filling the square.
     void SlotBack(double x, double y, double size) const;
-    // A soft golden ring of light filling the square.
+    // A bright golden ring of light around the square's middle, out to its edge.
     void SlotHighlight(double x, double y, double size) const;
     // A heart in the square, at beat 0..1 (bigger and brighter at 1).
     void Heart(double x, double y, double size, double beat) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 
 namespace quarn::tools {
 
@@ -21,13 +22,21 @@ const Rgba k_cut = Rgba::Hex(0x1A2236, 0.95);
 const Rgba k_card_back = Rgba::Hex(0x7A2E3B);
 const Rgba k_card_face = Rgba::Hex(0xFBF4E2);
 const Rgba k_card_gold = Rgba::Hex(0xE9C46A);
+const Rgba k_mark = Rgba::Hex(0xFFD24A);
+const Rgba k_board = Rgba::Hex(0x0E1430, 0.55);
 
 // Whether the knob on the edge right of (column, row) (vertical) or below it
-// (horizontal) stands out of that piece; fixed per edge so neighbours fit.
+// (horizontal) stands out of that piece; fixed per edge so neighbours fit. The
+// edges are chosen so that no two pieces have one outline at any quarter turn
+// and no piece has its outline at two: the board's outlines tell a person each
+// piece's place and, in a rotation puzzle, its way up.
+constexpr bool k_knob_right[3][3] = { { true, true, true }, { true, true, true }, { true, true, false } };
+constexpr bool k_knob_below[2][4] = { { true, false, true, false }, { true, true, false, true } };
+static_assert(CPuzzlePainter::k_jigsaw_columns == 4 && CPuzzlePainter::k_jigsaw_rows == 3);
+
 bool KnobOut(int column, int row, bool vertical)
 {
-    const unsigned hash = static_cast<unsigned>(column * 73 + row * 151 + (vertical ? 17 : 41));
-    return ((hash * 2654435761u) >> 7) % 2 == 0;
+    return vertical ? k_knob_right[row][column] : k_knob_below[row][column];
 }
 
 // The outline of piece (column, row) in plan pixels: a square with a knob out
@@ -129,6 +138,19 @@ void CPuzzlePainter::Rings(const std::string& id) const
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy, outer - 1, 0, 2 * k_pi);
         cairo_stroke(cr);
+        // The ring's home mark: a gold stroke up its width, so that the marks
+        // of all rings at home make one line from the centre straight up (a
+        // blueprint cut into rings looks much the same at many angles).
+        const double from = ring < k_rings - 1 ? inner : 0.0;
+        const double to = outer - 3;
+        for (const auto& [colour, width] : { std::pair { k_cut, 8.0 }, std::pair { k_mark, 4.0 } }) {
+            _canvas.SetColor(colour);
+            cairo_set_line_width(cr, width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr, cx, cy - from);
+            cairo_line_to(cr, cx, cy - to);
+            cairo_stroke(cr);
+        }
     }
 }
 
@@ -158,6 +180,23 @@ void CPuzzlePainter::Jigsaw(const std::string& id) const
             cairo_set_line_width(cr, 1.2);
             cairo_stroke(cr);
             cairo_restore(cr);
+        }
+    }
+}
+
+void CPuzzlePainter::JigsawBoard() const
+{
+    cairo_t* cr = _canvas.cr();
+    _canvas.SetColor(k_board);
+    cairo_rectangle(cr, 0, 0, _canvas.width(), _canvas.height());
+    cairo_fill(cr);
+    // Every piece's outline where it belongs, knobs and all.
+    for (int row = 0; row < k_jigsaw_rows; ++row) {
+        for (int column = 0; column < k_jigsaw_columns; ++column) {
+            PieceOutline(cr, column, row);
+            _canvas.SetColor(k_rim.WithAlpha(0.45));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
         }
     }
 }

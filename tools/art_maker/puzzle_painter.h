@@ -28,11 +28,15 @@ public:
     explicit CPuzzlePainter(const CArtCanvas& canvas);
 
     // Three 240x240 cells from the left: the outer ring, the middle ring and
-    // the inner disc of the plan's blueprint, each centred in its cell.
+    // the inner disc of the plan's blueprint, each centred in its cell, each
+    // with a gold mark straight up from its inner to its outer edge.
     void Rings(const std::string& id) const;
     // Twelve 112x112 cells, four a row: piece (column, row) of a 4 x 3 cut with
     // knobs, its 80x80 square at (16, 16) of the cell.
     void Jigsaw(const std::string& id) const;
+    // The 320x240 place of a jigsaw's picture: a dark ground with the outline
+    // of every piece where it belongs.
+    void JigsawBoard() const;
     // 64x64 cells: row 0 the back's four turn frames (full to edge-on), the
     // shadow under a card and the hover frame; rows 1 to 8 a face's four turn
     // frames each (edge-on to full).

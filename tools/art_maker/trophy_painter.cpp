@@ -9,6 +9,8 @@ namespace {
 
 constexpr double k_pi = 3.14159265358979;
 constexpr int k_kinds = 7;
+// A rank for each epoch reached, from none built to all seven.
+constexpr int k_ranks = 8;
 
 const std::uint32_t k_emblems[k_kinds]
     = { 0xE63946, 0x3A86FF, 0x2EC4B6, 0xFF9F1C, 0x9B5DE5, 0x06D6A0, 0xF15BB5 };
@@ -41,7 +43,7 @@ void CTrophyPainter::Sheet() const
     }
     Ray(704, 0, 64, 192);
     Sun(768, 0, 192);
-    for (int rank = 0; rank < 5; ++rank)
+    for (int rank = 0; rank < k_ranks; ++rank)
         Badge(64.0 * rank, 192, 64, rank);
     UnlitSun(0, 256, 128);
 }
@@ -164,21 +166,49 @@ void CTrophyPainter::Badge(double x, double y, double size, int rank) const
     cairo_t* cr = _canvas.cr();
     const double cx = x + size / 2;
     const double cy = y + size / 2;
-    const Rgba colors[] = { Rgba::Hex(0x8C6239), Rgba::Hex(0xA8A9AD), Rgba::Hex(0xF4C430),
-        Rgba::Hex(0x3A86FF), Rgba::Hex(0x9B5DE5) };
-    const Rgba& color = colors[rank % 5];
+    const Rgba colors[k_ranks]
+        = { Rgba::Hex(0x8C6239), Rgba::Hex(0xA8A9AD), Rgba::Hex(0x2EC4B6), Rgba::Hex(0x3A86FF),
+              Rgba::Hex(0x9B5DE5), Rgba::Hex(0xE63946), Rgba::Hex(0x1D3557), Rgba::Hex(0xF4C430) };
+    const Rgba& color = colors[rank % k_ranks];
     cairo_arc(cr, cx, cy, size * 0.44, 0, 2 * k_pi);
     _canvas.SetColor(color);
     cairo_fill_preserve(cr);
     _canvas.SetColor(color.Shade(-0.5));
     cairo_set_line_width(cr, size * 0.05);
     cairo_stroke(cr);
-    const int stars = rank + 1;
+    // As many stars as the rank counts, in a ring once they no longer fit a row;
+    // the top rank wears a crown inside its ring.
+    const int stars = rank % k_ranks + 1;
+    const bool top = rank % k_ranks == k_ranks - 1;
+    const Rgba star_color = top ? Rgba::Hex(0x7A4A00) : Rgba::Hex(0xFFFFFF);
     for (int i = 0; i < stars; ++i) {
-        const double sx = cx + (i - (stars - 1) / 2.0) * size * 0.16;
-        Star(cr, sx, cy, size * 0.09, size * 0.04);
-        _canvas.SetColor(Rgba::Hex(0xFFFFFF));
+        double sx = cx + (i - (stars - 1) / 2.0) * size * 0.18;
+        double sy = cy;
+        if (stars > 3) {
+            const double angle = -k_pi / 2 + i * 2 * k_pi / stars;
+            sx = cx + size * 0.29 * std::cos(angle);
+            sy = cy + size * 0.29 * std::sin(angle);
+        }
+        Star(cr, sx, sy, size * 0.085, size * 0.038);
+        _canvas.SetColor(star_color);
         cairo_fill(cr);
+    }
+    if (top) {
+        const double w = size * 0.26;
+        const double h = size * 0.18;
+        cairo_move_to(cr, cx - w / 2, cy + h / 2);
+        cairo_line_to(cr, cx - w / 2, cy - h / 2);
+        cairo_line_to(cr, cx - w / 4, cy);
+        cairo_line_to(cr, cx, cy - h / 2 - size * 0.03);
+        cairo_line_to(cr, cx + w / 4, cy);
+        cairo_line_to(cr, cx + w / 2, cy - h / 2);
+        cairo_line_to(cr, cx + w / 2, cy + h / 2);
+        cairo_close_path(cr);
+        _canvas.SetColor(Rgba::Hex(0xFFFFFF));
+        cairo_fill_preserve(cr);
+        _canvas.SetColor(color.Shade(-0.5));
+        cairo_set_line_width(cr, size * 0.02);
+        cairo_stroke(cr);
     }
     _canvas.Gloss(cx - size * 0.12, cy - size * 0.16, size * 0.16, size * 0.1, -0.4, 0.5);
 }

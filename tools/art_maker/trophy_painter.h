@@ -13,7 +13,7 @@ public:
 
     // The sheet (1024x384): seven 96x96 trophies lit along the top and grey
     // below them from (0, 96); a 64x192 ray at (704, 0); a 192x192 sun at
-    // (768, 0); five 64x64 status badges from (0, 192); a 128x128 unlit sun at
+    // (768, 0); eight 64x64 status badges from (0, 192); a 128x128 unlit sun at
     // (0, 256).
     void Sheet() const;
 
@@ -26,7 +26,7 @@ public:
     void Sun(double x, double y, double size) const;
     // The sun still waiting for its rays: a pale disc with a faint rim.
     void UnlitSun(double x, double y, double size) const;
-    // A round badge with as many stars as the rank.
+    // A round badge of the rank's colour with rank + 1 stars; the last rank's crowned.
     void Badge(double x, double y, double size, int rank) const;
 
 private:

@@ -46,14 +46,14 @@ int Dx2(int x, int w)
 const std::vector<std::string>& CLevelBuilder::Shapes()
 {
     static const std::vector<std::string> shapes { "square", "corners", "diamond", "cross", "ring",
-        "hourglass", "towers", "pillars", "arch", "octagon", "stairs", "islands" };
+        "hourglass", "towers", "pillars", "arch", "octagon", "stairs", "islands", "pyramid", "shield" };
     return shapes;
 }
 
 const std::vector<std::string>& CLevelBuilder::Goals()
 {
     static const std::vector<std::string> goals { "center", "all", "bottom", "top", "border", "rows",
-        "columns", "checker", "diagonals", "corners", "scatter", "cross", "sides" };
+        "columns", "checker", "diagonals", "corners", "scatter", "cross", "sides", "frame", "plus", "bars" };
     return goals;
 }
 
@@ -93,6 +93,11 @@ bool CLevelBuilder::InShape(const std::string& shape, int x, int y, int w, int h
         return x + (h - 1 - y) <= w + h / 2;
     if (shape == "islands")
         return !(ay <= 1 && ax > 1) || x == 0 || x == w - 1;
+    // The top rows (pyramid) or the bottom rows (shield) narrow by a cell a side each.
+    if (shape == "pyramid")
+        return std::min(x, w - 1 - x) >= h / 2 - 1 - y;
+    if (shape == "shield")
+        return std::min(x, w - 1 - x) >= h / 2 - 1 - (h - 1 - y);
     return false;
 }
 
@@ -125,6 +130,14 @@ bool CLevelBuilder::InGoal(const std::string& goal, int x, int y, int w, int h)
         return ax <= 1 || ay <= 1;
     if (goal == "sides")
         return ax >= w - 3;
+    // The centre's block: its edge cells (frame), or its middle row and column (plus).
+    if (goal == "frame")
+        return ax <= w / 2 && ay <= h / 2 && !(ax <= w / 2 - 2 && ay <= h / 2 - 2);
+    if (goal == "plus")
+        return ax <= w / 2 && ay <= h / 2 && (ax <= 1 || ay <= 1);
+    // Two upright bars either side of the middle, clear of the top and bottom rows.
+    if (goal == "bars")
+        return ax >= w / 2 - 2 && ax <= w / 2 && ay <= h - 3;
     return false; // "scatter" is placed apart
 }
 

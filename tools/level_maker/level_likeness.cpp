@@ -1,5 +1,6 @@
 #include "level_likeness.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -8,36 +9,49 @@ namespace quarn::tools {
 namespace {
 
 using Place = std::pair<int, int>;
-using Content = std::tuple<int, int, int, bool, int>;
+// Off until woken, a chip's entry, a goal.
+using Look = std::tuple<bool, bool, bool>;
 
-std::map<Place, Content> Board(const level_file::LevelData& level)
+std::map<Place, Look> Board(const level_file::LevelData& level, int dx, int dy)
 {
-    std::map<Place, Content> board;
+    std::map<Place, Look> board;
     for (const level_file::LevelData::Cell& cell : level.cells) {
-        if (!cell.ball.active)
-            continue;
-        board[{ cell.x, cell.y }]
-            = { cell.tile.puzzle_count, cell.ball.lock, cell.ball.freeze, cell.ball.disable, cell.ball.type };
+        if (cell.ball.active)
+            board[{ cell.x + dx, cell.y + dy }]
+                = { cell.ball.disable, cell.ball.generator, cell.tile.puzzle_count > 0 };
     }
     return board;
+}
+
+double ShareAt(const level_file::LevelData& a, const level_file::LevelData& b, int dx, int dy)
+{
+    const std::map<Place, Look> first = Board(a, 0, 0);
+    const std::map<Place, Look> second = Board(b, dx, dy);
+    std::size_t alike = 0;
+    std::size_t either = second.size();
+    for (const auto& [place, look] : first) {
+        const auto other = second.find(place);
+        if (other == second.end())
+            ++either;
+        else if (other->second == look)
+            ++alike;
+    }
+    return either == 0 ? 0.0 : static_cast<double>(alike) / static_cast<double>(either);
 }
 
 } // namespace
 
 double CLevelLikeness::Share(const level_file::LevelData& a, const level_file::LevelData& b)
 {
-    const std::map<Place, Content> first = Board(a);
-    const std::map<Place, Content> second = Board(b);
-    std::size_t alike = 0;
-    std::size_t either = second.size();
-    for (const auto& [place, content] : first) {
-        const auto other = second.find(place);
-        if (other == second.end())
-            ++either;
-        else if (other->second == content)
-            ++alike;
+    // b's cell x stands over a's cell x + (a.width - b.width) / 2, rounded either way.
+    const int dw = a.width - b.width;
+    const int dh = a.height - b.height;
+    double share = 0.0;
+    for (const int dx : { dw / 2, dw - dw / 2 }) {
+        for (const int dy : { dh / 2, dh - dh / 2 })
+            share = std::max(share, ShareAt(a, b, dx, dy));
     }
-    return either == 0 ? 0.0 : static_cast<double>(alike) / static_cast<double>(either);
+    return share;
 }
 
 std::size_t CLevelLikeness::MostAlike(

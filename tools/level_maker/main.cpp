@@ -4,22 +4,26 @@
 //                                           OUT_FOLDER/settings/scenes/game/levels/level_N.xml,
 //                                           and OUT_FOLDER/level_empty.xml
 //   level_maker --preview DESIGNS [LEVEL]   each level (or one) drawn in letters
+//   level_maker --alike DESIGNS [COUNT]     the COUNT (10) pairs of levels whose
+//                                           boards look most alike, with their shares
 //
 // The same table always gives the same files. A level the board's rules could not
-// play to its end, or a board too like another level's, whatever their times,
-// fails the run.
+// play to its end, or a board too like another level's, whatever its mode, time
+// and pieces, fails the run.
 #include "level_builder.h"
 #include "level_check.h"
 #include "level_design.h"
 #include "level_file/level_writer.h"
 #include "level_likeness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -68,17 +72,38 @@ void Preview(int number, const level_file::LevelData& level)
         std::printf("  %s\n", row.c_str());
 }
 
+// The count pairs of levels first to first + levels.size() - 1 most alike, most first.
+void PrintAlike(int first, const std::vector<level_file::LevelData>& levels, std::size_t count)
+{
+    std::vector<std::tuple<double, int, int>> pairs;
+    for (std::size_t a = 0; a < levels.size(); ++a) {
+        for (std::size_t b = a + 1; b < levels.size(); ++b) {
+            pairs.emplace_back(quarn::tools::CLevelLikeness::Share(levels[a], levels[b]),
+                first + static_cast<int>(a), first + static_cast<int>(b));
+        }
+    }
+    count = std::min(count, pairs.size());
+    std::partial_sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(count), pairs.end(),
+        [](const auto& x, const auto& y) { return std::get<0>(x) > std::get<0>(y); });
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& [share, a, b] = pairs[k];
+        std::printf("%5.1f%%  levels %d and %d\n", share * 100.0, a, b);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool preview = argc >= 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (!preview && argc != 4) {
-        std::fprintf(
-            stderr, "usage: level_maker DESIGNS OUT_FOLDER LEVELS | level_maker --preview DESIGNS [LEVEL]\n");
+    const bool preview = argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--preview") == 0;
+    const bool alike = argc >= 3 && argc <= 4 && std::strcmp(argv[1], "--alike") == 0;
+    if (!preview && !alike && argc != 4) {
+        std::fprintf(stderr,
+            "usage: level_maker DESIGNS OUT_FOLDER LEVELS | level_maker --preview DESIGNS [LEVEL]"
+            " | level_maker --alike DESIGNS [COUNT]\n");
         return 2;
     }
-    const char* const table = preview ? argv[2] : argv[1];
+    const char* const table = preview || alike ? argv[2] : argv[1];
     std::string text;
     std::string error;
     std::vector<quarn::tools::LevelDesign> designs;
@@ -96,7 +121,7 @@ int main(int argc, char** argv)
         last = design.last > last ? design.last : last;
     if (preview && argc == 4)
         first = last = std::atoi(argv[3]);
-    if (!preview) {
+    if (!preview && !alike) {
         last = std::atoi(argv[3]);
         if (last < 1) {
             std::fprintf(stderr, "level_maker: LEVELS '%s' is no level count\n", argv[3]);
@@ -105,7 +130,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<level_file::LevelData> built;
-    const std::string folder = preview ? "" : std::string(argv[2]) + "/settings/scenes/game/levels/";
+    const std::string folder = preview || alike ? "" : std::string(argv[2]) + "/settings/scenes/game/levels/";
     for (int number = first; number <= last; ++number) {
         const quarn::tools::LevelDesign* design = quarn::tools::CLevelDesigns::Find(designs, number);
         level_file::LevelData level;
@@ -122,20 +147,23 @@ int main(int argc, char** argv)
             return 1;
         }
         double share = 0.0;
-        const std::size_t alike = quarn::tools::CLevelLikeness::MostAlike(built, level, share);
-        if (alike < built.size() && share > quarn::tools::CLevelLikeness::k_most_share) {
-            const int earlier = first + static_cast<int>(alike);
+        const std::size_t most
+            = alike ? built.size() : quarn::tools::CLevelLikeness::MostAlike(built, level, share);
+        if (most < built.size() && share >= quarn::tools::CLevelLikeness::k_alike_share) {
+            const int earlier = first + static_cast<int>(most);
             if (share >= 1.0)
                 std::fprintf(stderr, "level_maker: %s: level %d repeats the board of level %d\n", table,
                     number, earlier);
             else
                 std::fprintf(stderr,
-                    "level_maker: %s: level %d has %.1f%% of its board alike with level %d, above %.0f%%\n",
+                    "level_maker: %s: level %d has %.1f%% of its board alike with level %d, %.0f%% or more\n",
                     table, number, share * 100.0, earlier,
-                    quarn::tools::CLevelLikeness::k_most_share * 100.0);
+                    quarn::tools::CLevelLikeness::k_alike_share * 100.0);
             return 1;
         }
         built.push_back(level);
+        if (alike)
+            continue;
         if (preview) {
             Preview(number, level);
             continue;
@@ -145,6 +173,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "level_maker: cannot write %s\n", path.c_str());
             return 1;
         }
+    }
+    if (alike) {
+        const int count = argc == 4 ? std::atoi(argv[3]) : 10;
+        PrintAlike(first, built, count > 0 ? static_cast<std::size_t>(count) : 10u);
+        return 0;
     }
     if (!preview) {
         const std::string path = std::string(argv[2]) + "/level_empty.xml";

@@ -211,16 +211,22 @@ void CCommonCity::OnShowHint(CConstruction* construction)
     _info_dialog->ShowInfo(construction->GetId(), static_cast<std::uint32_t>(construction->GetLevel()));
     if (_constructions)
         _constructions->SetHinted(construction);
-    if (alias.empty())
-        return;
+    // A construction that brings no chip shows no chip line, rather than the
+    // line of the construction shown before it.
     std::shared_ptr<quarn::CGuiImage> image
         = FindOnDialogOrPage<quarn::CGuiImage>(*_info_dialog, "ID_BALL_IMG", "ID_BOX");
     if (!image)
         image = FindOnDialogOrPage<quarn::CGuiImage>(*_info_dialog, "ID_BALL_IMG", "ID_PAGES");
-    if (image && quarn::engine::rm::sprite_cache.available())
-        image->SetImage(quarn::engine::rm::sprite_cache->Get(alias.c_str()));
-    if (const auto label = FindOnDialogOrPage<quarn::CGuiLabel>(*_info_dialog, "ID_BALL_RESOURCE", "ID_BOX"))
+    if (image) {
+        image->InstantView(!alias.empty());
+        if (!alias.empty() && quarn::engine::rm::sprite_cache.available())
+            image->SetImage(quarn::engine::rm::sprite_cache->Get(alias.c_str()));
+    }
+    if (const auto label
+        = FindOnDialogOrPage<quarn::CGuiLabel>(*_info_dialog, "ID_BALL_RESOURCE", "ID_BOX")) {
+        label->InstantView(!alias.empty());
         label->GetLabel().SetParamRef(quarn::core::param(text));
+    }
 }
 
 void CCommonCity::OnHideHint(CConstruction*)

@@ -26,6 +26,8 @@ struct Clip::Impl {
     PictureQueue pictures;
     // Set by the thread before `state` leaves opening; read only after.
     std::string error;
+    // Set by the thread before `state` becomes ended; read only after.
+    std::string damage;
     std::shared_ptr<Sound> sound;
     std::thread thread;
 
@@ -56,9 +58,13 @@ void Clip::Impl::Run()
     if (sound)
         sound->End();
     if (pictures.Published() == 0 && !stop.load()) {
-        Fail("no picture in it could be decoded");
+        const std::string damage_seen = demuxer.Damage();
+        Fail(
+            "no picture in it could be decoded" + (damage_seen.empty() ? std::string() : ": " + damage_seen));
         return;
     }
+    if (!stop.load())
+        damage = demuxer.Damage();
     state.store(State::ended, std::memory_order_release);
 }
 
@@ -85,6 +91,11 @@ State Clip::state() const
 std::string Clip::error() const
 {
     return state() == State::failed ? _impl->error : std::string();
+}
+
+std::string Clip::damage() const
+{
+    return state() == State::ended ? _impl->damage : std::string();
 }
 
 int Clip::width() const

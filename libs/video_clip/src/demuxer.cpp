@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace vclip {
@@ -27,11 +28,21 @@ constexpr int k_min_rate = 4000;
 constexpr int k_max_rate = 384000;
 // One decoded block of sound larger than this is dropped.
 constexpr int k_max_block = 1 << 18;
+// A clip whose pictures and sound end sooner than its stated duration by more
+// than this (or two pictures' time, if longer) was cut short.
+constexpr double k_short_by = 0.5;
 
 std::string Describe(const FfmpegLibrary& ff, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     ff.strerror(code, text, sizeof text);
+    return text;
+}
+
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
     return text;
 }
 
@@ -169,6 +180,11 @@ bool Demuxer::Open(const std::uint8_t* data, std::size_t size, std::string* erro
         *error = "not a movie that can be played here (" + Describe(ff, opened) + ")";
         return false;
     }
+    // The sizes the container states: finding the streams decodes a picture, and
+    // a decoder that refuses its size leaves none.
+    for (unsigned i = 0; i < _format->nb_streams; ++i)
+        _stated_sizes.emplace_back(
+            _format->streams[i]->codecpar->width, _format->streams[i]->codecpar->height);
     const int found = ff.avformat_find_stream_info(_format, nullptr);
     if (found < 0) {
         *error = "its streams cannot be read (" + Describe(ff, found) + ")";
@@ -189,9 +205,17 @@ bool Demuxer::OpenPictures(std::string* error)
         return false;
     }
     const AVStream* stream = _format->streams[_video_stream];
-    const int w = stream->codecpar->width;
-    const int h = stream->codecpar->height;
-    if (w <= 0 || h <= 0 || w > max_side || h > max_side
+    int w = stream->codecpar->width;
+    int h = stream->codecpar->height;
+    if ((w <= 0 || h <= 0) && static_cast<std::size_t>(_video_stream) < _stated_sizes.size()) {
+        w = _stated_sizes[static_cast<std::size_t>(_video_stream)].first;
+        h = _stated_sizes[static_cast<std::size_t>(_video_stream)].second;
+    }
+    if (w <= 0 || h <= 0) {
+        *error = "the size of its pictures cannot be read";
+        return false;
+    }
+    if (w > max_side || h > max_side
         || static_cast<std::int64_t>(w) * h > static_cast<std::int64_t>(max_area)) {
         *error
             = "its pictures are " + std::to_string(w) + " x " + std::to_string(h) + ", beyond what is played";
@@ -234,8 +258,13 @@ bool Demuxer::Step(PictureQueue& pictures, Sound* sound)
 {
     if (_stop.load(std::memory_order_relaxed))
         return false;
-    if (_ff->read_frame(_format, _packet) < 0)
+    const int read = _ff->read_frame(_format, _packet);
+    if (read < 0) {
+        // The end of the data says nothing; anything else is damage.
+        if (read != AVERROR_EOF && !_stop.load(std::memory_order_relaxed))
+            _read_error = read;
         return false;
+    }
     if (_packet->stream_index == _video_stream)
         Decode(_video, _packet, pictures, nullptr);
     else if (_packet->stream_index == _audio_stream && sound)
@@ -340,8 +369,25 @@ void Demuxer::Samples(Sound& sound)
     std::uint8_t* out[1] = { reinterpret_cast<std::uint8_t*>(_samples.data()) };
     const int made = _ff->swr_convert(
         _resampler, out, room, const_cast<const std::uint8_t**>(_frame->extended_data), _frame->nb_samples);
-    if (made > 0)
+    if (made > 0) {
+        _sound_frames += made;
         sound.Write(_samples.data(), made);
+    }
+}
+
+std::string Demuxer::Damage() const
+{
+    const double pictures = _last < 0.0 ? 0.0 : _last + _frame_seconds;
+    const double sound = _sound_rate > 0 ? static_cast<double>(_sound_frames) / _sound_rate : 0.0;
+    const double decoded = std::max(pictures, sound);
+    if (_read_error != 0)
+        return "reading it failed after " + Seconds(decoded) + " (" + Describe(*_ff, _read_error) + ")";
+    if (_format->duration == AV_NOPTS_VALUE || _format->duration <= 0)
+        return {};
+    const double stated = static_cast<double>(_format->duration) / AV_TIME_BASE;
+    if (decoded < stated - std::max(k_short_by, 2.0 * _frame_seconds))
+        return "it ends after " + Seconds(decoded) + " of its " + Seconds(stated);
+    return {};
 }
 
 } // namespace vclip

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AVFormatContext;
@@ -47,6 +48,9 @@ public:
     bool Step(PictureQueue& pictures, Sound* sound);
     // Drains both decoders at the end.
     void Flush(PictureQueue& pictures, Sound* sound);
+    // After the last step: why the data ended early (a read error, or pictures
+    // and sound well short of the container's duration); empty for a whole clip.
+    std::string Damage() const;
 
 private:
     struct Input {
@@ -87,11 +91,16 @@ private:
     int _sound_channels = 0;
     // What the resampler was made for: format, rate and channels of its input.
     int _resampler_from[3] = { -1, 0, 0 };
+    // Each stream's picture size as the container states it, before any decoding.
+    std::vector<std::pair<int, int>> _stated_sizes;
     std::vector<float> _samples;
     double _frame_seconds = 0.04;
     double _origin = 0.0;
     double _last = -1.0;
     bool _timed = false;
+    // Sound frames decoded, and the read error that ended the data (0 for none).
+    std::int64_t _sound_frames = 0;
+    int _read_error = 0;
 };
 
 } // namespace vclip

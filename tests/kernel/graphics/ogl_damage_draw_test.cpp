@@ -408,6 +408,7 @@ TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)
     };
     scene(100);
     scene(100);
+    const std::vector<std::uint8_t> shown = Screen();
     internal()->BeginProbe();
     scene(100);
     EXPECT_TRUE(internal()->EndProbe());
@@ -417,6 +418,7 @@ TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)
     scene(500);
     EXPECT_TRUE(impl()->LastSceneIncomplete());
     EXPECT_FALSE(impl()->LastSceneIncomplete()) << "answered once";
+    EXPECT_TRUE(Screen() == shown) << "the partial frame was presented";
     scene(500);
     const std::vector<std::uint8_t> again = Screen();
     impl()->SetFullRedraw(true);

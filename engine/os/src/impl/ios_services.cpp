@@ -119,6 +119,8 @@ void TellRefusedFolder(const std::string& folder)
 CIOSServices::CIOSServices()
     : _urls(&TellRefusedPage, g_opener_grace)
     , _folders(&TellRefusedFolder, g_opener_grace)
+    // A mail no program takes is told by its sender, who may offer it another way.
+    , _mails(nullptr, g_opener_grace)
 {
     // Content paths (the pak first of all) are relative to the content folder; when
     // it cannot be entered the working directory stays the one the shell started in.
@@ -307,14 +309,17 @@ bool CIOSServices::OpenUrl(const core::ustring& address)
 
 IOsRun::url_state CIOSServices::GetUrlState(const core::ustring& address)
 {
-    return _urls.State(address.str());
+    const url_state page = _urls.State(address.str());
+    return page != url_none ? page : _mails.State(address.str());
 }
 
 bool CIOSServices::OpenMail(const core::ustring& address)
 {
-    if (!IsAddressOf(address.str(), { "mailto:" }))
-        return false;
-    return LaunchProgram({ "xdg-email", address.str() });
+    if (IsAddressOf(address.str(), { "mailto:" }))
+        return _mails.Open(address.str(), "xdg-email");
+    if (IsAddressOf(address.str(), { "file:///" }))
+        return _mails.Open(address.str());
+    return false;
 }
 
 bool CIOSServices::OpenLocalPage(const core::ustring& address)
@@ -542,6 +547,7 @@ void WatchOpeners()
     if (CIOSServices::exists()) {
         CIOSServices::instance()->UrlOpenings().Poll();
         CIOSServices::instance()->FolderOpenings().Poll();
+        CIOSServices::instance()->MailOpenings().Poll();
     }
 }
 
@@ -551,6 +557,7 @@ void SetOpenerGrace(std::chrono::milliseconds grace)
     if (CIOSServices::exists()) {
         CIOSServices::instance()->UrlOpenings().SetGrace(g_opener_grace);
         CIOSServices::instance()->FolderOpenings().SetGrace(g_opener_grace);
+        CIOSServices::instance()->MailOpenings().SetGrace(g_opener_grace);
     }
 }
 

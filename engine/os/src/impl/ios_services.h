@@ -48,6 +48,8 @@ public:
     CUrlOpenings& UrlOpenings() { return _urls; }
     // The folders handed to the opener, watched as the pages are.
     CUrlOpenings& FolderOpenings() { return _folders; }
+    // The mails handed to the desktop, watched as the pages are.
+    CUrlOpenings& MailOpenings() { return _mails; }
 
     const bool* GetAvailChecker() const override { return avail_checker(); }
     const bool* Destroy() override { return destroy_instance(); }
@@ -221,6 +223,7 @@ private:
     CMovieKeys _movie_keys;
     CUrlOpenings _urls;
     CUrlOpenings _folders;
+    CUrlOpenings _mails;
     CScreenKeyboard _keyboard;
 };
 

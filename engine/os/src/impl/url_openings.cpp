@@ -17,10 +17,10 @@ CUrlOpenings::CUrlOpenings(tell refused, clock::duration grace)
 {
 }
 
-bool CUrlOpenings::Open(const std::string& address)
+bool CUrlOpenings::Open(const std::string& address, const char* opener)
 {
     Poll();
-    const watched_program program = LaunchWatchedProgram({ "xdg-open", address });
+    const watched_program program = LaunchWatchedProgram({ opener, address });
     Opening opening;
     opening.address = address;
     opening.pid = program.pid;

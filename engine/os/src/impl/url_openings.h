@@ -9,11 +9,11 @@
 
 namespace quarn::os_impl {
 
-// The pages handed to the desktop's opener ("xdg-open") and what became of each:
-// the opener ends with 0 when a program took the page and with an error when
-// none did; one still running after the grace period has started a browser in
-// its own stead, which took the page. A refused page is told through the
-// presenter given, once.
+// The pages handed to the desktop's opener ("xdg-open", or "xdg-email" for a
+// mail) and what became of each: the opener ends with 0 when a program took the
+// page and with an error when none did; one still running after the grace
+// period has started a browser in its own stead, which took the page. A refused
+// page is told through the presenter given, once (none: the caller tells).
 class CUrlOpenings {
 public:
     using clock = std::chrono::steady_clock;
@@ -21,9 +21,9 @@ public:
 
     CUrlOpenings(tell refused, clock::duration grace);
 
-    // Starts the opener for the address; false when it cannot be started (told
-    // at once).
-    bool Open(const std::string& address);
+    // Starts the opener (a program on PATH) for the address; false when it
+    // cannot be started (told at once).
+    bool Open(const std::string& address, const char* opener = "xdg-open");
     // The latest opening of the address, looked at now.
     IOsRun::url_state State(const std::string& address);
     // Looks at every opener still deciding, and reaps those that ended.

@@ -69,6 +69,16 @@ void CMoviePlayer::Fail(const std::string& why)
         kernel::log->Error("Video \"%s\" cannot be played: %s.", _file.c_str(), why.c_str());
 }
 
+void CMoviePlayer::TellDamage()
+{
+    if (_damage_told)
+        return;
+    _damage_told = true;
+    const std::string damage = _clip->damage();
+    if (!damage.empty() && kernel::log.available())
+        kernel::log->Error("Video \"%s\" is damaged: %s.", _file.c_str(), damage.c_str());
+}
+
 bool CMoviePlayer::Start()
 {
     const int width = _clip->width();
@@ -99,7 +109,9 @@ bool CMoviePlayer::Advance(float dt)
         Fail(_clip->error());
         return false;
     case vclip::State::playing:
+        break;
     case vclip::State::ended:
+        TellDamage();
         break;
     }
     if (!_started) {

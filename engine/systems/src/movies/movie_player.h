@@ -50,6 +50,9 @@ public:
 private:
     // Logs why the clip cannot play; Advance then answers false.
     void Fail(const std::string& why);
+    // Once the clip has ended: logs why its data ended early, if it did; what it
+    // held still plays.
+    void TellDamage();
     // Makes the texture and starts the sound once the clip knows its size.
     bool Start();
     // Takes the picture due into the texture and sends it to the GPU.
@@ -67,6 +70,7 @@ private:
     bool _started = false;
     bool _shown = false;
     bool _failed = false;
+    bool _damage_told = false;
     bool _skip_button = false;
     std::shared_ptr<CLabel> _skip_caption;
 };

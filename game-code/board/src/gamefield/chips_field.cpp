@@ -136,19 +136,23 @@ std::uint32_t CChipsField::MapLoadedType(std::uint32_t type) const
     if (QueryChipByType(type))
         return type;
     // A resource chip takes the kind in play that credits the same resource; a chip
-    // without a resource any kind in play that credits nothing.
+    // without a resource any kind in play that credits nothing. Where every kind in
+    // play credits something, any of them: the cell (under its lock or ice) keeps a chip.
     const ResourceType resource
         = data::game::chips.avail() ? data::game::chips->GetResourceCredit(type).type : RT_NONE;
     std::vector<std::uint32_t> plain;
+    std::vector<std::uint32_t> any;
     for (const ChipDesc& used : UsedChipTypes()) {
         if (resource != RT_NONE && static_cast<ResourceType>(used.credit.type) == resource)
             return used.type;
         if (used.credit.amount == 0)
             plain.push_back(used.type);
+        any.push_back(used.type);
     }
-    if (plain.empty())
+    const std::vector<std::uint32_t>& pool = plain.empty() ? any : plain;
+    if (pool.empty())
         return k_none;
-    return plain[static_cast<std::size_t>(quarn::core::random_int(0, static_cast<int>(plain.size()) - 1))];
+    return pool[static_cast<std::size_t>(quarn::core::random_int(0, static_cast<int>(pool.size()) - 1))];
 }
 
 void CChipsField::SaveCell(std::uint32_t cell, level_file::LevelData::Ball& out) const

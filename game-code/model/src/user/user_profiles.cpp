@@ -254,8 +254,12 @@ struct ProfileListArchive {
         return false;
     }
 
-    // Reads the profiles that follow one another from the earliest offset past
-    // from to the end of the file: the part after the damage.
+    // Reads the profiles that follow one another from an offset past from to
+    // the end of the file: the part after the damage. Text inside an image may
+    // read as a record by chance, and its image may run on to a real record or
+    // to the end: of the offsets from which records follow one another to the
+    // end, the one with the most records is taken, and of two with as many the
+    // later, which a record found by chance inside an image could only lengthen.
     template <class Archive> void ReadTail(Archive& archive, std::streamoff from)
     {
         const std::size_t size = bytes->size();
@@ -273,12 +277,18 @@ struct ProfileListArchive {
                 && in->tellg() > static_cast<std::streamoff>(at))
                 ends[at] = static_cast<std::size_t>(in->tellg());
         }
-        // The earliest offset from which profiles follow one another to the end of the file.
-        std::set<std::size_t> reaching { size };
+        // How many records follow one another from an offset to the end of the file.
+        std::map<std::size_t, std::size_t> reaching { { size, 0 } };
         std::size_t tail = size;
+        std::size_t most = 0;
         for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-            if (reaching.count(it->second) != 0) {
-                reaching.insert(it->first);
+            const auto next = reaching.find(it->second);
+            if (next == reaching.end())
+                continue;
+            const std::size_t count = next->second + 1;
+            reaching.emplace(it->first, count);
+            if (count > most) {
+                most = count;
                 tail = it->first;
             }
         }
@@ -292,6 +302,17 @@ struct ProfileListArchive {
         }
     }
 };
+
+// The profiles that are kept once read: those with a name, each name once.
+std::size_t NamedCount(const std::list<CUserProfiles::Profile>& profiles)
+{
+    std::set<std::string> names;
+    for (const CUserProfiles::Profile& profile : profiles) {
+        if (!profile.name.empty())
+            names.insert(profile.name);
+    }
+    return names.size();
+}
 
 // The side file: the kept images by profile name.
 using KeptImages = std::map<std::string, std::vector<std::vector<char>>>;
@@ -511,7 +532,9 @@ void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
     ProfileListArchive search { &searched, &in, &bytes };
     search.quiet = true;
     search.SearchFromScratch(0);
-    if (searched.size() > _profiles.size())
+    // Only whole, named profiles count: a search that started inside an image
+    // reads records without names that are dropped afterwards.
+    if (NamedCount(searched) > NamedCount(_profiles))
         _profiles.swap(searched);
 }
 

@@ -10,6 +10,7 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/registry/rm.h"
+#include "quarn/resources/locale_cache.h"
 #include "quarn/resources/sprite_cache.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/epochs_depot.h"
@@ -23,6 +24,9 @@ constexpr unsigned k_hide_delay_ms = 20;
 constexpr ResourceType k_first_resource = RT_MONEY;
 constexpr ResourceType k_last_resource = RT_SCORE;
 const char* const k_rows[] = { "ID_PLAN_NA_", "ID_GET_PLAN_", "ID_BUY_NA_", "ID_BUY_", "ID_BUY_B_" };
+// The locale names of the resources a plan may ask to be held, by type - 1.
+const char* const k_resource_names[]
+    = { "res_name_money", "res_name_stuff", "res_name_food", "res_name_score" };
 
 std::string SlotId(const char* prefix, int slot)
 {
@@ -158,6 +162,8 @@ void CBottomShopPanel::UpdateButtons()
             icon = &desc.icon_bought;
         } else if (!user.IsConstructionPlanReseached(desc.id)) {
             state = epochs.IsPlanAvail(index) ? SLOT_GET_PLAN : SLOT_PLAN_NA;
+            if (state == SLOT_PLAN_NA)
+                ShowPlanThreshold(slot, desc);
         } else {
             state = epochs.IsConstructionAvail(index) ? SLOT_BUY : SLOT_BUY_NA;
             icon = &desc.icon_has_plan;
@@ -191,6 +197,30 @@ void CBottomShopPanel::UpdateButtons()
         _glare_period_ms = _glare_period_when_idle_ms;
     }
     quarn::frame_due::when(_glare_timer, _glare_period_ms);
+}
+
+void CBottomShopPanel::ShowPlanThreshold(int slot, const CEpochsDepot::ConstructionDesc& desc)
+{
+    std::string& shown = _threshold_ids[static_cast<std::size_t>(slot)];
+    if (shown == desc.id)
+        return;
+    shown = desc.id;
+    const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(FindWidget(SlotId("ID_PLAN_NA_", slot)));
+    if (!label || !quarn::engine::rm::locale_cache.available())
+        return;
+    // A plan closed by its threshold says what opens it: the amounts to hold,
+    // of which research takes nothing.
+    std::string amounts;
+    for (const ResourceCredit& credit : desc.plan_access) {
+        const auto type = static_cast<ResourceType>(credit.type);
+        if (credit.amount <= 0 || type < k_first_resource || type > k_last_resource)
+            continue;
+        if (!amounts.empty())
+            amounts += ", ";
+        amounts += std::to_string(credit.amount) + " "
+            + quarn::engine::rm::locale_cache->GetString(k_resource_names[type - 1]).str();
+    }
+    label->GetLabel().SetParamRef(quarn::core::param(amounts));
 }
 
 void CBottomShopPanel::AllowNextLevelGlare(bool allow)
@@ -240,7 +270,8 @@ void CBottomShopPanel::OnControlMouseHold(quarn::CGuiControl* control)
 
 void CBottomShopPanel::OnControlMouseEnter(quarn::CGuiControl* control)
 {
-    if (IsNotEnoughButton(control))
+    // Pointing at "Build" or "Not enough" shows the price before any click.
+    if (IsBuyButton(control))
         ShowHelp(control);
 }
 
@@ -249,12 +280,17 @@ bool CBottomShopPanel::IsNotEnoughButton(const quarn::CGuiControl* control)
     return control && control->GetId().rfind("ID_BUY_NA", 0) == 0;
 }
 
+bool CBottomShopPanel::IsBuyButton(const quarn::CGuiControl* control)
+{
+    return control && control->GetId().rfind("ID_BUY_", 0) == 0;
+}
+
 void CBottomShopPanel::ShowHelp(quarn::CGuiControl* control)
 {
     if (!control || !data::user.avail() || !data::shop::epochs.avail())
         return;
     const std::string& id = control->GetId();
-    if (id.empty() || id == "ID_NEXT_LEVEL" || (id.rfind("ID_MARK", 0) != 0 && !IsNotEnoughButton(control)))
+    if (id.empty() || id == "ID_NEXT_LEVEL" || (id.rfind("ID_MARK", 0) != 0 && !IsBuyButton(control)))
         return;
     const int slot = id.back() - '0';
     CEpochsDepot& epochs = *data::shop::epochs;
@@ -302,15 +338,21 @@ void CBottomShopPanel::ShowHelp(quarn::CGuiControl* control)
     quarn::core::ustring name;
     std::uint32_t color = 0;
     epochs.GetConstructionChipResource(desc.id, sprite, name, color);
-    if (!sprite.empty()) {
-        if (const auto image
-            = std::dynamic_pointer_cast<quarn::CGuiImage>(FindHelpControl(*_help_dialog, "ID_BALL_IMG")))
+    // A construction that brings no chip shows no chip line, rather than the
+    // line of the construction shown before it.
+    const auto image
+        = std::dynamic_pointer_cast<quarn::CGuiImage>(FindHelpControl(*_help_dialog, "ID_BALL_IMG"));
+    const auto label
+        = std::dynamic_pointer_cast<quarn::CGuiLabel>(FindHelpControl(*_help_dialog, "ID_BALL_RESOURCE"));
+    if (image) {
+        image->InstantView(!sprite.empty());
+        if (!sprite.empty())
             ShowSprite(*image, sprite);
-        if (const auto label = std::dynamic_pointer_cast<quarn::CGuiLabel>(
-                FindHelpControl(*_help_dialog, "ID_BALL_RESOURCE"))) {
-            label->GetLabel().SetParamRef(quarn::core::param(name.str()));
-            label->GetLabel().SetColor(color);
-        }
+    }
+    if (label) {
+        label->InstantView(!sprite.empty());
+        label->GetLabel().SetParamRef(quarn::core::param(name.str()));
+        label->GetLabel().SetColor(color);
     }
     _help_dialog->Open();
     _hide_timer.stop();

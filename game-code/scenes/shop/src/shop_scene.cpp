@@ -126,7 +126,12 @@ bool CShopScene::DoInit()
     if (_construction_help_dialog != _build_plan_help_dialog)
         AttachWidget(_construction_help_dialog);
 
-    _dimmer = std::make_shared<CScreenFader>(1, 0, 150, false);
+    // The dimmer lies over both panels, so that a dialog over the shop dims
+    // them with the city, and under every dialog.
+    int dimmer_order = _bottom_panel->GetOrder();
+    if (_common_dialogs && _common_dialogs->_top_panel)
+        dimmer_order = std::max(dimmer_order, _common_dialogs->_top_panel->GetOrder());
+    _dimmer = std::make_shared<CScreenFader>(dimmer_order + 1, 0, 150, false);
     AttachWidget(_dimmer);
 
     _epoch_complete_dialog
@@ -299,7 +304,8 @@ bool CShopScene::DoUpdateAfterWidgets(float dt)
 void CShopScene::UpdateMain()
 {
     CUser* user = data::user.avail() ? data::user.get() : nullptr;
-    if (!_pending_hints.empty()) {
+    // A hint waits for a construction's build show to end, which it would cover.
+    if (!_pending_hints.empty() && !IsCityUpgrading()) {
         RequestCross(&CShopScene::CrossShopToHint);
         return;
     }
@@ -410,7 +416,12 @@ bool CShopScene::ProcessMouse(float dt)
     if (kernel::mouse.available() && kernel::mouse->IsPressed(btn::main)) {
         if (_common_city && _common_city->IsContructionInfoVisible()) {
             _common_city->CloseInfoDialog();
-            return true;
+            // A press on a panel's button is the player's next step, not only the
+            // box's dismissal: it goes on to the button.
+            const core::point2<float> at = kernel::mouse->GetPos();
+            const AWidget* top = _common_dialogs ? _common_dialogs->_top_panel.get() : nullptr;
+            if (!(top && top->TestMouseOver(at)) && !_bottom_panel->TestMouseOver(at))
+                return true;
         }
         if (_state.IsCrossing())
             _skip_requested = true;

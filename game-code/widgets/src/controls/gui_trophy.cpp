@@ -177,7 +177,13 @@ void CGuiTrophy::DoRender()
 
 bool CGuiTrophy::DoContains(float x, float y) const
 {
-    return _shown_hover && _shown_hover->Contains(x, y, static_cast<std::uint32_t>(GetMouseTransparency()));
+    // The cup is pointed at where it is drawn: a room without hover pictures
+    // (their sprites are then empty) still shows each cup's hint.
+    const auto threshold = static_cast<std::uint32_t>(GetMouseTransparency());
+    for (const auto* picture : { &_shown_hover, &_shown })
+        if (*picture && (*picture)->Contains(x, y, threshold))
+            return true;
+    return false;
 }
 
 void CGuiTrophy::FadeHover(bool entered)

@@ -40,6 +40,10 @@ public:
     State state() const;
     // Why the clip failed; empty otherwise.
     std::string error() const;
+    // Once ended: why its data ended early (a read error, or pictures and sound
+    // well short of the duration its container states), though what it held
+    // plays; empty for a whole clip and before the end.
+    std::string damage() const;
     // The picture's size from `playing` on; 0 before and after a failure.
     int width() const;
     int height() const;

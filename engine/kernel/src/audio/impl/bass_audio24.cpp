@@ -90,8 +90,9 @@ void CBassAudio24::OpenDevice(int frequency)
     auto device = std::make_unique<alayer::Device>(*_mixer);
     if (!device->Open()) {
         // The mixer stays without an output: every call still works and plays nothing.
+        // A machine without a sound device plays the game all the same: a warning.
         if (ILog* l = Log())
-            l->Error("BASS Init failed, using no sound");
+            l->Warning("BASS Init failed, using no sound");
         _no_sound = true;
         return;
     }

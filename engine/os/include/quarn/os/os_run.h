@@ -20,10 +20,14 @@ public:
     // when the opener cannot be started. A page that no program takes, at once
     // or later, is said in a message box (PopupMessage).
     virtual bool OpenUrl(const core::ustring& address) = 0;
-    // The state of the latest OpenUrl of this address; url_none when there was none.
+    // The state of the latest OpenUrl (or OpenMail) of this address; url_none
+    // when there was none.
     virtual url_state GetUrlState(const core::ustring& address) = 0;
-    // Hands a mailto address to the desktop's mail program without waiting for it;
-    // false for any other address or when the program cannot be started.
+    // Hands a mail to the desktop without waiting for it: a mailto address to the
+    // mail program (xdg-email), a message file the game wrote (a file address) to
+    // the desktop's opener. False for any other address or when the program
+    // cannot be started. Watched as OpenUrl's pages are, but a mail that no
+    // program takes is not said: the caller may offer it another way.
     virtual bool OpenMail(const core::ustring& address) = 0;
     // Hands a file address (a page or a message the game wrote itself) to the
     // desktop's opener, watched as OpenUrl's pages are; false for any other

@@ -68,6 +68,7 @@ CJigsawPuzzleWidget::CJigsawPuzzleWidget(const quarn::CXmlNode& node, IPuzzleLis
     _selected_color = static_cast<std::uint32_t>(node.GetAttrAsHex("selected_color", 0));
     _rotation_time = node.GetAttrAsFloat("rotation_time", 0.1f);
     _info_page_rotate = node.GetAttrAsString("info_page_rotate", "");
+    _board_sprite = node.GetAttrAsString("board", "");
     DesignModeInit(&node);
 }
 
@@ -133,6 +134,8 @@ void CJigsawPuzzleWidget::DoInit(const PuzzleDesc& desc)
     }
     _dragging = false;
     _selected_sprite.reset();
+    // Without the picture's place in view a person cannot tell where a piece goes.
+    _board = _board_sprite.empty() ? nullptr : MakeSprite(_board_sprite, _dest_pos.x, _dest_pos.y);
 
     std::shared_ptr<quarn::CSprite> solved = MakeSprite(desc.solved_sprite, 0.0f, 0.0f);
     const quarn::core::rect2<float> rect = solved->GetTexRect();
@@ -357,6 +360,8 @@ void CJigsawPuzzleWidget::DoAutoSolve()
 
 void CJigsawPuzzleWidget::DoRender()
 {
+    if (_board)
+        _board->Render();
     for (Item& item : _items)
         item.Render();
     if (SolvedPicture())

@@ -82,8 +82,8 @@ using screen_keyboard_listener = void (*)(bool up);
 void SetScreenKeyboardListener(screen_keyboard_listener listener);
 void NotifyScreenKeyboard(bool up);
 
-// Looks at the pages and folders handed to the desktop's opener: one that no
-// program took is told then. The shell calls it once a frame.
+// Looks at the pages, folders and mails handed to the desktop: a page or folder
+// that no program took is told then. The shell calls it once a frame.
 void WatchOpeners();
 // How long an opener that still runs may take before its page counts as taken
 // (15 s; zero or less restores that); tests shorten it.

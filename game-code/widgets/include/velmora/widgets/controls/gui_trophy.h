@@ -46,7 +46,7 @@ public:
     quarn::core::rect2<float> DesignModeGetRect() const override;
 
 protected:
-    // The shown hover picture's own hit test.
+    // The shown hover picture's or the shown picture's own hit test.
     bool DoContains(float x, float y) const override;
     void DoEnterMouse() override;
     void DoLeaveMouse() override;

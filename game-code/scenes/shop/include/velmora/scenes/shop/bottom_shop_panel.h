@@ -3,6 +3,7 @@
 #include "quarn/core/app_time.h"
 #include "quarn/core/elapse_timer.h"
 #include "quarn/gui/gui_dialog_ex.h"
+#include "velmora/model/depots/epochs_depot.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +17,9 @@ class CGuiLabel;
 
 // The bar through which the player acts on the four constructions of the
 // epoch being built: each slot shows the construction's icon and the button of
-// its state; holding a slot, or pointing at or clicking its "Not enough", shows
-// the help dialog with what it needs, tinting and blinking the resources the
+// its state, and a plan not yet open the amounts that open it; holding a slot,
+// pointing at its "Build" or "Not enough", or clicking "Not enough", shows the
+// help dialog with what it needs, tinting and blinking the resources the
 // player lacks. The next-level button glares
 // now and then while nothing can be researched or bought.
 // Results: 4 + slot buy, 8 + slot research the plan, 12 next level.
@@ -70,6 +72,10 @@ private:
     // The help of the slot of a mark or a "Not enough" button; other controls nothing.
     void ShowHelp(quarn::CGuiControl* control);
     static bool IsNotEnoughButton(const quarn::CGuiControl* control);
+    // "Build" or "Not enough".
+    static bool IsBuyButton(const quarn::CGuiControl* control);
+    // The amounts that open the plan, on the slot's "ID_PLAN_NA_" label.
+    void ShowPlanThreshold(int slot, const CEpochsDepot::ConstructionDesc& desc);
     void HideHelp();
 
     std::shared_ptr<quarn::CGuiDialogEx> _plan_help_dialog;
@@ -88,4 +94,6 @@ private:
     std::vector<std::uint32_t> _plan_label_colors;
     std::vector<std::uint32_t> _construction_label_colors;
     std::vector<SlotState> _slot_states = std::vector<SlotState>(k_slots, SLOT_PLAN_NA);
+    // The construction whose threshold each slot's label shows.
+    std::vector<std::string> _threshold_ids = std::vector<std::string>(k_slots);
 };

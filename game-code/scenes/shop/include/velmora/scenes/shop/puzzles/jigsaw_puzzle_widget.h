@@ -12,7 +12,8 @@
 
 // The jigsaw puzzle: scattered pieces dragged onto their places, where they
 // snap when dropped close enough; in rotation puzzles a tap (or the second
-// finger) turns the held piece by a quarter, and only upright pieces snap.
+// finger) turns the held piece by a quarter, and only upright pieces snap. A
+// board under the pieces (its "board" sprite) shows where the picture goes.
 class CJigsawPuzzleWidget : public APuzzleWidget {
 public:
     struct Item {
@@ -38,6 +39,8 @@ public:
     const std::vector<Item>& GetItems() const { return _items; }
     bool IsDragging() const { return _dragging; }
     const quarn::core::rect2<float>& GetActiveArea() const { return _active_area; }
+    // Null when the widget names no board.
+    const std::shared_ptr<quarn::CSprite>& GetBoard() const { return _board; }
     // Every piece placed and at rest, and every emitter died.
     bool IsPuzzleSolved() const;
 
@@ -70,6 +73,8 @@ private:
     std::uint32_t _selected_color = 0;
     float _rotation_time = 0.1f;
     std::string _info_page_rotate;
+    std::string _board_sprite;
+    std::shared_ptr<quarn::CSprite> _board;
 
     std::vector<Item> _items;
     quarn::core::rect2<float> _active_area;

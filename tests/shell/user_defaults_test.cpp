@@ -1,0 +1,92 @@
+#include "temp_dir.h"
+#include "user_defaults.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using quarn::desktop::CUserDefaults;
+
+// The file as the next run finds it in the save folder: what is read, what the
+// one error logged says, what is kept aside and what the file then holds. Two
+// changes follow, and what they wrote is read by the next run; a file that
+// cannot be written is said once.
+TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALine)
+{
+    const std::string written = "RateShow=1\nSubscriptionEnable=0\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* folder; // a folder made in this name's place; empty for none
+        std::map<std::string, std::string> read;
+        std::string logged; // a phrase of the one error logged at the start; empty: none
+        bool kept; // the file as it was is kept aside
+        std::string after; // the file after the start
+        const char* said = ""; // the start of the one error the changes log; empty: none
+    } cases[] = {
+        { "as the game writes it", written, "", { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "",
+            false, written },
+        { "garbage lines",
+            "RateShow=1\n\x01\x7f=\xff\nnot a line\n=5\nRate\xe9Show=1\nSubscriptionEnable=0\n", "",
+            { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "(4 lines dropped, the first line 2)",
+            true, written },
+        { "a line longer than any the game writes",
+            "RateShow=1\nBig=" + std::string(CUserDefaults::k_longest_line, 'x') + "\nSubscriptionEnable=0\n",
+            "", { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "(1 line dropped, the first line 2)",
+            true, written },
+        { "a file larger than any the game writes", "RateShow=1\nBig=" + std::string(4 << 20, 'x') + "\n", "",
+            { { "RateShow", "1" } }, "(larger than any the game writes; 1 line dropped, the first line 2)",
+            true, "RateShow=1\n" },
+        { "cut short", "RateShow=1\nSubscriptionEna", "", { { "RateShow", "1" } },
+            "(1 line dropped, the first line 2)", true, "RateShow=1\n" },
+        { "a folder in its place", "", "user_defaults.txt", {},
+            "cannot be read - it is no file; it is not written over in this run.", false, "" },
+        { "a folder in its temporary file's place", written, "user_defaults.txt.tmp",
+            { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "", false, written,
+            "Error: the user defaults could not be written to " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarn::test::TempDir folder;
+        const std::string path = folder.file("user_defaults.txt");
+        if (!c.bytes.empty())
+            folder.write("user_defaults.txt", c.bytes);
+        if (*c.folder)
+            EXPECT_EQ(::mkdir(folder.file(c.folder).c_str(), 0755), 0);
+        std::vector<std::string> logged;
+        CUserDefaults defaults(path, [&](const std::string& text) { logged.push_back(text); });
+        std::map<std::string, std::string> read;
+        for (const std::string& key : defaults.Keys())
+            read[key] = defaults.GetString(key);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(logged.size(), c.logged.empty() ? 0u : 1u);
+        for (const std::string& line : logged) {
+            EXPECT_EQ(line.rfind("Error: the user defaults file " + path, 0), 0u) << line;
+            EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+            EXPECT_EQ(line.find("kept as " + path + ".damaged") != std::string::npos, c.kept) << line;
+        }
+        if (c.kept) {
+            EXPECT_TRUE(folder.read("user_defaults.txt.damaged") == c.bytes) << "kept as it was";
+        }
+        EXPECT_TRUE(folder.read("user_defaults.txt") == c.after) << "what was read replaces it";
+
+        logged.clear();
+        defaults.SetBool("RateShow", false);
+        defaults.SetInt("OtherGamesRevision", 7);
+        EXPECT_FALSE(defaults.GetBool("RateShow", true)) << "the value lives on for the run";
+        EXPECT_EQ(logged.size(), *c.said ? 1u : 0u);
+        for (const std::string& line : logged)
+            EXPECT_EQ(line.rfind(c.said + path + " - ", 0), 0u) << line;
+        if (*c.folder)
+            continue;
+        const CUserDefaults next(path, [](const std::string& text) { ADD_FAILURE() << text; });
+        EXPECT_EQ(next.GetString("RateShow"), "0");
+        EXPECT_EQ(next.GetInt("OtherGamesRevision"), 7);
+    }
+}
+
+} // namespace
