@@ -260,23 +260,18 @@ TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
     }
 }
 
-// Frames where most of the screen moves are drawn the cheapest way their damage
-// allows: sprites on whole pixels straight to the window, sprites between pixels
-// in one pass over the kept picture (not once a region), and after two such frames
-// without probing them. Each equals the frame drawn whole, byte for byte. Once only
-// one sprite moves, probes come back and little is redrawn; once nothing moves, a
+// Frames where most of the screen moves are drawn whole straight to the window,
+// sprites on whole pixels or between them alike, and after two such frames without
+// probing them. Each equals the frame drawn whole, byte for byte. Once only one
+// sprite moves, probes come back and little is redrawn; once nothing moves, a
 // frame draws nothing.
 TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
 {
     struct Motion {
         const char* name;
         float step; // pixels a frame
-        bool straight; // once moving, drawn straight to the window
     };
-    // A quarter pixel lands every sprite on whole pixels every fourth frame, which
-    // must not send the frame after it straight to the window.
-    const Motion motions[]
-        = { { "whole pixels", 1.0f, true }, { "quarter pixels", 0.25f, false }, { "tenths", 0.1f, false } };
+    const Motion motions[] = { { "whole pixels", 1.0f }, { "quarter pixels", 0.25f }, { "tenths", 0.1f } };
     constexpr int k_sprites = 600;
     constexpr int k_moving = 12; // frames in which every sprite moves
     constexpr int k_one = 10; // then frames in which the first alone moves
@@ -319,12 +314,7 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
                 const bool changed = LoopFrame([&] { scene(at); });
                 if (frame >= 3 && frame < k_moving) {
                     EXPECT_FALSE(probed) << "a frame that moved mostly was probed";
-                    if (motion.straight) {
-                        EXPECT_TRUE(impl()->DrewStraight());
-                    } else {
-                        EXPECT_FALSE(impl()->DrewStraight());
-                        EXPECT_EQ(impl()->GetDrawnRegions(), 1);
-                    }
+                    EXPECT_TRUE(impl()->DrewStraight());
                 }
                 if (frame == k_moving + k_one - 1) {
                     EXPECT_TRUE(probed) << "frames that changed little are probed again";
@@ -351,23 +341,57 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
 }
 
 // A frame whose few changes lie far apart is composed in a region around each,
-// not in one box around them all: a small sprite moving in each corner.
-TEST_F(OglDamageDraw, FewChangesFarApartAreComposedApart)
+// not in one box around them all: a small sprite moving in each corner. Where the
+// frame has many draws, which each region would pass over again, changes close
+// together are composed in one box around them: nine sprites moving among 600
+// that stand still.
+TEST_F(OglDamageDraw, FewChangesAreComposedInRegionsOrInOneBox)
 {
-    const auto scene = [this](float shift) {
-        Background(*this);
-        for (const float x : { 20.0f, 980.0f }) {
-            for (const float y : { 20.0f, 730.0f })
-                gfx()->Render(MakeQuad(x + shift, y, x + shift + 16, y + 16, k_white, sprite));
-        }
-        gfx()->EndScene();
+    struct Case {
+        const char* name;
+        float first; // the moving sprites' first column and row
+        float across; // and the pixels between them across and down
+        float down;
+        int rows; // a square of rows x rows
+        int still; // sprites standing still
+        int regions;
+        int most_area;
     };
-    for (int frame = 0; frame < 4; ++frame)
-        LoopFrame([&] { scene(static_cast<float>(frame)); });
-    EXPECT_TRUE(impl()->DrawsDamage());
-    EXPECT_FALSE(impl()->DrewStraight());
-    EXPECT_EQ(impl()->GetDrawnRegions(), 4);
-    EXPECT_LE(impl()->GetDrawnArea(), 4 * 4 * 32 * 32);
+    const Case cases[] = { { "far apart", 20.0f, 960.0f, 710.0f, 2, 0, 4, 4 * 4 * 32 * 32 },
+        { "close together among many draws", 300.0f, 100.0f, 100.0f, 3, 600, 1, 300 * 300 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = [&](float shift) {
+            Background(*this);
+            std::uint32_t seed = 11;
+            for (int i = 0; i < c.still; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const auto x = static_cast<float>((seed >> 8) % 1000);
+                seed = seed * 1664525u + 1013904223u;
+                const auto y = static_cast<float>((seed >> 8) % 740);
+                gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+            }
+            for (int row = 0; row < c.rows; ++row) {
+                for (int column = 0; column < c.rows; ++column) {
+                    const float x = c.first + c.across * static_cast<float>(column) + shift;
+                    const float y = c.first + c.down * static_cast<float>(row);
+                    gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+                }
+            }
+            gfx()->EndScene();
+        };
+        for (int frame = 0; frame < 4; ++frame)
+            LoopFrame([&] { scene(static_cast<float>(frame)); });
+        EXPECT_TRUE(impl()->DrawsDamage());
+        EXPECT_FALSE(impl()->DrewStraight());
+        EXPECT_EQ(impl()->GetDrawnRegions(), c.regions);
+        EXPECT_LE(impl()->GetDrawnArea(), c.most_area);
+        const std::vector<std::uint8_t> drawn = Screen();
+        impl()->SetFullRedraw(true);
+        scene(3.0f);
+        impl()->SetFullRedraw(false);
+        EXPECT_TRUE(Screen() == drawn) << "the frame differs from the one drawn whole";
+    }
 }
 
 // A window presented in parts that loses its picture (exposed, shown again) gets

@@ -1646,15 +1646,13 @@ void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
 
 bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const
 {
-    const auto whole = [](float f) { return f == std::floor(f); };
     const float x0 = v[0].x * _pixel_scale[0] + _pixel_offset[0];
     const float y0 = v[0].y * _pixel_scale[1] + _pixel_offset[1];
     const float x1 = v[2].x * _pixel_scale[0] + _pixel_offset[0];
     const float y1 = v[2].y * _pixel_scale[1] + _pixel_offset[1];
     const std::uint32_t color = v[0].color;
-    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && whole(x0)
-            && whole(y0) && whole(x1) && whole(y1) && v[1].color == color && v[2].color == color
-            && v[3].color == color))
+    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && v[1].color == color
+            && v[2].color == color && v[3].color == color))
         return false;
     if (!texture)
         return true;
@@ -1664,8 +1662,10 @@ bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, co
     const auto height = static_cast<float>(ogl->GetHeight());
     const float left = v[0].u * width;
     const float top = v[0].v * height;
-    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && whole(left)
-        && whole(top) && v[2].u * width - left == x1 - x0 && v[2].v * height - top == y1 - y0;
+    // Sizes as the rasteriser sees them: far finer than its grid of a pixel.
+    const auto same = [](float a, float b) { return std::fabs(a - b) < 1.0f / 1024.0f; };
+    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v
+        && same(v[2].u * width - left, x1 - x0) && same(v[2].v * height - top, y1 - y0);
 }
 
 void COglGraphics::DamageClip()

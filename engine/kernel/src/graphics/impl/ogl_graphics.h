@@ -258,9 +258,10 @@ private:
     COglIncTexture* OglOf(const texture_handle& texture);
     // Tiles of the clip whose draws cannot be followed: they differ from every frame.
     void DamageClip();
-    // An upright quad of one colour on whole pixels whose texels, if any, are its
-    // pixels one to one: drawn into the window or into the kept picture, it covers
-    // and samples the same pixels (a turned or fractional edge may round otherwise).
+    // An upright quad of one colour whose texels, if any, are upright and the size of
+    // its pixels, wherever it lies between pixels: drawn into the window or into the
+    // kept picture, it covers and samples the same pixels (a turned edge, or texels
+    // scaled, may round otherwise).
     bool PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const;
     bool TracksDamage() const { return _tracking && !_target; }
     // The screen's draws are hashed into tiles, or only checked for being pixel exact.
@@ -339,8 +340,8 @@ private:
     std::uint32_t _probe_primitives = 0;
     // The frames drawn pixel exact in a row (see PixelExact). An unprobed frame goes
     // straight to the window only after k_exact_before_direct of them: content that
-    // moves by fractions of a pixel is exact now and then, and a frame drawn
-    // straight to the window that was not must be drawn again.
+    // turns or scales may be exact now and then, and a frame drawn straight to the
+    // window that was not must be drawn again.
     static constexpr int k_exact_before_direct = 2;
     int _exact_run = 0;
     // Frames drawn whole in a row; from k_run_before_skipping on, frames are not
