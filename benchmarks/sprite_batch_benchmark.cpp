@@ -20,9 +20,7 @@
 #include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
 #include "quarn/kernel/graphics.h"
-#include "quarn/kernel/impl/graphics_manager.h"
-#include "quarn/kernel/impl/window_manager.h"
-#include "window/impl/mac_window.h"
+#include "sprite_renderers.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
@@ -38,9 +36,8 @@
 namespace {
 
 using namespace quarn;
+using namespace sprites;
 
-constexpr int k_world_width = 1024;
-constexpr int k_world_height = 768;
 // The atlas: cells of the quad's size, side by side.
 constexpr int k_atlas_size = 256;
 constexpr int k_max_count = 20000;
@@ -97,82 +94,22 @@ SDL_Rect AtlasCell(int i, int size)
     return { (cell % per_row) * size, (cell / per_row) * size, size, size };
 }
 
-// A colour ramp whose alpha falls off to the right, as R, G, B, A bytes.
-std::vector<std::uint8_t> RampPixels(int side)
-{
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            rgba.push_back(static_cast<std::uint8_t>(x * 255 / side));
-            rgba.push_back(static_cast<std::uint8_t>(y * 255 / side));
-            rgba.push_back(128);
-            rgba.push_back(static_cast<std::uint8_t>(255 - x * 127 / side));
-        }
-    }
-    return rgba;
-}
-
-// Read-back RGBA rows as R, G, B bytes, top row first: GL's rows start at the
-// bottom. Alpha is left out: SDL blends it as its own mode says, not the window.
-std::vector<std::uint8_t> RgbTopDown(const std::vector<std::uint8_t>& rgba, bool bottom_up)
-{
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(rgba.size() / 4 * 3);
-    for (int row = 0; row < k_world_height; ++row) {
-        const int from = bottom_up ? k_world_height - 1 - row : row;
-        const std::uint8_t* p = &rgba[static_cast<std::size_t>(from) * k_world_width * 4];
-        for (int x = 0; x < k_world_width; ++x, p += 4)
-            rgb.insert(rgb.end(), p, p + 3);
-    }
-    return rgb;
-}
-
 // The engine's window and graphics system with a texture per quad size and the atlas.
 struct Engine {
-    core::static_interface<kernel_impl::IWindowManager> window;
-    core::static_interface<kernel_impl::IGraphicsManager> graphics;
+    EngineWindow window;
     std::map<int, texture_handle> textures;
     texture_handle atlas;
 
     Engine()
     {
-        kernel_impl::IWindowManager::Ini window_ini;
-        window_ini.use_view_bounds = false;
-        window = kernel_impl::CreateMacWindow({}, window_ini);
-        graphics
-            = kernel_impl::CreateOglGraphics({}, {}, window->GetWindow(), window->GetWindowInternal(), {});
         for (int size : { 4, 8, k_largest_quad })
-            textures[size] = MakeTexture(size);
-        atlas = MakeTexture(k_atlas_size);
+            textures[size] = window.RampTexture(size);
+        atlas = window.RampTexture(k_atlas_size);
     }
     ~Engine()
     {
         textures.clear();
         atlas.reset();
-        graphics->Destroy();
-        window->Destroy();
-    }
-    // SDL's renderers have their own contexts; the engine draws on its window's.
-    void MakeCurrent()
-    {
-        auto* mac_window = kernel_impl::CMacWindow::instance();
-        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mac_window->GetHandle()),
-            static_cast<SDL_GLContext>(mac_window->CreateGlContext()));
-    }
-
-private:
-    texture_handle MakeTexture(int side)
-    {
-        texture_handle texture = graphics->GetGraphics()->CreateTexture(side, side);
-        std::uint32_t* pixels = texture->Lock(false, 0, 0, 0, 0);
-        const std::vector<std::uint8_t> rgba = RampPixels(side);
-        for (int i = 0; i < side * side; ++i) {
-            const std::uint8_t* p = &rgba[static_cast<std::size_t>(i) * 4];
-            pixels[i] = (std::uint32_t { p[3] } << 24) | (std::uint32_t { p[0] } << 16)
-                | (std::uint32_t { p[1] } << 8) | p[2];
-        }
-        texture->Unlock();
-        return texture;
     }
 };
 
@@ -180,9 +117,8 @@ private:
 class EngineFrames {
 public:
     EngineFrames(Engine& engine, const Case& c)
-        : _engine(engine)
-        , _case(c)
-        , _graphics(engine.graphics->GetGraphics().get())
+        : _case(c)
+        , _graphics(engine.window.Graphics())
         , _uv(static_cast<std::size_t>(c.count) * 4)
     {
         _quad.texture = c.atlas ? engine.atlas : engine.textures[c.size];
@@ -220,7 +156,7 @@ private:
     // Every quad shifted right by `shift` pixels.
     void DrawScene(int shift)
     {
-        _engine.MakeCurrent();
+        EngineWindow::MakeCurrent();
         const auto size = static_cast<float>(_case.size);
         _graphics->BeginScene({});
         _graphics->Clear(0xFF000000u, clear_color);
@@ -238,7 +174,6 @@ private:
         _graphics->EndScene();
     }
 
-    Engine& _engine;
     Case _case;
     IGraphics* _graphics;
     Quad _quad;
@@ -247,33 +182,20 @@ private:
 
 // SDL's renderer on one of its back ends, on its own window, with the same textures.
 struct SdlRenderer {
-    SDL_Window* window = nullptr;
+    SdlWindow sdl;
     SDL_Renderer* renderer = nullptr;
     std::map<int, SDL_Texture*> textures;
     SDL_Texture* atlas = nullptr;
 
     explicit SdlRenderer(const char* driver)
+        : sdl(driver)
+        , renderer(sdl.renderer)
     {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        // SDL batches the renderer it picks itself; one asked for by name only with this hint.
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        // A 2D renderer needs no depth buffer; the engine's window was made before.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        window = SDL_CreateWindow("sdl", 0, 0, k_world_width, k_world_height, 0);
-        int index = -1;
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == driver)
-                index = i;
-        }
-        if (!window || index < 0)
-            return;
-        renderer = SDL_CreateRenderer(window, index, 0);
         if (!renderer)
             return;
         for (int size : { 4, 8, k_largest_quad })
-            textures[size] = MakeTexture(size);
-        atlas = MakeTexture(k_atlas_size);
+            textures[size] = sdl.RampTexture(size);
+        atlas = sdl.RampTexture(k_atlas_size);
     }
     ~SdlRenderer()
     {
@@ -283,11 +205,6 @@ struct SdlRenderer {
         }
         if (atlas)
             SDL_DestroyTexture(atlas);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void Draw(const Case& c, const std::vector<SDL_Rect>& cells, int shift)
@@ -321,18 +238,6 @@ private:
             SDL_RenderCopy(
                 renderer, texture, c.atlas ? &cells[static_cast<std::size_t>(i)] : nullptr, &target);
         }
-    }
-
-    SDL_Texture* MakeTexture(int side)
-    {
-        SDL_Texture* texture
-            = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, side, side);
-        if (!texture)
-            return nullptr;
-        const std::vector<std::uint8_t> rgba = RampPixels(side);
-        SDL_UpdateTexture(texture, nullptr, rgba.data(), side * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        return texture;
     }
 };
 
@@ -369,7 +274,7 @@ void BM_Frame(benchmark::State& state, Case c)
     std::vector<SDL_Rect> cells;
     for (int i = 0; i < c.count; ++i)
         cells.push_back(AtlasCell(i, c.size));
-    IGraphicsInternal* internal = r.engine.graphics->GetGraphicsInternal().get();
+    IGraphicsInternal* internal = r.engine.window.graphics->GetGraphicsInternal().get();
     kernel_impl::COglGraphics* graphics = kernel_impl::COglGraphics::instance();
     // Both draw the same picture (its colours; alpha is blended as each mode says).
     graphics->SetFullRedraw(true);

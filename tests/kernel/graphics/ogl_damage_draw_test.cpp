@@ -75,6 +75,22 @@ public:
         return static_cast<double>(impl()->GetDrawnArea()) / (1024.0 * 768.0);
     }
 
+    // One frame as the engine's loop draws it: probed first only while the graphics
+    // system asks for probes. Answers false when a probe found it unchanged.
+    bool LoopFrame(const std::function<void()>& scene)
+    {
+        if (impl()->DrawsDamage()) {
+            internal()->BeginProbe();
+            scene();
+            if (internal()->EndProbe())
+                return false;
+        }
+        scene();
+        if (impl()->LastSceneIncomplete())
+            scene();
+        return true;
+    }
+
     texture_handle background;
     texture_handle sprite;
     target_handle streamed;
@@ -241,6 +257,140 @@ TEST_F(OglDamageDraw, FramesAfterOneThatChangedMostOfTheScreenStayRight)
             EXPECT_TRUE(Screen() == damage_drawn[i]) << "the damage-drawn frame differs from the whole one";
         }
         impl()->SetFullRedraw(false);
+    }
+}
+
+// Frames where most of the screen moves are drawn whole straight to the window,
+// sprites on whole pixels or between them alike, and after two such frames without
+// probing them. Each equals the frame drawn whole, byte for byte. Once only one
+// sprite moves, probes come back and little is redrawn; once nothing moves, a
+// frame draws nothing.
+TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
+{
+    struct Motion {
+        const char* name;
+        float step; // pixels a frame
+    };
+    const Motion motions[] = { { "whole pixels", 1.0f }, { "quarter pixels", 0.25f }, { "tenths", 0.1f } };
+    constexpr int k_sprites = 600;
+    constexpr int k_moving = 12; // frames in which every sprite moves
+    constexpr int k_one = 10; // then frames in which the first alone moves
+    constexpr int k_still = 3; // then frames in which none does
+    // Where the sprites are in a frame: all at a step, the first at its own.
+    struct At {
+        int all;
+        int first;
+    };
+    for (const bool in_parts : { false, true }) {
+        SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
+        impl()->PresentInParts(in_parts);
+        for (const Motion& motion : motions) {
+            SCOPED_TRACE(motion.name);
+            const auto scene = [&](At at) {
+                gfx()->BeginScene({});
+                gfx()->Clear(k_black, clear_color);
+                // The background's texels one to one.
+                for (float y = 0; y < 768; y += 256) {
+                    for (float x = 0; x < 1024; x += 256)
+                        gfx()->Render(MakeQuad(x, y, x + 256, y + 256, k_white, background));
+                }
+                std::uint32_t seed = 7;
+                for (int i = 0; i < k_sprites; ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const auto step = static_cast<float>(i == 0 ? at.first : at.all);
+                    const auto x = static_cast<float>((seed >> 8) % 1000) + motion.step * step;
+                    seed = seed * 1664525u + 1013904223u;
+                    const auto y = static_cast<float>((seed >> 8) % 740);
+                    gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+                }
+                gfx()->EndScene();
+            };
+            std::vector<std::vector<std::uint8_t>> drawn;
+            std::vector<At> drawn_at;
+            for (int frame = 0; frame < k_moving + k_one + k_still; ++frame) {
+                SCOPED_TRACE(frame);
+                const At at { std::min(frame, k_moving - 1), std::min(frame, k_moving + k_one - 1) };
+                const bool probed = impl()->DrawsDamage();
+                const bool changed = LoopFrame([&] { scene(at); });
+                if (frame >= 3 && frame < k_moving) {
+                    EXPECT_FALSE(probed) << "a frame that moved mostly was probed";
+                    EXPECT_TRUE(impl()->DrewStraight());
+                }
+                if (frame == k_moving + k_one - 1) {
+                    EXPECT_TRUE(probed) << "frames that changed little are probed again";
+                    EXPECT_LE(impl()->GetDrawnArea(), 1024 * 768 / 50);
+                }
+                if (frame == k_moving + k_one + k_still - 1) {
+                    EXPECT_TRUE(probed) << "still frames are probed again";
+                    EXPECT_FALSE(changed) << "a still frame drew something";
+                }
+                if (changed) {
+                    drawn.push_back(Screen());
+                    drawn_at.push_back(at);
+                }
+            }
+            impl()->SetFullRedraw(true);
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                SCOPED_TRACE(i);
+                scene(drawn_at[i]);
+                EXPECT_TRUE(Screen() == drawn[i]) << "the frame differs from the one drawn whole";
+            }
+            impl()->SetFullRedraw(false);
+        }
+    }
+}
+
+// A frame whose few changes lie far apart is composed in a region around each,
+// not in one box around them all: a small sprite moving in each corner. Where the
+// frame has many draws, which each region would pass over again, changes close
+// together are composed in one box around them: nine sprites moving among 600
+// that stand still.
+TEST_F(OglDamageDraw, FewChangesAreComposedInRegionsOrInOneBox)
+{
+    struct Case {
+        const char* name;
+        float first; // the moving sprites' first column and row
+        float across; // and the pixels between them across and down
+        float down;
+        int rows; // a square of rows x rows
+        int still; // sprites standing still
+        int regions;
+        int most_area;
+    };
+    const Case cases[] = { { "far apart", 20.0f, 960.0f, 710.0f, 2, 0, 4, 4 * 4 * 32 * 32 },
+        { "close together among many draws", 300.0f, 100.0f, 100.0f, 3, 600, 1, 300 * 300 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = [&](float shift) {
+            Background(*this);
+            std::uint32_t seed = 11;
+            for (int i = 0; i < c.still; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const auto x = static_cast<float>((seed >> 8) % 1000);
+                seed = seed * 1664525u + 1013904223u;
+                const auto y = static_cast<float>((seed >> 8) % 740);
+                gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+            }
+            for (int row = 0; row < c.rows; ++row) {
+                for (int column = 0; column < c.rows; ++column) {
+                    const float x = c.first + c.across * static_cast<float>(column) + shift;
+                    const float y = c.first + c.down * static_cast<float>(row);
+                    gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+                }
+            }
+            gfx()->EndScene();
+        };
+        for (int frame = 0; frame < 4; ++frame)
+            LoopFrame([&] { scene(static_cast<float>(frame)); });
+        EXPECT_TRUE(impl()->DrawsDamage());
+        EXPECT_FALSE(impl()->DrewStraight());
+        EXPECT_EQ(impl()->GetDrawnRegions(), c.regions);
+        EXPECT_LE(impl()->GetDrawnArea(), c.most_area);
+        const std::vector<std::uint8_t> drawn = Screen();
+        impl()->SetFullRedraw(true);
+        scene(3.0f);
+        impl()->SetFullRedraw(false);
+        EXPECT_TRUE(Screen() == drawn) << "the frame differs from the one drawn whole";
     }
 }
 

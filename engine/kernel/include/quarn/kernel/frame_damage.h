@@ -7,7 +7,9 @@ namespace quarn {
 // drawn next redraws only where the probe's draws changed.
 class IFrameDamage {
 public:
-    // Damage drawing is on: every frame is worth probing first.
+    // Damage drawing is on and the next frame is worth probing first: not while
+    // frames in a row redraw most of the screen (each is then drawn as it comes,
+    // and tells whether the next is worth probing again).
     virtual bool DrawsDamage() = 0;
     // True draws every frame whole (tests compare with it).
     virtual void SetFullRedraw(bool full) = 0;

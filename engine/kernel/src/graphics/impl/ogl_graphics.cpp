@@ -595,6 +595,9 @@ void COglGraphics::EndScene()
                 _back_holds_kept = false;
             }
             _repeated = RepeatsPresented();
+            // A frame that asked for the picture before ends a run of frames drawn whole.
+            if (_repeated)
+                FollowRun({ way_regions, 0, {} });
             _presented_fingerprint = _fingerprint.Value();
             _presented_texture_changes = COglUtils::_s_texture_changes;
             _presented_valid = true;
@@ -783,7 +786,7 @@ void COglGraphics::Render(const Line& line)
     const Vertex vertices[2] = { { line.x1, line.y1, line.z, line.color, 0.0f, 0.0f },
         { line.x2, line.y2, line.z, line.color, 0.0f, 0.0f } };
     if (ProbesScreen(1)) {
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(vertices, 2, 1, {});
         return;
     }
@@ -792,7 +795,7 @@ void COglGraphics::Render(const Line& line)
         SelectRenderState(1);
     _batch.Untextured();
     _batch.SetLook(false, false);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(vertices, 2, 1, {});
     _batch.Append(vertices, 2, 1, _alpha_factor);
 }
@@ -823,7 +826,7 @@ void COglGraphics::Render(const Triangle& triangle)
     NoteTexture(triangle.texture);
     if (ProbesScreen(triangle.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(triangle.v, 3, 1, triangle.texture);
         return;
     }
@@ -832,7 +835,7 @@ void COglGraphics::Render(const Triangle& triangle)
         SelectRenderState(triangle.render_state);
     _batch.BindTexture(triangle.texture);
     _batch.SetLook(false, false);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(triangle.v, 3, 1, triangle.texture);
     _batch.Append(triangle.v, 3, 1, _alpha_factor);
 }
@@ -849,7 +852,7 @@ void COglGraphics::Render(const Quad& quad)
     NoteTexture(quad.texture);
     if (ProbesScreen(quad.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(quad.v, 4, 1, quad.texture, &content);
         return;
     }
@@ -861,7 +864,7 @@ void COglGraphics::Render(const Quad& quad)
     if (side > 0.0f)
         _batch.SetSpriteSide(side);
     _batch.MakeRoom();
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(quad.v, 4, 1, quad.texture, &content);
     if (side > 0.0f) {
         const Vertex& corner = quad.v[0];
@@ -890,7 +893,7 @@ void COglGraphics::Render(const QuadArray& quads)
     NoteTexture(quads.texture);
     if (ProbesScreen(quads.render_state)) {
         // The probe still finds where this frame differs from the kept picture.
-        if (TracksDamage())
+        if (FollowsDraws())
             Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
         return;
     }
@@ -899,7 +902,7 @@ void COglGraphics::Render(const QuadArray& quads)
         SelectRenderState(quads.render_state);
     _batch.BindTexture(quads.texture);
     LookOf(quads.vertices.data(), count, quads.texture);
-    if (TracksDamage())
+    if (FollowsDraws())
         Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
@@ -921,7 +924,7 @@ void COglGraphics::Render(const VertexArray& array)
     if (!_batch.IsOpen())
         return;
     _unrepeatable = true;
-    if (TracksDamage())
+    if (FollowsDraws())
         DamageClip();
     _batch.EnterUserBuffers();
     if (!_batch.HoldUserBuffers(array))
@@ -1278,6 +1281,11 @@ bool COglGraphics::EndProbe()
 
 bool COglGraphics::DrawsDamage()
 {
+    return KeepsPicture() && !_skipping_probes;
+}
+
+bool COglGraphics::KeepsPicture() const
+{
     return _available && !_full_redraw && _kept.Usable();
 }
 
@@ -1286,6 +1294,59 @@ bool COglGraphics::LastSceneIncomplete()
     const bool incomplete = _incomplete;
     _incomplete = false;
     return incomplete;
+}
+
+std::int64_t COglGraphics::ComposingCost(std::int64_t passes, std::int64_t area, std::int64_t screen) const
+{
+    // A window that presents parts gets only what was redrawn; another, the whole
+    // picture. Presenting in parts after a swap copies the whole picture once.
+    return passes + area + (_presents_regions ? area : screen);
+}
+
+COglGraphics::Way COglGraphics::CheapestWay(bool exact, const COglDamage::Box* regions, int count,
+    std::uint32_t primitives, const COglDamage::Box& whole) const
+{
+    // A pass over the frame's draws costs their set-up, about this many pixels' worth
+    // a draw; a pixel cleared, drawn or copied costs one. Each region is a pass.
+    constexpr std::int64_t k_draw_pixels = 128;
+    const std::int64_t pass = k_draw_pixels * static_cast<std::int64_t>(primitives);
+    const std::int64_t screen = static_cast<std::int64_t>(whole.right) * whole.bottom;
+    std::int64_t area = 0;
+    COglDamage::Box bounds { whole.right, whole.bottom, 0, 0 };
+    for (int i = 0; i < count; ++i) {
+        const COglDamage::Box& box = regions[i];
+        area += static_cast<std::int64_t>(box.right - box.left) * (box.bottom - box.top);
+        bounds = { std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+            std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom) };
+    }
+    Way way { way_regions, ComposingCost(pass * count, area, screen), bounds };
+    if (count == 0)
+        return way;
+    const std::int64_t bounds_area
+        = static_cast<std::int64_t>(bounds.right - bounds.left) * (bounds.bottom - bounds.top);
+    const std::int64_t one_box = ComposingCost(pass, bounds_area, screen);
+    if (count > 1 && one_box < way.cost) {
+        way = { way_box, one_box, bounds };
+        area = bounds_area;
+    }
+    // Drawn whole to the window the frame is neither composed nor copied, but every
+    // pixel is drawn, and the next frame composed starts whole over the kept picture:
+    // only when clearly cheaper, and only when every draw covers the same pixels
+    // there as in the kept picture.
+    const std::int64_t direct = pass + screen;
+    if (exact && 4 * direct < 3 * way.cost) {
+        way = { way_direct, direct, whole };
+        area = screen;
+    }
+    // Frames that redraw most of the screen gain little from a probe.
+    way.whole = 4 * area >= 3 * screen;
+    return way;
+}
+
+void COglGraphics::FollowRun(const Way& way)
+{
+    _whole_run = way.whole ? _whole_run + 1 : 0;
+    _skipping_probes = _whole_run >= k_run_before_skipping;
 }
 
 void COglGraphics::BeginScreenDamage()
@@ -1304,29 +1365,45 @@ void COglGraphics::BeginScreenDamage()
     const bool probed = _probe_ready;
     _probe_ready = false;
     _scene_exact = true;
+    _scene_primitives = 0;
     if (_probing) {
-        _tracking = DrawsDamage();
+        _tracking = KeepsPicture();
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
         return;
     }
-    // A frame whose probe found most of the screen changed is drawn whole, straight
-    // to the window: each region drawn sends every draw again, and composing would
-    // only add a copy of the screen. When it asks for what its probe did, the
-    // probe's tiles are its own and are kept, so that the next probe knows what
-    // changed; the kept picture stays behind until a frame is composed whole.
-    int probed_area = 0;
-    for (int i = 0; i < _probe_count; ++i)
-        probed_area += (_probe_regions[i].right - _probe_regions[i].left)
-            * (_probe_regions[i].bottom - _probe_regions[i].top);
+    // The frame is drawn the cheapest way its probe's damage allows: in regions over
+    // the kept picture, in one box around them, or whole straight to the window,
+    // where composing would only add passes over every draw and a copy of the
+    // screen. In a run of frames drawn whole no probe is made: each is drawn as the
+    // last one was, and its own tiles tell whether the next is worth probing.
     const COglDamage::Box whole = _damage.Whole();
-    _direct = probed && _probe_exact && DrawsDamage() && _damage.Kept() && whole.right == pixel_width
-        && whole.bottom == pixel_height && 2 * probed_area >= pixel_width * pixel_height;
+    const bool comparable
+        = KeepsPicture() && _damage.Kept() && whole.right == pixel_width && whole.bottom == pixel_height;
+    Way way { way_regions, 0, whole };
+    _unprobed_run = !probed && _skipping_probes && KeepsPicture();
+    if (probed && comparable) {
+        way = CheapestWay(_probe_exact, _probe_regions, _probe_count, _probe_primitives, whole);
+        FollowRun(way);
+    } else if (_unprobed_run && comparable && _exact_run >= k_exact_before_direct) {
+        way.kind = way_direct;
+    }
+    _direct = way.kind == way_direct;
+    _drew_straight = _direct;
     if (_direct) {
-        _tracking = false;
+        // When it asks for what its probe did, the probe's tiles are its own and are
+        // kept, so that the next probe knows what changed. Unprobed, only whether its
+        // draws are pixel exact is followed, and every few frames its own tiles,
+        // against the last kept, tell whether the run goes on. The kept picture stays
+        // behind until a frame is composed whole.
+        _checking_exact = !probed;
+        _tracking = _checking_exact && ++_unprobed_frames % k_track_every == 0;
+        if (_tracking)
+            _damage.Begin(pixel_width, pixel_height);
         return;
     }
-    _composing = DrawsDamage() || _full_redraw ? _kept.Bind(pixel_width, pixel_height, _window_alpha) : false;
+    _composing
+        = KeepsPicture() || _full_redraw ? _kept.Bind(pixel_width, pixel_height, _window_alpha) : false;
     _tracking = _composing;
     if (!_composing)
         return;
@@ -1336,10 +1413,10 @@ void COglGraphics::BeginScreenDamage()
     if (!probed || _full_redraw || _kept_behind || !_damage.Kept())
         return;
     // Only the tiles the probe saw change are drawn; the rest stays as kept.
-    _drawn_count = _probe_count;
+    _drawn_count = way.kind == way_box ? 1 : _probe_count;
     _drawn_area = 0;
     for (int i = 0; i < _drawn_count; ++i) {
-        const COglDamage::Box& box = _probe_regions[i];
+        const COglDamage::Box& box = way.kind == way_box ? way.bounds : _probe_regions[i];
         _drawn_regions[i] = box;
         _drawn_area += (box.right - box.left) * (box.bottom - box.top);
         _scissors[i][0] = box.left;
@@ -1356,12 +1433,23 @@ void COglGraphics::BeginScreenDamage()
     _scissored = true;
 }
 
+void COglGraphics::EndUnprobedRun()
+{
+    _unprobed_run = false;
+    if (!_damage.Kept())
+        return;
+    COglDamage::Box regions[k_max_regions];
+    const int count = _damage.Regions(regions, k_max_regions);
+    FollowRun(CheapestWay(_scene_exact, regions, count, _scene_primitives, _damage.Whole()));
+}
+
 void COglGraphics::EndScreenDamage()
 {
     if (_probing) {
         if (_tracking) {
             _probe_count = _damage.Regions(_probe_regions, k_max_regions);
             _probe_exact = _scene_exact;
+            _probe_primitives = _scene_primitives;
             _probe_fingerprint = _fingerprint.Value();
             _probe_ready = true;
         }
@@ -1375,9 +1463,29 @@ void COglGraphics::EndScreenDamage()
     }
     if (_direct) {
         _direct = false;
-        if (_fingerprint.Value() == _probe_fingerprint) {
+        if (_checking_exact) {
+            _checking_exact = false;
+            const bool tracked = _tracking;
+            _tracking = false;
+            if (!_scene_exact) {
+                // A draw that may cover other pixels in the window than in the kept
+                // picture: nothing is presented, and the frame comes again, composed.
+                _incomplete = true;
+                _exact_run = 0;
+                _back_holds_kept = false;
+                _unprobed_run = false;
+                return;
+            }
+            ++_exact_run;
+            _kept_behind = true;
+            if (tracked) {
+                EndUnprobedRun();
+                _damage.Keep();
+            }
+        } else if (_fingerprint.Value() == _probe_fingerprint) {
             _damage.Keep();
             _kept_behind = true;
+            ++_exact_run;
         } else {
             _damage.Forget();
         }
@@ -1395,6 +1503,9 @@ void COglGraphics::EndScreenDamage()
         _kept.Unbind();
         return;
     }
+    _exact_run = _scene_exact ? _exact_run + 1 : 0;
+    if (_unprobed_run)
+        EndUnprobedRun();
     _damage.Keep();
     _kept_behind = false;
     PresentKept();
@@ -1484,6 +1595,13 @@ void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
     constexpr float k_far = 1.0e6f;
     // Only quads can go straight to the window (see PixelExact).
     _scene_exact = _scene_exact && per == 4 && placed;
+    if (!_tracking) {
+        // Only whether the frame may go on straight to the window.
+        for (std::uint32_t i = 0; i < primitives && _scene_exact; ++i, v += per)
+            _scene_exact = PixelExact(v, texture, ogl);
+        return;
+    }
+    _scene_primitives += primitives;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
         _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
         COglFrameFingerprint hash;
@@ -1528,15 +1646,13 @@ void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
 
 bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const
 {
-    const auto whole = [](float f) { return f == std::floor(f); };
     const float x0 = v[0].x * _pixel_scale[0] + _pixel_offset[0];
     const float y0 = v[0].y * _pixel_scale[1] + _pixel_offset[1];
     const float x1 = v[2].x * _pixel_scale[0] + _pixel_offset[0];
     const float y1 = v[2].y * _pixel_scale[1] + _pixel_offset[1];
     const std::uint32_t color = v[0].color;
-    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && whole(x0)
-            && whole(y0) && whole(x1) && whole(y1) && v[1].color == color && v[2].color == color
-            && v[3].color == color))
+    if (!(v[1].y == v[0].y && v[3].x == v[0].x && v[2].x == v[1].x && v[2].y == v[3].y && v[1].color == color
+            && v[2].color == color && v[3].color == color))
         return false;
     if (!texture)
         return true;
@@ -1546,13 +1662,18 @@ bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, co
     const auto height = static_cast<float>(ogl->GetHeight());
     const float left = v[0].u * width;
     const float top = v[0].v * height;
-    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v && whole(left)
-        && whole(top) && v[2].u * width - left == x1 - x0 && v[2].v * height - top == y1 - y0;
+    // Sizes as the rasteriser sees them: far finer than its grid of a pixel.
+    const auto same = [](float a, float b) { return std::fabs(a - b) < 1.0f / 1024.0f; };
+    return v[1].v == v[0].v && v[3].u == v[0].u && v[2].u == v[1].u && v[2].v == v[3].v
+        && same(v[2].u * width - left, x1 - x0) && same(v[2].v * height - top, y1 - y0);
 }
 
 void COglGraphics::DamageClip()
 {
     _scene_exact = false;
+    if (!_tracking)
+        return;
+    ++_scene_primitives;
     // Each scene's own value: these tiles never match a kept picture.
     COglFrameFingerprint hash;
     hash.Add(_scene_serial);

@@ -144,14 +144,24 @@ public:
     };
     const Clip& GetClip() const { return _clip; }
     bool InScene() const { return _in_scene; }
-    // The pixels the last screen scene redrew.
+    // The pixels the last screen scene redrew, in how many rectangles (composed in
+    // the kept picture), or straight to the window.
     int GetDrawnArea() const { return _drawn_area; }
+    int GetDrawnRegions() const { return _drawn_count; }
+    bool DrewStraight() const { return _drew_straight; }
     // Whole-texture squares go to the batch as point sprites (on where the context
     // has them); off, as quads, which tests compare them with.
     void DrawSquaresAsSprites(bool on) { _sprites = on; }
     // Presents as a window does that copies rectangles of its back buffer (tests
     // headless, where the back buffer is what is read), or whole and swapped.
     bool PresentsInParts() const { return _presents_regions; }
+    // No picture is kept from now on: every frame is drawn whole to the window, as
+    // where the context has no framebuffer objects (benchmarks compare with it).
+    void RefuseKeptPicture()
+    {
+        _kept.Refuse();
+        _damage.Forget();
+    }
     void PresentInParts(bool on)
     {
         _presents_regions = on;
@@ -214,6 +224,29 @@ private:
     void EndScreenDamage();
     // Copies the kept picture to the window's back buffer: what was redrawn, or whole.
     void PresentKept();
+    // A picture is kept that frames can be composed over (unless drawn whole by request).
+    bool KeepsPicture() const;
+    // How a changed frame is drawn: composed in the kept picture in the probe's
+    // regions or in one box around them, or whole straight to the window; with what
+    // it costs in pixels' worth, and whether it redraws most of the screen.
+    enum WayKind { way_regions, way_box, way_direct };
+    struct Way {
+        WayKind kind;
+        std::int64_t cost;
+        COglDamage::Box bounds;
+        bool whole = false;
+    };
+    // The cheapest way for a frame whose damage is the regions, of `primitives`
+    // draws, all pixel exact or not (see PixelExact).
+    Way CheapestWay(bool exact, const COglDamage::Box* regions, int count, std::uint32_t primitives,
+        const COglDamage::Box& whole) const;
+    // Composing: the passes over the draws, the area drawn, and its copy to the window.
+    std::int64_t ComposingCost(std::int64_t passes, std::int64_t area, std::int64_t screen) const;
+    // Counts the frames drawn whole in a row; after enough, frames are not probed.
+    void FollowRun(const Way& way);
+    // An unprobed frame of such a run ends: its own tiles against the kept ones
+    // tell whether the run goes on.
+    void EndUnprobedRun();
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
     // Hashes `primitives` runs of `per` vertices into the tiles they cover; each run's
@@ -225,11 +258,14 @@ private:
     COglIncTexture* OglOf(const texture_handle& texture);
     // Tiles of the clip whose draws cannot be followed: they differ from every frame.
     void DamageClip();
-    // An upright quad of one colour on whole pixels whose texels, if any, are its
-    // pixels one to one: drawn into the window or into the kept picture, it covers
-    // and samples the same pixels (a turned or fractional edge may round otherwise).
+    // An upright quad of one colour whose texels, if any, are upright and the size of
+    // its pixels, wherever it lies between pixels: drawn into the window or into the
+    // kept picture, it covers and samples the same pixels (a turned edge, or texels
+    // scaled, may round otherwise).
     bool PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const;
     bool TracksDamage() const { return _tracking && !_target; }
+    // The screen's draws are hashed into tiles, or only checked for being pixel exact.
+    bool FollowsDraws() const { return (_tracking || _checking_exact) && !_target; }
 
     static bool OnToggleWindowedOgl();
     static bool OnExitOgl();
@@ -299,6 +335,29 @@ private:
     std::uint64_t _probe_fingerprint = 0;
     // The kept picture is older than the tiles kept (a frame went straight to the window).
     bool _kept_behind = false;
+    // The draws the scene noted so far, and its probe's.
+    std::uint32_t _scene_primitives = 0;
+    std::uint32_t _probe_primitives = 0;
+    // The frames drawn pixel exact in a row (see PixelExact). An unprobed frame goes
+    // straight to the window only after k_exact_before_direct of them: content that
+    // turns or scales may be exact now and then, and a frame drawn straight to the
+    // window that was not must be drawn again.
+    static constexpr int k_exact_before_direct = 2;
+    int _exact_run = 0;
+    // Frames drawn whole in a row; from k_run_before_skipping on, frames are not
+    // probed (DrawsDamage answers false) until one's own tiles say it gained from parts.
+    static constexpr int k_run_before_skipping = 2;
+    int _whole_run = 0;
+    bool _skipping_probes = false;
+    // This screen scene is such an unprobed frame.
+    bool _unprobed_run = false;
+    // Unprobed frames straight to the window check that their draws are pixel exact,
+    // and every k_track_every-th hashes its tiles too.
+    static constexpr unsigned k_track_every = 4;
+    bool _checking_exact = false;
+    unsigned _unprobed_frames = 0;
+    // The last screen scene went straight to the window.
+    bool _drew_straight = false;
     bool _scissored = false;
     bool _incomplete = false;
     static constexpr int k_max_regions = 8;

@@ -31,6 +31,12 @@ public:
     void Present(const GLint (*boxes)[4], int count);
     // Gives the GL objects back (the context is going or was lost).
     void Release();
+    // Gives the GL objects back for good, as a context without framebuffer objects would.
+    void Refuse()
+    {
+        Release();
+        _failed = true;
+    }
     // The last Bind made the picture anew.
     bool Fresh() const { return _fresh; }
 
