@@ -7,8 +7,13 @@
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_progress_bar.h"
 #include "quarn/gui/gui_winder.h"
+#include "velmora/board/game_data_stages.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/statistics/level_play_statistics.h"
+#include "velmora/model/user/hiscores.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 
 #include <algorithm>
@@ -346,6 +351,66 @@ TEST_F(AdventureLevelComplete, TimesAreShownInWholeSeconds)
         EXPECT_EQ(label->GetLabel().GetFormattedText().str(), c.best);
         dialog->StartWinding(1);
         EXPECT_FLOAT_EQ(Winder("ID_YOUR_TIME")->GetTarget(), c.counted);
+    }
+}
+
+// A best time this very run set (the level's record the player's own at this
+// time, or no record at all) shows once "Your time" has counted up to it, in
+// the tally one step after another and in the fast one; a record standing
+// from before shows from the start.
+TEST_F(AdventureLevelComplete, ABestTimeThisRunSetShowsOnceYourTimeHasCountedUpToIt)
+{
+    // The charts, and a current player "Ann" whose own records they hold.
+    InitProfilesStage();
+    InitHiscoresStage();
+    ASSERT_TRUE(data::hiscores.avail());
+    ASSERT_TRUE(data::profiles->AddUser("Ann", false));
+    data::profiles->SetCurUser("Ann");
+    const std::uint32_t level = data::user->GetLevel(0, 0);
+    ASSERT_GE(level, 1u);
+    const auto record = [&](const char* name, float time) {
+        data::hiscores->_adventure.assign(level, UserTime());
+        if (!name)
+            return;
+        if (*name == '\0') {
+            data::hiscores->SetAdventureRecord(level, time);
+            return;
+        }
+        UserTime& entry = data::hiscores->_adventure[level - 1];
+        entry.user_id.name = name;
+        entry.time = time;
+    };
+    const struct {
+        const char* name;
+        const char* holder; // null: no record; "": the player's own
+        float record;
+        bool click; // a click speeds the tally up while it counts
+        bool waits;
+    } cases[] = {
+        { "no record yet", nullptr, 0.0f, false, true },
+        { "the record this run set", "", 59.5f, false, true },
+        { "the record this run set, the tally sped up", "", 59.5f, true, true },
+        { "another's record", "Bea", 42.0f, false, false },
+        { "the player's own older record", "", 31.0f, false, false },
+    };
+    const auto shown = [&] { return dialog->GetWidget<quarn::CGuiLabel>("ID_BEST_TIME_S")->IsOpen(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        record(c.holder, c.record);
+        dialog->Close();
+        dialog->Open(statistics);
+        EXPECT_EQ(dialog->GetWidget<quarn::CGuiLabel>("ID_BEST_TIME_NAME_S")->IsOpen(), !c.waits);
+        RunUntil([&] { return dialog->GetStep() == 1; });
+        if (c.click)
+            Click("ID_OTHER");
+        // Until the time used has counted up, the best time shows only when it
+        // was there before the run.
+        while (Winder("ID_YOUR_TIME")->GetValue() != Winder("ID_YOUR_TIME")->GetTarget()) {
+            ASSERT_EQ(shown(), !c.waits) << Winder("ID_YOUR_TIME")->GetValue();
+            Frame();
+        }
+        Frame();
+        EXPECT_TRUE(shown());
     }
 }
 

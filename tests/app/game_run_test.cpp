@@ -20,6 +20,7 @@
 #include "quarn/systems/values.h"
 #include "quarn/xml/xml_file.h"
 #include "sdl_events.h"
+#include "shown_widget.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
 #include "velmora/board/bonuses/bonus_manager.h"
@@ -55,6 +56,7 @@
 namespace {
 
 using quarn::test::ReadDiskFile;
+using quarn::test::Shown;
 
 class GameRun : public quarn::test::GameStepper {
 protected:
@@ -316,26 +318,6 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     EXPECT_EQ(ErrorLines(Log()), "");
 }
 
-// The first open widget of the id under the container, pages included.
-const quarn::AWidget* Shown(const quarn::AWidgetContainer& in, const std::string& id)
-{
-    for (const std::shared_ptr<quarn::AWidget>& child : in.GetWidgets()) {
-        const quarn::AWidget* found = nullptr;
-        if (child->IsClosed())
-            continue;
-        if (child->GetId() == id)
-            found = child.get();
-        else if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(child);
-                 pages && pages->GetCurrentPage())
-            found = Shown(*pages->GetCurrentPage(), id);
-        else if (const auto inner = std::dynamic_pointer_cast<quarn::AWidgetContainer>(child))
-            found = Shown(*inner, id);
-        if (found)
-            return found;
-    }
-    return nullptr;
-}
-
 // A clicked button keeps the keyboard's focus; Escape still pauses the game and
 // the pause's Escape still resumes it, after clicks on the tutorial's hint, on
 // "Resume", on the time panel's help and the help's way back.
@@ -373,6 +355,27 @@ TEST_F(GameRun, EscapePausesAndResumesAfterClicksOnHintsPanelsDialogsAndResume)
     ASSERT_TRUE(settled(gss_game));
     EXPECT_TRUE(escape_into(gss_pause)) << "after clicks on a panel and a dialog";
     EXPECT_EQ(ErrorLines(Log()), "");
+}
+
+// Escape pauses a level of every mode, whatever strip stands across its top
+// (the tourney's and the extras' hold labels only).
+TEST_F(GameRun, EscapePausesALevelOfEveryMode)
+{
+    ASSERT_TRUE(StartToMenu());
+    // The modes open as the adventure goes on; here they are open from the start.
+    data::user->_trn_is_enabled = true;
+    data::user->_blz_is_enabled = true;
+    const auto& dialogs = game->GetCommonDialogs();
+    for (const char* mode : { "ID_PLAY", "ID_PLAY_TOURNEY", "ID_PLAY_BLITZ", "ID_PLAY_EXTRAS" }) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(PlayFromMenu(mode));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
+        EXPECT_TRUE(RunUntil([&] { return GameScene()->GetState() == gss_pause; }, 120));
+        // On to the next mode by the pause's way to the menu.
+        dialogs->_pause_dialog->SetResult(4);
+        ASSERT_TRUE(RunUntilState(CGame::state_menu));
+    }
 }
 
 // The end of a run writes every file the game keeps, each with what the run

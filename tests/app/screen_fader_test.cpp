@@ -87,4 +87,42 @@ TEST(ScreenFader, AModalFaderTakesEveryPointAndAnotherNone)
     EXPECT_FALSE(see_through.ContainsBySelf(10.0f, 10.0f));
 }
 
+// A modal cover holds the player's input while it darkens and while it stands,
+// at a dim or black, and lets it through once it lifts away and is no darker
+// than a dialog's dim: the picture under it reads.
+TEST(ScreenFader, ALiftingCoverTakesNoPointOnceThePictureReads)
+{
+    const struct {
+        const char* name;
+        int from;
+        int target;
+        float seconds; // at 150 alpha units a second
+        bool holds;
+    } cases[] = {
+        { "darkening to the dim", 0, CScreenFader::k_dim, 0.5f, true },
+        { "standing at the dim", 0, CScreenFader::k_dim, 2.0f, true },
+        { "lifting from black, still dark", CScreenFader::k_black, 0, 0.5f, true },
+        { "lifting from black, now light", CScreenFader::k_black, 0, 0.9f, false },
+        { "lifting from the dim", CScreenFader::k_dim, 0, 0.1f, false },
+        { "lifting to a dim, not away", CScreenFader::k_black, 100, 2.0f, true },
+        { "lifted away", CScreenFader::k_dim, 0, 2.0f, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScreenFader fader(1, static_cast<std::uint32_t>(c.from), 150, false);
+        fader.SetFade(c.from);
+        fader.FadeTo(c.target);
+        fader.Update(c.seconds);
+        EXPECT_EQ(fader.IsModal(), c.holds);
+        EXPECT_EQ(fader.IsOpen() && fader.ContainsBySelf(512.0f, 384.0f), c.holds);
+    }
+    // Darkened again, it holds input again.
+    CScreenFader fader(1, CScreenFader::k_dim, 150, false);
+    fader.SetFade(CScreenFader::k_dim);
+    fader.FadeTo(0);
+    EXPECT_FALSE(fader.IsModal());
+    fader.FadeTo(CScreenFader::k_black);
+    EXPECT_TRUE(fader.IsModal());
+}
+
 } // namespace

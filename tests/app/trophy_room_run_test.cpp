@@ -1,7 +1,7 @@
 // The trophy room of the running game over the shipped content, reached from
 // the menu: the pointer (SDL events through the input layer) resting on a cup
-// or holding a press on it shows the cup's hint, and the status shown follows
-// the epoch reached to the last one.
+// or holding a press on it shows the cup's hint inside the room, and the status
+// shown follows the epoch reached to the last one.
 #include "game_stepper.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
@@ -96,10 +96,24 @@ public:
         return std::dynamic_pointer_cast<quarn::CGuiLabel>(Room().FindWidget("STATUS_L_" + Index(i)));
     }
     bool HintShows() { return Hint().IsOpen() || Hint().GetViewState() == quarn::view_opening; }
+    // The hint's box lies inside the room's frame, as far in as its border.
+    void ExpectHintInsideTheRoom()
+    {
+        const auto box = Hint().FindWidget("ID_FRAME");
+        const auto room = Room().FindWidget("ID_FRAME");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(room, nullptr);
+        constexpr float border = 8.0f;
+        EXPECT_GE(box->GetLeft(), room->GetLeft() + border);
+        EXPECT_GE(box->GetTop(), room->GetTop() + border);
+        EXPECT_LE(box->GetLeft() + box->GetWidth(), room->GetLeft() + room->GetWidth() - border);
+        EXPECT_LE(box->GetTop() + box->GetHeight(), room->GetTop() + room->GetHeight() - border);
+    }
     std::string HintPage() { return Hint().GetPages()->GetCurrentPage()->GetId(); }
 };
 
-// One cup won or five: every cup, won or not, answers the pointer.
+// One cup won or five: every cup, won or not, answers the pointer, its hint
+// inside the room.
 class TrophyRoomPointer : public TrophyRoomRun, public ::testing::WithParamInterface<int> { };
 
 TEST_P(TrophyRoomPointer, ACupUnderThePointerOrHeldShowsHowItIsWon)
@@ -120,6 +134,7 @@ TEST_P(TrophyRoomPointer, ACupUnderThePointerOrHeldShowsHowItIsWon)
         ASSERT_TRUE(Frames(30));
         EXPECT_TRUE(HintShows());
         EXPECT_EQ(HintPage(), page);
+        ExpectHintInsideTheRoom();
         ASSERT_TRUE(Frame({ Motion(k_away_x, k_away_y) }));
         ASSERT_TRUE(Frames(30));
         EXPECT_FALSE(HintShows()) << "the pointer left the cup";

@@ -1,3 +1,4 @@
+#include "fake_particles.h"
 #include "field_rig.h"
 #include "quarn/core/random.h"
 #include "velmora/board/gamefield/field_appearance.h"
@@ -26,6 +27,37 @@ TEST_F(GameField, AFreshAdventureLevelPlaysTheKindsItDraws)
     EXPECT_EQ(used, (std::vector<std::uint32_t> { 1, 2, 3, 4, 5, 6 }))
         << "no bonus chip before a construction brings one";
     EXPECT_EQ(_rig.Picture(), (std::vector<std::string> { "a b c", "b c a", "c a b" }));
+}
+
+// A fresh level's board takes moves in the frame its rows have grown in, with
+// or without the start's emitter: the emitter plays on over the open board.
+TEST_F(GameField, TheStartsEmitterPlaysOverABoardThatTakesMoves)
+{
+    FakeParticles particles;
+    const auto frames_to_moves = [&](const char* alias) {
+        const std::string kept = CGameField::_s_start_level_emitter_alias;
+        CGameField::_s_start_level_emitter_alias = alias;
+        const bool loaded = _rig.Load({ "a b c", "b c a", "c a b", "a b c" });
+        CGameField::_s_start_level_emitter_alias = kept;
+        if (!loaded)
+            return -1;
+        _field.InstantClose();
+        _field.Open();
+        for (int frames = 1; frames <= 1000; ++frames) {
+            _rig.Frame();
+            if (_field.IsOpen() && _field.AreMovesEnabled())
+                return frames;
+        }
+        return -1;
+    };
+    const int plain = frames_to_moves("");
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(frames_to_moves("start_sparkle"), plain);
+    ASSERT_EQ(particles.created, std::vector<std::string> { "start_sparkle" });
+    EXPECT_EQ(_field.GetAppearance().GetPhase(), CFieldAppearance::AP_START_EMITTER) << "it plays on";
+    for (int i = 0; i < 100; ++i)
+        _rig.Frame();
+    EXPECT_EQ(_field.GetAppearance().GetPhase(), CFieldAppearance::AP_NONE) << "and ends when it has played";
 }
 
 struct HitCase {

@@ -165,6 +165,12 @@ public:
         return Frame({ Motion(x, y) }) && Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y) })
             && Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y) });
     }
+    // A click on the middle of a cell of the board.
+    bool ClickCell(std::uint32_t cell)
+    {
+        const auto at = data::game::level->CellToScrCenter(cell);
+        return Click(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
     // The second button pressed and released there.
     bool ClickOther(const core::point2<float>& at)
     {

@@ -18,9 +18,10 @@ constexpr std::uint32_t k_near_black = 0x010101u;
 CScreenFader::CScreenFader(std::int32_t order, std::uint32_t alpha, int speed, bool non_modal)
     : AWidget(quarn::keyboard_none, quarn::mouse_input_none, quarn::view_closed)
     , _fade_speed(static_cast<float>(speed))
+    , _holds_input(!non_modal)
 {
     SetOrder(order);
-    SetModal(!non_modal);
+    SetModal(_holds_input);
     MakeSprite(alpha);
 }
 
@@ -62,6 +63,16 @@ void CScreenFader::OpenUnlessOpen()
         InstantOpen();
 }
 
+bool CScreenFader::Uncovers() const
+{
+    return IsClosed() || (IsLifting() && GetFade() <= k_dim);
+}
+
+void CScreenFader::HoldInput()
+{
+    SetModal(_holds_input && !Uncovers());
+}
+
 void CScreenFader::SetFade(int alpha)
 {
     if (_sprite)
@@ -70,6 +81,7 @@ void CScreenFader::SetFade(int alpha)
         OpenUnlessOpen();
     else if (IsOpen())
         InstantClose();
+    HoldInput();
 }
 
 void CScreenFader::FadeOut(int from, int to)
@@ -82,6 +94,7 @@ void CScreenFader::FadeOut(int from, int to)
     _fade_acc = 0.0f;
     _fade_mode = fade_darkening;
     OpenUnlessOpen();
+    HoldInput();
 }
 
 void CScreenFader::FadeIn(int from, int to)
@@ -94,6 +107,7 @@ void CScreenFader::FadeIn(int from, int to)
     _fade_acc = 0.0f;
     _fade_mode = fade_clearing;
     OpenUnlessOpen();
+    HoldInput();
 }
 
 void CScreenFader::FadeTo(int target)
@@ -109,6 +123,7 @@ void CScreenFader::StopFade()
 {
     _fade_mode = fade_idle;
     _fade_acc = 0.0f;
+    HoldInput();
 }
 
 bool CScreenFader::DoContains(float, float) const
@@ -137,6 +152,7 @@ bool CScreenFader::DoUpdate(float dt)
         _sprite->SetAlpha(static_cast<std::uint32_t>(alpha));
     if (alpha == 0)
         Close();
+    HoldInput();
     return true;
 }
 

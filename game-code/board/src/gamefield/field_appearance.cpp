@@ -117,6 +117,9 @@ void CFieldAppearance::StartSimpleAppearAnimation(const FieldAppearDesc& desc, b
     _field._selected.SetSelectedCell(k_none);
     _field._hint.HideHint();
     _field._tiles.StopLightwave();
+    // A start's emitter still playing ends with the open field it played on.
+    if (_phase == AP_START_EMITTER)
+        _start_emitter.reset();
 
     int first = 0;
     int last = 0;
@@ -179,25 +182,14 @@ bool CFieldAppearance::UpdateAppearing(float dt)
                 _field.FinishClosing();
             }
         } else if (_animated_sprites.empty() || ended(_animated_sprites.back())) {
+            // The field is whole: it takes moves now, and the start's emitter
+            // plays over it rather than holding them back.
+            FinishOpening();
             if (_start_emitter) {
                 PlaySample(CGameField::_s_start_level_sound_alias);
                 _start_emitter_age = 0.0f;
                 _phase = AP_START_EMITTER;
-            } else {
-                FinishOpening();
             }
-        }
-    } else if (_phase == AP_START_EMITTER && state == quarn::view_opening) {
-        _field._tiles.Update(dt);
-        _field._chips.Update(dt);
-        _start_emitter->Update(dt);
-        _start_emitter_age += dt;
-        if (_start_emitter_age >= k_max_start_emitter_seconds && _start_emitter->IsAlive())
-            QUARN_FAIL(quarn::core::assert_error,
-                "Game field: the start-of-level emitter plays on; the level starts");
-        if (!_start_emitter->IsAlive() || _start_emitter_age >= k_max_start_emitter_seconds) {
-            _start_emitter.reset();
-            FinishOpening();
         }
     } else {
         // Nothing animates (the field opened or closed without rows): the change ends now.
@@ -229,18 +221,34 @@ void CFieldAppearance::FinishOpening()
     _field._tiles.ResetLightWaveDelay();
 }
 
+void CFieldAppearance::UpdateStartEmitter(float dt)
+{
+    if (_phase != AP_START_EMITTER)
+        return;
+    if (_start_emitter) {
+        _start_emitter->Update(dt);
+        _start_emitter_age += dt;
+        if (_start_emitter_age >= k_max_start_emitter_seconds && _start_emitter->IsAlive())
+            QUARN_FAIL(
+                quarn::core::assert_error, "Game field: the start-of-level emitter plays on; it is dropped");
+        if (_start_emitter->IsAlive() && _start_emitter_age < k_max_start_emitter_seconds)
+            return;
+    }
+    _start_emitter.reset();
+    _phase = AP_NONE;
+}
+
+void CFieldAppearance::RenderStartEmitter()
+{
+    if (_phase == AP_START_EMITTER && _start_emitter)
+        _start_emitter->Render();
+}
+
 bool CFieldAppearance::RenderAppearing()
 {
     const quarn::WidgetViewState state = _field.GetViewState();
     if (state != quarn::view_opening && state != quarn::view_closing)
         return false;
-    if (_phase == AP_START_EMITTER) {
-        _field._tiles.Render(false);
-        _field._chips.Render();
-        if (_start_emitter)
-            _start_emitter->Render();
-        return true;
-    }
     for (const std::shared_ptr<quarn::CSprite>& sprite : _animated_sprites) {
         if (sprite->GetScaleX() > k_visible_scale)
             sprite->Render();
@@ -271,6 +279,8 @@ void CFieldAppearance::CreateStartEmitter()
 void CFieldAppearance::DropStartEmitter()
 {
     _start_emitter.reset();
+    if (_phase == AP_START_EMITTER)
+        _phase = AP_NONE;
 }
 
 void CFieldAppearance::HideChips()

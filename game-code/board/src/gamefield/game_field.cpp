@@ -644,7 +644,10 @@ bool CGameField::DoUpdate(float dt)
     if (_appearance.UpdateChipsHiding())
         return true;
     const bool was_opening = GetViewState() == quarn::view_opening;
-    if (_appearance.UpdateAppearing(dt) || _finished)
+    if (_appearance.UpdateAppearing(dt))
+        return true;
+    _appearance.UpdateStartEmitter(dt);
+    if (_finished)
         return true;
 
     // A frame never runs past the end of a fall step: the rest carries over.
@@ -1196,6 +1199,7 @@ void CGameField::DoRender()
     _explosions.Render();
     if (hiding && graphics)
         graphics->SetAlphaFactor(1.0f);
+    _appearance.RenderStartEmitter();
 }
 
 void CGameField::DoPrecacheResources()

@@ -133,7 +133,8 @@ void CCityScene::CrossEnterWithFade()
         _state.SetCrossStep(1);
         break;
     case 1:
-        if (!_fader->IsIdle())
+        // A tap leaves once the city reads; the fade lifts on by itself.
+        if (!_fader->Uncovers())
             break;
         ShowLabel(true);
         if (_city)

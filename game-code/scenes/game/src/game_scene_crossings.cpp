@@ -54,7 +54,7 @@ void CGameScene::CrossEnter()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_screen_fader))
+        if (!Uncovered(_screen_fader))
             break;
         _field->OpenEx();
         StartPanelDelay();
@@ -123,7 +123,8 @@ void CGameScene::CrossPauseToGame()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_dim_fader) && !Closing(PauseDialog()) && PanelsSettled())
+        // The board plays once it is whole; the dim lifts on by itself.
+        if (Uncovered(_dim_fader) && !Closing(PauseDialog()) && PanelsSettled())
             FinishCrossInto(gss_game);
         break;
     default:
@@ -169,7 +170,7 @@ void CGameScene::CrossHelpToGame()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_dim_fader) || Closing(help) || !PanelsSettled())
+        if (!Uncovered(_dim_fader) || Closing(help) || !PanelsSettled())
             break;
         if (help)
             help->DiscardResources();
@@ -240,7 +241,7 @@ void CGameScene::CrossPauseToRestart()
         SetCrossStep(6);
         break;
     case 6:
-        if (!Done(_screen_fader))
+        if (!Uncovered(_screen_fader))
             break;
         _field->OpenEx();
         StartPanelDelay();
@@ -360,7 +361,7 @@ void CGameScene::CrossTrophyRoomToGame()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_screen_fader))
+        if (!Uncovered(_screen_fader))
             break;
         _field->OpenEx();
         StartPanelDelay();
@@ -506,7 +507,7 @@ void CGameScene::CrossHintToGame()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_dim_fader) || Closing(_hint_dialog.get()))
+        if (!Uncovered(_dim_fader) || Closing(_hint_dialog.get()))
             break;
         if (_hint_dialog)
             _hint_dialog->DiscardResources();
@@ -576,7 +577,7 @@ void CGameScene::CrossHintToFacebook()
         SetCrossStep(4);
         break;
     case 4:
-        if (Closing(reward) || !Done(_dim_fader))
+        if (Closing(reward) || !Uncovered(_dim_fader))
             break;
         // The reward was credited once, when the post was confirmed.
         _social_post.reset();

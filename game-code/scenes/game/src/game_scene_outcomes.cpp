@@ -262,7 +262,7 @@ void CGameScene::ResultToNextLevel(CLevelResultDialog* dialog, bool renew_media)
         SetCrossStep(2);
         break;
     case 2:
-        if (Done(_screen_fader))
+        if (Uncovered(_screen_fader))
             ReopenBoardAndPanels(2);
         break;
     default:
@@ -300,7 +300,7 @@ void CGameScene::RestartBehindDialog(CGuiDialogEx* dialog, bool lose_life)
         SetCrossStep(3);
         break;
     case 3:
-        if (!Done(_dim_fader) || Closing(dialog))
+        if (!Uncovered(_dim_fader) || Closing(dialog))
             break;
         _field->OpenEx();
         SetCrossStep(4);
@@ -428,7 +428,7 @@ void CGameScene::CrossGameToTourneyLevelComplete()
         EndScene(k_exit_menu);
         break;
     case 5:
-        if (!Done(_dim_fader) || Closing(_tourney_level_complete.get()))
+        if (!Uncovered(_dim_fader) || Closing(_tourney_level_complete.get()))
             break;
         user.StartTourney(k_none);
         InitLevel();
@@ -499,7 +499,7 @@ void CGameScene::CrossGameToBlitzNextLevel()
         SetCrossStep(6);
         break;
     case 6:
-        if (Done(_screen_fader))
+        if (Uncovered(_screen_fader))
             ReopenBoardAndPanels(6);
         break;
     case 8:
@@ -628,7 +628,7 @@ void CGameScene::CrossAdventureBuyExtraTimeToGame()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_dim_fader) || Closing(&offer))
+        if (!Uncovered(_dim_fader) || Closing(&offer))
             break;
         _field->OpenEx();
         offer.DiscardResources();
@@ -732,7 +732,8 @@ void CGameScene::CrossAdventureGameFail()
         break;
     }
     case 5:
-        if (!Done(_dim_fader) || Closing(_adventure_game_over.get()) || Closing(_adventure_misericorde.get()))
+        if (!Uncovered(_dim_fader) || Closing(_adventure_game_over.get())
+            || Closing(_adventure_misericorde.get()))
             break;
         CAdventureMisericordeDialog::GrantSecondChance();
         user.FinishLevel(GM_ADVENTURE, BD_NONE);
@@ -808,7 +809,7 @@ void CGameScene::CrossGameToTourneyLevelFail()
         EndScene(k_exit_menu);
         break;
     case 5:
-        if (!Done(_dim_fader) || Closing(_tourney_level_fail.get()))
+        if (!Uncovered(_dim_fader) || Closing(_tourney_level_fail.get()))
             break;
         ReopenBoardAndPanels(5);
         break;
@@ -877,7 +878,7 @@ void CGameScene::CrossGameToBlitzOver()
         EndScene(k_exit_menu);
         break;
     case 5:
-        if (!Done(_dim_fader) || Closing(_blitz_game_over.get()))
+        if (!Uncovered(_dim_fader) || Closing(_blitz_game_over.get()))
             break;
         InitLevel();
         ReopenBoardAndPanels(5);

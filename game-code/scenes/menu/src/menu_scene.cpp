@@ -53,6 +53,8 @@
 #include "velmora/widgets/more_games.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <algorithm>
+
 using namespace quarn;
 using crossing_steps::Take;
 
@@ -602,17 +604,19 @@ bool CMenuScene::ProcessMouse(float dt)
     if (_common_city && _common_city->IsContructionInfoVisible() && kernel::mouse.available()
         && kernel::mouse->IsPressed(btn::main)) {
         _common_city->CloseInfoDialog();
-        return true;
+        // A press on a panel's button goes on to the button as well.
+        const core::point2<float> at = kernel::mouse->GetPos();
+        const std::array<AWidget*, 4> panels = Panels();
+        if (std::none_of(panels.begin(), panels.end(),
+                [&at](const AWidget* panel) { return panel && panel->TestMouseOver(at); }))
+            return true;
     }
     return AScene::ProcessMouse(dt);
 }
 
 void CMenuScene::DoPressMainButton()
 {
-    for (const AWidget* widget :
-        { static_cast<const AWidget*>(_top_panel.get()), static_cast<const AWidget*>(_bottom_panel.get()),
-            static_cast<const AWidget*>(_social_panel.get()),
-            static_cast<const AWidget*>(_game_center_panel.get()) })
+    for (const AWidget* widget : Panels())
         if (Over(widget))
             return;
     if (_cross_promo->IsMouseOver() || (_common_city && _common_city->IsContructionInfoVisible())
@@ -669,11 +673,14 @@ void CMenuScene::ApplyUser()
         _common_dialogs->ApplyUser();
 }
 
+std::array<AWidget*, 4> CMenuScene::Panels() const
+{
+    return { _top_panel.get(), _social_panel.get(), _bottom_panel.get(), _game_center_panel.get() };
+}
+
 void CMenuScene::OpenPanels()
 {
-    for (AWidget* panel :
-        { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
-            static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
+    for (AWidget* panel : Panels())
         if (panel)
             panel->Open();
     _cross_promo->Open();
@@ -681,9 +688,7 @@ void CMenuScene::OpenPanels()
 
 void CMenuScene::ClosePanels()
 {
-    for (AWidget* panel :
-        { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
-            static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
+    for (AWidget* panel : Panels())
         if (panel)
             panel->Close();
     _cross_promo->Close();
@@ -691,18 +696,14 @@ void CMenuScene::ClosePanels()
 
 void CMenuScene::InstantClosePanels()
 {
-    for (AWidget* panel :
-        { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
-            static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
+    for (AWidget* panel : Panels())
         InstantCloseIf(panel);
     _cross_promo->InstantClose();
 }
 
 void CMenuScene::FinishPanelsClosing()
 {
-    for (AWidget* panel :
-        { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
-            static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
+    for (AWidget* panel : Panels())
         if (panel && panel->GetViewState() == view_closing)
             panel->FinishClosing();
     // The banner goes at once wherever the panels' moves are cut short.
@@ -711,9 +712,7 @@ void CMenuScene::FinishPanelsClosing()
 
 void CMenuScene::FinishPanelsOpening()
 {
-    for (AWidget* panel :
-        { static_cast<AWidget*>(_top_panel.get()), static_cast<AWidget*>(_social_panel.get()),
-            static_cast<AWidget*>(_bottom_panel.get()), static_cast<AWidget*>(_game_center_panel.get()) })
+    for (AWidget* panel : Panels())
         if (panel && panel->GetViewState() == view_opening)
             panel->FinishOpening();
     // Back from a mode's menu the banner stays away until the menu is entered again.
@@ -722,10 +721,7 @@ void CMenuScene::FinishPanelsOpening()
 
 bool CMenuScene::PanelsOpening() const
 {
-    for (const AWidget* panel :
-        { static_cast<const AWidget*>(_top_panel.get()), static_cast<const AWidget*>(_social_panel.get()),
-            static_cast<const AWidget*>(_bottom_panel.get()),
-            static_cast<const AWidget*>(_game_center_panel.get()) })
+    for (const AWidget* panel : Panels())
         if (panel && panel->GetViewState() == view_opening)
             return true;
     return _cross_promo->IsBusy();
@@ -733,10 +729,7 @@ bool CMenuScene::PanelsOpening() const
 
 bool CMenuScene::PanelsClosing() const
 {
-    for (const AWidget* panel :
-        { static_cast<const AWidget*>(_top_panel.get()), static_cast<const AWidget*>(_social_panel.get()),
-            static_cast<const AWidget*>(_bottom_panel.get()),
-            static_cast<const AWidget*>(_game_center_panel.get()) })
+    for (const AWidget* panel : Panels())
         if (panel && panel->GetViewState() == view_closing)
             return true;
     return _cross_promo->IsBusy();

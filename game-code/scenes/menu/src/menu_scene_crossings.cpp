@@ -138,7 +138,7 @@ void CMenuScene::CrossEnterMain()
         }
         break;
     case 1: {
-        if (!Done(_curtain) || PanelsOpening())
+        if (!Uncovered(_curtain) || PanelsOpening())
             break;
         if (!data::profiles.avail() || data::profiles->GetUsersCount() == 0) {
             ChainCross(&CMenuScene::CrossMainToNewUser, _state.GetSavedState());
@@ -188,7 +188,7 @@ void CMenuScene::CrossCityViewToMain()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_curtain) && !PanelsOpening())
+        if (Uncovered(_curtain) && !PanelsOpening())
             FinishCrossInto(mss_main);
         break;
     default:
@@ -289,7 +289,7 @@ void CMenuScene::CrossTrophyRoomToMain()
         SetCrossStep(2);
         break;
     case 2:
-        if (Done(_curtain) && !PanelsOpening())
+        if (Uncovered(_curtain) && !PanelsOpening())
             FinishCrossInto(mss_main);
         break;
     default:
@@ -325,7 +325,8 @@ void CMenuScene::CrossOptionsToMain()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_dimmer) && !Closing(_options_dialog.get()))
+        // The menu takes the player's input once it reads; the dim lifts on by itself.
+        if (Uncovered(_dimmer) && !Closing(_options_dialog.get()))
             FinishCrossInto(mss_main);
         break;
     default:
@@ -361,7 +362,7 @@ void CMenuScene::CrossOptionsToHelp()
         SetCrossStep(4);
         break;
     case 4:
-        if (Done(_dimmer) && !Closing(help))
+        if (Uncovered(_dimmer) && !Closing(help))
             FinishCrossInto(mss_main);
         break;
     default:
@@ -429,7 +430,7 @@ void CMenuScene::CrossHintToMain()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_dimmer) || Closing(_hint_dialog.get()))
+        if (!Uncovered(_dimmer) || Closing(_hint_dialog.get()))
             break;
         FinishCrossInto(mss_main);
         _hint_dialog.reset();
@@ -491,7 +492,7 @@ void CMenuScene::CrossHintToFacebook()
         SetCrossStep(4);
         break;
     case 4:
-        if (Closing(reward) || !Done(_dimmer))
+        if (Closing(reward) || !Uncovered(_dimmer))
             break;
         // The reward was credited once, when the post was confirmed.
         _social_post.reset();
@@ -530,7 +531,7 @@ void CMenuScene::CrossExitToMain()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_dimmer) && !Closing(_exit_dialog.get()))
+        if (Uncovered(_dimmer) && !Closing(_exit_dialog.get()))
             FinishCrossInto(mss_main);
         break;
     default:
@@ -665,7 +666,7 @@ void CMenuScene::CrossMainToAdventure()
         break;
     }
     case 3:
-        if (!Done(_curtain) || Opening(selector))
+        if (!Uncovered(_curtain) || Opening(selector))
             break;
         if (engine::rm::sound_cache.available())
             engine::rm::sound_cache->PurgeUnused(k_intro_samples);
@@ -718,7 +719,7 @@ void CMenuScene::CrossMainToAdventure()
         }
         break;
     case 6:
-        if (Done(_dimmer) && !Closing(_restart_complete_dialog.get()))
+        if (Uncovered(_dimmer) && !Closing(_restart_complete_dialog.get()))
             FinishCrossInto(mss_main);
         break;
     default:
@@ -747,7 +748,7 @@ void CMenuScene::CrossAdventureToMain()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_curtain) || Closing(selector) || PanelsOpening())
+        if (!Uncovered(_curtain) || Closing(selector) || PanelsOpening())
             break;
         SetMode(GM_NONE);
         FinishCrossInto(mss_main);
@@ -802,7 +803,7 @@ void CMenuScene::CrossMainToTourney()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_dimmer))
+        if (!Uncovered(_dimmer))
             break;
         SetMode(GM_TOURNEY);
         _tourney_dialog->StartUpgradingEffects();
@@ -823,7 +824,7 @@ void CMenuScene::CrossEnterTourney()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_curtain))
+        if (!Uncovered(_curtain))
             break;
         _tourney_dialog->StartUpgradingEffects();
         FinishCrossInto(mss_tourney);
@@ -856,7 +857,7 @@ void CMenuScene::ModeMenuToMain(quarn::CGuiDialog* dialog, void (CMenuScene::*re
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_dimmer))
+        if (!Uncovered(_dimmer))
             break;
         FinishPanelsOpening();
         SetMode(GM_NONE);
@@ -907,7 +908,7 @@ void CMenuScene::CrossTourneyToPlayGame()
         }
         break;
     case 2:
-        if (Done(_dimmer) && !Closing(start))
+        if (Uncovered(_dimmer) && !Closing(start))
             FinishCrossInto(mss_tourney);
         break;
     case 3:
@@ -948,7 +949,7 @@ void CMenuScene::CrossMainToBlitz()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_dimmer))
+        if (!Uncovered(_dimmer))
             break;
         SetMode(GM_BLITZ);
         analytics_utils::LogEvent("BlitzMode", {});
@@ -968,7 +969,7 @@ void CMenuScene::CrossEnterBlitz()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_curtain))
+        if (Uncovered(_curtain))
             FinishCrossInto(mss_blitz);
         break;
     default:
@@ -1064,7 +1065,7 @@ void CMenuScene::CrossBlitzToPlayGame()
         LeaveWith(k_exit_game);
         break;
     case 4:
-        if (!Done(_dimmer) || Closing(_blitz_help_dialog.get()) || Closing(_blitz_start_dialog.get())
+        if (!Uncovered(_dimmer) || Closing(_blitz_help_dialog.get()) || Closing(_blitz_start_dialog.get())
             || Closing(_blitz_continue_dialog.get()))
             break;
         FinishCrossInto(mss_blitz);
@@ -1143,7 +1144,7 @@ void CMenuScene::CrossMainToExtras()
         SetCrossStep(2);
         break;
     case 2:
-        if (Done(_curtain))
+        if (Uncovered(_curtain))
             FinishCrossInto(mss_extras);
         break;
     default:
@@ -1161,7 +1162,7 @@ void CMenuScene::CrossEnterExtras()
         SetCrossStep(1);
         break;
     case 1:
-        if (Done(_curtain))
+        if (Uncovered(_curtain))
             FinishCrossInto(mss_extras);
         break;
     default:
@@ -1191,7 +1192,7 @@ void CMenuScene::CrossExtrasToMain()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_curtain))
+        if (!Uncovered(_curtain))
             break;
         FinishPanelsOpening();
         SetMode(GM_NONE);
@@ -1270,7 +1271,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
         SetCrossStep(2);
         break;
     case 2:
-        if (Done(_curtain))
+        if (Uncovered(_curtain))
             SetCrossStep(3);
         break;
     case 3:
@@ -1289,7 +1290,7 @@ void CMenuScene::CrossExtrasToPages(AWidget* pages)
         SetCrossStep(5);
         break;
     case 5:
-        if (Done(_curtain))
+        if (Uncovered(_curtain))
             FinishCrossInto(mss_extras);
         break;
     default:
@@ -1338,7 +1339,7 @@ void CMenuScene::CrossNewUserToMain()
         SetCrossStep(3);
         break;
     case 3:
-        if (!Done(_dimmer) || Closing(_new_user_dialog.get()))
+        if (!Uncovered(_dimmer) || Closing(_new_user_dialog.get()))
             break;
         ReleaseNameEntry(_new_user_dialog.get());
         FinishCrossInto(mss_main);
@@ -1391,7 +1392,7 @@ void CMenuScene::CrossUserSelectOkToMain()
         SetCrossStep(3);
         break;
     case 3:
-        if (!Closing(_user_select_dialog.get()) && Done(_dimmer))
+        if (!Closing(_user_select_dialog.get()) && Uncovered(_dimmer))
             FinishCrossInto(mss_main);
         break;
     default:
@@ -1450,7 +1451,7 @@ void CMenuScene::CrossUserAddToMain()
         SetCrossStep(3);
         break;
     case 3:
-        if (Closing(_add_user_dialog.get()) || Closing(_user_select_dialog.get()) || !Done(_dimmer))
+        if (Closing(_add_user_dialog.get()) || Closing(_user_select_dialog.get()) || !Uncovered(_dimmer))
             break;
         ReleaseNameEntry(_add_user_dialog.get());
         FinishCrossInto(mss_main);
@@ -1596,7 +1597,7 @@ void CMenuScene::CrossMainToDownloadNextGame()
         break;
     }
     case 2:
-        if (Done(_dimmer))
+        if (Uncovered(_dimmer))
             ChainCross(&CMenuScene::CrossEnterMainFinishCheck, mss_main);
         break;
     default:

@@ -416,7 +416,12 @@ bool CShopScene::ProcessMouse(float dt)
     if (kernel::mouse.available() && kernel::mouse->IsPressed(btn::main)) {
         if (_common_city && _common_city->IsContructionInfoVisible()) {
             _common_city->CloseInfoDialog();
-            return true;
+            // A press on a panel's button is the player's next step, not only the
+            // box's dismissal: it goes on to the button.
+            const core::point2<float> at = kernel::mouse->GetPos();
+            const AWidget* top = _common_dialogs ? _common_dialogs->_top_panel.get() : nullptr;
+            if (!(top && top->TestMouseOver(at)) && !_bottom_panel->TestMouseOver(at))
+                return true;
         }
         if (_state.IsCrossing())
             _skip_requested = true;

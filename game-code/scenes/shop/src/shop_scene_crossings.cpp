@@ -54,6 +54,7 @@ using crossing_steps::Closing;
 using crossing_steps::Done;
 using crossing_steps::Opening;
 using crossing_steps::Take;
+using crossing_steps::Uncovered;
 
 void OpenIfAny(AWidget* widget)
 {
@@ -275,7 +276,7 @@ void CShopScene::CrossEnter()
         }
         break;
     case 1:
-        if (!Done(_curtain) || PanelsOpening())
+        if (!Uncovered(_curtain) || PanelsOpening())
             break;
         if (!IsEpochFinished()) {
             FinishCrossInto(ss_main);
@@ -451,7 +452,8 @@ void CShopScene::CrossToNextLevel()
         }
         break;
     case 3:
-        if (Done(_dimmer) && !Closing(_build_warning_dialog.get()))
+        // The shop takes the player's input once it reads; the dim lifts on by itself.
+        if (Uncovered(_dimmer) && !Closing(_build_warning_dialog.get()))
             FinishCrossInto(ss_main);
         break;
     case 4:
@@ -624,7 +626,7 @@ void CShopScene::CrossEpochComplete()
         SetCrossStep(10);
         break;
     case 10:
-        if (Done(_curtain) && !PanelsOpening())
+        if (Uncovered(_curtain) && !PanelsOpening())
             FinishCrossInto(ss_main);
         break;
     case 15:
@@ -842,7 +844,7 @@ void CShopScene::CrossHintToFacebook()
         SetCrossStep(4);
         break;
     case 4:
-        if (Closing(reward) || !Done(_dimmer))
+        if (Closing(reward) || !Uncovered(_dimmer))
             break;
         // The post credited the reward once, when it was confirmed.
         _social_post.reset();
@@ -882,7 +884,7 @@ void CShopScene::CrossPauseToShop()
         SetCrossStep(1);
         break;
     case 1:
-        if (Closing(pause) || !Done(_dimmer))
+        if (Closing(pause) || !Uncovered(_dimmer))
             break;
         _bottom_panel->AllowNextLevelGlare(true);
         FinishCrossInto(ss_main);
@@ -926,7 +928,7 @@ void CShopScene::CrossHelpToShop()
         SetCrossStep(1);
         break;
     case 1:
-        if (!Done(_dimmer) || Closing(help))
+        if (!Uncovered(_dimmer) || Closing(help))
             break;
         _bottom_panel->AllowNextLevelGlare(true);
         FinishCrossInto(ss_main);
@@ -1004,7 +1006,7 @@ void CShopScene::CrossTrophyRoomToShop()
         SetCrossStep(2);
         break;
     case 2:
-        if (Done(_curtain) && !PanelsOpening())
+        if (Uncovered(_curtain) && !PanelsOpening())
             FinishCrossInto(ss_main);
         break;
     default:
@@ -1030,7 +1032,7 @@ void CShopScene::CrossShopToPlanBuild()
         SetCrossStep(2);
         break;
     case 2:
-        if (!Done(_curtain) || Opening(_plan_build_dialog.get()))
+        if (!Uncovered(_curtain) || Opening(_plan_build_dialog.get()))
             break;
         FinishCrossInto(ss_plan_build);
         if (data::user_events.avail())
@@ -1063,7 +1065,7 @@ void CShopScene::CrossPlanBuildToShop()
         _curtain->FadeTo(0);
         break;
     case 2:
-        if (Done(_curtain) && !Closing(_plan_build_dialog.get()))
+        if (Uncovered(_curtain) && !Closing(_plan_build_dialog.get()))
             FinishCrossInto(ss_main);
         break;
     default:

@@ -171,6 +171,12 @@ bool AGameTopPanel::DoUpdate(float)
     return true;
 }
 
+bool AGameTopPanel::ProcessKeyboard()
+{
+    CGuiDialogEx::ProcessKeyboard();
+    return false;
+}
+
 void AGameTopPanel::DoOpen()
 {
     if (!DebugAidsOn()) {

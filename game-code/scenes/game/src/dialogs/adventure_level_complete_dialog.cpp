@@ -25,6 +25,13 @@ namespace {
 const char* const k_resource_ids[3] = { "ID_RESOURCE_1", "ID_RESOURCE_2", "ID_RESOURCE_3" };
 const char* const k_bar_ids[2] = { "ID_TIME_LEFT", "ID_TIME_LEFT_1" };
 
+// Whole seconds, as the labels show them; 59.5 s is 1:00, never 0:60.
+int RoundedSeconds(float time)
+{
+    const float whole = std::isfinite(time) && time > 0.0f ? std::floor(time + 0.5f) : 0.0f;
+    return whole < 3.6e6f ? static_cast<int>(whole) : 3600000;
+}
+
 bool Winds(const quarn::CGuiWinder* winder)
 {
     return winder && winder->GetValue() != winder->GetTarget();
@@ -123,22 +130,34 @@ void CAdventureLevelCompleteDialog::ShowBestTime()
 {
     float time = Statistics().time;
     std::string name = data::profiles.avail() ? data::profiles->GetCurUser() : std::string();
+    bool mine = true;
     if (data::hiscores.avail() && data::user.avail()) {
         const UserTime& record = data::hiscores->GetAdventureRecord(data::user->GetLevel(0, 0));
         if (!record.user_id.name.empty()) {
             time = record.time;
             name = record.user_id.name;
+            mine = record.user_id.IsMine();
         }
     }
-    // Rounded to whole seconds before it is split, so 59.5 s shows 1:00, never 0:60.
-    const float whole = std::isfinite(time) && time > 0.0f ? std::floor(time + 0.5f) : 0.0f;
-    const int total = whole < 3.6e6f ? static_cast<int>(whole) : 3600000;
+    const int total = RoundedSeconds(time);
+    // The player's own time of this run would give away what "Your time" is
+    // about to count up to.
+    _best_waits = mine && total == RoundedSeconds(Statistics().time);
+    RevealBestTime(!_best_waits);
     const int minutes = total / 60;
     const int seconds = total % 60;
     if (_best_time)
         _best_time->GetLabel().SetParamRef(quarn::core::param(minutes), quarn::core::param(seconds));
     if (_best_time_name)
         _best_time_name->GetLabel().SetParamRef(quarn::core::param(name));
+}
+
+void CAdventureLevelCompleteDialog::RevealBestTime(bool reveal)
+{
+    for (const auto& label : { _best_time, _best_time_name }) {
+        if (label)
+            label->InstantView(reveal);
+    }
 }
 
 void CAdventureLevelCompleteDialog::DoOpen()
@@ -289,6 +308,11 @@ bool CAdventureLevelCompleteDialog::DoUpdateAfterWidgets(float /*dt*/)
         } else if (!IsWinding(all_steps)) {
             FinishTally();
         }
+    }
+    // The best time this run set shows once the time used has counted up to it.
+    if (_best_waits && tally && (_finished || ((_step > 1 || _fast_finish) && !IsWinding(1)))) {
+        _best_waits = false;
+        RevealBestTime(true);
     }
     if (tally && _finished && _sound_timer.elapsed()) {
         if (quarn::engine::media.available())

@@ -25,6 +25,13 @@ inline bool Done(const std::shared_ptr<CScreenFader>& fader)
     return !fader || fader->IsIdle();
 }
 
+// The picture under the fader reads: it is gone, or lifts and is no darker than
+// a dialog's dim. A crossing back to play ends then; the rest lifts by itself.
+inline bool Uncovered(const std::shared_ptr<CScreenFader>& fader)
+{
+    return !fader || fader->Uncovers();
+}
+
 // The holder's result, cleared as it is read.
 inline int Take(quarn::AResultable* holder)
 {

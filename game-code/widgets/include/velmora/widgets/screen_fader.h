@@ -14,7 +14,8 @@ class CXmlNode;
 // A near-black cover over the whole game area whose alpha (0 clear, 255 black)
 // moves towards a bound at _fade_speed alpha units per second. It opens while it
 // covers anything and closes itself when it has cleared; a modal one takes every
-// point while shown.
+// point while shown, except once it uncovers the picture: what shows through a
+// lifting cover no darker than a dialog's dim is drawn and takes the player's input.
 class CScreenFader : public quarn::AWidget, public quarn::core::noncopyable {
 public:
     enum FadeMode : int { fade_idle = 0, fade_darkening = 1, fade_clearing = 2 };
@@ -42,6 +43,10 @@ public:
 
     FadeMode GetFadeMode() const { return _fade_mode; }
     bool IsIdle() const { return _fade_mode == fade_idle; }
+    // Clearing down to nothing.
+    bool IsLifting() const { return _fade_mode == fade_clearing && _fade_min == 0; }
+    // Gone, or lifting and no darker than k_dim: the picture under it reads.
+    bool Uncovers() const;
 
     // Alpha units per second; FadeOut and FadeIn give it its sign.
     float _fade_speed = 0.0f;
@@ -54,10 +59,13 @@ protected:
 private:
     void MakeSprite(std::uint32_t alpha);
     void OpenUnlessOpen();
+    // Modal as built, until it uncovers the picture.
+    void HoldInput();
 
     std::shared_ptr<quarn::CSprite> _sprite;
     FadeMode _fade_mode = fade_idle;
     float _fade_acc = 0.0f;
     int _fade_min = 0;
     int _fade_max = 0;
+    bool _holds_input = true;
 };

@@ -19,12 +19,13 @@ class CSprite;
 } // namespace quarn
 
 // How the game field appears and disappears: its tiles and chips grow in (or
-// shrink away) row by row, then a start-of-level emitter plays; and the chips
-// fading out and back in on the scene's request.
+// shrink away) row by row, then a start-of-level emitter plays over the open
+// field; and the chips fading out and back in on the scene's request.
 class CFieldAppearance {
 public:
+    // AP_START_EMITTER: the field is open and the start-of-level emitter plays on it.
     enum Phase : int { AP_NONE = 0, AP_SPRITES = 2, AP_START_EMITTER = 3 };
-    // The longest the start-of-level emitter may play before the opening ends anyway.
+    // The longest the start-of-level emitter may play before it is dropped.
     static constexpr float k_max_start_emitter_seconds = 10.0f;
 
     static FieldAppearDesc _s_field_appear_desc;
@@ -46,6 +47,9 @@ public:
     bool UpdateAppearing(float dt);
     // Draws the phase; false when the field is not appearing or disappearing.
     bool RenderAppearing();
+    // The start-of-level emitter over the open field, until it has played.
+    void UpdateStartEmitter(float dt);
+    void RenderStartEmitter();
     // The level file's offset of the start-of-level emitter, plus the settings' own.
     void SetStartEmitterOffset(const quarn::core::vector2f& file_offset);
     // The emitter that plays when a fresh level's field has grown in.

@@ -100,6 +100,7 @@ public:
     void ShowChips();
     // The chips are hidden or on their way out or back.
     bool AreChipsHidden() const { return _appearance.AreChipsHidden(); }
+    const CFieldAppearance& GetAppearance() const { return _appearance; }
     // Drops the explosions and rising labels at once.
     void ClearEffects() { _explosions.Clear(); }
     // Ends the active bonuses at once; the board looks at itself again.

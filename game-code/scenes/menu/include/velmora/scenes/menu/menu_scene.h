@@ -7,6 +7,7 @@
 #include "velmora/widgets/scene_state_ex.h"
 #include "velmora/widgets/sound_theme.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -237,6 +238,8 @@ private:
     void ProcessDebugKey(int code);
     void ApplyUser();
 
+    // The top, social, bottom and game-centre panels (null where absent).
+    std::array<quarn::AWidget*, 4> Panels() const;
     void OpenPanels();
     void ClosePanels();
     void InstantClosePanels();

@@ -32,6 +32,9 @@ public:
     // The debug buttons; any other control does nothing. A derived panel
     // compares its own ids first and passes the rest here.
     void OnControlClick(quarn::CGuiControl* control) override;
+    // The strip uses no key of its own: a panel of labels alone must not end
+    // the keys' offer before the scene, whose Escape pauses the level.
+    bool ProcessKeyboard() override;
 
 protected:
     // Called at the start of every danger pulse.

@@ -20,7 +20,8 @@ class CGuiWinder;
 
 // The adventure's won level: the best time and its holder, then a tally in four
 // steps (the time used, the time left, the resources won, the left-over time
-// draining into the level bonus). A click speeds the tally up; "ID_OK" after it,
+// draining into the level bonus). A best time this very run set shows once the
+// time used has counted up to it. A click speeds the tally up; "ID_OK" after it,
 // or by itself after "delay_before_close" when pressed during it, reports 2. It
 // shows what the player's level completion has already granted.
 class CAdventureLevelCompleteDialog : public CLevelResultDialog {
@@ -39,6 +40,8 @@ public:
     bool IsFinished() const { return _finished; }
     bool IsFastFinish() const { return _fast_finish; }
     float GetTimeBarDuration() const { return _time_bar_duration; }
+    // The best time is this run's own and waits for the time used to count up.
+    bool IsBestTimeWaiting() const { return _best_waits; }
 
     void OnControlClick(quarn::CGuiControl* control) override;
 
@@ -52,6 +55,7 @@ private:
     const LevelPlayStatistics& Statistics() const;
     std::shared_ptr<quarn::CGuiWinder> AddResource() const;
     void ShowBestTime();
+    void RevealBestTime(bool reveal);
     void PlayWinding();
     void FinishTally();
     void ReviveBonusEffect();
@@ -61,6 +65,7 @@ private:
     bool _fast_finish = false;
     bool _ok_pressed = false;
     bool _finished = false;
+    bool _best_waits = false;
     float _time_bar_speed = 0.0f;
     float _res_wind_speed[3] = {};
     float _res_wind_max_time[3] = {};

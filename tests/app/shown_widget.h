@@ -1,0 +1,39 @@
+#pragma once
+
+// The widgets a player sees: the first open widget of an id under a container,
+// through the current pages of page controls, and a click on its middle.
+#include "quarn/gui/gui_page_control.h"
+#include "quarn/gui/widget_container.h"
+
+#include <memory>
+#include <string>
+
+namespace quarn::test {
+
+inline const AWidget* Shown(const AWidgetContainer& in, const std::string& id)
+{
+    for (const std::shared_ptr<AWidget>& child : in.GetWidgets()) {
+        const AWidget* found = nullptr;
+        if (child->IsClosed())
+            continue;
+        if (child->GetId() == id)
+            found = child.get();
+        else if (const auto pages = std::dynamic_pointer_cast<CGuiPageControl>(child);
+                 pages && pages->GetCurrentPage())
+            found = Shown(*pages->GetCurrentPage(), id);
+        else if (const auto inner = std::dynamic_pointer_cast<AWidgetContainer>(child))
+            found = Shown(*inner, id);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+// The middle of a widget, in world units.
+inline core::point2<int> Middle(const AWidget& widget)
+{
+    return { static_cast<int>(widget.GetLeft() + widget.GetWidth() / 2.0f),
+        static_cast<int>(widget.GetTop() + widget.GetHeight() / 2.0f) };
+}
+
+} // namespace quarn::test
