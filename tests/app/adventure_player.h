@@ -401,8 +401,13 @@ private:
             return Frame() || Fail("the program ended");
         _thought = 0.0f;
         _clicked.clear();
-        if (UseReadyBonus(field))
+        // A bonus at most between two moves: a bonus that recharges from
+        // its own cascades (the mixer's) would otherwise be used for ever.
+        const int used = bonuses;
+        if (!_bonus_since_move && UseReadyBonus(field)) {
+            _bonus_since_move = bonuses != used;
             return true;
+        }
         BoardPlayer::Choice choice;
         if (!_player->Pick(field, choice))
             return Frame() || Fail("the program ended");
@@ -419,6 +424,7 @@ private:
             || RunUntil([&] { return field.GetMovesReported() != made; }, 30)) {
             ++moves;
             _frames_without_move = 0;
+            _bonus_since_move = false;
         }
         return true;
     }
@@ -557,6 +563,7 @@ private:
         _row_in_shop = false;
         _bonuses_not_taking = 0;
         _frames_without_move = 0;
+        _bonus_since_move = false;
     }
     void EndRow()
     {
@@ -632,6 +639,7 @@ private:
     const AWidget* _lingered = nullptr; // the dialog last looked at before answering
     int _frames_without_move = 0; // in the level being played
     std::uint32_t _bonuses_not_taking = 0; // bonuses whose button took no click this level
+    bool _bonus_since_move = false; // a bonus used since the last move
     const char* _offer_answer = nullptr; // the button chosen for the offer of extra time on the screen
 };
 
