@@ -6,8 +6,8 @@
 # target. The levels' times and the economy are tuned so that it finishes the
 # adventure every time, builds the whole city by level 38, wins four levels
 # in five on the first play and never runs out of lives; each run prints its
-# table and fails where a promise was not kept. It takes the better part of
-# an hour a run with --release, several hours on the sanitized build.
+# table and fails where a promise was not kept. A run takes some twenty
+# minutes with --release, several times that on the sanitized build.
 #
 #   scripts/play-casual-adventure.sh [--release] [RUNS]
 #   scripts/play-casual-adventure.sh --model [SEEDS]   the economy on the board alone
