@@ -76,11 +76,18 @@ void CSdlCursor::Apply()
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     const bool visible = _shown && _shape != 0;
+    // The engine asks every frame; each of SDL's calls is a request to the X
+    // server, which a still screen should not wake.
+    if (_applied && visible == _applied_visible && (!visible || _shape == _applied_shape))
+        return;
     if (visible) {
         if (SDL_Cursor* cursor = CursorOf(_shape))
             SDL_SetCursor(cursor);
     }
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    _applied = true;
+    _applied_visible = visible;
+    _applied_shape = _shape;
 }
 
 } // namespace quarn::desktop

@@ -27,6 +27,10 @@ private:
 
     bool _shown = true;
     std::uintptr_t _shape = 1;
+    // What SDL was last told.
+    bool _applied = false;
+    bool _applied_visible = false;
+    std::uintptr_t _applied_shape = 0;
 };
 
 } // namespace quarn::desktop

@@ -230,6 +230,9 @@ TEST_F(GameSceneRun, TheFirstLevelsTutorialHintsShowOverTheBoardAndCloseBackToPl
         Scene().GetHintDialog()->SetResult(2);
         ASSERT_TRUE(Settled(gss_game));
         EXPECT_EQ(Scene().GetHintDialog(), nullptr);
+        // Play goes on once the board reads; the dim lifts away on its own.
+        EXPECT_TRUE(Scene().GetDimFader()->Uncovers());
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetDimFader()->IsIdle(); }, k_crossing_frames));
         EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
         ++shown;
         ASSERT_LT(shown, 20);

@@ -125,7 +125,8 @@ TEST_F(MenuSceneRun, AnEmptySaveAsksForTheFirstPlayerWhoBecomesCurrent)
     EXPECT_EQ(data::profiles->GetCurUser(), name);
     EXPECT_EQ(greeting(), "Welcome, " + name + "!");
     EXPECT_TRUE(Menu().GetNewUserDialog()->IsClosed());
-    EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
+    EXPECT_TRUE(Menu().GetDimmer()->Uncovers());
+    EXPECT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
 }
 
 // Each row acts as the player does (a code stored by a panel or dialog, a key)
@@ -321,7 +322,9 @@ TEST_F(MenuSceneRun, EachCrossingEndsInItsStateInBoundedFrames)
             EXPECT_TRUE(game->GetCommonCity()->GetBackground()->IsOpen());
         }
         if (step.state == CMenuScene::mss_main) {
-            EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
+            // The menu takes input once it reads; the dim lifts away on its own.
+            EXPECT_TRUE(Menu().GetDimmer()->Uncovers());
+            ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
             EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);
             EXPECT_EQ(Menu().GetTourneyDialog(), nullptr) << "the mode menus are released";
             EXPECT_EQ(Menu().GetBlitzDialog(), nullptr);
@@ -376,6 +379,7 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.button);
         ASSERT_GE(Settle(), 0);
+        ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
         const quarn::test::FrameShot before = quarn::test::GrabFrame("menu_before_exit");
         ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
         ASSERT_GE(Settle(), 0);
@@ -404,7 +408,8 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
         if (running) {
             ASSERT_GE(Settle(), 0);
             EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main);
-            EXPECT_TRUE(Menu().GetDimmer()->IsIdle());
+            EXPECT_TRUE(Menu().GetDimmer()->Uncovers());
+            ASSERT_TRUE(RunUntil([this] { return Menu().GetDimmer()->IsIdle(); }, k_crossing_frames));
             EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);
             EXPECT_TRUE(dialog.IsClosed());
         } else {

@@ -210,7 +210,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                         CShopScene::k_event_debug_key, quarn::core::param(66), quarn::core::param(0));
                 });
             },
-            CGame::state_menu, 200, 320, [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
+            CGame::state_menu, 170, 320, [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& row : rows) {

@@ -3,8 +3,10 @@
 #include "scoped_env.h"
 #include "test_sounds.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -35,6 +37,25 @@ TEST(Device, OpensTheDummyOutputAndPlaysThroughIt)
     device.Close();
     EXPECT_FALSE(device.IsOpen());
     device.Close();
+}
+
+// With nothing to decode the decoding thread sleeps long; a stream started then
+// holds only the quarter second its start decoded, and must not run dry waiting
+// for the thread to wake on its own.
+TEST(Device, AStreamStartedAfterAQuietSpellPlaysOnPastItsStart)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    alayer::Mixer mixer(44100);
+    alayer::Device device(mixer);
+    ASSERT_TRUE(device.Open());
+    const std::string wav = quarn::test::MakeWav(quarn::test::ConstantSound(0.5f, 44100 * 4), 1, 44100);
+    const alayer::Handle stream = mixer.CreateStream(wav.data(), wav.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the decoding thread has gone to sleep
+    ASSERT_TRUE(mixer.Play(stream, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(mixer.GetState(stream), alayer::State::playing);
+    device.Close();
+    mixer.FreeStream(stream);
 }
 
 TEST(Device, FailsWithoutAUsableDriver)

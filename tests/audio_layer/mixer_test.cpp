@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -454,27 +455,85 @@ TEST_F(Mixer, ALiveStreamWaitsForItsSourceAndEndsWithIt)
 }
 
 // The decoding thread wakes to decode half a buffer at a time, and no sooner than
-// the fullest need asks: a stream over half full is left alone.
+// the fullest need asks: a stream over half full is left alone, and a full ring
+// lasts until half of it has played at the rate the stream plays.
 TEST_F(Mixer, FeedsInHalfBufferChunksAndSaysWhenToFeedAgain)
 {
     EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "nothing playing";
     ASSERT_TRUE(_mixer.SetStreamBuffer(1000)); // a ring of 65536 frames
     const Handle stream = Stream(MakeWav(ConstantSound(0.25f, rate * 4), 1, rate));
     ASSERT_TRUE(_mixer.Play(stream, true));
-    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "a full ring lasts";
+    EXPECT_EQ(_mixer.Feed(), 743) << "a full ring lasts its half: 32768 frames";
 
     // 65536 - 30870 frames left: 1898 above half, 43 ms at the stream's rate.
     Render(rate * 7 / 10, false);
     EXPECT_EQ(_mixer.Feed(), 43) << "over half full: not decoded";
     Render(rate / 10, false);
-    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "under half: filled up";
+    EXPECT_EQ(_mixer.Feed(), 743) << "under half: filled up";
     EXPECT_EQ(_mixer.GetState(stream), State::playing);
+
+    _mixer.SetAttribute(stream, Attribute::rate, 2.0f * rate);
+    EXPECT_EQ(_mixer.Feed(), 371) << "played twice as fast";
+    _mixer.SlideAttribute(stream, Attribute::rate, 4.0f * rate, 1000);
+    EXPECT_EQ(_mixer.Feed(), 185) << "sliding towards four times as fast";
+    _mixer.Pause(stream);
+    _mixer.SetAttribute(stream, Attribute::rate, 0.0f);
+    EXPECT_EQ(_mixer.Feed(), 743) << "paused at its own rate";
     EXPECT_TRUE(_mixer.FreeStream(stream));
+    EXPECT_EQ(_mixer.Feed(), alayer::Mixer::max_feed_ms) << "freed";
 
     const auto source = std::make_shared<QueuedSource>();
     const Handle live = _mixer.CreateLiveStream(source, rate, 1);
     ASSERT_TRUE(_mixer.Play(live, false));
     EXPECT_EQ(_mixer.Feed(), alayer::Mixer::min_feed_ms) << "a live source is read as it comes";
+}
+
+// The decoding thread sleeps as long as the last feed said; what makes a stream
+// need decoding sooner tells it so: a start or a move (the ring then holds only
+// what the start decoded) and a faster rate. Nothing else wakes it.
+TEST_F(Mixer, TellsTheDecodingSideOfNeedsTheLastFeedDidNotForesee)
+{
+    int wakes = 0;
+    _mixer.SetFeedWake([&wakes] { ++wakes; });
+    const Handle stream = Stream(MakeWav(ConstantSound(0.25f, rate * 4), 1, rate));
+    const Handle sample = LoadWav(ConstantSound(0.5f, 1000));
+    const Handle copy = _mixer.SampleChannel(sample, true);
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        bool wakes;
+    };
+    const Case cases[] = {
+        { "a stream starts", [&] { _mixer.Play(stream, true); }, true },
+        { "a playing stream plays on", [&] { _mixer.Play(stream, false); }, false },
+        { "a stream's volume", [&] { _mixer.SetAttribute(stream, Attribute::volume, 0.5f); }, false },
+        { "a stream's volume slides", [&] { _mixer.SlideAttribute(stream, Attribute::volume, 1.0f, 100); },
+            false },
+        { "a stream plays faster", [&] { _mixer.SetAttribute(stream, Attribute::rate, 1.5f * rate); }, true },
+        { "a stream plays slower", [&] { _mixer.SetAttribute(stream, Attribute::rate, 1.0f * rate); },
+            false },
+        { "a stream slides faster", [&] { _mixer.SlideAttribute(stream, Attribute::rate, 2.0f * rate, 100); },
+            true },
+        { "a stream slides slower", [&] { _mixer.SlideAttribute(stream, Attribute::rate, 1.0f * rate, 100); },
+            false },
+        { "a stream moves", [&] { _mixer.SetPosition(stream, 1.0); }, true },
+        { "a stream pauses", [&] { _mixer.Pause(stream); }, false },
+        { "a paused stream moves", [&] { _mixer.SetPosition(stream, 2.0); }, true },
+        { "a paused stream resumes", [&] { _mixer.Play(stream, false); }, false },
+        { "a stream stops", [&] { _mixer.Stop(stream); }, false },
+        { "a stopped stream moves", [&] { _mixer.SetPosition(stream, 1.0); }, false },
+        { "a stopped stream goes on", [&] { _mixer.Play(stream, false); }, true },
+        { "a sample plays faster", [&] { _mixer.SetAttribute(copy, Attribute::rate, 2.0f * rate); }, false },
+        { "a sample starts", [&] { _mixer.Play(copy, true); }, false },
+    };
+    for (const Case& c : cases) {
+        const int before = wakes;
+        c.call();
+        EXPECT_EQ(wakes - before, c.wakes ? 1 : 0) << c.name;
+    }
+    _mixer.SetFeedWake(nullptr);
+    _mixer.Play(stream, true);
+    EXPECT_TRUE(_mixer.FreeStream(stream));
 }
 
 TEST_F(Mixer, MovesAStreamAndKeepsItsPlaceWhenStopped)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace alayer {
@@ -19,6 +20,7 @@ struct Device::Worker {
     std::mutex lock;
     std::condition_variable wake;
     bool quit = false;
+    bool feed = false; // the mixer asked for a feed before the planned one
     std::thread thread;
 };
 
@@ -58,6 +60,13 @@ bool Device::Open()
     _device = id;
 
     _worker = std::make_unique<Worker>();
+    _mixer.SetFeedWake([worker = _worker.get()] {
+        {
+            std::lock_guard<std::mutex> guard(worker->lock);
+            worker->feed = true;
+        }
+        worker->wake.notify_all();
+    });
     _worker->thread = std::thread([this] { Decode(); });
     SDL_PauseAudioDevice(_device, 0);
     return true;
@@ -75,6 +84,7 @@ void Device::Close()
     }
     _worker->wake.notify_all();
     _worker->thread.join();
+    _mixer.SetFeedWake(nullptr);
     _worker.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -136,12 +146,16 @@ void Device::Callback(void* self, unsigned char* stream, int length)
 
 void Device::Decode()
 {
+    // Named so that per-thread measures tell decoding from the rest.
+    pthread_setname_np(pthread_self(), "audio-decode");
     std::unique_lock<std::mutex> guard(_worker->lock);
     while (!_worker->quit) {
+        _worker->feed = false;
         guard.unlock();
         const std::chrono::milliseconds wait(_mixer.Feed());
         guard.lock();
-        _worker->wake.wait_for(guard, wait, [this] { return _worker->quit; });
+        // Sleeps until the streams need decoding, or until the mixer says a need arose.
+        _worker->wake.wait_for(guard, wait, [this] { return _worker->quit || _worker->feed; });
     }
 }
 

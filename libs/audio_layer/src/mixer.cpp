@@ -364,17 +364,22 @@ bool Mixer::SetAttribute(Handle channel, Attribute attribute, float value)
 {
     if (!IsAttribute(attribute))
         return _impl->Fail(Error::param);
-    std::lock_guard<std::mutex> guard(_impl->lock);
+    std::unique_lock<std::mutex> guard(_impl->lock);
     Voice* v = _impl->FindVoice(channel);
     if (!v)
         return false;
     if (std::isnan(value))
         return _impl->Fail(Error::param);
     const int a = static_cast<int>(attribute);
+    const float was = v->attributes[a];
     v->attributes[a] = _impl->Normalise(attribute, value, _impl->OwnRate(channel));
     v->slides[a].active = false;
     if (attribute == Attribute::volume)
         v->stop_after_fade = false;
+    const bool faster = attribute == Attribute::rate && v->attributes[a] > was && _impl->FindStream(channel);
+    guard.unlock();
+    if (faster)
+        _impl->WakeFeed();
     return true;
 }
 
@@ -394,7 +399,7 @@ bool Mixer::SlideAttribute(Handle channel, Attribute attribute, float target, st
 {
     if (!IsAttribute(attribute))
         return _impl->Fail(Error::param);
-    std::lock_guard<std::mutex> guard(_impl->lock);
+    std::unique_lock<std::mutex> guard(_impl->lock);
     Voice* v = _impl->FindVoice(channel);
     if (!v)
         return false;
@@ -403,6 +408,7 @@ bool Mixer::SlideAttribute(Handle channel, Attribute attribute, float target, st
     const int a = static_cast<int>(attribute);
     const bool fade_out = attribute == Attribute::volume && target < 0.0f;
     const float to = _impl->Normalise(attribute, fade_out ? 0.0f : target, _impl->OwnRate(channel));
+    const bool faster = attribute == Attribute::rate && to > v->attributes[a] && _impl->FindStream(channel);
     const std::uint64_t frames = static_cast<std::uint64_t>(milliseconds) * _impl->frequency / 1000;
     if (frames == 0) {
         // Nothing to spread over: the value applies at once.
@@ -412,11 +418,15 @@ bool Mixer::SlideAttribute(Handle channel, Attribute attribute, float target, st
             v->stop_after_fade = false;
         if (fade_out)
             _impl->StopLocked(channel);
-        return true;
+    } else {
+        v->slides[a] = { true, v->attributes[a], to, frames, 0 };
+        if (attribute == Attribute::volume)
+            v->stop_after_fade = fade_out;
     }
-    v->slides[a] = { true, v->attributes[a], to, frames, 0 };
-    if (attribute == Attribute::volume)
-        v->stop_after_fade = fade_out;
+    guard.unlock();
+    // The stream drains its buffer sooner than the last feed reckoned.
+    if (faster)
+        _impl->WakeFeed();
     return true;
 }
 
@@ -521,25 +531,41 @@ int Mixer::Feed()
     {
         std::lock_guard<std::mutex> guard(_impl->lock);
         _impl->feed_list.clear();
-        for (const StreamSlot& slot : _impl->streams)
-            if (slot.stream && slot.stream->feeding.load())
-                _impl->feed_list.push_back(slot.stream);
+        _impl->feed_rates.clear();
+        for (const StreamSlot& slot : _impl->streams) {
+            Stream* s = slot.stream.get();
+            if (!s || !s->feeding.load())
+                continue;
+            // The rate it plays at, or is sliding to when that is faster.
+            const Slide& slide = s->voice.slides[static_cast<int>(Attribute::rate)];
+            float rate = s->voice.attribute(Attribute::rate);
+            if (slide.active)
+                rate = std::max(rate, slide.to);
+            _impl->feed_list.push_back(slot.stream);
+            _impl->feed_rates.push_back(std::max(rate, 1.0f));
+        }
     }
     // Decoding in half-buffer chunks wakes the thread for work, not to check:
     // a full ring lasts until the mixer has drained half of it.
-    std::int64_t wait_ms = max_feed_ms;
-    for (const std::shared_ptr<Stream>& s : _impl->feed_list) {
+    double wait_ms = max_feed_ms;
+    for (std::size_t i = 0; i < _impl->feed_list.size(); ++i) {
+        Stream* s = _impl->feed_list[i].get();
         const std::uint32_t half = s->ring.capacity() / 2;
         if (s->ring.Available() <= half)
             s->Fill(s->ring.capacity());
         if (s->eof.load(std::memory_order_acquire) || !s->feeding.load())
             continue;
         const std::uint32_t available = s->ring.Available();
-        const std::int64_t spare = available > half ? available - half : 0;
-        wait_ms = std::min(wait_ms, spare * 1000 / std::max(s->rate, 1));
+        const double spare = available > half ? available - half : 0;
+        wait_ms = std::min(wait_ms, spare * 1000.0 / _impl->feed_rates[i]);
     }
     _impl->feed_list.clear();
-    return static_cast<int>(std::max<std::int64_t>(wait_ms, min_feed_ms));
+    return std::max(static_cast<int>(wait_ms), min_feed_ms);
+}
+
+void Mixer::SetFeedWake(std::function<void()> wake)
+{
+    _impl->feed_wake = std::move(wake);
 }
 
 } // namespace alayer

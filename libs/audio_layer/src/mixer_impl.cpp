@@ -138,6 +138,8 @@ bool Mixer::Impl::Reposition(Stream& s, std::int64_t frame, State then)
 
     guard.lock();
     s.voice.state = then;
+    guard.unlock();
+    WakeFeed();
     return true;
 }
 
@@ -165,6 +167,8 @@ bool Mixer::Impl::PlayStream(Handle h, bool restart)
     keep->Fill(keep->PrefillFrames());
     guard.lock();
     keep->voice.state = State::playing;
+    guard.unlock();
+    WakeFeed();
     return true;
 }
 

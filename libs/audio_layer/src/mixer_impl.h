@@ -5,6 +5,7 @@
 #include "slots.h"
 #include "stream.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,15 @@ struct Mixer::Impl {
 
     std::mutex feed_lock;
     std::vector<std::shared_ptr<Stream>> feed_list;
+    std::vector<float> feed_rates; // source frames a second each of feed_list drains
+    std::function<void()> feed_wake; // control thread only
+
+    // Control thread, not under the lock: tells the decoding side to feed now.
+    void WakeFeed() const
+    {
+        if (feed_wake)
+            feed_wake();
+    }
 
     Impl(int rate, int voice_count);
 

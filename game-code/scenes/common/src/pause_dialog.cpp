@@ -35,6 +35,7 @@ constexpr bool k_mode_buttons[4][5] = {
 
 CPauseDialog::CPauseDialog(const quarn::CXmlNode& node, quarn::IGuiEventReceiver* receiver)
     : CGuiDialogEx(node, receiver, quarn::view_closed)
+    , _modal_as_built(IsModal())
 {
 }
 
@@ -53,6 +54,7 @@ void CPauseDialog::TuneFor(GameMode mode)
 
 void CPauseDialog::DoOpen()
 {
+    SetModal(_modal_as_built);
     if (!quarn::kernel::audio.available())
         return;
     // Setting a slider reports back through OnTrackBarChange, which pulls a
@@ -61,6 +63,12 @@ void CPauseDialog::DoOpen()
         music->SetValue(quarn::kernel::audio->GetGlobalMusicVolume());
     if (const auto sound = GetWidget<quarn::CGuiTrackBar>("ID_SOUND"))
         sound->SetValue(quarn::kernel::audio->GetGlobalSoundVolume());
+}
+
+bool CPauseDialog::DoClosing()
+{
+    SetModal(false);
+    return CGuiDialogEx::DoClosing();
 }
 
 void CPauseDialog::DoUseKeys()

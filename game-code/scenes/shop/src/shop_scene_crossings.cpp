@@ -884,7 +884,8 @@ void CShopScene::CrossPauseToShop()
         SetCrossStep(1);
         break;
     case 1:
-        if (Closing(pause) || !Uncovered(_dimmer))
+        // The buttons read once the dim lifts off them; the pause slides away by itself.
+        if (!Uncovered(_dimmer))
             break;
         _bottom_panel->AllowNextLevelGlare(true);
         FinishCrossInto(ss_main);

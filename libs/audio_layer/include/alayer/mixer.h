@@ -3,6 +3,7 @@
 #include "alayer/types.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace alayer {
@@ -123,13 +124,19 @@ public:
     void Mix(float* out, int frames);
     // Decodes ahead for every playing stream whose buffer has run down to half,
     // up to its buffer, and answers how many milliseconds the fullest need can
-    // wait for the next call (from min_feed_ms to max_feed_ms).
+    // wait for the next call (from min_feed_ms to max_feed_ms): until its buffer
+    // is down to half at the rate it plays.
     int Feed();
+    // What the decoding side is told when a need arose that the last Feed's
+    // answer did not foresee: a stream started or moved (its buffer holds only
+    // what the start decoded) or plays faster. It runs on the control thread and
+    // should make Feed run soon. Set while no stream plays; null for none.
+    void SetFeedWake(std::function<void()> wake);
 
-    // The decoding thread's shortest and longest wait between feeds. The longest
-    // stays well below what a start or a move decodes before the stream plays.
+    // The decoding thread's shortest and longest wait between feeds. Nothing
+    // needs the longest: it only bounds a sleep with nothing to decode.
     static constexpr int min_feed_ms = 10;
-    static constexpr int max_feed_ms = 100;
+    static constexpr int max_feed_ms = 1000;
 
 private:
     struct Impl;

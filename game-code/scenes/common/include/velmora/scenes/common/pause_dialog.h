@@ -21,5 +21,10 @@ public:
 protected:
     // The sliders show the audio system's volumes.
     void DoOpen() override;
+    // Leaving, it holds no input: what shows again under it takes the player's.
+    bool DoClosing() override;
     void DoUseKeys() override;
+
+private:
+    bool _modal_as_built = false;
 };
