@@ -6,46 +6,68 @@
 # closed and started again on the way, until the game is complete. Prints a
 # line a level: the plays it took, what the player held on entering the shop,
 # what it bought, the next price, the levels since the last purchase, the
-# level's time used / allowed, extra time bought and the lives left. Fails
-# where a player could not go on. Takes the better part of an hour; run it
-# before every change of the economy's content.
+# level's time used / allowed, extra time bought and the lives left; then what
+# the run came to against what the economy promises the player. Fails where a
+# player could not go on or a promise was not kept. The careful player's run
+# takes the better part of an hour, the casual player's
+# (scripts/play-casual-adventure.sh) longer; run both before every change of
+# the economy's content.
 #
-#   scripts/play-adventure.sh            the whole game through the real program
-#   scripts/play-adventure.sh --model [SEEDS]
+#   scripts/play-adventure.sh [--casual] [--release] [RUNS]
+#                                        the whole game through the real program,
+#                                        RUNS times (once by default), each from
+#                                        a fresh folder and on its own chance
+#   scripts/play-adventure.sh [--casual] --model [SEEDS]
 #                                        the same economy on the board alone, a
-#                                        minute a seed (3 seeds by default): the
-#                                        quick way to try prices
+#                                        few seconds a seed (3 seeds by default):
+#                                        the quick way to try prices and times
 #
-# Builds build/asan as the test command does.
+# The careful player plays unless --casual is given. Builds build/asan as the
+# test command does, or with --release an optimised build/release, which plays
+# several times as fast.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+player=careful
 mode=game
-seeds=3
-if [[ ${1:-} == --model ]]; then
-  mode=model
-  seeds=${2:-3}
-elif [[ -n ${1:-} ]]; then
-  echo "play-adventure: the only option is --model [SEEDS]" >&2
-  exit 2
-fi
-if ! [[ $seeds =~ ^[0-9]+$ ]]; then
-  echo "play-adventure: SEEDS must be a whole number" >&2
-  exit 2
-fi
+build=asan
+count=
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --casual) player=casual ;;
+    --release) build=release ;;
+    --model) mode=model ;;
+    *)
+      if [[ -n $count || ! $1 =~ ^[0-9]+$ ]]; then
+        echo "play-adventure: usage: play-adventure.sh [--casual] [--release] [--model] [COUNT]" >&2
+        exit 2
+      fi
+      count=$1
+      ;;
+  esac
+  shift
+done
 
 target=app_tests
 [[ $mode == model ]] && target=game_tests
-bash scripts/build-asan.sh "$target" resources_pak
+if [[ $build == asan ]]; then
+  bash scripts/build-asan.sh "$target" resources_pak
+else
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/release --target "$target" resources_pak -j "${QUARN_BUILD_JOBS:-3}"
+fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # shellcheck source=scripts/headless-env.sh
 source scripts/headless-env.sh "$home"
-cd build/asan/tests
+cd "build/$build/tests"
 if [[ $mode == model ]]; then
-  QUARN_ECONOMY_SEEDS=$seeds ../bin/game_tests --gtest_also_run_disabled_tests \
+  QUARN_ECONOMY_PLAYER=$player QUARN_ECONOMY_SEEDS=${count:-3} ../bin/game_tests --gtest_also_run_disabled_tests \
     --gtest_filter=AdventureEconomy.DISABLED_PlayThrough
 else
-  ../bin/app_tests --gtest_also_run_disabled_tests --gtest_filter=WholeGame.DISABLED_ANewPlayerFinishesTheAdventure
+  test=ANewPlayerFinishesTheAdventure
+  [[ $player == casual ]] && test=ACasualPlayerFinishesTheAdventure
+  ../bin/app_tests --gtest_also_run_disabled_tests --gtest_repeat="${count:-1}" \
+    --gtest_filter="WholeGame.DISABLED_$test"
 fi

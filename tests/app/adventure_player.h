@@ -3,14 +3,16 @@
 // A new player of the adventure on the real game, headless: it looks at what
 // the screen shows and does what a person would about it, one thing at a time
 // and only by clicks and keys. It names itself in the first-run dialog, plays
-// every level with the careful player's moves after a moment's thought,
-// answers every dialog with the button a person presses, researches each plan
+// every level with the moves and habits of a simulated player (the careful or
+// the casual one) after its moment's thought, answers every dialog with the
+// button a person presses, researches each plan
 // by solving its puzzle with clicks, buys every construction as soon as the
 // shop offers it and goes on to the next level. Nothing is credited, solved
 // or won for it. Where it cannot go on (a level lost for good, nothing to buy
 // for too long, a dialog that never closes) it stops and says why.
 #include "adventure_table.h"
 #include "careful_player.h"
+#include "casual_player.h"
 #include "child_process.h"
 #include "puzzle_clicker.h"
 #include "quarn/gui/widget.h"
@@ -41,9 +43,7 @@ namespace quarn::test {
 
 class AdventurePlayer : public ShopRun {
 public:
-    // Seconds the player looks at a settled board before moving, as the
-    // levels' times were measured with.
-    static constexpr float k_think = 2.5f;
+    enum class Style { careful, casual };
     // Levels a player plays on without buying anything before giving up.
     static constexpr int k_most_levels_without_purchase = 4;
     // Plays of one level, the won one included, before giving up.
@@ -55,9 +55,12 @@ public:
     static constexpr int k_most_clicks = 8;
     static constexpr int k_click_wait_frames = 90;
 
-    explicit AdventurePlayer(const std::string& folder)
+    explicit AdventurePlayer(const std::string& folder, Style style = Style::careful)
         : ShopRun(folder)
+        , _folder(folder)
+        , _player(style == Style::casual ? static_cast<BoardPlayer*>(&_casual) : &_careful)
     {
+        think = _player->Think();
     }
     void TestBody() override { }
 
@@ -113,6 +116,8 @@ public:
     // One look at the screen and what the player does about it.
     bool Act()
     {
+        if (game->GetState() == CGame::state_shop)
+            NoteHeld();
         if (AnswerDialog())
             return true;
         switch (game->GetState()) {
@@ -208,7 +213,7 @@ public:
     bool paused = false;
     // Seconds the player looks at a settled board, and frames at a dialog that
     // asks something, before acting.
-    float think = k_think;
+    float think = CarefulPlayer::k_think;
     int linger_frames = 0;
 
 private:
@@ -268,7 +273,7 @@ private:
             if (!dialog || !dialog->IsOpen())
                 continue;
             auto* container = dynamic_cast<AWidgetContainer*>(dialog.get());
-            const auto button = container ? MenuDriver::FindDeep(*container, asks.button) : nullptr;
+            const auto button = container ? MenuDriver::FindDeep(*container, ButtonFor(asks)) : nullptr;
             if (!button || !button->IsOpen() || !button->IsEnabled())
                 continue;
             if (linger_frames > 0 && _lingered != dialog.get()) {
@@ -283,6 +288,17 @@ private:
             return ClickOn(*button, asks.dialog);
         }
         return false;
+    }
+    // The button the player presses on the dialog: the table's, but an offer
+    // of extra time is taken or turned down as the player's habit says, once
+    // an offer.
+    const char* ButtonFor(const Answer& asks)
+    {
+        if (std::string(asks.dialog) != "ID_ADV_BUY_EXTRA_TIME")
+            return asks.button;
+        if (!_offer_answer)
+            _offer_answer = _player->BuysExtraTime() ? asks.button : "ID_CANCEL";
+        return _offer_answer;
     }
     // A scene in its own waiting state shows no dialog that asks anything.
     bool SceneRests()
@@ -333,6 +349,8 @@ private:
             _row.used = statistics.time;
             _row.allowed = data::game::level->_play_time;
             _row.extra_time = static_cast<int>(statistics.n_extra_time_used);
+        } else if (dialog == "ID_ADV_MISERICORDE" && _clicked != dialog) {
+            Record("out of lives " + std::to_string(Level()));
         } else if (dialog == "ID_ADV_LIVES_LEFT" && _clicked != dialog) {
             ++_row.tries;
             if (_row.tries > k_most_tries)
@@ -365,14 +383,15 @@ private:
         return ClickIn(*menu.GetBottomPanel(), "ID_PLAY");
     }
 
-    // On a still board, after a moment's thought, the careful player's move
-    // by clicks; the row of the level starts with its first play.
+    // On a still board, after a moment's thought, the player's move by
+    // clicks; the row of the level starts with its first play.
     bool ActInGame()
     {
         if (!InLevel())
             return Frame() || Fail("the program ended");
         if (_row.level != Level())
             BeginRow();
+        _offer_answer = nullptr;
         CGameField& field = *GameScene()->GetField();
         const bool idle = AtRest();
         _thought = idle ? _thought + k_frame : 0.0f;
@@ -382,10 +401,15 @@ private:
             return Frame() || Fail("the program ended");
         _thought = 0.0f;
         _clicked.clear();
-        if (UseReadyBonus(field))
+        // A bonus at most between two moves: a bonus that recharges from
+        // its own cascades (the mixer's) would otherwise be used for ever.
+        const int used = bonuses;
+        if (!_bonus_since_move && UseReadyBonus(field)) {
+            _bonus_since_move = bonuses != used;
             return true;
-        CarefulPlayer::Choice choice;
-        if (!_careful.Pick(field, choice))
+        }
+        BoardPlayer::Choice choice;
+        if (!_player->Pick(field, choice))
             return Frame() || Fail("the program ended");
         const std::uint32_t made = field.GetMovesReported();
         for (const std::uint32_t cell :
@@ -400,12 +424,15 @@ private:
             || RunUntil([&] { return field.GetMovesReported() != made; }, 30)) {
             ++moves;
             _frames_without_move = 0;
+            _bonus_since_move = false;
         }
         return true;
     }
 
     // A bonus whose button shows ready is used at once, on the cell where it
-    // breaks most of the goal: puzzle layers, then locks and ice.
+    // breaks most of the goal: puzzle layers, then locks and ice. A player who
+    // waits for a plain target puts it back where no such cell takes it, and
+    // leaves it for the rest of the level.
     bool UseReadyBonus(CGameField& field)
     {
         const auto& panel = GameScene()->GetBonusPanel();
@@ -427,7 +454,6 @@ private:
                     ++bonuses;
                 return true;
             }
-            ++bonuses;
             const CChipsField& chips = field.Chips();
             std::uint32_t best = k_none;
             std::uint32_t best_value = 0;
@@ -439,8 +465,14 @@ private:
                     best_value = value;
                 }
             }
-            if (best == k_none) // nowhere to use it: the button again puts it back
+            // Nowhere to use it: the button again puts it back.
+            if (best == k_none)
                 return ClickOn(*button, "a bonus put back");
+            if (best_value <= 1 && _player->WaitsForAPlainTarget()) {
+                _bonuses_not_taking |= 1u << bonus;
+                return ClickOn(*button, "a bonus put back");
+            }
+            ++bonuses;
             const auto at = data::game::level->CellToScrCenter(best);
             return Click(static_cast<int>(at.x), static_cast<int>(at.y)) || Fail("the program ended");
         }
@@ -453,11 +485,6 @@ private:
     {
         if (!InShopMain() || !Shop().GetBottomPanel()->IsOpen())
             return Frame() || Fail("the program ended");
-        if (_row.level == Level() && !_row_in_shop) {
-            _row_in_shop = true;
-            for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
-                _row.held[type - RT_MONEY] = User().GetResource(type);
-        }
         CBottomShopPanel& panel = *Shop().GetBottomPanel();
         for (std::uint32_t slot = 0; slot < 4; ++slot) {
             const std::string n = std::to_string(slot);
@@ -510,7 +537,20 @@ private:
             return Fail(id + " was offered and not bought");
         ++bought;
         _row.bought += (_row.bought.empty() ? "" : ",") + id;
+        Record("bought " + id + " " + std::to_string(User()._adv_n_completed_levels));
         return true;
+    }
+
+    // What the player holds on coming into the shop after the level, before
+    // anything is bought there: the last shop builds the city's crowning
+    // constructions by itself, before the player is asked anything.
+    void NoteHeld()
+    {
+        if (_row.level == 0 || _row.level != Level() || _row_in_shop)
+            return;
+        _row_in_shop = true;
+        for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
+            _row.held[type - RT_MONEY] = User().GetResource(type);
     }
 
     // The table's row of a level: the one before ends once this one begins.
@@ -523,6 +563,7 @@ private:
         _row_in_shop = false;
         _bonuses_not_taking = 0;
         _frames_without_move = 0;
+        _bonus_since_move = false;
     }
     void EndRow()
     {
@@ -538,6 +579,7 @@ private:
         _row.epoch = user._i_epoch;
         if (table)
             AdventureTable::Print(table, _row);
+        Record("won " + std::to_string(_row.level) + " " + std::to_string(_row.tries));
         if (_waited > k_most_levels_without_purchase && !user.IsBuiltAllEpochs())
             Fail("nothing could be bought for " + std::to_string(_waited) + " levels");
     }
@@ -552,6 +594,18 @@ public:
     }
 
 private:
+public:
+    // What the player did that a test holds it to, a line a thing, kept in the
+    // folder across runs of the program: "bought ID LEVELS" (the levels won
+    // by then), "won LEVEL TRIES" and "out of lives LEVEL".
+    static std::string RecordPath(const std::string& folder) { return folder + "/player-record.txt"; }
+
+private:
+    void Record(const std::string& line) const
+    {
+        std::ofstream(RecordPath(_folder), std::ios::app) << line << "\n";
+    }
+
     // What the player keeps in mind across a restart of the program.
     std::string NotesPath() const { return SaveFolder() + "player-notes.txt"; }
     void SaveNotes() const
@@ -571,7 +625,10 @@ private:
             _row.bought = ids == "-" ? "" : ids;
     }
 
+    std::string _folder;
     CarefulPlayer _careful;
+    CasualPlayer _casual;
+    BoardPlayer* _player; // one of the two
     AdventureTableRow _row;
     bool _row_in_shop = false;
     int _waited = 0;
@@ -582,16 +639,19 @@ private:
     const AWidget* _lingered = nullptr; // the dialog last looked at before answering
     int _frames_without_move = 0; // in the level being played
     std::uint32_t _bonuses_not_taking = 0; // bonuses whose button took no click this level
+    bool _bonus_since_move = false; // a bonus used since the last move
+    const char* _offer_answer = nullptr; // the button chosen for the offer of extra time on the screen
 };
 
 // One run of the program in a process of its own over the folder, as a
 // player starts it, plays and closes it: the progress the run loaded and the
 // one it closed with are written to "loaded.txt" and "closed.txt" in the
 // folder. The process's exit code: 0 when play went as it should.
-inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play)
+inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play,
+    AdventurePlayer::Style style = AdventurePlayer::Style::careful)
 {
     return WaitForChild(RunInChild([&] {
-        AdventurePlayer player(folder);
+        AdventurePlayer player(folder, style);
         player.table = stdout;
         if (!player.Start("Ann"))
             return false;

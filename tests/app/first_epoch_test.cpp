@@ -1,13 +1,16 @@
 // A new player's first epoch through the real program, headless, from an
 // empty save folder and with no help: the levels won by board moves, every
 // plan researched by its puzzle, the four constructions bought with what the
-// levels brought, the next epoch begun. The program is closed and started
-// again mid-level, in the shop and mid-puzzle, and each time the player it
-// loads is the one it closed with.
+// levels brought, each in its time, the next epoch begun. The careful player
+// closes the program and starts it again mid-level, in the shop and
+// mid-puzzle, and each time the player it loads is the one it closed with; the
+// casual player plays the epoch in one run.
 #include "adventure_player.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -15,6 +18,61 @@ namespace {
 using quarn::test::AdventurePlayer;
 using quarn::test::PlayOneRun;
 using quarn::test::TempDir;
+using Style = AdventurePlayer::Style;
+
+// The levels won by the time each construction of the first epoch is bought,
+// at the most, for each player. The careful player's are the latest seen in a
+// hundred runs of the board alone and ten of the program, so that a fault
+// that costs the epoch a level's worth of income fails here; the casual
+// player's runs vary more and are given a level more. Either buys the hut
+// within two levels.
+struct Purchase {
+    const char* id;
+    int careful;
+    int casual;
+};
+constexpr Purchase k_purchases[] = {
+    { "hut", 2, 2 },
+    { "well", 3, 5 },
+    { "field", 4, 6 },
+    { "woodshed", 6, 8 },
+};
+
+// Played on until the next epoch's first level begins; the last level's row ends there.
+bool PlayTheFirstEpoch(AdventurePlayer& player)
+{
+    if (!player.PlayUntil([&] { return player.User()._i_epoch >= 1 && player.InLevel(); }))
+        return false;
+    player.EndTable();
+    return true;
+}
+
+// Every construction of the first epoch bought once, by its level.
+void ExpectEachPurchaseInTime(const TempDir& dir, Style style)
+{
+    std::istringstream record(dir.read("player-record.txt"));
+    std::string line;
+    std::map<std::string, int> bought;
+    while (std::getline(record, line)) {
+        std::istringstream words(line);
+        std::string what;
+        std::string id;
+        int levels = 0;
+        if (words >> what >> id >> levels && what == "bought") {
+            EXPECT_TRUE(bought.emplace(id, levels).second) << id << " bought twice";
+        }
+    }
+    for (const Purchase& purchase : k_purchases) {
+        const int most = style == Style::casual ? purchase.casual : purchase.careful;
+        const auto found = bought.find(purchase.id);
+        if (found == bought.end()) {
+            ADD_FAILURE() << purchase.id << " was never bought";
+            continue;
+        }
+        EXPECT_LE(found->second, most)
+            << purchase.id << " bought after level " << found->second << ", not by level " << most;
+    }
+}
 
 TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
 {
@@ -44,16 +102,11 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
                       if (player.BoardPicture() != dir.read("board.txt"))
                           return player.Fail("another board than the one left:" + dir.read("board.txt")
                               + "\nagainst" + player.BoardPicture());
-                      if (!player.PlayUntil([&] { return player.bought >= 1 && player.InShopMain(); }))
-                          return false;
-                      dir.write("first_buy.txt", std::to_string(player.User()._adv_n_completed_levels));
-                      return true;
+                      return player.PlayUntil([&] { return player.bought >= 1 && player.InShopMain(); });
                   }),
         0);
     EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed mid-level";
     closed = dir.read("closed.txt");
-    EXPECT_LE(std::stoi(dir.read("first_buy.txt")), 3)
-        << "the first construction within the first three levels";
 
     // Back in the shop; left with the next plan's puzzle open.
     ASSERT_EQ(PlayOneRun(folder,
@@ -66,17 +119,21 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
     closed = dir.read("closed.txt");
 
     // Every construction of the epoch bought, and the next epoch's first level begun.
-    ASSERT_EQ(PlayOneRun(folder,
-                  [](AdventurePlayer& player) {
-                      return player.PlayUntil(
-                          [&] { return player.User()._i_epoch >= 1 && player.InLevel(); });
-                  }),
-        0);
+    ASSERT_EQ(PlayOneRun(folder, PlayTheFirstEpoch), 0);
     EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed mid-puzzle";
     const std::string last = dir.read("closed.txt");
     for (const char* id : { "hut", "well", "field", "woodshed" })
         EXPECT_NE(last.find(std::string(id) + " plan 1 bought 1"), std::string::npos) << id << "\n" << last;
     EXPECT_NE(last.find("epoch 1 "), std::string::npos) << last;
+    ExpectEachPurchaseInTime(dir, Style::careful);
+}
+
+TEST(FirstEpoch, ACasualPlayerBuildsTheFirstEpochInTime)
+{
+    TempDir dir;
+    quarn::test::AdventureTable::PrintHeader(stdout);
+    ASSERT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::casual), 0);
+    ExpectEachPurchaseInTime(dir, Style::casual);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The whole adventure through the real program, headless, as a new player
 // plays it from an empty save folder with no help: every level, every plan
 // and every construction, until the game-complete dialog sends the player
-// back to the menu. It takes the better part of an hour, so it runs only from
-// scripts/play-adventure.sh, which prints its table, a line a level.
+// back to the menu. The careful player's run takes the better part of an
+// hour and the casual player's longer, so they run only from
+// scripts/play-adventure.sh and scripts/play-casual-adventure.sh, which print
+// the table, a line a level, and what the run came to against what the
+// economy promises each player.
 #include "adventure_player.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -14,8 +18,48 @@ namespace {
 using quarn::test::AdventurePlayer;
 using quarn::test::PlayOneRun;
 using quarn::test::TempDir;
+using Style = AdventurePlayer::Style;
 
-TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
+// What a run came to, read from the player's record.
+struct Outcome {
+    int levels = 0; // levels won
+    int first_tries = 0; // of them won on the first play
+    int first_purchase = 0; // the levels won by the first purchase
+    int all_built = 0; // and by the last construction's
+    int bought = 0;
+    bool out_of_lives = false;
+};
+
+Outcome ReadRecord(const TempDir& dir)
+{
+    Outcome outcome;
+    std::istringstream record(dir.read("player-record.txt"));
+    std::string line;
+    while (std::getline(record, line)) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        if (what == "won") {
+            int level = 0;
+            int tries = 0;
+            words >> level >> tries;
+            ++outcome.levels;
+            outcome.first_tries += tries == 1 ? 1 : 0;
+        } else if (what == "bought") {
+            std::string id;
+            int levels = 0;
+            words >> id >> levels;
+            if (outcome.bought++ == 0)
+                outcome.first_purchase = levels;
+            outcome.all_built = levels;
+        } else if (what == "out") {
+            outcome.out_of_lives = true;
+        }
+    }
+    return outcome;
+}
+
+void PlayTheAdventure(Style style)
 {
     TempDir dir;
     const std::string folder = dir.path();
@@ -32,7 +76,8 @@ TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
     for (const Stop stop : stops) {
         SCOPED_TRACE(
             "run " + std::to_string(static_cast<int>(stop)) + " from epoch " + std::to_string(epoch + 1));
-        ASSERT_EQ(PlayOneRun(folder,
+        ASSERT_EQ(PlayOneRun(
+                      folder,
                       [&](AdventurePlayer& player) {
                           if (resumes_level) {
                               if (!player.PlayUntil([&] { return player.AtRest(); }))
@@ -71,7 +116,8 @@ TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
                               return true;
                           }
                           return false;
-                      }),
+                      },
+                      style),
             0);
         if (!closed.empty()) {
             EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed";
@@ -81,6 +127,30 @@ TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
         ++epoch; // the next stop comes in the next epoch
     }
     EXPECT_EQ(dir.read("complete.txt"), "1");
+
+    const Outcome outcome = ReadRecord(dir);
+    std::printf("%d of %d levels won on the first play; %d constructions bought, the first after level %d, "
+                "the last after level %d; %s\n",
+        outcome.first_tries, outcome.levels, outcome.bought, outcome.first_purchase, outcome.all_built,
+        outcome.out_of_lives ? "ran out of lives" : "never ran out of lives");
+    EXPECT_LE(outcome.first_purchase, 2) << "the first construction within two levels";
+    if (style == Style::casual) {
+        EXPECT_LE(outcome.all_built, 38) << "every construction by level 38";
+        EXPECT_GE(outcome.first_tries * 5, outcome.levels * 4) << "four levels in five won on the first play";
+        EXPECT_FALSE(outcome.out_of_lives);
+    } else {
+        EXPECT_GE(outcome.all_built, 26) << "the careful player still meets a challenge";
+    }
+}
+
+TEST(WholeGame, DISABLED_ANewPlayerFinishesTheAdventure)
+{
+    PlayTheAdventure(Style::careful);
+}
+
+TEST(WholeGame, DISABLED_ACasualPlayerFinishesTheAdventure)
+{
+    PlayTheAdventure(Style::casual);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "adventure_table.h"
+#include "casual_player.h"
 #include "field_simulator.h"
 #include "quarn/core/random.h"
 #include "velmora/board/game_data_stages.h"
@@ -8,8 +9,10 @@
 #include "velmora/model/depots/game_data_common.h"
 #include "velmora/model/user/user_event_depot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,9 +20,10 @@ namespace quarn::test {
 namespace {
 
 // The adventure's economy on the board alone, in a minute rather than the
-// whole game's half hour: the careful player plays every adventure level in
-// turn with the player's real purse, chips, prizes and rules, buys extra time
-// when the clock runs out and it can pay, loses a life when it cannot, and
+// whole game's hour: a simulated player (the careful or the casual one) plays
+// every adventure level in turn with the player's real purse, chips, prizes
+// and rules, buys extra time when the clock runs out, it can pay and it wants
+// to, loses a life when it does not, and
 // between levels researches every plan it may and buys every construction it
 // can pay for, as the shop lets it. The whole game's run through the real
 // scenes (scripts/play-adventure.sh) proves the same; this one is quick enough
@@ -49,15 +53,16 @@ protected:
                 return false;
             row.allowed = data::game::level->_play_time;
             data::user_events->ProcessStartLevel(_rig.field->Statistics());
-            // Played to its end without a clock: the finish time tells what the
-            // level's own time and the extra time bought would have given.
+            // Played on the level's clock: when it runs out the player is
+            // offered extra time, as the game offers it, and plays on if it buys
+            // it; what the board brought until then is kept either way.
             _simulator.Begin();
-            const FieldSimulator::Outcome outcome = _simulator.PlayToEnd(_think, 3600.0f, 3600.0f, 0.05f);
-            for (const std::string& error : _simulator.errors())
-                ADD_FAILURE() << error;
-            float allowed = row.allowed;
+            _simulator.PlayAs(*_player);
+            _simulator.StartClock(row.allowed, 3600.0f);
             row.extra_time = 0;
-            while (outcome.won && outcome.time > allowed) {
+            CGameField& field = *_rig.field;
+            FieldSimulator::Outcome outcome = _simulator.PlayOn(_think, 0.05f);
+            while (field.GetResult() == CGameField::k_result_failed) {
                 // The game asks for the resource the player holds most of.
                 ResourceType most = RT_MONEY;
                 for (const ResourceType type : { RT_STUFF, RT_FOOD }) {
@@ -66,16 +71,19 @@ protected:
                 }
                 const int price
                     = adventure.GetExtraTimePrice(level, static_cast<std::uint32_t>(row.extra_time) + 1);
-                if (user.GetResource(most) < price)
+                if (user.GetResource(most) < price || !_player->BuysExtraTime())
                     break;
                 user.IncreaseResource(most, -price);
-                allowed += adventure._extra_time;
+                field.Statistics().time_left += adventure._extra_time;
+                field.ClearResult();
+                field.ReviveLevel();
                 ++row.extra_time;
+                outcome = _simulator.PlayOn(_think, 0.05f);
             }
-            if (outcome.won && outcome.time <= allowed) {
-                LevelPlayStatistics& statistics = _rig.field->Statistics();
-                statistics.time = outcome.time;
-                statistics.time_left = allowed - outcome.time;
+            for (const std::string& error : _simulator.errors())
+                ADD_FAILURE() << error;
+            if (outcome.won) {
+                LevelPlayStatistics& statistics = field.Statistics();
                 user.CompleteLevel(statistics, GM_ADVENTURE, BD_NONE);
                 user.FinishLevel(GM_ADVENTURE, BD_NONE);
                 row.used = outcome.time;
@@ -134,67 +142,114 @@ protected:
         return true;
     }
 
+    // What one run through the adventure came to.
+    struct Run {
+        std::string failure; // empty when every epoch was built
+        int levels = 0; // levels won
+        int first_tries = 0; // of them won on the first play
+        std::uint32_t first_purchase = 0; // the level after which the first construction came
+        std::uint32_t all_built = 0; // the level after which the last one came (0: never)
+        int fewest_lives = 0; // on leaving a shop
+    };
+
     // The whole adventure on one seed; its table printed when out is given.
-    // The failure, or empty when every epoch was built.
-    std::string PlayThrough(int seed, std::FILE* out)
+    Run PlayThrough(int seed, std::FILE* out)
     {
         CUser& user = *data::user;
         user._adv_is_started = false;
         user.StartAdventure();
         user.SetGameMode(GM_ADVENTURE, BD_NONE);
         const std::uint32_t levels = data::game::common->GetLevelsCount(GM_ADVENTURE);
+        Run run;
+        run.fewest_lives = user.GetResource(RT_LIVES);
         int waited = 0;
         if (out)
             AdventureTable::PrintHeader(out);
         for (std::uint32_t level = 1; level <= levels; ++level) {
             AdventureTableRow row;
             row.level = level;
-            if (!PlayLevel(level, seed, row))
-                return "level " + std::to_string(level) + " was lost with the last life";
+            if (!PlayLevel(level, seed, row)) {
+                run.failure = "level " + std::to_string(level) + " was lost with the last life";
+                return run;
+            }
+            ++run.levels;
+            run.first_tries += row.tries == 1 ? 1 : 0;
             for (ResourceType type = RT_MONEY; type <= RT_SCORE; ++type)
                 row.held[type - RT_MONEY] = user.GetResource(type);
-            if (!user.IsBuiltAllEpochs())
+            if (!user.IsBuiltAllEpochs()) {
                 Shop(row);
+                if (!row.bought.empty() && run.first_purchase == 0)
+                    run.first_purchase = level;
+                if (user.IsBuiltAllEpochs())
+                    run.all_built = level;
+            }
             waited = row.bought.empty() ? waited + 1 : 0;
             row.waited = waited;
             row.next = AdventureTable::NextPrice(user, *data::shop::epochs);
             row.lives = user.GetResource(RT_LIVES);
+            run.fewest_lives = std::min(run.fewest_lives, row.lives);
             row.epoch = user._i_epoch;
             if (out)
                 AdventureTable::Print(out, row);
-            if (waited > k_most_levels_without_purchase && !user.IsBuiltAllEpochs())
-                return "nothing bought for " + std::to_string(waited) + " levels after level "
+            if (waited > k_most_levels_without_purchase && !user.IsBuiltAllEpochs()) {
+                run.failure = "nothing bought for " + std::to_string(waited) + " levels after level "
                     + std::to_string(level);
+                return run;
+            }
         }
-        return user.IsBuiltAllEpochs() ? ""
-                                       : "the adventure ended in epoch " + std::to_string(user._i_epoch + 1);
+        if (!user.IsBuiltAllEpochs())
+            run.failure = "the adventure ended in epoch " + std::to_string(user._i_epoch + 1);
+        return run;
     }
 
-    // Seconds the player looks at a settled board before moving: the careful
-    // player's, as the levels' times were measured with, unless a slower
-    // player is tried.
-    float _think = 2.5f;
     // A player who buys nothing for longer than this gives up.
     static constexpr int k_most_levels_without_purchase = 4;
+
+    CarefulPlayer _careful;
+    CasualPlayer _casual;
+    BoardPlayer* _player = &_careful;
+    // Seconds the player looks at a settled board before moving: its own,
+    // unless another pace is tried.
+    float _think = CarefulPlayer::k_think;
 
     FieldRig _rig;
     FieldSimulator _simulator { _rig };
 };
 
 // The adventure played through on QUARN_ECONOMY_SEEDS seeds (3 by default),
-// a table a seed, by a player who thinks QUARN_ECONOMY_THINK seconds a move
-// (2.5 by default): the economy's content is tuned with it.
+// a table a seed, by the player QUARN_ECONOMY_PLAYER names (casual or careful,
+// the careful one by default), at its own pace or one of QUARN_ECONOMY_THINK
+// seconds a move. The economy's content is tuned with it: each player's run
+// is held to what the economy promises it.
 TEST_F(AdventureEconomy, DISABLED_PlayThrough)
 {
     const char* const text = std::getenv("QUARN_ECONOMY_SEEDS");
     const int seeds = text ? std::max(1, std::atoi(text)) : 3;
+    const char* const name = std::getenv("QUARN_ECONOMY_PLAYER");
+    const bool casual = name && std::strcmp(name, "casual") == 0;
+    if (casual)
+        _player = &_casual;
+    _think = _player->Think();
     if (const char* const think = std::getenv("QUARN_ECONOMY_THINK"))
         _think = std::max(0.5f, static_cast<float>(std::atof(think)));
+    std::printf("the %s player, %.1f s a move\n", casual ? "casual" : "careful", static_cast<double>(_think));
     for (int seed = 1; seed <= seeds; ++seed) {
         std::printf("seed %d\n", seed);
-        const std::string failure = PlayThrough(seed, stdout);
-        std::printf("seed %d: %s\n", seed, failure.empty() ? "every epoch built" : failure.c_str());
-        EXPECT_EQ(failure, "") << "seed " << seed;
+        const Run run = PlayThrough(seed, stdout);
+        std::printf("seed %d: %s; %d of %d levels won on the first play; first purchase after level %u, "
+                    "the last after level %u; lives at least %d\n",
+            seed, run.failure.empty() ? "every epoch built" : run.failure.c_str(), run.first_tries,
+            run.levels, run.first_purchase, run.all_built, run.fewest_lives);
+        std::fflush(stdout);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(run.failure, "");
+        EXPECT_LE(run.first_purchase, 2u) << "the first construction within two levels";
+        if (casual) {
+            EXPECT_LE(run.all_built, 38u) << "every construction by level 38";
+            EXPECT_GE(run.first_tries * 5, run.levels * 4) << "four levels in five won on the first play";
+        } else {
+            EXPECT_GE(run.all_built, 26u) << "the careful player still meets a challenge";
+        }
     }
 }
 

@@ -16,9 +16,10 @@
 namespace quarn::test {
 
 // Plays a loaded field by itself: whenever the board is idle it makes the first
-// available move (in cell order), or plays the level to its end as a careful
-// player would, frame by frame on the rig's clocks, and checks the board's
-// invariants after every frame. What broke is kept in errors.
+// available move (in cell order), or plays the level to its end as a simulated
+// player would (the careful one unless told another), frame by frame on the
+// rig's clocks, and checks the board's invariants after every frame. What broke
+// is kept in errors.
 class FieldSimulator {
 public:
     struct Outcome {
@@ -32,6 +33,9 @@ public:
         , _field(*rig.field)
     {
     }
+
+    // The player whose moves PlayToEnd makes from now on; it outlives the simulator.
+    void PlayAs(BoardPlayer& player) { _player = &player; }
 
     // Starts counting from the loaded level.
     void Begin()
@@ -71,27 +75,42 @@ public:
     }
 
     // Plays the level to its result at a human pace: on every settled board the
-    // player thinks for think seconds of game time, then makes the careful
+    // player thinks for think seconds of game time, then makes the simulated
     // player's move. The level's clock starts at clock seconds and runs down with
     // play; time the board hands back (blitz) is kept up to clock_max. A level
     // that has not ended after an hour of play counts as lost.
     Outcome PlayToEnd(float think, float clock, float clock_max, float dt)
     {
-        Outcome outcome;
+        StartClock(clock, clock_max);
+        return PlayOn(think, dt);
+    }
+
+    // The level's clock set going as PlayToEnd sets it, for PlayOn.
+    void StartClock(float clock, float clock_max)
+    {
         LevelPlayStatistics& statistics = _field.Statistics();
         statistics.time = 0.0f;
         statistics.time_left = clock;
         statistics.time_max = clock_max;
+        _clock_most = std::max(clock_max, clock);
         _rig.scene.added_time = 0.0f;
-        float waited = 0.0f;
-        while (!_field.IsFinished() && statistics.time < 3600.0f) {
+        _waited = 0.0f;
+        _moves_made = 0;
+    }
+    // Plays on as PlayToEnd does until the level publishes its result: a
+    // level revived after its time ran out (with time added, as extra time
+    // bought adds it) is taken up again by another call.
+    Outcome PlayOn(float think, float dt)
+    {
+        LevelPlayStatistics& statistics = _field.Statistics();
+        while (!_field.IsFinished() && statistics.time < k_hour) {
             const bool idle
                 = _field.IsFieldStable() && _field.AreMovesEnabled() && !_field.IsNoMovesTimerRunning();
-            waited = idle ? waited + dt : 0.0f;
-            CarefulPlayer::Choice choice;
-            if (idle && waited >= think && _player.Pick(_field, choice)) {
-                waited = 0.0f;
-                ++outcome.moves;
+            _waited = idle ? _waited + dt : 0.0f;
+            BoardPlayer::Choice choice;
+            if (idle && _waited >= think && _player->Pick(_field, choice)) {
+                _waited = 0.0f;
+                ++_moves_made;
                 if (choice.second == k_none) {
                     _rig.Swap(choice.first, choice.first);
                 } else {
@@ -100,15 +119,16 @@ public:
             }
             if (_field.GetResult() == 0) {
                 statistics.time += dt;
-                statistics.time_left
-                    = std::min(std::max(0.0f, statistics.time_left - dt) + _rig.scene.added_time,
-                        std::max(clock_max, clock));
+                statistics.time_left = std::min(
+                    std::max(0.0f, statistics.time_left - dt) + _rig.scene.added_time, _clock_most);
                 _rig.scene.added_time = 0.0f;
             }
             _rig.Frame(dt);
             Check(idle);
         }
+        Outcome outcome;
         outcome.won = _field.GetResult() == CGameField::k_result_completed;
+        outcome.moves = _moves_made;
         outcome.time = statistics.time;
         return outcome;
     }
@@ -195,7 +215,13 @@ private:
 
     FieldRig& _rig;
     CGameField& _field;
-    CarefulPlayer _player;
+    static constexpr float k_hour = 3600.0f;
+
+    CarefulPlayer _careful;
+    BoardPlayer* _player = &_careful;
+    float _clock_most = 0.0f;
+    float _waited = 0.0f; // on a settled board
+    std::uint32_t _moves_made = 0; // since the clock started
     int _score_at_start = 0;
     std::uint32_t _moves_seen = 0;
     int _reported_score = 0;

@@ -1,3 +1,4 @@
+#include "casual_player.h"
 #include "fake_particles.h"
 #include "field_simulator.h"
 #include "quarn/core/random.h"
@@ -29,9 +30,11 @@ protected:
         return _rig.LoadDocument();
     }
 
-    // Plays the loaded level of the mode to its end as a careful player, on the
-    // clock a player of that mode gets, stretched by the factor.
-    FieldSimulator::Outcome PlayToEnd(FieldSimulator& simulator, int mode, float stretch = 1.0f)
+    // Plays the loaded level of the mode to its end as the simulator's player
+    // (thinking think seconds a move), on the clock a player of that mode gets,
+    // stretched by the factor.
+    FieldSimulator::Outcome PlayToEnd(
+        FieldSimulator& simulator, int mode, float stretch = 1.0f, float think = CarefulPlayer::k_think)
     {
         float clock = data::game::level->_play_time;
         float most = clock;
@@ -40,7 +43,7 @@ protected:
             most = data::game::blitz->GetMaxTime(BD_NORMAL);
         }
         simulator.Begin();
-        return simulator.PlayToEnd(k_think, clock * stretch, std::max(most, clock * stretch), 0.05f);
+        return simulator.PlayToEnd(think, clock * stretch, std::max(most, clock * stretch), 0.05f);
     }
 
     // Calls play(mode, level) for every shipped level.
@@ -55,9 +58,6 @@ protected:
             }
         }
     }
-
-    // Seconds a careful player looks at a settled board before moving.
-    static constexpr float k_think = 2.5f;
 
     FieldRig _rig;
     CGameField& _field = *_rig.field;
@@ -173,11 +173,13 @@ TEST_F(FieldSimulation, EveryShippedLevelCanBeWonByACarefulPlayer)
 
 // The calibration behind the level designs' times: every level on
 // QUARN_CALIBRATION_SEEDS seeds (20 by default), or the levels of
-// QUARN_CALIBRATION_LEVELS (N or N-M). Outside blitz the clock does not change
+// QUARN_CALIBRATION_LEVELS (N or N-M), played by the player
+// QUARN_CALIBRATION_PLAYER names (casual or careful, the careful one by
+// default) at its own pace. Outside blitz the clock does not change
 // how a level plays, so each is played to its end without one and the finish
 // times tell the win rate of any time: one line a level with the win rate in its
 // own time, the median moves and seconds of the won plays, and the seconds in
-// which half, four in five and nineteen in twenty plays finish.
+// which half, four in five, nine in ten and nineteen in twenty plays finish.
 TEST_F(FieldSimulation, DISABLED_Calibration)
 {
     const char* const text = std::getenv("QUARN_CALIBRATION_SEEDS");
@@ -186,8 +188,15 @@ TEST_F(FieldSimulation, DISABLED_Calibration)
     const int first = only ? std::atoi(only) : 0;
     const char* const dash = only ? std::strchr(only, '-') : nullptr;
     const int last = dash ? std::atoi(dash + 1) : first;
+    const char* const name = std::getenv("QUARN_CALIBRATION_PLAYER");
+    CasualPlayer casual;
     FieldSimulator simulator(_rig);
-    std::printf("level mode       won moves  time clock   p50   p80   p95\n");
+    float think = CarefulPlayer::k_think;
+    if (name && std::strcmp(name, "casual") == 0) {
+        simulator.PlayAs(casual);
+        think = casual.Think();
+    }
+    std::printf("level mode       won moves  time clock   p50   p80   p90   p95\n");
     ForEveryLevel([&](int mode, std::uint32_t level) {
         if (first > 0 && (static_cast<int>(level) < first || static_cast<int>(level) > last))
             return;
@@ -201,8 +210,8 @@ TEST_F(FieldSimulation, DISABLED_Calibration)
             clock = data::game::level->_play_time;
             simulator.Begin();
             const FieldSimulator::Outcome outcome = mode == GM_BLITZ
-                ? PlayToEnd(simulator, mode)
-                : simulator.PlayToEnd(k_think, 3600.0f, 3600.0f, 0.05f);
+                ? PlayToEnd(simulator, mode, 1.0f, think)
+                : simulator.PlayToEnd(think, 3600.0f, 3600.0f, 0.05f);
             finishes.push_back(outcome.won ? outcome.time : 1e9f);
             if (outcome.won && (mode == GM_BLITZ || outcome.time <= clock)) {
                 moves.push_back(static_cast<float>(outcome.moves));
@@ -224,9 +233,9 @@ TEST_F(FieldSimulation, DISABLED_Calibration)
         };
         const char* const names[] = { "", "adventure", "tourney", "blitz", "extras" };
         const auto won = static_cast<int>(times.size());
-        std::printf("%5u %-9s %4d%% %5.0f %5.0f %5.0f %5.0f %5.0f %5.0f\n", level, names[mode],
+        std::printf("%5u %-9s %4d%% %5.0f %5.0f %5.0f %5.0f %5.0f %5.0f %5.0f\n", level, names[mode],
             won * 100 / seeds, at(moves, 50), at(times, 50), static_cast<double>(clock), finish(50),
-            finish(80), finish(95));
+            finish(80), finish(90), finish(95));
         std::fflush(stdout);
     });
 }

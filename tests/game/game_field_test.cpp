@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace quarn::test {
 namespace {
@@ -420,6 +422,36 @@ TEST_F(GameField, ScoringFollowsTheMode)
         EXPECT_EQ(Score() - score, matches * c.score);
         const int paid = data::user->GetResource(RT_MONEY) - money;
         EXPECT_TRUE(paid == c.money || (matches > 1 && paid == matches * c.money)) << paid;
+    }
+}
+
+// A longer line weighs more (the shipped adventure doubles a line of four):
+// its chips' score and resources are credited that many times.
+TEST_F(GameField, ALongerLineCreditsItsChipsByItsWeight)
+{
+    struct LineCase {
+        const char* name;
+        std::vector<std::string> rows;
+        std::uint32_t first;
+        std::uint32_t second;
+        int score; // a chip's score is 10
+        int money; // type 1 credits 5 money a chip
+    };
+    const LineCase cases[] = {
+        { "a line of three weighs 1", { "a! a! b!", "c d a", "d c e" }, 2, 5, 30, 15 },
+        { "a line of four weighs 2", { "a! a! b! a!", "c d a e", "d c e d" }, 2, 6, 80, 40 },
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::random_seed(7);
+        data::user->SetResourceAvailable(RT_MONEY);
+        ASSERT_TRUE(_rig.Load(c.rows));
+        const int money = data::user->GetResource(RT_MONEY);
+        _rig.Swap(c.first, c.second);
+        ASSERT_TRUE(_rig.RunUntilStable());
+        ASSERT_EQ(_field.Statistics().n_matches, 1u) << "the chips that fell in matched again";
+        EXPECT_EQ(_field.Statistics().resources[RT_SCORE], c.score);
+        EXPECT_EQ(data::user->GetResource(RT_MONEY) - money, c.money);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_player.h"
 #include "quarn/core/random.h"
 #include "velmora/board/gamefield/game_field.h"
 
@@ -13,23 +14,49 @@ namespace quarn::test {
 // offers (and every bomb chip it could set off) and takes the one that breaks
 // the most of what stands between it and the goal: puzzle layers first, then
 // ice, locks and long lines, lower on the board when all else is equal. Ties go
-// to the game's own random numbers, so a seed plays a level one way only.
-class CarefulPlayer {
+// to the game's own random numbers, so a seed plays a level one way only. It
+// moves soon after the board settles, always buys extra time it can pay for
+// and uses a bonus as soon as it is charged.
+class CarefulPlayer : public BoardPlayer {
 public:
-    struct Choice {
-        std::uint32_t first = k_none;
-        std::uint32_t second = k_none; // k_none: a click on the bomb chip at first
-    };
+    // Seconds it looks at a settled board before moving, as the careful
+    // player's runs were measured with.
+    static constexpr float k_think = 2.5f;
+    static constexpr std::uint32_t k_every_row = ~0u;
 
-    // The best move on the settled board; false without one.
-    bool Pick(CGameField& field, Choice& out)
+    bool Pick(CGameField& field, Choice& out) override { return PickIn(field, k_every_row, out); }
+    float Think() const override { return k_think; }
+    bool BuysExtraTime() override { return true; }
+    bool WaitsForAPlainTarget() const override { return false; }
+
+    // The best of the moves that touch one of the rows (a bit a row); false
+    // without one there.
+    bool PickIn(CGameField& field, std::uint32_t rows, Choice& out)
     {
-        const CChipsField& chips = field.Chips();
-        if (field.GetAvailableMovesCount() == 0 && chips.GetBombsOnField() == 0)
+        Moves(field, _moves);
+        if (_moves.empty())
             return false;
         Snapshot(field);
         out = {};
         float best = -1e9f;
+        for (const Choice& move : _moves) {
+            if (!Touches(move, rows))
+                continue;
+            const float value
+                = move.second == k_none ? BlastValue(move.first) - 4.0f : SwapValue(move.first, move.second);
+            Consider(value, move, best, out);
+        }
+        return out.first != k_none;
+    }
+
+    // Every move the settled board offers, in cell order: each swap that makes
+    // a line and each bomb chip that a click sets off.
+    static void Moves(CGameField& field, std::vector<Choice>& out)
+    {
+        out.clear();
+        const CChipsField& chips = field.Chips();
+        if (field.GetAvailableMovesCount() == 0 && chips.GetBombsOnField() == 0)
+            return;
         for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
             const std::uint32_t bits = chips.Matches().GetMoveBits(cell);
             const struct {
@@ -38,19 +65,25 @@ public:
                 int dy;
             } partners[] = { { CMatchFinder::k_move_right, 1, 0 }, { CMatchFinder::k_move_down, 0, 1 } };
             for (const auto& p : partners) {
-                if ((bits & p.bit) == 0)
-                    continue;
-                const std::uint32_t partner = chips.Neighbour(cell, p.dx, p.dy);
-                Consider(SwapValue(cell, partner), { cell, partner }, best, out);
+                if ((bits & p.bit) != 0)
+                    out.push_back({ cell, chips.Neighbour(cell, p.dx, p.dy) });
             }
             if (chips.HasBombChip(cell) && chips.IsSelectable(cell))
-                Consider(BlastValue(cell) - 4.0f, { cell, k_none }, best, out);
+                out.push_back({ cell, k_none });
         }
-        return out.first != k_none;
     }
 
 private:
     static constexpr std::uint32_t k_multi = 0xfffffffeu;
+
+    bool Touches(const Choice& move, std::uint32_t rows) const
+    {
+        for (const std::uint32_t cell : { move.first, move.second }) {
+            if (cell != k_none && (rows >> (cell / static_cast<std::uint32_t>(_width)) & 1u) != 0)
+                return true;
+        }
+        return false;
+    }
 
     void Consider(float value, Choice choice, float& best, Choice& out) const
     {
@@ -188,6 +221,7 @@ private:
     std::vector<std::uint32_t> _locks;
     std::vector<bool> _grows;
     std::vector<std::uint32_t> _line;
+    std::vector<Choice> _moves;
 };
 
 } // namespace quarn::test
