@@ -184,11 +184,24 @@ TEST_F(BoardHand, TheBoardTakesASwapAndEscapeOnceItShowsWhole)
         ~HintDelay() { CAvailableMoveHint::_s_delay[GM_ADVENTURE] = was; }
     } const held;
     CAvailableMoveHint::_s_delay[GM_ADVENTURE] = 1000.0f;
+    // A trophy's box that a move wins (a chain reaction) is read and closed
+    // between the looks; the looks themselves keep what comes.
+    bool close_hints = true;
+    struct Unhook {
+        std::function<void()>& hook;
+        ~Unhook() { hook = nullptr; }
+    } const unhook { on_frame };
+    on_frame = [&] {
+        if (close_hints && scene.GetState() == gss_hint && scene.GetHintDialog())
+            scene.GetHintDialog()->SetResult(2);
+    };
     ASSERT_TRUE(ClickAMove());
     for (const auto& way : ways) {
         for (const bool swap : { false, true }) {
             SCOPED_TRACE(std::string(way.name) + (swap ? ", a swap" : ", Escape"));
+            close_hints = true;
             ASSERT_TRUE(Idle());
+            close_hints = false;
             ASSERT_TRUE(Rest());
             const FrameShot before = Picture();
             const auto box = field.DesignModeGetRect();
@@ -212,6 +225,7 @@ TEST_F(BoardHand, TheBoardTakesASwapAndEscapeOnceItShowsWhole)
                 EXPECT_TRUE(paused());
                 ASSERT_TRUE(ClickOn(Shown(*dialogs._pause_dialog, "ID_BACK")));
             }
+            close_hints = true;
             ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game; }, 600));
         }
     }
