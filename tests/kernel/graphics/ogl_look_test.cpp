@@ -249,5 +249,53 @@ TEST_F(OglLook, SquaresDrawnAsSpritesShowWhatTheirQuadsShow)
     EXPECT_TRUE(sprites);
 }
 
+// Sprites at quarter pixels among sprites on whole pixels, as moving sprites fall:
+// the whole ones join the run of the others instead of breaking it twice each, and
+// every pixel stays what each sprite drawn its own way gives; a long stretch of
+// whole ones still goes the cheap way.
+TEST_F(OglLook, SpritesOnWholeAndFractionalPixelsShareARun)
+{
+    background = Ramp(256);
+    const texture_handle sprite = Ramp(8);
+    const struct {
+        const char* name;
+        int count;
+        int fractional_every; // every n-th sprite, from the first, is a quarter pixel off
+        std::uint32_t most_calls; // in the frame, the background's included
+        bool last_as_sprite;
+    } cases[] = {
+        { "alternating", 64, 2, 3, false },
+        { "one fractional, then many whole", 128, 1000, 4, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fractional = [&](int i) { return i % c.fractional_every == 0; };
+        const auto draw = [&](int i) {
+            const float x = 16.0f + 12.0f * static_cast<float>(i % 64) + (fractional(i) ? 0.25f : 0.0f);
+            const float y = 100.0f + 12.0f * static_cast<float>(i / 64) + (fractional(i) ? 0.5f : 0.0f);
+            gfx()->Render(MakeQuad(x, y, x + 8, y + 8, k_white, sprite));
+        };
+        // Each sprite its own way: the whole ones in a run of sprites, then the others.
+        const auto apart = [&] {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < c.count; ++i) {
+                    if (fractional(i) == (pass == 1))
+                        draw(i);
+                }
+            }
+        };
+        const auto in_turn = [&] {
+            for (int i = 0; i < c.count; ++i)
+                draw(i);
+        };
+        bool sprites = false;
+        const std::vector<std::uint8_t> expected = Screen(apart, true, sprites);
+        const std::uint32_t calls_before = impl()->GetBatch().DrawCalls();
+        EXPECT_TRUE(Screen(in_turn, true, sprites) == expected);
+        EXPECT_LE(impl()->GetBatch().DrawCalls() - calls_before, c.most_calls);
+        EXPECT_EQ(sprites, c.last_as_sprite);
+    }
+}
+
 } // namespace
 } // namespace quarn::test

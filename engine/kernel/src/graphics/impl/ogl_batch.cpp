@@ -199,11 +199,21 @@ void COglBatch::BindTexture(const texture_handle& texture)
 
 void COglBatch::SetLook(bool nearest, bool opaque)
 {
+    _joined_pixels = 0.0f;
     if (nearest == _nearest && opaque == _opaque)
         return;
     Flush(false);
     _nearest = nearest;
     _opaque = opaque;
+}
+
+bool COglBatch::JoinsLook(bool opaque, float pixels)
+{
+    const bool weaker = (opaque || !_opaque) && (!_nearest || opaque != _opaque);
+    if (_pending == 0 || _pending_kind != kind_quads || !weaker || _joined_pixels + pixels > k_join_pixels)
+        return false;
+    _joined_pixels += pixels;
+    return true;
 }
 
 void COglBatch::SetSpriteSide(float side)

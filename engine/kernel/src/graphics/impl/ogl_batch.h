@@ -32,6 +32,9 @@ public:
     // frame of hundreds of texture changes or of long labels would hold megabytes.
     static constexpr std::uint32_t k_draws_per_flush = 32;
     static constexpr std::uint32_t k_triangles_per_flush = 4096;
+    // About what a draw call costs the software rasteriser in pixels sampled
+    // linear and blended rather than nearest and copied.
+    static constexpr float k_join_pixels = 4096.0f;
 
     // Takes the internal buffers and makes the internal index buffer active.
     void Attach(const vertex_buffer_handle& vertices, const index_buffer_handle& indices);
@@ -68,6 +71,12 @@ public:
     // (they are opaque, where blending changes nothing). Flushes when the pending
     // run is drawn otherwise.
     void SetLook(bool nearest, bool opaque);
+    // Whether quads that map texels one to one (opaque or not) covering `pixels` join
+    // the pending run of quads drawn linear or blended instead of breaking it: they
+    // come out the same either way. Joined pixels since the last primitive that took
+    // its own look stay under k_join_pixels, so that a long stretch of them still gets
+    // the cheaper look.
+    bool JoinsLook(bool opaque, float pixels);
     // The side in pixels of the sprites that follow; flushes pending sprites of another side.
     void SetSpriteSide(float side);
     // Copies vertices (alpha scaled by factor when it is not 1) and counts primitives.
@@ -147,6 +156,7 @@ private:
     bool _suppressed = false;
     bool _nearest = false;
     bool _opaque = false;
+    float _joined_pixels = 0.0f;
     bool _modulates = true;
     bool _replacing = false;
     float _sprite_side = 0.0f;

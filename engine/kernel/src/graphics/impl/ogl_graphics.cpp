@@ -1176,6 +1176,7 @@ bool COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
     const COglIncTexture* ogl = OglOf(texture);
     bool one_to_one = ogl && ogl->GetWidth() > 0 && ogl->GetHeight() > 0 && MapsWorldToPixels();
     bool opaque = one_to_one && DrawsOpaque();
+    float pixels = 0.0f;
     if (one_to_one) {
         const auto width = static_cast<float>(ogl->GetWidth());
         const auto height = static_cast<float>(ogl->GetHeight());
@@ -1199,8 +1200,12 @@ bool COglGraphics::LookOf(const Vertex* v, std::uint32_t count, const texture_ha
                     static_cast<int>(bottom));
             for (int corner = 0; corner < 4 && opaque; ++corner)
                 opaque = (v[corner].color >> 24) == 0xFFu;
+            pixels += (right - left) * (bottom - top);
         }
     }
+    // Sprites at fractional places among whole ones would otherwise draw a call each.
+    if (one_to_one && _batch.JoinsLook(opaque, pixels))
+        return false;
     _batch.SetLook(one_to_one, one_to_one && opaque);
     return one_to_one;
 }

@@ -205,7 +205,9 @@ private:
     bool DrawsOpaque() const;
     // Chooses how the batch draws `count` quads of the texture: sampled nearest when
     // every quad maps its texels one to one onto whole pixels, and without blending
-    // when moreover the texels and the vertex colours are opaque. True when sampled nearest.
+    // when moreover the texels and the vertex colours are opaque; such quads may
+    // instead join a pending run of quads drawn linear or blended (see
+    // COglBatch::JoinsLook). True when sampled nearest.
     bool LookOf(const Vertex* v, std::uint32_t count, const texture_handle& texture);
     // The side in pixels of a quad LookOf found one to one, when it can go as a point
     // sprite: a square of one colour and depth showing its whole texture, wholly
