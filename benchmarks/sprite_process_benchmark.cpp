@@ -566,8 +566,9 @@ double Fps(const Run& run)
 }
 
 using Runs = std::map<int, std::map<std::string, std::vector<Run>>>;
+using Differ = std::map<int, std::map<std::string, Difference>>;
 
-void PrintSides(const Options& options, Runs& runs, std::map<int, std::map<std::string, Difference>>& differ)
+void PrintSides(const Options& options, Runs& runs, Differ& differ)
 {
     std::printf("\n%-7s %-16s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
         "raster", "X", "CPU+X", "differ");
@@ -595,45 +596,77 @@ void PrintSides(const Options& options, Runs& runs, std::map<int, std::map<std::
         " by at most so much on a channel)\n");
 }
 
-void PrintRatios(const Options& options, Runs& runs)
+// A peer draws the engine's picture when its third frame is off by no more than
+// sampling and blending round to: SDL's nearest sampling of a sprite at a quarter
+// pixel stays within this of the engine's blend, where a renderer that puts sprites
+// on whole pixels instead is off by a whole sprite's colours.
+constexpr int k_same_picture_levels = 32;
+
+
+// SDL's renderer of the least CPU+X a frame at the count, among those of the
+// engine's picture only when asked; empty when none drew.
+std::string BestPeer(const Options& options, Runs& runs, Differ& differ, int count, bool same_picture)
+{
+    std::string best;
+    double best_cpu = 0.0;
+    for (const std::string& side : options.sides) {
+        const std::vector<Run>& side_runs = runs[count][side];
+        if (side.rfind("sdl-", 0) != 0 || !Drew(side_runs))
+            continue;
+        const auto found = differ[count].find(side);
+        if (same_picture && (found == differ[count].end() || found->second.most > k_same_picture_levels))
+            continue;
+        const double cpu = MedianOf(side_runs, &Run::cpu) + MedianOf(side_runs, &Run::x);
+        if (best.empty() || cpu < best_cpu) {
+            best = side;
+            best_cpu = cpu;
+        }
+    }
+    return best;
+}
+
+void PrintRatios(const Options& options, Runs& runs, Differ& differ)
 {
     std::printf("\nAgainst the engine, medians of each round's pair (above 1: the engine costs less, or "
-                "finishes more)\n%-7s %-16s %9s %9s %9s %9s %9s\n",
-        "count", "best peer", "CPU", "CPU+X", "frames/s", "/ whole", "/ before");
+                "finishes more)\n%-7s %-16s %9s %9s %9s %-16s %9s %9s %9s %9s\n",
+        "count", "best peer", "CPU", "CPU+X", "frames/s", "same picture", "CPU+X", "raster", "/ whole",
+        "/ before");
     for (const int count : options.counts) {
         const std::vector<Run>& engine = runs[count]["engine"];
-        std::string best;
-        double best_cpu = 0.0;
-        for (const std::string& side : options.sides) {
-            const std::vector<Run>& side_runs = runs[count][side];
-            if (side.rfind("sdl-", 0) != 0 || !Drew(side_runs))
-                continue;
-            const double cpu = MedianOf(side_runs, &Run::cpu) + MedianOf(side_runs, &Run::x);
-            if (best.empty() || cpu < best_cpu) {
-                best = side;
-                best_cpu = cpu;
-            }
-        }
         // The engine's CPU+X over another side's.
         const auto against = [&](const char* side) {
             const std::vector<Run>& other = runs[count][side];
             return Drew(engine) && Drew(other) ? RatioOf(engine, other, CpuWithX) : 0.0;
         };
+        // The share of the engine's CPU its rasteriser threads took: the driver's alone.
+        const double cpu = MedianOf(engine, &Run::cpu);
+        const double raster = cpu > 0.0 ? 100.0 * (cpu - MedianOf(engine, &Run::main)) / cpu : 0.0;
+        const std::string best = BestPeer(options, runs, differ, count, false);
         if (best.empty() || !Drew(engine)) {
-            std::printf("%-7d %-16s %9s %9s %9s %9.2f %9.2f\n", count, "(none)", "-", "-", "-",
-                against("engine-whole"), against("engine-before"));
+            std::printf("%-7d %-16s %9s %9s %9s %-16s %9s %8.0f%% %9.2f %9.2f\n", count, "(none)", "-", "-",
+                "-", "-", "-", raster, against("engine-whole"), against("engine-before"));
             continue;
         }
         const std::vector<Run>& peer = runs[count][best];
-        std::printf("%-7d %-16s %9.2f %9.2f %9.2f %9.2f %9.2f\n", count, best.c_str(),
+        const std::string same = BestPeer(options, runs, differ, count, true);
+        char same_ratio[16] = "-";
+        if (!same.empty())
+            std::snprintf(same_ratio, sizeof same_ratio, "%.2f", RatioOf(runs[count][same], engine, CpuWithX));
+        std::printf("%-7d %-16s %9.2f %9.2f %9.2f %-16s %9s %8.0f%% %9.2f %9.2f\n", count, best.c_str(),
             RatioOf(peer, engine, Cpu), RatioOf(peer, engine, CpuWithX), RatioOf(engine, peer, Fps),
-            against("engine-whole"), against("engine-before"));
+            same.empty() ? "(none)" : same.c_str(), same_ratio, raster, against("engine-whole"),
+            against("engine-before"));
     }
     std::printf(
         "(best peer: SDL's renderer of the least CPU+X a frame; CPU and CPU+X: the peer's over the "
         "engine's;\n"
-        " frames/s: the engine's over the peer's; / whole, / before: the engine's CPU+X over that of the\n"
-        " same program refused the kept picture, and of the engine of the other build; 0: not run)\n");
+        " frames/s: the engine's over the peer's; same picture: the best of the renderers whose third frame\n"
+        " is within %d levels a channel of the engine's, and its CPU+X over the engine's; raster: the\n"
+        " share of the engine's CPU in the rasteriser's threads, the driver's work alone (its main thread\n"
+        " does the driver's vertex work besides: scripts/sprite-profile.sh splits that); / whole, / before:\n"
+        " the engine's CPU+X over that of the same program refused the kept picture, and of the engine of\n"
+        " the other build; 0: not run)\n",
+        k_same_picture_levels);
 }
 
 int RunAll(Options options)
@@ -684,7 +717,7 @@ int RunAll(Options options)
     rmdir(folder);
 
     PrintSides(options, runs, differ);
-    PrintRatios(options, runs);
+    PrintRatios(options, runs, differ);
     return 0;
 }
 
