@@ -12,8 +12,10 @@
 // The sides: engine, a program on the engine drawing as its loop does (a probe,
 // then the frame as the graphics system chooses to draw it); engine-whole, the same
 // program refused the kept picture (as where the context has no framebuffer objects),
-// which draws every frame whole to the window; sdl-<name>, SDL2's renderer of that back
-// end (see sprite_renderers.h), the best of which is the peer.
+// which draws every frame whole to the window; engine-game, the engine with the
+// rasteriser threads the game's shell chooses (the others run with the driver's);
+// sdl-<name>, SDL2's renderer of that back end (see sprite_renderers.h), the best of
+// which is the peer.
 //
 //   sprite_process_benchmark [--counts=500,1000,...] [--size=8] [--seconds=1.5]
 //       [--rounds=3] [--sides=engine,engine-whole,sdl-opengl,...] [--x-server=PID]
@@ -32,6 +34,7 @@
 #include "graphics/impl/ogl_graphics.h"
 #include "median.h"
 #include "quarn/kernel/frame_damage.h"
+#include "renderer_threads.h"
 #include "sprite_renderers.h"
 
 #include <GLES/gl.h>
@@ -431,10 +434,12 @@ struct Run {
 Run StartRun(const Options& options, const std::string& side, int count, const std::string& read_to)
 {
     const bool before = side == "engine-before";
+    // The game's threads, unless every side was given a count.
+    const bool game = side == "engine-game" && options.threads.empty();
     std::vector<std::string> args { before ? options.before : "/proc/self/exe",
-        "--side=" + std::string(before ? "engine" : side), "--count=" + std::to_string(count),
-        "--size=" + std::to_string(options.size), "--seconds=" + std::to_string(options.seconds),
-        "--x-server=" + std::to_string(options.x_server) };
+        "--side=" + std::string(before || side == "engine-game" ? "engine" : side),
+        "--count=" + std::to_string(count), "--size=" + std::to_string(options.size),
+        "--seconds=" + std::to_string(options.seconds), "--x-server=" + std::to_string(options.x_server) };
     if (options.fractional)
         args.emplace_back("--fractional");
     if (!read_to.empty())
@@ -444,6 +449,8 @@ Run StartRun(const Options& options, const std::string& side, int count, const s
         return {};
     const pid_t child = fork();
     if (child == 0) {
+        if (game)
+            setenv("LP_NUM_THREADS", desktop::CRendererThreads::k_count, 1);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -486,7 +493,7 @@ Run StartRun(const Options& options, const std::string& side, int count, const s
 
 std::vector<std::string> DefaultSides(const Options& options)
 {
-    std::vector<std::string> sides { "engine", "engine-whole" };
+    std::vector<std::string> sides { "engine", "engine-whole", "engine-game" };
     if (!options.before.empty())
         sides.emplace_back("engine-before");
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -602,7 +609,6 @@ void PrintSides(const Options& options, Runs& runs, Differ& differ)
 // on whole pixels instead is off by a whole sprite's colours.
 constexpr int k_same_picture_levels = 32;
 
-
 // SDL's renderer of the least CPU+X a frame at the count, among those of the
 // engine's picture only when asked; empty when none drew.
 std::string BestPeer(const Options& options, Runs& runs, Differ& differ, int count, bool same_picture)
@@ -651,7 +657,8 @@ void PrintRatios(const Options& options, Runs& runs, Differ& differ)
         const std::string same = BestPeer(options, runs, differ, count, true);
         char same_ratio[16] = "-";
         if (!same.empty())
-            std::snprintf(same_ratio, sizeof same_ratio, "%.2f", RatioOf(runs[count][same], engine, CpuWithX));
+            std::snprintf(
+                same_ratio, sizeof same_ratio, "%.2f", RatioOf(runs[count][same], engine, CpuWithX));
         std::printf("%-7d %-16s %9.2f %9.2f %9.2f %-16s %9s %8.0f%% %9.2f %9.2f\n", count, best.c_str(),
             RatioOf(peer, engine, Cpu), RatioOf(peer, engine, CpuWithX), RatioOf(engine, peer, Fps),
             same.empty() ? "(none)" : same.c_str(), same_ratio, raster, against("engine-whole"),
@@ -667,6 +674,36 @@ void PrintRatios(const Options& options, Runs& runs, Differ& differ)
         " the engine's CPU+X over that of the same program refused the kept picture, and of the engine of\n"
         " the other build; 0: not run)\n",
         k_same_picture_levels);
+}
+
+// The engine as the game runs it, on its shell's rasteriser threads, against the
+// same peers on the driver's.
+void PrintGameRatios(const Options& options, Runs& runs, Differ& differ)
+{
+    bool drew = false;
+    for (const int count : options.counts)
+        drew = drew || Drew(runs[count]["engine-game"]);
+    if (!drew)
+        return;
+    std::printf("\nThe engine on the game's rasteriser threads (LP_NUM_THREADS=%s) against the same peers\n"
+                "%-7s %-16s %9s %9s %-16s %9s\n",
+        options.threads.empty() ? desktop::CRendererThreads::k_count : options.threads.c_str(), "count",
+        "best peer", "CPU+X", "frames/s", "same picture", "CPU+X");
+    for (const int count : options.counts) {
+        const std::vector<Run>& game = runs[count]["engine-game"];
+        const std::string best = BestPeer(options, runs, differ, count, false);
+        const std::string same = BestPeer(options, runs, differ, count, true);
+        if (best.empty() || !Drew(game)) {
+            std::printf("%-7d %-16s\n", count, "(none)");
+            continue;
+        }
+        char same_ratio[16] = "-";
+        if (!same.empty())
+            std::snprintf(same_ratio, sizeof same_ratio, "%.2f", RatioOf(runs[count][same], game, CpuWithX));
+        std::printf("%-7d %-16s %9.2f %9.2f %-16s %9s\n", count, best.c_str(),
+            RatioOf(runs[count][best], game, CpuWithX), RatioOf(game, runs[count][best], Fps),
+            same.empty() ? "(none)" : same.c_str(), same_ratio);
+    }
 }
 
 int RunAll(Options options)
@@ -718,6 +755,7 @@ int RunAll(Options options)
 
     PrintSides(options, runs, differ);
     PrintRatios(options, runs, differ);
+    PrintGameRatios(options, runs, differ);
     return 0;
 }
 
