@@ -61,7 +61,7 @@ CGameCentre::CGameCentre(bool enabled, std::string path, Log log, Opener opener)
     , _log(std::move(log))
     , _opener(std::move(opener))
     , _page(path.empty() ? std::string() : path.substr(0, path.find_last_of('/') + 1) + "game_centre.html")
-    , _record(enabled ? std::move(path) : std::string(), _log)
+    , _record(enabled ? std::move(path) : std::string(), _log, _log)
 {
 }
 

@@ -209,7 +209,7 @@ std::unique_ptr<CShellServices> CShellServices::Create()
 CShellServices::CShellServices(const Setup& setup, CSocialClient::IClient* social_client)
     : _setup(setup)
     , _defaults(setup.folder.empty() ? std::string() : setup.folder + "user_defaults.txt",
-          setup.errors ? setup.errors : setup.log)
+          setup.errors ? setup.errors : setup.log, setup.log)
     , _connectivity(setup.connectivity ? std::make_unique<CConnectivity>(
                         setup.quick_connectivity, setup.connectivity, k_connectivity_time_to_live)
                                        : nullptr)

@@ -67,9 +67,10 @@ bool ReadAtMost(int file, std::size_t limit, std::string& bytes, std::string& re
 
 } // namespace
 
-CUserDefaults::CUserDefaults(std::string path, Log log)
+CUserDefaults::CUserDefaults(std::string path, Log log, Log notes)
     : _path(std::move(path))
     , _log(std::move(log))
+    , _notes(std::move(notes))
 {
     if (!_path.empty())
         Read();
@@ -141,22 +142,32 @@ void CUserDefaults::Read()
     Write();
 }
 
+const std::string* CUserDefaults::Find(const std::string& key) const
+{
+    for (const auto* values : { &_values, &_run_only }) {
+        const auto value = values->find(key);
+        if (value != values->end())
+            return &value->second;
+    }
+    return nullptr;
+}
+
 std::string CUserDefaults::GetString(const std::string& key, const std::string& def) const
 {
-    const auto value = _values.find(key);
-    return value == _values.end() ? def : value->second;
+    const std::string* value = Find(key);
+    return value ? *value : def;
 }
 
 bool CUserDefaults::GetBool(const std::string& key, bool def) const
 {
-    const auto value = _values.find(key);
-    return value == _values.end() ? def : value->second == "1";
+    const std::string* value = Find(key);
+    return value ? *value == "1" : def;
 }
 
 long CUserDefaults::GetInt(const std::string& key, long def) const
 {
-    const auto value = _values.find(key);
-    return value == _values.end() ? def : std::strtol(value->second.c_str(), nullptr, 10);
+    const std::string* value = Find(key);
+    return value ? std::strtol(value->c_str(), nullptr, 10) : def;
 }
 
 void CUserDefaults::Set(const std::string& key, const std::string& value)
@@ -164,12 +175,24 @@ void CUserDefaults::Set(const std::string& key, const std::string& value)
     // Only what the next run reads back.
     if (!IsLine(key, value))
         return;
-    _values[key] = value;
-    Write();
+    if (_values.count(key) != 0 || _values.size() < k_max_lines) {
+        _run_only.erase(key);
+        _values[key] = value;
+        Write();
+        return;
+    }
+    // A line past the most would be dropped by the next run, and with it the
+    // line that sorts last: what the file holds stays, and this lives for the run.
+    if (_run_only.empty() && _notes)
+        _notes("The user defaults file " + _path + " holds the most lines it keeps ("
+            + std::to_string(k_max_lines) + "); " + key
+            + " and any other new key are kept for this run only.");
+    _run_only[key] = value;
 }
 
 void CUserDefaults::Remove(const std::string& key)
 {
+    _run_only.erase(key);
     if (_values.erase(key) != 0)
         Write();
 }
@@ -177,8 +200,11 @@ void CUserDefaults::Remove(const std::string& key)
 std::vector<std::string> CUserDefaults::Keys() const
 {
     std::vector<std::string> keys;
-    for (const auto& entry : _values)
-        keys.push_back(entry.first);
+    for (const auto* values : { &_values, &_run_only }) {
+        for (const auto& entry : *values)
+            keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

@@ -19,14 +19,19 @@ namespace quarn::desktop {
 // a logged error; the file is then kept aside as it was and what did read
 // replaces it. A file that cannot be read is logged and not written over, a
 // failed write is logged once; the values live on for the run.
+//
+// The file never holds more lines than are read back: once it holds the most,
+// a value of a new key lives for the run only (noted once), so what the file
+// held is never pushed out by a value the shell sets.
 class CUserDefaults {
 public:
     using Log = std::function<void(const std::string& text)>;
 
-    // An empty path keeps the values in memory only. log takes the errors.
-    explicit CUserDefaults(std::string path, Log log = nullptr);
+    // An empty path keeps the values in memory only. log takes the errors,
+    // notes what is not an error (a value kept for the run only).
+    explicit CUserDefaults(std::string path, Log log = nullptr, Log notes = nullptr);
 
-    bool Has(const std::string& key) const { return _values.count(key) != 0; }
+    bool Has(const std::string& key) const { return Find(key) != nullptr; }
     std::string GetString(const std::string& key, const std::string& def = {}) const;
     bool GetBool(const std::string& key, bool def = false) const;
     long GetInt(const std::string& key, long def = 0) const;
@@ -41,6 +46,8 @@ public:
     static constexpr std::size_t k_max_lines = 256;
 
 private:
+    // The value of the key, from the file or for the run only; null when none.
+    const std::string* Find(const std::string& key) const;
     void Read();
     // Keeps the file that did not read in full aside and writes what did over it.
     void KeepDamaged(const std::string& bytes, bool whole);
@@ -49,7 +56,11 @@ private:
 
     std::string _path;
     Log _log;
+    Log _notes;
+    // What the file holds: at most k_max_lines keys.
     std::map<std::string, std::string> _values;
+    // The values of new keys past the most the file holds.
+    std::map<std::string, std::string> _run_only;
     // Nothing is written over a damaged file that could not be kept aside.
     bool _locked = false;
     // The reason of the last failed write, said once; empty after a good one.

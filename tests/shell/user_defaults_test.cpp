@@ -11,13 +11,36 @@ namespace {
 
 using quarn::desktop::CUserDefaults;
 
+// A file of the given lines ("key=value" each), in order.
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
 // The file as the next run finds it in the save folder: what is read, what the
 // one error logged says, what is kept aside and what the file then holds. Two
-// changes follow, and what they wrote is read by the next run; a file that
-// cannot be written is said once.
+// changes follow, and what they wrote is read by the next run without an error;
+// a file that cannot be written is said once, a new key past the most lines is
+// noted once and lives for the run only.
 TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALine)
 {
     const std::string written = "RateShow=1\nSubscriptionEnable=0\n";
+    // The player's two values among others' keys, 300 lines in all: the
+    // first that fill the file are read, and written back in the order of the keys.
+    std::vector<std::string> crowded = { "RateShow=1", "SubscriptionEnable=0" };
+    std::map<std::string, std::string> crowded_read = { { "RateShow", "1" }, { "SubscriptionEnable", "0" } };
+    for (int n = 3; n <= 300; ++n) {
+        const std::string key = "Key" + std::to_string(n + 100);
+        crowded.push_back(key + "=v");
+        if (n <= static_cast<int>(CUserDefaults::k_max_lines))
+            crowded_read[key] = "v";
+    }
+    std::vector<std::string> crowded_after;
+    for (const auto& [key, value] : crowded_read)
+        crowded_after.push_back(key + '=' + value);
     const struct {
         const char* name;
         std::string bytes;
@@ -27,6 +50,7 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         bool kept; // the file as it was is kept aside
         std::string after; // the file after the start
         const char* said = ""; // the start of the one error the changes log; empty: none
+        bool full = false; // the file holds the most lines: a new key lives for the run only
     } cases[] = {
         { "as the game writes it", written, "", { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "",
             false, written },
@@ -48,6 +72,8 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         { "a folder in its temporary file's place", written, "user_defaults.txt.tmp",
             { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "", false, written,
             "Error: the user defaults could not be written to " },
+        { "more lines than the game writes", Lines(crowded), "", crowded_read,
+            "(44 lines dropped, the first line 257)", true, Lines(crowded_after), "", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,10 +81,14 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         const std::string path = folder.file("user_defaults.txt");
         if (!c.bytes.empty())
             folder.write("user_defaults.txt", c.bytes);
-        if (*c.folder)
+        if (*c.folder) {
             EXPECT_EQ(::mkdir(folder.file(c.folder).c_str(), 0755), 0);
+        }
         std::vector<std::string> logged;
-        CUserDefaults defaults(path, [&](const std::string& text) { logged.push_back(text); });
+        std::vector<std::string> noted;
+        CUserDefaults defaults(
+            path, [&](const std::string& text) { logged.push_back(text); },
+            [&](const std::string& text) { noted.push_back(text); });
         std::map<std::string, std::string> read;
         for (const std::string& key : defaults.Keys())
             read[key] = defaults.GetString(key);
@@ -77,15 +107,29 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         logged.clear();
         defaults.SetBool("RateShow", false);
         defaults.SetInt("OtherGamesRevision", 7);
+        defaults.SetInt("OtherGamesDate", 9);
         EXPECT_FALSE(defaults.GetBool("RateShow", true)) << "the value lives on for the run";
+        EXPECT_EQ(defaults.GetInt("OtherGamesRevision"), 7) << "the value lives on for the run";
         EXPECT_EQ(logged.size(), *c.said ? 1u : 0u);
         for (const std::string& line : logged)
             EXPECT_EQ(line.rfind(c.said + path + " - ", 0), 0u) << line;
+        EXPECT_EQ(noted.size(), c.full ? 1u : 0u);
+        for (const std::string& line : noted)
+            EXPECT_EQ(line.rfind("The user defaults file " + path + " holds the most lines it keeps", 0), 0u)
+                << line;
         if (*c.folder)
             continue;
         const CUserDefaults next(path, [](const std::string& text) { ADD_FAILURE() << text; });
-        EXPECT_EQ(next.GetString("RateShow"), "0");
-        EXPECT_EQ(next.GetInt("OtherGamesRevision"), 7);
+        std::map<std::string, std::string> kept = c.read;
+        kept["RateShow"] = "0";
+        if (!c.full) {
+            kept["OtherGamesRevision"] = "7";
+            kept["OtherGamesDate"] = "9";
+        }
+        std::map<std::string, std::string> reread;
+        for (const std::string& key : next.Keys())
+            reread[key] = next.GetString(key);
+        EXPECT_EQ(reread, kept) << "what the run kept, and no more";
     }
 }
 
