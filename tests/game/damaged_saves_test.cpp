@@ -25,6 +25,8 @@ constexpr const char* k_seed = R"(<Hiscores><Adventure><Level id="1" name="Rival
 constexpr const char* k_password = "ann-secret-7";
 constexpr const char* k_options = R"(<Config mus_vol="20" snd_vol="30" custom_cursor="0" windowed="1"/>)";
 constexpr const char* k_files[] = { "profiles.xml", "hiscores.xml", "trophy_passwords.xml", "config.xml" };
+// The defaults of the options, windowed as the shipped settings have it.
+constexpr game_options::OptionDefaults k_option_defaults { 50, 75, false, true };
 
 // Ann (level 3, with a trophy password) and Bob (level 5, current) saved, with
 // a hiscore of Bob's.
@@ -80,7 +82,7 @@ protected:
         rig.MakeProfiles();
         rig.Bind();
         data::CreateHighscores(nullptr, nullptr);
-        options = game_options::LoadPlayerOptions(rig.dir.file("config.xml"), {});
+        options = game_options::LoadPlayerOptions(rig.dir.file("config.xml"), k_option_defaults);
     }
     std::vector<std::string> Users()
     {
@@ -157,6 +159,21 @@ std::string GarbleBobsImage(const std::string& file, std::size_t garbled)
     return copy;
 }
 
+// The options file with the given attributes' values put in place of theirs.
+std::function<std::string(const std::string&)> OptionValues(std::map<std::string, std::string> values)
+{
+    return [values](const std::string& bytes) {
+        std::string text = bytes;
+        for (const auto& [name, value] : values) {
+            const std::size_t at = text.find(" " + name + "=\"");
+            const std::size_t end = at == std::string::npos ? at : text.find('"', at + name.size() + 3);
+            if (end != std::string::npos)
+                text.replace(at + name.size() + 3, end - (at + name.size() + 3), value);
+        }
+        return text;
+    };
+}
+
 // A document nested deeper than any file of the game.
 std::string DeepNesting(const char* root)
 {
@@ -174,7 +191,7 @@ struct Trial {
     std::function<std::string(const std::string&)> damage; // the damaged bytes from the intact ones
     const char* kept; // the name the file is kept under; empty when none
     unsigned kept_mode;
-    const char* logged; // a phrase of the error logged at the start
+    const char* logged; // a phrase of the error logged at the start; empty when none is
     std::vector<std::string> users; // what the start loads
     const char* current;
     std::uint32_t level; // the current player's; 0 without one
@@ -297,6 +314,42 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "options: cut short", "config.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }, "config.xml.damaged",
             0644, "player options", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 50 },
+        // A value that does not read as its type takes its default, not 0 or
+        // off; the values that read stay, in the file too.
+        { "options: a volume of no number", "config.xml", OptionValues({ { "mus_vol", "abc" } }),
+            "config.xml.damaged", 0644, "values that do not read as their types (mus_vol)", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f, 50, "",
+            [this] {
+                EXPECT_EQ(options.sound_volume, 30);
+                EXPECT_NE(rig.dir.read("config.xml").find(R"(mus_vol="50" snd_vol="30")"), std::string::npos);
+            } },
+        { "options: the sound volume and the window of words", "config.xml",
+            OptionValues({ { "snd_vol", "abc" }, { "windowed", "abc" } }), "config.xml.damaged", 0644,
+            "values that do not read as their types (snd_vol, windowed)", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f, 20, "",
+            [this] {
+                EXPECT_EQ(options.sound_volume, 75) << "not muted";
+                EXPECT_TRUE(options.windowed) << "not full screen";
+            } },
+        { "options: numbers past an int and half numbers", "config.xml",
+            OptionValues(
+                { { "mus_vol", "99999999999" }, { "snd_vol", "30abc" }, { "custom_cursor", "True" } }),
+            "config.xml.damaged", 0644,
+            "values that do not read as their types (mus_vol, snd_vol, custom_cursor)", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f, 50, "",
+            [this] {
+                EXPECT_EQ(options.sound_volume, 75);
+                EXPECT_FALSE(options.custom_cursor);
+            } },
+        // The forms a hand may write that do read.
+        { "options: blanks, signs and words that read", "config.xml",
+            OptionValues({ { "mus_vol", " +40 " }, { "windowed", "FALSE" }, { "custom_cursor", "true" } }),
+            "", 0, "", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 40, "",
+            [this] {
+                EXPECT_FALSE(options.windowed);
+                EXPECT_TRUE(options.custom_cursor);
+                EXPECT_TRUE(rig.dir.read("config.xml.damaged").empty());
+            } },
     };
     for (const Trial& trial : trials) {
         SCOPED_TRACE(trial.name);
@@ -307,7 +360,11 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         rig.dir.write(trial.file, damaged);
 
         Start();
-        EXPECT_TRUE(rig.log.Contains(trial.logged, 2));
+        if (*trial.logged) {
+            EXPECT_TRUE(rig.log.Contains(trial.logged, 2));
+        } else {
+            EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u);
+        }
         EXPECT_FALSE(LogQuotes(k_password)) << "a secret in the log";
         if (*trial.kept) {
             EXPECT_EQ(rig.dir.read(trial.kept), damaged);

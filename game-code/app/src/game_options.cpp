@@ -13,6 +13,10 @@
 #include "velmora/model/user/save_file.h"
 #include "velmora/model/xml_readers.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -67,18 +71,26 @@ void LogError(const std::string& text)
         quarn::kernel::log->Error("%s", text.c_str());
 }
 
-// The program's own file: damage (text that is no XML, or XML of another root)
-// is logged and the file kept aside, never fatal; the document is then empty.
-void ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
+// The bytes the data hold, read from the start.
+std::vector<unsigned char> Bytes(const quarn::read_data_handle& data)
 {
-    const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
-    if (!data || data->GetSize() == 0)
-        return;
-    if (document.TrySetData(data, path.c_str()) && document.SelectFirstNode("Config").IsValid())
-        return;
     std::vector<unsigned char> bytes(data->GetSize());
     data->Seek(0, quarn::sys::seek_set);
     bytes.resize(data->Read(bytes.data(), data->GetSize()));
+    return bytes;
+}
+
+// The program's own file: damage (text that is no XML, or XML of another root)
+// is logged and the file kept aside, never fatal; the document is then empty.
+// Answers the bytes read, for keeping the file aside later.
+std::vector<unsigned char> ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
+{
+    const quarn::read_data_handle data = quarn::kernel::fs->ReadFile(path.c_str());
+    if (!data || data->GetSize() == 0)
+        return {};
+    if (document.TrySetData(data, path.c_str()) && document.SelectFirstNode("Config").IsValid())
+        return Bytes(data);
+    const std::vector<unsigned char> bytes = Bytes(data);
     std::string reason;
     const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), true, &reason);
     if (kept.empty())
@@ -89,6 +101,85 @@ void ReadOwnFile(quarn::CXmlFile& document, const std::string& path)
         LogError(quarn::core::make_str(
             "Error: player options %s cannot be read; it is kept as %s and the defaults hold", path.c_str(),
             kept.c_str()));
+    return {};
+}
+
+// Decimal digits with an optional sign and blanks around, within the int range:
+// the form the options are written in, give or take a hand's spaces.
+bool ReadInt(const std::string& text, int& value)
+{
+    const char* const start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// A number (true when not 0) or the words the XML layer reads as true or false.
+bool ReadBool(const std::string& text, bool& value)
+{
+    int number = 0;
+    if (ReadInt(text, number)) {
+        value = number != 0;
+        return true;
+    }
+    for (const char* word : { "true", "TRUE", "false", "FALSE" }) {
+        if (text == word) {
+            value = word[0] == 't' || word[0] == 'T';
+            return true;
+        }
+    }
+    return false;
+}
+
+// The option's value when the attribute reads as its type; else it keeps its
+// default and the name joins wrong.
+template <typename T>
+void ReadOption(const quarn::CXmlNode& config, const char* name, bool (*read)(const std::string&, T&),
+    T& value, std::vector<const char*>& wrong)
+{
+    std::string text;
+    if (config.GetAttr(name, text, nullptr) && !read(text, value))
+        wrong.push_back(name);
+}
+
+// Options of the wrong type: the file is kept aside as it was and what did read,
+// with the defaults in place of the rest, replaces it; never written over when
+// it cannot be kept.
+void KeepWrongOptions(quarn::CXmlFile& document, const std::string& path,
+    const std::vector<unsigned char>& bytes, const std::vector<const char*>& wrong,
+    const PlayerOptions& options)
+{
+    std::string names;
+    for (const char* name : wrong)
+        names += std::string(names.empty() ? "" : ", ") + name;
+    std::string reason;
+    const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), false, &reason);
+    if (kept.empty()) {
+        LogError(quarn::core::make_str("Error: player options %s hold values that do not read as their types "
+                                       "(%s); their defaults hold, and the file cannot be kept aside (%s)",
+            path.c_str(), names.c_str(), reason.c_str()));
+        return;
+    }
+    LogError(
+        quarn::core::make_str("Error: player options %s hold values that do not read as their types (%s); "
+                              "their defaults hold and the file is kept as %s",
+            path.c_str(), names.c_str(), kept.c_str()));
+    quarn::CXmlNode config = document.SelectFirstNode("Config");
+    config.SetAttr("mus_vol", options.music_volume);
+    config.SetAttr("snd_vol", options.sound_volume);
+    config.SetAttr("custom_cursor", options.custom_cursor);
+    config.SetAttr("windowed", options.windowed);
+    if (!WriteSaveXml(document, path, nullptr, false, &reason))
+        LogError(quarn::core::make_str(
+            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str()));
 }
 
 } // namespace
@@ -126,14 +217,20 @@ PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& d
         defaults.windowed };
     try {
         quarn::CXmlFile document;
+        std::vector<unsigned char> bytes;
         // Not there on a first run: the defaults hold, and the log need not say so.
         if (quarn::kernel::fs->IsExistFile(path.c_str()))
-            ReadOwnFile(document, path);
+            bytes = ReadOwnFile(document, path);
         const quarn::CXmlNode config = document.SelectFirstNode("Config");
-        return { config.GetAttrAsInt("mus_vol", fallback.music_volume),
-            config.GetAttrAsInt("snd_vol", fallback.sound_volume),
-            config.GetAttrAsBool("custom_cursor", fallback.custom_cursor),
-            config.GetAttrAsBool("windowed", fallback.windowed) };
+        PlayerOptions options = fallback;
+        std::vector<const char*> wrong;
+        ReadOption(config, "mus_vol", &ReadInt, options.music_volume, wrong);
+        ReadOption(config, "snd_vol", &ReadInt, options.sound_volume, wrong);
+        ReadOption(config, "custom_cursor", &ReadBool, options.custom_cursor, wrong);
+        ReadOption(config, "windowed", &ReadBool, options.windowed, wrong);
+        if (!wrong.empty())
+            KeepWrongOptions(document, path, bytes, wrong, options);
+        return options;
     } catch (...) {
         return fallback;
     }

@@ -33,7 +33,10 @@ std::string PlayerOptionsPath();
 // setting takes its default.
 OptionDefaults ReadGameSettings(const std::string& path);
 // The player's options file read, each missing option from the defaults; a file
-// that is missing or cannot be parsed gives every option its default.
+// that is missing or cannot be parsed gives every option its default. An option
+// that does not read as its type (a volume of no number, a switch of no
+// number nor true or false) takes its default, with a logged error: the file
+// is kept aside as it was and what did read, with the defaults, replaces it.
 PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& defaults);
 // Sets the music and sound volume, the custom cursor and the windowed mode, in that order.
 void ApplyPlayerOptions(const PlayerOptions& options);
