@@ -363,6 +363,45 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
     }
 }
 
+// A damaged file met again with the bytes already kept aside (a run ended
+// before it was replaced, or a copy put back) is not kept a second time; other
+// damage to it is kept beside the first.
+TEST_F(DamagedSaves, ADamagedFileMetTwiceIsKeptAsideOnce)
+{
+    const struct {
+        const char* file;
+        std::string damaged;
+        std::string other; // other damage, met afterwards
+    } cases[] = {
+        { "profiles.xml", "\x7f this is no saved file", "\x7f nor is this" },
+        { "hiscores.xml", "<Hiscores><Adventure>", "<Scores/>" },
+        { "hiscores.xml", "<Hiscores><Adventure><Level name=\"Bob\" time=\"abc\"/></Adventure></Hiscores>",
+            "<Hiscores><Adventure><Level name=\"Bob\" time=\"-1\"/></Adventure></Hiscores>" },
+        { "trophy_passwords.xml", "<TrophyPasswords><Password", "<Passwords/>" },
+        { "config.xml", "<Options/>", "<Config mus_vol=" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        const std::string kept = std::string(c.file) + ".damaged";
+        for (int run = 0; run < 2; ++run) {
+            // The charts of the run before are written as they go, not over the damage.
+            data::DestroyHighscores();
+            rig.dir.write(c.file, c.damaged);
+            rig.log.Clear();
+            Start();
+            EXPECT_EQ(rig.dir.read(kept), c.damaged);
+            EXPECT_TRUE(rig.log.Contains(rig.dir.file(kept), 2)) << "the log names the copy kept";
+            EXPECT_TRUE(rig.dir.read(kept + "-2").empty()) << "kept twice, run " << run + 1;
+        }
+        data::DestroyHighscores();
+        rig.dir.write(c.file, c.other);
+        Start();
+        EXPECT_EQ(rig.dir.read(kept), c.damaged);
+        EXPECT_EQ(rig.dir.read(kept + "-2"), c.other);
+        Restore();
+    }
+}
+
 // A damaged file that cannot be kept aside (the folder takes no new names) is
 // never written over: the charts start from the seed in memory only, and the
 // end of the run says what it did not write and why.
