@@ -212,11 +212,11 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "profiles: cut inside the header", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, 20); }, "profiles.xml.damaged", 0644,
             "corrupted", {}, "", 0, true, 42.0f },
-        // An intact profile beside a damaged one survives, and the stored
-        // current player stays current.
+        // An image whose length runs past the file is read to the record
+        // after it, and the stored current player stays current.
         { "profiles: Ann's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 0, true); }, "profiles.xml.damaged",
-            0644, "profile 1 of 2 cannot be read", { "Bob" }, "Bob", 5, true, 42.0f },
+            0644, "profile 1 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         // Ann's image, cut, keeps the parts before the cut: her password too.
         { "profiles: Ann's image runs short", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, -16); }, "profiles.xml.damaged", 0644,
@@ -236,9 +236,21 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
             },
             "profiles.xml.damaged", 0644, "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f },
+        // The last record runs past the end of the file: what is there of
+        // Bob's image is read as a short image, whose sections before the
+        // damage read (his level) and which is kept beside the file.
+        { "profiles: cut by one byte", "profiles.xml",
+            [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); },
+            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f, 20, "profiles.xml.kept" },
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
-            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f, 20, "profiles.xml.kept" },
+        { "profiles: Bob's image count past the file", "profiles.xml",
+            [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 8 + 3, 0, true); },
+            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
         // Damage in the head: the profiles after it are searched for and read.
         { "profiles: the list's count garbled", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), 0, true); },
@@ -292,7 +304,8 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
                 const std::size_t at = text.find("time=\"42\"");
                 return at == std::string::npos ? text : text.replace(at, 9, "time=\"abc\"");
             },
-            "", 0, "out of range were dropped", { "Ann", "Bob" }, "Bob", 5, true, -1.0f },
+            "hiscores.xml.damaged", 0644, "out of range were dropped", { "Ann", "Bob" }, "Bob", 5, true,
+            -1.0f },
         // The passwords' file is kept owner-only and its text never logged;
         // the entries before the damage are kept.
         { "trophy passwords: cut short", "trophy_passwords.xml",
@@ -403,6 +416,45 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         EXPECT_TRUE(rig.dir.read(std::string(trial.file) + ".damaged-2").empty()) << "kept aside twice";
         EXPECT_FLOAT_EQ(data::hiscores->GetAdventureRecord(1).time, trial.record);
 
+        Restore();
+    }
+}
+
+// A damaged file met again with the bytes already kept aside (a run ended
+// before it was replaced, or a copy put back) is not kept a second time; other
+// damage to it is kept beside the first.
+TEST_F(DamagedSaves, ADamagedFileMetTwiceIsKeptAsideOnce)
+{
+    const struct {
+        const char* file;
+        std::string damaged;
+        std::string other; // other damage, met afterwards
+    } cases[] = {
+        { "profiles.xml", "\x7f this is no saved file", "\x7f nor is this" },
+        { "hiscores.xml", "<Hiscores><Adventure>", "<Scores/>" },
+        { "hiscores.xml", "<Hiscores><Adventure><Level name=\"Bob\" time=\"abc\"/></Adventure></Hiscores>",
+            "<Hiscores><Adventure><Level name=\"Bob\" time=\"-1\"/></Adventure></Hiscores>" },
+        { "trophy_passwords.xml", "<TrophyPasswords><Password", "<Passwords/>" },
+        { "config.xml", "<Options/>", "<Config mus_vol=" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        const std::string kept = std::string(c.file) + ".damaged";
+        for (int run = 0; run < 2; ++run) {
+            // The charts of the run before are written as they go, not over the damage.
+            data::DestroyHighscores();
+            rig.dir.write(c.file, c.damaged);
+            rig.log.Clear();
+            Start();
+            EXPECT_EQ(rig.dir.read(kept), c.damaged);
+            EXPECT_TRUE(rig.log.Contains(rig.dir.file(kept), 2)) << "the log names the copy kept";
+            EXPECT_TRUE(rig.dir.read(kept + "-2").empty()) << "kept twice, run " << run + 1;
+        }
+        data::DestroyHighscores();
+        rig.dir.write(c.file, c.other);
+        Start();
+        EXPECT_EQ(rig.dir.read(kept), c.damaged);
+        EXPECT_EQ(rig.dir.read(kept + "-2"), c.other);
         Restore();
     }
 }

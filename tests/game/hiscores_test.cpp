@@ -204,7 +204,8 @@ TEST_F(Hiscores, AFileThatCannotBeReadIsKeptAsideAndTheSeedUsed)
 }
 
 // Every value read back is checked: what is out of range is dropped with a
-// logged line, and the charts come sorted and cut as the game keeps them.
+// logged line, the file as it was kept aside, and the charts come sorted and
+// cut as the game keeps them.
 TEST_F(Hiscores, ValuesOutOfRangeAreDroppedAndChartsSortedAndCut)
 {
     const auto blitz_of = [](int count) {
@@ -250,7 +251,9 @@ TEST_F(Hiscores, ValuesOutOfRangeAreDroppedAndChartsSortedAndCut)
         const std::string tourney = c.body.find("<Tourney") == std::string::npos ? "<Tourney/>" : "";
         // The charts of the case before are written when they go, before the file is.
         data::DestroyHighscores();
-        rig.dir.write("hiscores.xml", "<Hiscores>" + c.body + tourney + "</Hiscores>");
+        std::remove(rig.dir.file("hiscores.xml.damaged").c_str());
+        const std::string file = "<Hiscores>" + c.body + tourney + "</Hiscores>";
+        rig.dir.write("hiscores.xml", file);
         CHiscores& charts = Make();
         EXPECT_FLOAT_EQ(charts.GetAdventureRecord(1).time, c.level_1);
         EXPECT_EQ(charts.GetTourneyRecords(2).size(), c.tourney_2);
@@ -261,6 +264,14 @@ TEST_F(Hiscores, ValuesOutOfRangeAreDroppedAndChartsSortedAndCut)
         EXPECT_TRUE(std::is_sorted(blitz.begin(), blitz.end(), CHiscores::IsBlitzResultMore));
         EXPECT_EQ(rig.log.Contains("out of range were dropped", 2), c.logged);
         EXPECT_EQ(charts._is_changed, c.logged) << "what was dropped is saved at the next save";
+        // The file as it was is kept aside before the save writes it without them.
+        EXPECT_EQ(rig.dir.read("hiscores.xml.damaged"), c.logged ? file : "");
+        EXPECT_EQ(rig.log.Contains("hiscores.xml held entries out of range; it is kept as "
+                          + rig.dir.file("hiscores.xml.damaged"),
+                      2),
+            c.logged);
+        charts.Save();
+        EXPECT_EQ(rig.dir.read("hiscores.xml.damaged"), c.logged ? file : "");
     }
 }
 

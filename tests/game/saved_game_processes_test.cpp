@@ -155,10 +155,12 @@ std::string RecordOf(const std::string& file, const std::string& name)
 
 // Three players of the shipped game, as the first run makes them (the trophy
 // room's state holds every trophy of the room), saved as the desktop saves
-// them, unscrambled. Damage in the first player's record costs that player
-// alone: the bytes of the images may read as records by chance (a trophy's
+// them, unscrambled. Damage in the first player's record costs no other
+// player: the bytes of the images may read as records by chance (a trophy's
 // name, its flag and the next name's length read as a name and an image's
 // length), and none of those may take the place of the whole records after it.
+// A damaged name costs its player; an image's length past the file costs
+// nothing, the image being read up to the next whole record.
 TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
 {
     TempDir dir;
@@ -193,9 +195,14 @@ TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
         const char* name;
         std::size_t at; // in Ann's record
         std::uint64_t value;
+        const char* result; // the players read, their records and levels
     } cases[] = {
-        { "Ann's name length 2^62", 0, std::uint64_t(1) << 62 },
-        { "Ann's image length 2^31 + 5", 8 + 3, (std::uint64_t(1) << 31) + 5 },
+        { "Ann's name length 2^62", 0, std::uint64_t(1) << 62,
+            "Cid: Bob Cid, Bob's record as it was, Cid's record as it was, Bob at level 5, Cid at level 7" },
+        { "Ann's image length 2^31 + 5", 8 + 3, (std::uint64_t(1) << 31) + 5,
+            "Cid: Ann Bob Cid, Bob's record as it was, Cid's record as it was, Ann at level 3, Bob at level "
+            "5, "
+            "Cid at level 7" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +230,7 @@ TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
             return true;
         });
         ASSERT_EQ(WaitForChild(loader), 0);
-        EXPECT_EQ(dir.read("result.txt"),
-            "Cid: Bob Cid, Bob's record as it was, Cid's record as it was, Bob at level 5, Cid at level 7");
+        EXPECT_EQ(dir.read("result.txt"), c.result);
         EXPECT_EQ(dir.read("profiles.xml.damaged"), damaged);
     }
 }

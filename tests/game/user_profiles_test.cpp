@@ -260,24 +260,66 @@ TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
     EXPECT_EQ(rig.profiles().GetUser(0), "Cid");
 }
 
-TEST_F(Profiles, ADamagedProfileIsReportedAndTheOthersStillRead)
+// A record that runs past the end of the file, cut with it or with its image's
+// length damaged, keeps its player: its image is the bytes up to the records
+// read after it (a short image, whose sections that read are kept when the
+// player is loaded). A record cut before its image's length is past saving.
+TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
 {
-    rig.MakeProfiles();
-    rig.Bind();
-    ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
-    ASSERT_TRUE(rig.profiles().AddUser("Bob", true));
-    const std::vector<char> ann = Profile(0).data;
-    const std::string whole = ReadDiskFile(rig.ProfilesPath());
-    // Cut inside Bob's image: Ann reads whole, Bob is reported.
-    const std::string cut = whole.substr(0, whole.size() - 40);
-    rig.dir.write("profiles.xml", cut);
-    rig.log.Clear();
-    rig.MakeProfiles();
-    EXPECT_TRUE(rig.log.Contains("CUserProfiles: profile 2 of 2 cannot be read", 2));
-    ASSERT_EQ(rig.profiles().GetUsersCount(), 1u) << "what is left of Bob is no profile";
-    EXPECT_EQ(Profile(0).name, "Ann");
-    EXPECT_EQ(Profile(0).data, ann);
-    EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), cut) << "what was read in part is kept whole";
+    const std::string ann = "Ann's image";
+    const std::string bob = "Bob's image, a little longer than Ann's";
+    const std::string whole = BinaryFile<Record>("Bob", { { "Ann", Bytes(ann) }, { "Bob", Bytes(bob) } });
+    const std::string alone = BinaryFile<Record>("Ann", { { "Ann", Bytes(ann) } });
+    const auto count_of = [](const std::string& file, const char* name) {
+        return file.rfind(std::string("\x03\0\0\0\0\0\0\0", 8) + name) + 8 + 3;
+    };
+    const auto patch = [](std::string file, std::size_t at, std::uint64_t count) {
+        std::memcpy(file.data() + at, &count, sizeof count);
+        return file;
+    };
+    const std::uint64_t huge = std::uint64_t(1) << 62;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> read; // name: image
+        const char* current;
+        const char* logged;
+        bool short_image = true; // logged as read short
+    } cases[] = {
+        { "the last record cut by one byte", whole.substr(0, whole.size() - 1),
+            { "Ann: " + ann, "Bob: " + bob.substr(0, bob.size() - 1) }, "Bob",
+            "profile 2 of 2 cannot be read" },
+        { "the last record cut by 20 bytes", whole.substr(0, whole.size() - 20),
+            { "Ann: " + ann, "Bob: " + bob.substr(0, bob.size() - 20) }, "Bob",
+            "profile 2 of 2 cannot be read" },
+        { "the last image's length one too many", patch(whole, count_of(whole, "Bob"), bob.size() + 1),
+            { "Ann: " + ann, "Bob: " + bob }, "Bob", "profile 2 of 2 cannot be read" },
+        { "the last image's length past the file", patch(whole, count_of(whole, "Bob"), huge),
+            { "Ann: " + ann, "Bob: " + bob }, "Bob", "profile 2 of 2 cannot be read" },
+        // The first record holds the class's preamble before its name.
+        { "the first image's length past the file", patch(whole, count_of(whole, "Ann"), huge),
+            { "Ann: " + ann, "Bob: " + bob }, "Bob", "profile 1 of 2 cannot be read" },
+        { "the only record cut by one byte", alone.substr(0, alone.size() - 1),
+            { "Ann: " + ann.substr(0, ann.size() - 1) }, "Ann", "profile 1 of 1 cannot be read" },
+        { "the last record cut inside its name", whole.substr(0, count_of(whole, "Bob") - 2),
+            { "Ann: " + ann }, "Ann", "profile 2 of 2 cannot be read", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2" })
+            std::remove(rig.dir.file(name).c_str());
+        rig.dir.write("profiles.xml", c.bytes);
+        rig.log.Clear();
+        rig.MakeProfiles();
+        EXPECT_TRUE(rig.log.Contains(c.logged, 2));
+        std::vector<std::string> read;
+        for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
+            read.push_back(profile.name + ": " + std::string(profile.data.begin(), profile.data.end()));
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(rig.profiles().GetCurUser(), c.current);
+        EXPECT_EQ(rig.log.Contains("runs past the end of the file; its ", 2), c.short_image);
+        EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.bytes) << "what was read in part is kept whole";
+    }
 }
 
 // The first of three records is damaged (its name's length), and its image

@@ -183,11 +183,12 @@ void CHiscores::LoadData()
     const std::string path = SaveFolderFile(_s_file_name);
     quarn::CXmlFile document;
     bool seed = true;
+    std::vector<unsigned char> bytes;
     if (files && !path.empty() && files->IsExistFile(path.c_str())) {
         const quarn::read_data_handle file = files->ReadFile(path.c_str());
         const std::uint32_t size = file ? file->GetSize() : 0;
         if (size != 0) {
-            std::vector<unsigned char> bytes(size);
+            bytes.resize(size);
             bytes.resize(file->Read(bytes.data(), size));
             std::vector<unsigned char> plain = bytes;
             if (_decrypt)
@@ -217,10 +218,23 @@ void CHiscores::LoadData()
     }
     if (seed && files)
         document.Load(_s_seed_file_name);
-    ReadCharts(document.SelectFirstNode("Hiscores"), seed);
+    if (ReadCharts(document.SelectFirstNode("Hiscores"), seed) == 0 || seed)
+        return;
+    // The next save writes the charts without what was dropped: the file as
+    // it was is kept aside first.
+    std::string reason;
+    const std::string kept = KeepDamagedFile(path, bytes.data(), bytes.size(), false, &reason);
+    if (kept.empty()) {
+        _file_locked = true;
+        LogError(quarn::core::make_str("CHiscores: %s cannot be kept aside (%s); the file is not saved over",
+            path.c_str(), reason.c_str()));
+    } else {
+        LogError(quarn::core::make_str(
+            "CHiscores: %s held entries out of range; it is kept as %s", path.c_str(), kept.c_str()));
+    }
 }
 
-void CHiscores::ReadCharts(const quarn::CXmlNode& root, bool seed)
+std::size_t CHiscores::ReadCharts(const quarn::CXmlNode& root, bool seed)
 {
     const std::uint32_t levels = data::game::common.avail()
         ? static_cast<std::uint32_t>(std::max(data::game::common->_total_levels, 0))
@@ -269,7 +283,7 @@ void CHiscores::ReadCharts(const quarn::CXmlNode& root, bool seed)
     }
 
     if (!seed)
-        return;
+        return dropped;
     for (UserTime& entry : _adventure)
         entry.user_id.name = Localize(entry.user_id.name);
     for (auto& [level, chart] : _tourney)
@@ -279,6 +293,7 @@ void CHiscores::ReadCharts(const quarn::CXmlNode& root, bool seed)
             entry.user_id.name = Localize(entry.user_id.name);
     }
     _is_changed = true;
+    return dropped;
 }
 
 void CHiscores::LocalizeBotNameVector(std::vector<UserTime>& chart) const

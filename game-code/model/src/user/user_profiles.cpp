@@ -176,8 +176,10 @@ struct ProfileListArchive {
 
     // Profiles one after another from the stream's position to the end of the
     // file; expected is the saved count (a different number read is damage),
-    // or k_unknown_count.
-    template <class Archive> void ReadProfiles(Archive& archive, std::size_t expected)
+    // or k_unknown_count. class_read: a profile was read before, so the next
+    // one has no class preamble.
+    template <class Archive>
+    void ReadProfiles(Archive& archive, std::size_t expected, bool class_read = false)
     {
         const auto size = static_cast<std::streamoff>(bytes->size());
         std::size_t read = 0;
@@ -201,9 +203,28 @@ struct ProfileListArchive {
                     std::max(expected, read + 1)));
             if (start < 0)
                 return;
+            const std::size_t preamble = class_read || read > 0 ? 0 : ClassPreambleSize();
+            CUserProfiles::Profile cut;
+            std::size_t image_at = 0;
+            const bool runs_past
+                = RunsPastTheEnd(static_cast<std::size_t>(start) + preamble, cut.name, image_at);
+            const std::size_t before_tail = profiles->size();
             // The profile before may have run long over the next ones: the
             // search for the profiles after the damage starts inside it.
-            ReadTail(archive, (last_start >= 0 ? last_start : start) + 1);
+            const std::size_t tail = ReadTail(archive, (last_start >= 0 ? last_start : start) + 1);
+            // A record cut with the file, or whose image's length is damaged:
+            // its image is the bytes up to the records read after it, and the
+            // sections of it that read are kept when the player is loaded.
+            if (runs_past && tail > image_at) {
+                cut.data.assign(bytes->begin() + static_cast<std::ptrdiff_t>(image_at),
+                    bytes->begin() + static_cast<std::ptrdiff_t>(tail));
+                Report(
+                    quarn::core::make_str("CUserProfiles: the image of \"%s\" runs past the end of the file; "
+                                          "its %zu bytes there are read as a short image",
+                        cut.name.c_str(), cut.data.size()));
+                profiles->insert(
+                    std::next(profiles->begin(), static_cast<std::ptrdiff_t>(before_tail)), std::move(cut));
+            }
             return;
         }
         if (expected != k_unknown_count && read != expected) {
@@ -230,7 +251,7 @@ struct ProfileListArchive {
             if (!TryRead(archive, profile, false) || profile.data.empty())
                 continue;
             profiles->push_back(std::move(profile));
-            ReadProfiles(archive, k_unknown_count);
+            ReadProfiles(archive, k_unknown_count, true);
             damaged = true;
             return;
         }
@@ -260,7 +281,8 @@ struct ProfileListArchive {
     // to the end: of the offsets from which records follow one another to the
     // end, the one with the most records is taken, and of two with as many the
     // later, which a record found by chance inside an image could only lengthen.
-    template <class Archive> void ReadTail(Archive& archive, std::streamoff from)
+    // Answers where the records read begin (the end of the file without any).
+    template <class Archive> std::size_t ReadTail(Archive& archive, std::streamoff from)
     {
         const std::size_t size = bytes->size();
         // Where a profile read at an offset ends, for the offsets where one can be read.
@@ -297,9 +319,30 @@ struct ProfileListArchive {
             in->seekg(static_cast<std::streamoff>(at));
             CUserProfiles::Profile profile;
             if (!TryRead(archive, profile, !quiet))
-                return;
+                return tail;
             profiles->push_back(std::move(profile));
         }
+        return tail;
+    }
+
+    // Does a record (name, then image) start at offset whose image's length
+    // runs past the end of the file? Its name, and where its image begins.
+    bool RunsPastTheEnd(std::size_t at, std::string& name, std::size_t& image_at) const
+    {
+        if (!MayStartRecord(*bytes, at))
+            return false;
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes->data() + at, sizeof(length));
+        const std::size_t count_at = at + sizeof(length) + static_cast<std::size_t>(length);
+        std::uint64_t count = 0;
+        if (count_at + sizeof(count) > bytes->size())
+            return false;
+        std::memcpy(&count, bytes->data() + count_at, sizeof(count));
+        image_at = count_at + sizeof(count);
+        if (count <= bytes->size() - image_at)
+            return false;
+        name.assign(bytes->data() + at + sizeof(length), static_cast<std::size_t>(length));
+        return true;
     }
 };
 

@@ -84,7 +84,8 @@ private:
     void LoadData();
     bool SaveData();
     // Reads the document's charts; seed tells a load of the rivals' seed.
-    void ReadCharts(const quarn::CXmlNode& root, bool seed);
+    // Answers the number of entries and charts dropped as out of range.
+    std::size_t ReadCharts(const quarn::CXmlNode& root, bool seed);
     void LocalizeBotNameVector(std::vector<UserTime>& chart) const;
     template <class Entry> std::uint32_t GenericGetCurUserPos(const std::vector<Entry>& chart) const;
     // The current player's entry with these numbers.
