@@ -10,13 +10,16 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_text_edit.h"
+#include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_run.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
+#include "recording_log.h"
 #include "trophy_net/md5_php_hasher.h"
 #include "trophy_net/trophy_message.h"
 #include "velmora/model/user/trophy_passwords.h"
@@ -500,20 +503,35 @@ TEST_F(TrophyRoom, ASuccessfulSendingRemembersOrForgetsTheLoginAsTicked)
     }
 }
 
-TEST_F(TrophyRoom, AFailedSendingShowsItsErrorAndChangesNothing)
+// A failure shows its own texts, or the game's texts for an answer it does not
+// know (no advice about a connection that worked), and goes to the log with the
+// exchange, the password's digest left out.
+TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
 {
     SetValue("send_trophies", 1);
+    const char* const unknown_desc
+        = "The trophy service answered in a way this game does not understand. Try again later.";
     const struct {
         const char* name;
         Answer answer;
         const char* title;
+        const char* description;
+        const char* error; // in the log's error entry
+        const char* exchange; // in an entry of the exchange
     } cases[] = {
-        { "wrong password", { Answer::reply, HttpReply(200, "\nCODE=2") }, "Wrong password" },
-        { "a name without texts", { Answer::reply, HttpReply(503, "") }, "UNKNOWN ERROR" },
-        { "a code past the table", { Answer::reply, HttpReply(200, "\nCODE=77") }, "UNKNOWN ERROR" },
+        { "wrong password", { Answer::reply, HttpReply(200, "\nCODE=2") }, "Wrong password",
+            "Check your login and password.", "WRONGPASSWORD (code 2)", "server return(status): 200" },
+        { "a name without texts", { Answer::reply, HttpReply(503, "") }, "Unexpected answer", unknown_desc,
+            "SYSTEMERROR (code 7)", "server return(status): 503" },
+        { "a code past the table", { Answer::reply, HttpReply(200, "\nCODE=77") }, "Unexpected answer",
+            unknown_desc, "an answer the game does not know (code 77)", "CODE=77" },
     };
+    std::string digest;
+    MD5PHPHasher::MD5Hash("pw", digest);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        quarn::test::RecordingLog log;
+        const quarn::test::LentSlot<quarn::kernel::layer, quarn::ILog> lent(quarn::kernel::log, &log);
         LoopbackServer server({ c.answer });
         const auto room = Make(1, server.Address());
         data::user->_trophies_send_login.clear();
@@ -523,9 +541,17 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorAndChangesNothing)
         EXPECT_EQ(room->GetSubmitDialog(), room->GetSubmitDialog(false));
         RunUntilTaken(*room);
         EXPECT_TRUE(room->GetErrorDialog()->IsOpen());
-        const auto title = room->GetErrorDialog()->GetWidget<quarn::CGuiLabel>("ID_ERROR");
-        title->GetLabel().GetBound();
-        EXPECT_EQ(title->GetLabel().GetFormattedText().str(), c.title);
+        for (const auto& [id, text] :
+            { std::make_pair("ID_ERROR", c.title), std::make_pair("ID_ERROR_DESC", c.description) }) {
+            const auto label = room->GetErrorDialog()->GetWidget<quarn::CGuiLabel>(id);
+            label->GetLabel().GetBound();
+            EXPECT_EQ(label->GetLabel().GetFormattedText().str(), text) << id;
+        }
+        EXPECT_EQ(log.GetCount(2), 1u);
+        EXPECT_TRUE(log.Contains(c.error, 2));
+        EXPECT_TRUE(log.Contains(c.exchange, 4));
+        EXPECT_TRUE(log.Contains("login=\"ann\"", 4)) << "the submission sent";
+        EXPECT_FALSE(log.Contains(digest));
         EXPECT_EQ(room->GetSubmitDialog()->GetMode(), CTrophiesSubmitDialog::tsm_none);
         EXPECT_TRUE(room->_sent_logins.empty());
         EXPECT_EQ(data::user->_trophies_send_login, "");
