@@ -10,6 +10,7 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_text_edit.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_run.h"
@@ -30,7 +31,10 @@
 #include "velmora/widgets/controls/gui_trophy.h"
 #include "velmora/widgets/info_dialog.h"
 
+#include <GLES/gl.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -633,6 +637,60 @@ TEST_F(TrophyRoom, NoFrameWaitsForTheServiceAndDestroyingTheRoomMidSendReturnsAt
 
 // Both shipped submission dialogs show a password, typed or remembered, as
 // stars only; the login shows as it is.
+// Each rank of the shipped room, from before the first epoch to the last one,
+// shows a badge picture of its own: each drawn alone, whole and opaque whatever
+// its fade, differs from every other in a good part of its pixels.
+TEST_F(TrophyRoom, EachRankOfTheShippedRoomShowsABadgeOfItsOwn)
+{
+    const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode dialogs = document.SelectFirstNode("Dialogs");
+    const auto room
+        = std::make_shared<CTrophyRoomDialog>(dialogs.SelectFirstNode("TrophyRoomDialog"), dialogs);
+    constexpr int k_ranks = 8; // before the first epoch, then one for each of the seven
+    constexpr int k_side = 64;
+    std::vector<std::vector<std::uint8_t>> badges;
+    for (int rank = 0; rank < k_ranks; ++rank) {
+        SCOPED_TRACE("rank " + Index(rank));
+        const auto image = Get<quarn::CGuiImage>(*room, "STATUS_I_" + Index(rank));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetSprite(), nullptr);
+        // Where the room puts every badge, whole and opaque whatever its fade.
+        quarn::CSprite& sprite = *image->GetSprite();
+        sprite.SetVisible(true);
+        sprite.TransparentTo(0.0f);
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        sprite.Render();
+        quarn::kernel::graphics->EndScene();
+        const quarn::Quad& quad = sprite.GetQuad();
+        ASSERT_FLOAT_EQ(quad.v[2].x - quad.v[0].x, static_cast<float>(k_side));
+        ASSERT_FLOAT_EQ(quad.v[2].y - quad.v[0].y, static_cast<float>(k_side));
+        const int left = static_cast<int>(quad.v[0].x);
+        const int top = static_cast<int>(quad.v[0].y);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::vector<std::uint8_t> badge(k_side * k_side * 4);
+        glReadPixels(
+            left, viewport[3] - top - k_side, k_side, k_side, GL_RGBA, GL_UNSIGNED_BYTE, badge.data());
+        int lit = 0;
+        for (std::size_t p = 0; p < badge.size(); p += 4)
+            lit += badge[p] + badge[p + 1] + badge[p + 2] > 60 ? 1 : 0;
+        EXPECT_GT(lit, k_side * k_side / 4) << "the badge is drawn";
+        for (std::size_t other = 0; other < badges.size(); ++other) {
+            int differing = 0;
+            for (std::size_t p = 0; p < badge.size(); p += 4) {
+                int most = 0;
+                for (int channel = 0; channel < 3; ++channel)
+                    most = std::max(most, std::abs(badge[p + channel] - badges[other][p + channel]));
+                differing += most > 32 ? 1 : 0;
+            }
+            EXPECT_GT(differing, k_side * k_side / 10)
+                << "the same badge as rank " << Index(static_cast<int>(other));
+        }
+        badges.push_back(std::move(badge));
+    }
+}
+
 TEST_F(TrophyRoom, TheShippedSubmissionDialogsMaskThePassword)
 {
     const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);
