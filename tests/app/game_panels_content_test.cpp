@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -220,12 +221,12 @@ TEST_F(GamePanelsContent, ABonusSlotTellsItsChargeAtAGlance)
     constexpr int k_x = 44;
     constexpr int k_y = 123;
     GLint viewport[4] = {};
-    const auto colourful = [&viewport](int top, int bottom) {
+    const auto colourful_in = [&viewport](int top, int bottom, int left, int right) {
         // The mean spread between the strongest and weakest channel over a band of the chip.
         int spread = 0;
         int count = 0;
         for (int y = top; y <= bottom; y += 2) {
-            for (int x = k_x - 12; x <= k_x + 12; x += 2) {
+            for (int x = left; x <= right; x += 2) {
                 std::uint8_t p[4] = {};
                 glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
                 spread += std::max({ p[0], p[1], p[2] }) - std::min({ p[0], p[1], p[2] });
@@ -234,6 +235,8 @@ TEST_F(GamePanelsContent, ABonusSlotTellsItsChargeAtAGlance)
         }
         return spread / count;
     };
+    const auto colourful
+        = [&colourful_in](int top, int bottom) { return colourful_in(top, bottom, k_x - 12, k_x + 12); };
     const struct {
         const char* name;
         int charge;
@@ -260,6 +263,16 @@ TEST_F(GamePanelsContent, ABonusSlotTellsItsChargeAtAGlance)
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(colourful(k_y - 20, k_y - 10) > 40, c.top_in_colour) << colourful(k_y - 20, k_y - 10);
         EXPECT_EQ(colourful(k_y + 10, k_y + 20) > 40, c.bottom_in_colour) << colourful(k_y + 10, k_y + 20);
+        // The charge rises from the bottom across the chip's whole width: each
+        // band's left and right halves alike, never a fill from one side.
+        for (const auto& [name, left, right] :
+            { std::make_tuple("left", k_x - 12, k_x - 4), std::make_tuple("right", k_x + 4, k_x + 12) }) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(colourful_in(k_y - 20, k_y - 10, left, right) > 40, c.top_in_colour)
+                << colourful_in(k_y - 20, k_y - 10, left, right);
+            EXPECT_EQ(colourful_in(k_y + 10, k_y + 20, left, right) > 40, c.bottom_in_colour)
+                << colourful_in(k_y + 10, k_y + 20, left, right);
+        }
         EXPECT_EQ(panel->GetWidget("ID_HIGHLIGHT_01")->IsOpen(), c.ring);
     }
     EXPECT_EQ(Errors(), _errors);

@@ -4,12 +4,18 @@
 // of reading, and the hint and debug-key events.
 #include "frame_shot.h"
 #include "game_stepper.h"
+#include "quarn/gui/gui_control.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/audio.h"
+#include "quarn/os/os_run.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/os.h"
+#include "quarn/systems/game_value.h"
 #include "quarn/systems/observers.h"
+#include "quarn/systems/values.h"
+#include "recording_ios.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/model/user/user.h"
@@ -25,6 +31,7 @@
 #include "velmora/scenes/menu/add_user_dialog.h"
 #include "velmora/scenes/menu/bottom_menu_panel.h"
 #include "velmora/scenes/menu/delete_user_dialog.h"
+#include "velmora/scenes/menu/download_next_game_dialog.h"
 #include "velmora/scenes/menu/exit_dialog.h"
 #include "velmora/scenes/menu/extras_dialog.h"
 #include "velmora/scenes/menu/extras_play_denied_dialog.h"
@@ -47,6 +54,22 @@ using quarn::test::MenuDriver;
 
 // Long enough for any fade and transformation of a crossing at 60 frames a second.
 constexpr int k_crossing_frames = 600;
+
+// The addresses the menu opens, none of them opened.
+class AddressRecordingRun : public quarn::IOsRun {
+public:
+    bool OpenUrl(const quarn::core::ustring& address) override
+    {
+        opened.push_back(address.str());
+        return true;
+    }
+    url_state GetUrlState(const quarn::core::ustring&) override { return url_opened; }
+    bool OpenMail(const quarn::core::ustring&) override { return true; }
+    bool OpenLocalPage(const quarn::core::ustring&) override { return true; }
+    bool OpenFolder(const char*) override { return true; }
+
+    std::vector<std::string> opened;
+};
 
 class MenuSceneRun : public GameStepper {
 public:
@@ -547,6 +570,46 @@ TEST_F(MenuSceneRun, TheRulesHintsForTheMenuComeBeforeAPressOfTheSameFrame)
         EXPECT_EQ(Menu().GetState(), CMenuScene::mss_options);
         Menu().GetOptionsDialog()->SetResult(1);
         ASSERT_TRUE(ToMain());
+    }
+}
+
+// Once the adventure is complete the menu offers the next part of the game, but
+// only where an address leads to it: "Get it" must open something.
+TEST_F(MenuSceneRun, TheNextPartIsOfferedOnlyWhereAnAddressLeadsToIt)
+{
+    const struct {
+        const char* name;
+        const char* address;
+        bool offered;
+    } cases[] = {
+        { "no address, as shipped", "", false },
+        { "an address", "https://next.example/velmora-2", true },
+    };
+    AddressRecordingRun run;
+    const quarn::test::LentSlot<quarn::os::layer, quarn::IOsRun> lent(quarn::os::run, &run);
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(ToMain());
+    quarn::CGameValue* address = quarn::engine::values->Find("download_next_game_url");
+    ASSERT_NE(address, nullptr);
+    const auto& offer = Menu().GetDownloadNextGameDialog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        address->_value = quarn::core::param(std::string(c.address));
+        run.opened.clear();
+        // The adventure completed by the menu's debug button, which enters the main menu again.
+        Menu().GetTopPanel()->SetResult(9);
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(RunUntil(
+            [&] { return offer->IsOpen() || Menu().GetState() == CMenuScene::mss_main; }, k_crossing_frames));
+        ASSERT_TRUE(data::user->_adv_is_completed);
+        EXPECT_EQ(offer->IsOpen(), c.offered);
+        if (offer->IsOpen()) {
+            offer->OnControlClick(offer->GetWidget<quarn::CGuiControl>("ID_DOWNLOAD").get());
+            ASSERT_GE(Settle(), 0);
+        }
+        EXPECT_EQ(Menu().GetState(), CMenuScene::mss_main);
+        EXPECT_EQ(
+            run.opened, c.offered ? std::vector<std::string> { c.address } : std::vector<std::string> {});
     }
 }
 

@@ -10,13 +10,17 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/gui/gui_text_edit.h"
+#include "quarn/kernel/graphics.h"
+#include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_run.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/xml/xml_file.h"
 #include "recording_ios.h"
+#include "recording_log.h"
 #include "trophy_net/md5_php_hasher.h"
 #include "trophy_net/trophy_message.h"
 #include "velmora/model/user/trophy_passwords.h"
@@ -27,7 +31,10 @@
 #include "velmora/widgets/controls/gui_trophy.h"
 #include "velmora/widgets/info_dialog.h"
 
+#include <GLES/gl.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -500,20 +507,35 @@ TEST_F(TrophyRoom, ASuccessfulSendingRemembersOrForgetsTheLoginAsTicked)
     }
 }
 
-TEST_F(TrophyRoom, AFailedSendingShowsItsErrorAndChangesNothing)
+// A failure shows its own texts, or the game's texts for an answer it does not
+// know (no advice about a connection that worked), and goes to the log with the
+// exchange, the password's digest left out.
+TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
 {
     SetValue("send_trophies", 1);
+    const char* const unknown_desc
+        = "The trophy service answered in a way this game does not understand. Try again later.";
     const struct {
         const char* name;
         Answer answer;
         const char* title;
+        const char* description;
+        const char* error; // in the log's error entry
+        const char* exchange; // in an entry of the exchange
     } cases[] = {
-        { "wrong password", { Answer::reply, HttpReply(200, "\nCODE=2") }, "Wrong password" },
-        { "a name without texts", { Answer::reply, HttpReply(503, "") }, "UNKNOWN ERROR" },
-        { "a code past the table", { Answer::reply, HttpReply(200, "\nCODE=77") }, "UNKNOWN ERROR" },
+        { "wrong password", { Answer::reply, HttpReply(200, "\nCODE=2") }, "Wrong password",
+            "Check your login and password.", "WRONGPASSWORD (code 2)", "server return(status): 200" },
+        { "a name without texts", { Answer::reply, HttpReply(503, "") }, "Unexpected answer", unknown_desc,
+            "SYSTEMERROR (code 7)", "server return(status): 503" },
+        { "a code past the table", { Answer::reply, HttpReply(200, "\nCODE=77") }, "Unexpected answer",
+            unknown_desc, "an answer the game does not know (code 77)", "CODE=77" },
     };
+    std::string digest;
+    MD5PHPHasher::MD5Hash("pw", digest);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        quarn::test::RecordingLog log;
+        const quarn::test::LentSlot<quarn::kernel::layer, quarn::ILog> lent(quarn::kernel::log, &log);
         LoopbackServer server({ c.answer });
         const auto room = Make(1, server.Address());
         data::user->_trophies_send_login.clear();
@@ -523,9 +545,17 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorAndChangesNothing)
         EXPECT_EQ(room->GetSubmitDialog(), room->GetSubmitDialog(false));
         RunUntilTaken(*room);
         EXPECT_TRUE(room->GetErrorDialog()->IsOpen());
-        const auto title = room->GetErrorDialog()->GetWidget<quarn::CGuiLabel>("ID_ERROR");
-        title->GetLabel().GetBound();
-        EXPECT_EQ(title->GetLabel().GetFormattedText().str(), c.title);
+        for (const auto& [id, text] :
+            { std::make_pair("ID_ERROR", c.title), std::make_pair("ID_ERROR_DESC", c.description) }) {
+            const auto label = room->GetErrorDialog()->GetWidget<quarn::CGuiLabel>(id);
+            label->GetLabel().GetBound();
+            EXPECT_EQ(label->GetLabel().GetFormattedText().str(), text) << id;
+        }
+        EXPECT_EQ(log.GetCount(2), 1u);
+        EXPECT_TRUE(log.Contains(c.error, 2));
+        EXPECT_TRUE(log.Contains(c.exchange, 4));
+        EXPECT_TRUE(log.Contains("login=\"ann\"", 4)) << "the submission sent";
+        EXPECT_FALSE(log.Contains(digest));
         EXPECT_EQ(room->GetSubmitDialog()->GetMode(), CTrophiesSubmitDialog::tsm_none);
         EXPECT_TRUE(room->_sent_logins.empty());
         EXPECT_EQ(data::user->_trophies_send_login, "");
@@ -607,6 +637,60 @@ TEST_F(TrophyRoom, NoFrameWaitsForTheServiceAndDestroyingTheRoomMidSendReturnsAt
 
 // Both shipped submission dialogs show a password, typed or remembered, as
 // stars only; the login shows as it is.
+// Each rank of the shipped room, from before the first epoch to the last one,
+// shows a badge picture of its own: each drawn alone, whole and opaque whatever
+// its fade, differs from every other in a good part of its pixels.
+TEST_F(TrophyRoom, EachRankOfTheShippedRoomShowsABadgeOfItsOwn)
+{
+    const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNode dialogs = document.SelectFirstNode("Dialogs");
+    const auto room
+        = std::make_shared<CTrophyRoomDialog>(dialogs.SelectFirstNode("TrophyRoomDialog"), dialogs);
+    constexpr int k_ranks = 8; // before the first epoch, then one for each of the seven
+    constexpr int k_side = 64;
+    std::vector<std::vector<std::uint8_t>> badges;
+    for (int rank = 0; rank < k_ranks; ++rank) {
+        SCOPED_TRACE("rank " + Index(rank));
+        const auto image = Get<quarn::CGuiImage>(*room, "STATUS_I_" + Index(rank));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetSprite(), nullptr);
+        // Where the room puts every badge, whole and opaque whatever its fade.
+        quarn::CSprite& sprite = *image->GetSprite();
+        sprite.SetVisible(true);
+        sprite.TransparentTo(0.0f);
+        quarn::kernel::graphics->BeginScene({});
+        quarn::kernel::graphics->Clear(0xFF000000u, 3);
+        sprite.Render();
+        quarn::kernel::graphics->EndScene();
+        const quarn::Quad& quad = sprite.GetQuad();
+        ASSERT_FLOAT_EQ(quad.v[2].x - quad.v[0].x, static_cast<float>(k_side));
+        ASSERT_FLOAT_EQ(quad.v[2].y - quad.v[0].y, static_cast<float>(k_side));
+        const int left = static_cast<int>(quad.v[0].x);
+        const int top = static_cast<int>(quad.v[0].y);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::vector<std::uint8_t> badge(k_side * k_side * 4);
+        glReadPixels(
+            left, viewport[3] - top - k_side, k_side, k_side, GL_RGBA, GL_UNSIGNED_BYTE, badge.data());
+        int lit = 0;
+        for (std::size_t p = 0; p < badge.size(); p += 4)
+            lit += badge[p] + badge[p + 1] + badge[p + 2] > 60 ? 1 : 0;
+        EXPECT_GT(lit, k_side * k_side / 4) << "the badge is drawn";
+        for (std::size_t other = 0; other < badges.size(); ++other) {
+            int differing = 0;
+            for (std::size_t p = 0; p < badge.size(); p += 4) {
+                int most = 0;
+                for (int channel = 0; channel < 3; ++channel)
+                    most = std::max(most, std::abs(badge[p + channel] - badges[other][p + channel]));
+                differing += most > 32 ? 1 : 0;
+            }
+            EXPECT_GT(differing, k_side * k_side / 10)
+                << "the same badge as rank " << Index(static_cast<int>(other));
+        }
+        badges.push_back(std::move(badge));
+    }
+}
+
 TEST_F(TrophyRoom, TheShippedSubmissionDialogsMaskThePassword)
 {
     const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);

@@ -121,6 +121,49 @@ TEST_F(OglLook, OnlyQuadsThatSamplingAndBlendingCannotChangeChangeHowTheyAreDraw
     }
 }
 
+// A quad that maps texels one to one but shows through (its colour's alpha, the
+// alpha factor, a transparent texel) right after an opaque one of the same
+// texture: it must not join the opaque run, which is drawn without blending.
+// Both are taller than wide, so that they go as quads, not as point sprites.
+TEST_F(OglLook, ATranslucentQuadRightAfterAnOpaqueOneBlendsWithWhatIsUnder)
+{
+    const Rgba red { 255, 0, 0, 255 };
+    const Rgba green { 0, 255, 0, 255 };
+    const struct {
+        const char* name;
+        bool hole;
+        std::uint32_t color;
+        float alpha_factor;
+        int px; // the pixel checked, in the quad's second row
+        Rgba expected;
+        int tolerance;
+    } cases[] = {
+        { "vertex alpha", false, 0x80FFFFFFu, 1, 100, { 128, 127, 0, 191 }, 2 },
+        { "alpha factor", false, k_white, 0.5f, 100, { 128, 127, 0, 191 }, 2 },
+        { "a transparent texel", true, k_white, 1, 101, green, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const texture_handle texture = Stripes(c.hole);
+        gfx()->BeginScene({});
+        gfx()->Clear(k_green, clear_color);
+        // The texture's lower two rows, opaque, then its upper two (the hole is at row 1).
+        Quad opaque = MakeQuad(10, 10, 14, 12, k_white, texture);
+        for (Vertex& v : opaque.v)
+            v.v = 0.5f + v.v * 0.5f;
+        gfx()->Render(opaque);
+        gfx()->SetAlphaFactor(c.alpha_factor);
+        Quad translucent = MakeQuad(100, 100, 104, 102, c.color, texture);
+        for (Vertex& v : translucent.v)
+            v.v *= 0.5f;
+        gfx()->Render(translucent);
+        gfx()->SetAlphaFactor(1.0f);
+        gfx()->EndScene();
+        EXPECT_TRUE(Pixel(c.px, 101).Near(c.expected, c.tolerance)) << Pixel(c.px, 101);
+        EXPECT_TRUE(Pixel(10, 10).Near(red, 0)) << Pixel(10, 10);
+    }
+}
+
 // Runs all in white skip the texture stage's multiply; the stage must still do
 // what it says for every other colour, for an adding stage and for arrays drawn
 // from the caller's buffers after such a run.

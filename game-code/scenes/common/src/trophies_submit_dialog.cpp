@@ -83,15 +83,19 @@ void CTrophiesSubmitDialog::SetMode(TrophySendMode mode, const std::string& resu
 void CTrophiesSubmitDialog::ShowError(const TrophyErrorTexts* errors, const std::string& result_name,
     quarn::CGuiLabel& title, quarn::CGuiLabel& description)
 {
-    std::string title_text = "UNKNOWN ERROR";
-    std::string description_text = "Check your connection";
+    // A result the table does not name came from a service that did answer:
+    // no advice about the connection.
+    std::string title_alias = "trophy_err_unknown";
+    std::string description_alias = "trophy_err_unknown_desc";
     if (errors) {
         const auto found = errors->find(result_name);
         if (found != errors->end()) {
-            title_text = Localized(found->second.first);
-            description_text = Localized(found->second.second);
+            title_alias = found->second.first;
+            description_alias = found->second.second;
         }
     }
+    const std::string title_text = Localized(title_alias);
+    const std::string description_text = Localized(description_alias);
     title.GetLabel().SetParamRef(quarn::core::param(title_text));
     description.GetLabel().SetParamRef(quarn::core::param(description_text));
 }

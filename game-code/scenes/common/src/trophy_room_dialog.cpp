@@ -6,10 +6,12 @@
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
+#include "quarn/kernel/log.h"
 #include "quarn/objects/sprite.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/os/os_run.h"
 #include "quarn/registry/engine.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/systems/media.h"
 #include "quarn/systems/values.h"
@@ -531,6 +533,12 @@ void CTrophyRoomDialog::TakeSendResult()
 {
     const int result = _sender._result;
     _sender._state.store(0, std::memory_order_relaxed);
+    _send_log.Flush();
+    if (result != 0 && quarn::kernel::log.available()) {
+        const std::string name = net::ConvertResultCodeToString(result);
+        quarn::kernel::log->Error("Trophies were not sent: %s (code %d).",
+            name.empty() ? "an answer the game does not know" : name.c_str(), result);
+    }
     if (!_submit_dialog)
         return;
     if (result == 0) {
@@ -577,7 +585,7 @@ void CTrophyRoomDialog::SendTrophies()
         for (const auto& [name, trophy] : data::user->_trophies)
             data.AddTrophy(name, static_cast<std::time_t>(trophy.time));
     }
-    _sender.Send(data, _host, _uri, nullptr, k_send_timeout);
+    _sender.Send(data, _host, _uri, &_send_log, k_send_timeout);
     _submit_dialog->SetMode(CTrophiesSubmitDialog::tsm_sending, "");
 }
 

@@ -112,6 +112,13 @@ bool HasSavePoint(const CUser::BlitzData* run)
     return run && run->save_point != k_none;
 }
 
+// Where the next part of the game is had; empty as shipped.
+std::string NextPartAddress()
+{
+    return engine::values.available() ? engine::values->FindVal<std::string>("download_next_game_url", "")
+                                      : std::string();
+}
+
 } // namespace
 
 // Entering the main menu.
@@ -146,7 +153,9 @@ void CMenuScene::CrossEnterMain()
         }
         AllowConstructionInfo(true);
         const CUser* user = User();
-        if (user && user->_adv_is_completed && !_download_next_game_dialog->WasShown()) {
+        // No offer of a part that no address leads to.
+        if (user && user->_adv_is_completed && !_download_next_game_dialog->WasShown()
+            && !NextPartAddress().empty()) {
             _download_next_game_dialog->SetShown(true);
             ChainCross(&CMenuScene::CrossMainToDownloadNextGame, mss_main);
         } else {
@@ -1588,11 +1597,8 @@ void CMenuScene::CrossMainToDownloadNextGame()
         }
         break;
     case 3: {
-        const std::string address = engine::values.available()
-            ? engine::values->FindVal<std::string>("download_next_game_url", "")
-            : std::string();
         if (os::run.available())
-            os::run->OpenUrl(address);
+            os::run->OpenUrl(NextPartAddress());
         SetCrossStep(2);
         break;
     }

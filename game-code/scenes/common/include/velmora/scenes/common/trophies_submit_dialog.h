@@ -34,7 +34,8 @@ public:
     void SetFocusToLogin();
     TrophySendMode GetMode() const { return _mode; }
 
-    // Fills the labels with the name's texts, or the fixed ones of an unknown name.
+    // Fills the labels with the name's texts, or those of "trophy_err_unknown" and
+    // "trophy_err_unknown_desc" for a name without texts.
     static void ShowError(const TrophyErrorTexts* errors, const std::string& result_name,
         quarn::CGuiLabel& title, quarn::CGuiLabel& description);
 

@@ -6,6 +6,7 @@
 #include "quarn/systems/observer.h"
 #include "trophy_net/trophy_sender.h"
 #include "velmora/scenes/common/trophies_submit_dialog.h"
+#include "velmora/scenes/common/trophy_send_log.h"
 
 #include <boost/serialization/version.hpp>
 #include <cstdint>
@@ -129,6 +130,8 @@ private:
     int _acquired_count = 0;
     // The room's own trophies in file order; a loaded table keeps only these.
     std::vector<std::string> _trophy_ids;
+    // Outlives the sender, whose worker writes to it.
+    CTrophySendLog _send_log;
     // Declared last: destroyed first, so its worker never outlives the room.
     net::TrophySender _sender;
 };
