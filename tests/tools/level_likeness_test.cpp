@@ -91,9 +91,9 @@ TEST(LevelLikeness, CountsTheCellsThatLookAlikeOverBothOutlines)
     const Case cases[] = {
         { "nothing", [](level_file::LevelData&) {}, 1.0 },
         { "a goal", [](level_file::LevelData& l) { l.cells[11].tile.puzzle_count = 1; }, 0.99 },
-        { "a disabled cell", [](level_file::LevelData& l) { l.cells[14].ball.disable = true; }, 0.99 },
-        { "an entry for new chips", [](level_file::LevelData& l) { l.cells[55].ball.generator = true; },
+        { "more layers on a goal", [](level_file::LevelData& l) { l.cells[99].tile.puzzle_count = 3; },
             0.99 },
+        { "a disabled cell", [](level_file::LevelData& l) { l.cells[14].ball.disable = true; }, 0.99 },
         { "a hole: one cell fewer alike, the union the same",
             [](level_file::LevelData& l) { l.cells.erase(l.cells.begin() + 50); }, 0.99 },
         { "ten goals",
@@ -102,7 +102,26 @@ TEST(LevelLikeness, CountsTheCellsThatLookAlikeOverBothOutlines)
                     l.cells[static_cast<std::size_t>(k * 10)].tile.puzzle_count = 2;
             },
             0.9 },
-        // What changes with every replay of a design, or only in how hard a goal is, counts for nothing.
+        // From here on a player takes the two for one board.
+        { "twenty goals",
+            [](level_file::LevelData& l) {
+                for (int k = 0; k < 20; ++k)
+                    l.cells[static_cast<std::size_t>(k * 3)].tile.puzzle_count = 2;
+            },
+            0.8 },
+        { "twenty-one goals",
+            [](level_file::LevelData& l) {
+                for (int k = 0; k < 21; ++k)
+                    l.cells[static_cast<std::size_t>(k * 3)].tile.puzzle_count = 2;
+            },
+            0.79 },
+        // What no board draws, or what changes with every replay of a design, counts for nothing.
+        { "entries for new chips",
+            [](level_file::LevelData& l) {
+                for (level_file::LevelData::Cell& cell : l.cells)
+                    cell.ball.generator = !cell.ball.generator;
+            },
+            1.0 },
         { "locks, ice, multi and bomb chips",
             [](level_file::LevelData& l) {
                 for (int k = 0; k < 11; ++k)
@@ -122,10 +141,8 @@ TEST(LevelLikeness, CountsTheCellsThatLookAlikeOverBothOutlines)
         c.change(changed);
         EXPECT_NEAR(CLevelLikeness::Share(base, changed), c.share, 1e-9);
         EXPECT_NEAR(CLevelLikeness::Share(changed, base), c.share, 1e-9);
+        EXPECT_EQ(CLevelLikeness::Share(base, changed) >= CLevelLikeness::k_alike_share, c.share >= 0.8);
     }
-    level_file::LevelData thicker = base;
-    thicker.cells[99].tile.puzzle_count = 3;
-    EXPECT_DOUBLE_EQ(CLevelLikeness::Share(base, thicker), 1.0) << "more layers on the same goal";
     EXPECT_DOUBLE_EQ(CLevelLikeness::Share(level_file::LevelData {}, level_file::LevelData {}), 0.0);
 }
 
@@ -167,31 +184,50 @@ TEST(LevelLikeness, FindsBoardsThatOnlyMovedTheirPieces)
         const char* first;
         const char* second;
         double share;
+        bool alike;
     };
     const Case cases[] = {
         { "15 9x9 octagon 6 300 center 2 3x1 3x1 - - - -", "39 9x9 octagon 6 230 center 2 4x2 3x1 1 1 1 2",
-            0.971 },
+            0.971, true },
         { "36 10x9 stairs 6 240 center 2 4x1 3x1 - 2 1 2", "73 10x9 stairs 6 320 center 2 6x2 4x2 - 1 2 3",
-            0.964 },
-        { "40 10x9 arch 6 310 center 2 6x2 4x1 - 2 2 2", "75 10x9 arch 6 510 center 2 8x2 4x3 - 1 2 2",
-            0.953 },
+            0.964, true },
+        { "40 10x9 arch 6 310 center 2 6x2 4x1 - 2 2 2", "75 10x9 arch 6 510 center 2 8x2 4x3 - 1 2 2", 0.953,
+            true },
         { "38 10x9 square 6 250 center 2 4x2 3x2 - 2 - 2", "79 10x9 square 6 390 center 2 8x2 5x2 - 2 2 3",
-            0.944 },
+            0.944, true },
         { "30 10x9 diamond 5 200 center 2 4x1 3x1 - - - 2", "70 10x9 diamond 5 280 center 2 6x2 4x2 1 1 1 2",
-            0.931 },
-        { "9 8x8 square 5 120 center 1 3x1 - - - - -", "13 8x8 corners 5 90 center 1 - 2x1 - - - -", 0.906 },
+            0.931, true },
+        { "9 8x8 square 5 120 center 1 3x1 - - - - -", "13 8x8 corners 5 90 center 1 - 2x1 - - - -", 0.938,
+            true },
         // The same board with its middle column cut out.
-        { "21 9x8 square 6 110 center 1 - - 1 - 2 -", "64 9x8 towers 5 60 center 1 - - - - 2 -", 0.903 },
-        { "25 9x9 square 6 140 center 2 - - - 2 - -", "29 9x9 corners 6 340 center 2 - 3x1 - - - 2", 0.901 },
-        { "10 9x8 octagon 5 300 cross 1 4x1 - - - - -", "62 9x8 cross 5 60 cross 1 4x1 - - - 1 -", 0.9 },
-        // The same outline and goals, only the goals' layers more.
-        { "7 8x7 arch 5 220 top 1 - - - - - -", "43 8x7 arch 5 220 top 2 - - - - - -", 1.0 },
+        { "21 9x8 square 6 110 center 1 - - 1 - 2 -", "64 9x8 towers 5 60 center 1 - - - - 2 -", 0.917,
+            true },
+        { "25 9x9 square 6 140 center 2 - - - 2 - -", "29 9x9 corners 6 340 center 2 - 3x1 - - - 2", 0.926,
+            true },
+        { "10 9x8 octagon 5 300 cross 1 4x1 - - - - -", "62 9x8 cross 5 60 cross 1 4x1 - - - 1 -", 0.933,
+            true },
+        // The same ring and top goal, one column wider; only new chips enter elsewhere.
+        { "19 9x9 ring 5 500 top 1 - 3x1 - - 2 -", "33 10x9 ring 5 360 top 1 4x1 3x1 - 2 - -", 0.857, true },
+        { "12 9x8 square 6 410 center 2 4x2 - - - - -", "20 10x8 stairs 6 890 center 2 4x1 3x1 - - 1 -",
+            0.859, true },
+        // The same cross goal, only the corners differ.
+        { "10 9x8 octagon 5 510 cross 1 4x1 - - - - -", "14 9x8 corners 6 630 cross 1 - 3x1 - - - -", 0.882,
+            true },
+        { "15 9x9 octagon 6 630 center 2 3x1 3x1 - - - -", "25 9x9 square 6 380 center 2 - - - 2 - -", 0.852,
+            true },
+        { "36 10x9 stairs 6 710 center 2 4x1 3x1 - 2 1 2", "40 10x9 arch 6 1020 center 2 6x2 4x1 - 2 2 2",
+            0.844, true },
+        // Two hourglasses with their goal in the waist.
+        { "16 8x9 hourglass 5 750 center 2 - 2x2 - - - -", "31 9x9 hourglass 5 440 center 2 - 2x1 - 1 1 -",
+            0.828, true },
+        // The same outline and goal cells, the goals' layers drawn thicker.
+        { "7 8x7 arch 5 220 top 1 - - - - - -", "43 8x7 arch 5 220 top 2 - - - - - -", 0.385, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.second);
         const double share = CLevelLikeness::Share(Build(c.first), Build(c.second));
         EXPECT_NEAR(share, c.share, 0.001);
-        EXPECT_GE(share, CLevelLikeness::k_alike_share);
+        EXPECT_EQ(share >= CLevelLikeness::k_alike_share, c.alike);
     }
 }
 

@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <utility>
 
 namespace quarn::tools {
 namespace {
 
 using Place = std::pair<int, int>;
-// Off until woken, a chip's entry, a goal.
-using Look = std::tuple<bool, bool, bool>;
+// Off until woken, the puzzle layers.
+using Look = std::pair<bool, int>;
 
 std::map<Place, Look> Board(const level_file::LevelData& level, int dx, int dy)
 {
     std::map<Place, Look> board;
     for (const level_file::LevelData::Cell& cell : level.cells) {
         if (cell.ball.active)
-            board[{ cell.x + dx, cell.y + dy }]
-                = { cell.ball.disable, cell.ball.generator, cell.tile.puzzle_count > 0 };
+            board[{ cell.x + dx, cell.y + dy }] = { cell.ball.disable, cell.tile.puzzle_count };
     }
     return board;
 }
