@@ -147,7 +147,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     FrameBenchmarks::Timed(
         benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)->Arg(0)->Arg(1), 0.5, 3.0);
     FrameBenchmarks::Timed(

@@ -7,6 +7,7 @@
 #include "graphics/impl/ogl_texture_loader.h"
 #include "graphics/impl/ogl_vertex_buffer.h"
 #include "quarn/core/assert.h"
+#include "quarn/sys/allocator.h"
 #include "window/impl/context_glue.h"
 
 #include <GLES/glext.h>
@@ -90,6 +91,9 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
     , _gamma(ini.gamma)
     , _content_scale(ini.content_scale)
 {
+    // Before the first frame: the driver's per-frame blocks must stay on the heap
+    // (see the header) in any program that draws through this system.
+    FixAllocatorThresholds();
     COglUtils::_s_log = _log;
     if (ILog* out = Log()) {
         out->Debug("Graphics system (Open GL) creating...");
