@@ -601,13 +601,13 @@ using Differ = std::map<int, std::map<std::string, Difference>>;
 
 void PrintSides(const Options& options, Runs& runs, Differ& differ)
 {
-    std::printf("\n%-7s %-16s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
+    std::printf("\n%-7s %-22s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
         "raster", "X", "CPU+X", "differ");
     for (const int count : options.counts) {
         for (const std::string& side : options.sides) {
             const std::vector<Run>& side_runs = runs[count][side];
             if (!Drew(side_runs)) {
-                std::printf("%-7d %-16s %9s\n", count, side.c_str(), "(none)");
+                std::printf("%-7d %-22s %9s\n", count, side.c_str(), "(none)");
                 continue;
             }
             const double cpu = MedianOf(side_runs, &Run::cpu);
@@ -617,7 +617,7 @@ void PrintSides(const Options& options, Runs& runs, Differ& differ)
             const std::string differs = found == differ[count].end() ? "-"
                                                                      : std::to_string(found->second.pixels)
                     + (found->second.pixels > 0 ? " by " + std::to_string(found->second.most) : "");
-            std::printf("%-7d %-16s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
+            std::printf("%-7d %-22s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
                 MedianOf(side_runs, &Run::fps), cpu, main, cpu - main, x, cpu + x, differs.c_str());
         }
     }
