@@ -232,7 +232,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     benchmark::RegisterBenchmark("board_moves", BM_BoardMoves)
         ->MinWarmUpTime(0.3)
         ->MinTime(2.0)

@@ -12,6 +12,11 @@
 // which should stay under a second; wall time counts the machine's other work.
 // The click is reported with its split: the main menu takes clicks once its
 // entry has cleared the black curtain, about a second at its fade speed.
+// The starts alternate between the software rasteriser's thread count the game's
+// shell chooses (LP_NUM_THREADS=0, its main thread alone) and the driver's own (a
+// thread a core), which the game never runs with: the first is held against the
+// limit, the second shows what the threads cost in the same run. Where the
+// environment names a count, every start runs with it.
 // With QUARN_COLD_SPLIT set, each start writes a line a frame to standard error:
 // the frame's CPU time, the process's so far, its minor page faults (fresh memory
 // is most of what loading costs) and the monotonic clock (for perf's --time).
@@ -26,6 +31,7 @@
 #include "quarn/registry/engine.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/systems/media.h"
+#include "renderer_threads.h"
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
 #include "velmora/scenes/menu/menu_scene.h"
@@ -180,7 +186,8 @@ struct Start {
     double menu_cpu_ms = 0.0;
     double click_ms = 0.0;
 };
-bool StartOnce(const char* self, bool make_player, Start& start)
+// threads: the rasteriser's thread count for the child, or null for the driver's.
+bool StartOnce(const char* self, bool make_player, const char* threads, Start& start)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -190,6 +197,10 @@ bool StartOnce(const char* self, bool make_player, Start& start)
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        if (threads)
+            setenv("LP_NUM_THREADS", threads, 1);
+        else
+            unsetenv("LP_NUM_THREADS");
         execl(self, self, "--child", fd.c_str(), make_player ? "player" : "timed", nullptr);
         _exit(127);
     }
@@ -236,8 +247,14 @@ int main(int argc, char** argv)
     setenv("QUARN_WORK_DIR", folder, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The environment's count for every start, or the game's and the driver's in turns.
+    const char* named = std::getenv("LP_NUM_THREADS");
+    const std::string fixed = named && *named ? named : "";
+    const char* ways[2] = { fixed.empty() ? desktop::CRendererThreads::k_count : fixed.c_str(),
+        fixed.empty() ? nullptr : fixed.c_str() };
+    const int way_count = fixed.empty() ? 2 : 1;
     Start start;
-    if (!StartOnce(argv[0], true, start)) {
+    if (!StartOnce(argv[0], true, ways[0], start)) {
         std::fprintf(stderr, "cold_start_benchmark: the first start made no player\n");
         std::filesystem::remove_all(folder);
         return 1;
@@ -245,14 +262,22 @@ int main(int argc, char** argv)
     std::vector<double> menu;
     std::vector<double> menu_cpu;
     std::vector<double> click;
-    for (int i = 0; i < starts; ++i) {
-        if (!StartOnce(argv[0], false, start)) {
+    std::vector<double> driver_cpu;
+    for (int i = 0; i < starts * way_count; ++i) {
+        // Each way starts first in every other pair, so that both meet the load alike.
+        const int way = way_count == 1 ? 0 : (i % 2) ^ ((i / 2) % 2);
+        if (!StartOnce(argv[0], false, ways[way], start)) {
             std::fprintf(stderr, "cold_start_benchmark: start %d never reached the main menu\n", i + 1);
             std::filesystem::remove_all(folder);
             return 1;
         }
-        std::printf("start %2d: menu's first frame %8.1f ms (CPU %8.1f ms), takes a click %8.1f ms\n", i + 1,
-            start.menu_ms, start.menu_cpu_ms, start.click_ms);
+        std::printf("start %2d: rasteriser threads %-9s menu's first frame %8.1f ms (CPU %8.1f ms), takes a "
+                    "click %8.1f ms\n",
+            i + 1, ways[way] ? ways[way] : "driver's", start.menu_ms, start.menu_cpu_ms, start.click_ms);
+        if (way == 1) {
+            driver_cpu.push_back(start.menu_cpu_ms);
+            continue;
+        }
         menu.push_back(start.menu_ms);
         menu_cpu.push_back(start.menu_cpu_ms);
         click.push_back(start.click_ms);
@@ -266,6 +291,11 @@ int main(int argc, char** argv)
     getloadavg(load, 3);
     // Wall times count the machine's other work; the process's CPU time is the
     // figure held against the limit.
+    std::printf("\nRasteriser threads: %s", fixed.empty() ? "the game's (0)" : fixed.c_str());
+    if (!driver_cpu.empty())
+        std::printf("; in the same run with the driver's threads the menu's first frame took process CPU "
+                    "%.1f ms (%d starts)",
+            Median(driver_cpu), starts);
     std::printf(
         "\nCold start, splash pictures skipped, %d starts (medians), load %.1f:\n"
         "  the menu's first frame      %8.1f ms wall, process CPU %8.1f ms against at most %.0f ms: %s\n"

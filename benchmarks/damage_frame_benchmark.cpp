@@ -244,7 +244,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     for (const bool shop : { false, true }) {
         FrameBenchmarks::Timed(benchmark::RegisterBenchmark(shop ? "shop" : "board", BM_Frame, shop)
                                    ->Arg(0)

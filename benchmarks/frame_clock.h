@@ -1,7 +1,6 @@
 #pragma once
 
 #include "median.h"
-#include "quarn/sys/allocator.h"
 
 #include <chrono>
 #include <ctime>
@@ -41,8 +40,4 @@ struct FrameClock {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
     }
-
-    // The thresholds the game fixes at start (quarn/sys/allocator.h); called once,
-    // before any frame.
-    static void FixAllocatorThresholds() { ::FixAllocatorThresholds(); }
 };

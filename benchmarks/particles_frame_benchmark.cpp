@@ -212,7 +212,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     FrameBenchmarks::Timed(benchmark::RegisterBenchmark("particles_frame", BM_ParticlesFrame)
                                ->Arg(1000)
                                ->Arg(2000)

@@ -13,15 +13,20 @@
 // a probe, then only where the picture changed, over the picture kept from the
 // frame before). The medians are reported with their ratio; the scene's panels,
 // dialogs and emitters should add at most a quarter to the board-only frame.
+// The software rasteriser runs with the thread count the game's shell chooses (its
+// main thread alone) unless LP_NUM_THREADS names one: with a thread a core, the
+// frame waits on threads that a loaded machine keeps off the cores.
 // Run with SDL_VIDEODRIVER=offscreen from the build's bin folder, in a Release build.
 #include "collecting_reporter.h"
 #include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "game_rig.h"
+#include "renderer_threads.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,9 +134,11 @@ class SceneReporter : public CollectingReporter {
 protected:
     void PrintSummary(const std::vector<Run>& runs) override
     {
-        std::printf("\nGame scene, adventure level 1, 1024x768, frames finished with glFinish (medians);\n"
-                    "a scene frame may cost at most %.2f times the board alone drawn the same way\n",
-            k_share);
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf("\nGame scene, adventure level 1, 1024x768, frames finished with glFinish (medians),\n"
+                    "rasteriser threads %s; a scene frame may cost at most %.2f times the board alone drawn\n"
+                    "the same way\n",
+            threads ? threads : "the driver's", k_share);
         for (const Run& run : runs) {
             const double board = Counter(run, "board ms");
             std::printf("%-12s scene %7.3f ms  board alone %7.3f ms  ratio %5.2f  at most %.2f: %s\n",
@@ -147,7 +154,8 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
+    // Before the GL library loads; a count the environment names is kept, as the game keeps it.
+    setenv("LP_NUM_THREADS", quarn::desktop::CRendererThreads::k_count, 0);
     FrameBenchmarks::Timed(
         benchmark::RegisterBenchmark("scene_frame", BM_SceneFrame)->Arg(0)->Arg(1), 0.5, 3.0);
     FrameBenchmarks::Timed(

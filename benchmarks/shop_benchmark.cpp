@@ -158,7 +158,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     FrameBenchmarks::Timed(benchmark::RegisterBenchmark("shop_frame", BM_ShopFrame), 0.5, 3.0);
     return FrameBenchmarks::Run<ShopReporter>(argc, argv, g_game);
 }

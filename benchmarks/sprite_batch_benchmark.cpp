@@ -381,7 +381,6 @@ protected:
 
 int main(int argc, char** argv)
 {
-    FrameClock::FixAllocatorThresholds();
     for (const Case& c : Cases())
         FrameBenchmarks::Timed(benchmark::RegisterBenchmark(CaseName(c).c_str(), BM_Frame, c), 0.3, 1.0);
     return FrameBenchmarks::Run<ComparingReporter>(argc, argv, g_renderers);

@@ -10,9 +10,11 @@
 // engine's, pixel by pixel.
 //
 // The sides: engine, a program on the engine drawing as its loop does (a probe,
-// then the frame as the graphics system chooses to draw it); engine-whole, the same
-// program refused the kept picture (as where the context has no framebuffer objects),
-// which draws every frame whole to the window; engine-game, the engine with the
+// then the frame as the graphics system chooses to draw it); engine-unprobed, a
+// program that draws its frames through the graphics system without the loop's
+// probe; engine-whole, the same program refused the kept picture (as where the
+// context has no framebuffer objects), which draws every frame whole to the window;
+// engine-game, the engine with the
 // rasteriser threads the game's shell chooses (the others run with the driver's);
 // sdl-<name>, SDL2's renderer of that back end (see sprite_renderers.h), the best of
 // which is the peer.
@@ -22,15 +24,17 @@
 //       [--fractional] [--before=PROGRAM] [--rasteriser-threads=N]
 //   sprite_process_benchmark --side=SIDE --count=N ...     one run, its figures on a line
 //
-// --before names another build of this program, whose engine runs as the side
-// engine-before (a change's before and after in one run).
+// --before names another build of this program, whose engine sides run as
+// before-<side> (before-engine, before-engine-unprobed, ...; engine-before is
+// before-engine): a change's before and after in one run. No side fixes the
+// allocator's thresholds the game's shell fixes: each runs as a program on the
+// engine does.
 // --rasteriser-threads sets LP_NUM_THREADS for every side (the game itself runs
 // with 0, the rasteriser on its main thread).
 // --fractional moves the sprites by quarter pixels (SDL's renderers then place
 // them by floating-point rectangles) instead of whole ones. Run in a Release
 // build, headless with SDL_VIDEODRIVER=offscreen or in a window (scripts/sprite-peer.sh
 // does both under Xvfb).
-#include "frame_clock.h"
 #include "graphics/impl/ogl_graphics.h"
 #include "median.h"
 #include "quarn/kernel/frame_damage.h"
@@ -213,12 +217,13 @@ public:
 
 class EngineSide final : public Side {
 public:
-    explicit EngineSide(int size)
+    EngineSide(int size, bool probes)
         : _texture(_window.RampTexture(size))
         , _size(static_cast<float>(size))
         , _graphics(_window.Graphics())
         , _internal(_window.graphics->GetGraphicsInternal().get())
         , _damage(dynamic_cast<IFrameDamage*>(_internal))
+        , _probes(probes)
     {
         _quad.texture = _texture;
         _quad.render_state = 1;
@@ -228,8 +233,14 @@ public:
 
     // As the engine's loop draws a frame that moved: its probe, then the frame as the
     // graphics system chooses, again whole when it asked for more than its probe.
+    // Without probes, as a program that only begins, draws and ends its scenes.
     void Frame(const Flock& flock) override
     {
+        if (!_probes) {
+            Scene(flock);
+            Finish();
+            return;
+        }
         if (_damage->DrawsDamage()) {
             _internal->BeginProbe();
             Scene(flock);
@@ -276,6 +287,7 @@ private:
     IGraphics* _graphics;
     IGraphicsInternal* _internal;
     IFrameDamage* _damage;
+    bool _probes;
     Quad _quad;
 };
 
@@ -369,13 +381,14 @@ double ProcessCpuMs(long pid)
 // One run of a side: its figures on standard output, one line.
 int RunSide(const Options& options)
 {
-    const bool engine = options.side == "engine" || options.side == "engine-whole";
+    const bool whole = options.side == "engine-whole";
+    const bool engine = options.side == "engine" || options.side == "engine-unprobed" || whole;
     std::unique_ptr<Side> side;
     if (engine) {
-        auto ours = std::make_unique<EngineSide>(options.size);
-        if (options.side == "engine-whole")
+        auto ours = std::make_unique<EngineSide>(options.size, options.side == "engine");
+        if (whole)
             kernel_impl::COglGraphics::instance()->RefuseKeptPicture();
-        if (ours->Ready() && ours->DrawsDamage() != (options.side == "engine")) {
+        if (ours->Ready() && ours->DrawsDamage() == whole) {
             std::fprintf(stderr, "%s: the kept picture is %s\n", options.side.c_str(),
                 ours->DrawsDamage() ? "still there" : "missing");
             return 1;
@@ -430,14 +443,22 @@ struct Run {
     double x = 0.0;
 };
 
+// The side of the other build a side names (before-<side>, engine-before), or empty.
+std::string BeforeSide(const std::string& side)
+{
+    if (side == "engine-before")
+        return "engine";
+    return side.rfind("before-", 0) == 0 ? side.substr(7) : std::string();
+}
+
 // Starts this program for one run of a side and reads its line.
 Run StartRun(const Options& options, const std::string& side, int count, const std::string& read_to)
 {
-    const bool before = side == "engine-before";
+    const std::string before = BeforeSide(side);
     // The game's threads, unless every side was given a count.
     const bool game = side == "engine-game" && options.threads.empty();
-    std::vector<std::string> args { before ? options.before : "/proc/self/exe",
-        "--side=" + std::string(before || side == "engine-game" ? "engine" : side),
+    std::vector<std::string> args { before.empty() ? "/proc/self/exe" : options.before,
+        "--side=" + (before.empty() ? side == "engine-game" ? std::string("engine") : side : before),
         "--count=" + std::to_string(count), "--size=" + std::to_string(options.size),
         "--seconds=" + std::to_string(options.seconds), "--x-server=" + std::to_string(options.x_server) };
     if (options.fractional)
@@ -493,9 +514,12 @@ Run StartRun(const Options& options, const std::string& side, int count, const s
 
 std::vector<std::string> DefaultSides(const Options& options)
 {
-    std::vector<std::string> sides { "engine", "engine-whole", "engine-game" };
-    if (!options.before.empty())
+    std::vector<std::string> sides { "engine", "engine-unprobed", "engine-whole", "engine-game" };
+    if (!options.before.empty()) {
         sides.emplace_back("engine-before");
+        sides.emplace_back("before-engine-unprobed");
+        sides.emplace_back("before-engine-whole");
+    }
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) == 0)
@@ -577,13 +601,13 @@ using Differ = std::map<int, std::map<std::string, Difference>>;
 
 void PrintSides(const Options& options, Runs& runs, Differ& differ)
 {
-    std::printf("\n%-7s %-16s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
+    std::printf("\n%-7s %-22s %9s %9s %8s %8s %8s %9s %9s\n", "count", "side", "frames/s", "CPU ms", "main",
         "raster", "X", "CPU+X", "differ");
     for (const int count : options.counts) {
         for (const std::string& side : options.sides) {
             const std::vector<Run>& side_runs = runs[count][side];
             if (!Drew(side_runs)) {
-                std::printf("%-7d %-16s %9s\n", count, side.c_str(), "(none)");
+                std::printf("%-7d %-22s %9s\n", count, side.c_str(), "(none)");
                 continue;
             }
             const double cpu = MedianOf(side_runs, &Run::cpu);
@@ -593,7 +617,7 @@ void PrintSides(const Options& options, Runs& runs, Differ& differ)
             const std::string differs = found == differ[count].end() ? "-"
                                                                      : std::to_string(found->second.pixels)
                     + (found->second.pixels > 0 ? " by " + std::to_string(found->second.most) : "");
-            std::printf("%-7d %-16s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
+            std::printf("%-7d %-22s %9.1f %9.3f %8.3f %8.3f %8.3f %9.3f %9s\n", count, side.c_str(),
                 MedianOf(side_runs, &Run::fps), cpu, main, cpu - main, x, cpu + x, differs.c_str());
         }
     }
@@ -676,6 +700,40 @@ void PrintRatios(const Options& options, Runs& runs, Differ& differ)
         k_same_picture_levels);
 }
 
+// What the kept picture costs each engine side: its CPU+X over that of the same
+// build's program refused it, which draws every frame whole.
+void PrintWholeRatios(const Options& options, Runs& runs)
+{
+    std::vector<std::string> sides;
+    for (const std::string& side : options.sides) {
+        const std::string of = BeforeSide(side);
+        const std::string own = of.empty() ? side : of;
+        if (own == "engine" || own == "engine-unprobed" || side == "engine-game")
+            sides.push_back(side);
+    }
+    if (sides.empty())
+        return;
+    std::printf("\nEach engine side's CPU+X over that of its build's engine-whole, medians of each round's "
+                "pair\n%-7s",
+        "count");
+    for (const std::string& side : sides)
+        std::printf(" %22s", side.c_str());
+    std::printf("\n");
+    for (const int count : options.counts) {
+        std::printf("%-7d", count);
+        for (const std::string& side : sides) {
+            const std::vector<Run>& whole
+                = runs[count][BeforeSide(side).empty() ? "engine-whole" : "before-engine-whole"];
+            const std::vector<Run>& own = runs[count][side];
+            if (Drew(own) && Drew(whole))
+                std::printf(" %22.2f", RatioOf(own, whole, CpuWithX));
+            else
+                std::printf(" %22s", "-");
+        }
+        std::printf("\n");
+    }
+}
+
 // The engine as the game runs it, on its shell's rasteriser threads, against the
 // same peers on the driver's.
 void PrintGameRatios(const Options& options, Runs& runs, Differ& differ)
@@ -755,6 +813,7 @@ int RunAll(Options options)
 
     PrintSides(options, runs, differ);
     PrintRatios(options, runs, differ);
+    PrintWholeRatios(options, runs);
     PrintGameRatios(options, runs, differ);
     return 0;
 }
@@ -766,9 +825,7 @@ int main(int argc, char** argv)
     Options options;
     if (!Parse(argc, argv, options))
         return 2;
-    if (!options.side.empty()) {
-        FrameClock::FixAllocatorThresholds();
+    if (!options.side.empty())
         return options.count > 0 ? RunSide(options) : 2;
-    }
     return RunAll(options);
 }

@@ -2,9 +2,12 @@
 #include "quarn/kernel/impl/window_manager.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Frames drawn only where they changed, over the picture kept from the frame
@@ -339,6 +342,97 @@ TEST_F(OglDamageDraw, FramesWhereMostOfTheScreenMovesAreDrawnTheCheapestWay)
         }
     }
 }
+
+// A program that draws its frames without the loop's probe gets each drawn whole
+// straight to the window once its draws are seen to fall the same there as in the
+// kept picture (after two such frames), and composed over the kept picture before
+// that. A probed frame after them knows the kept picture is stale: it, and the
+// small changes after it, equal the frames drawn whole, byte for byte.
+struct UnprobedCase {
+    const char* name;
+    float step; // pixels a frame every sprite moves
+    int scaled_at; // the frame in which a sprite drawn at twice its size shows (-1: none, 99: every)
+    // Per frame drawn without a probe: S drawn straight to the window, c composed.
+    const char* straight;
+};
+
+const UnprobedCase k_unprobed_cases[] = {
+    { "sprites on whole pixels", 1.0f, -1, "ccSSSS" },
+    { "sprites between pixels", 0.25f, -1, "ccSSSS" },
+    { "a sprite scaled in every frame", 1.0f, 99, "cccccc" },
+    { "a scaled sprite in one frame", 0.5f, 3, "ccSScc" },
+};
+
+class OglDamageDrawUnprobed : public OglDamageDraw,
+                              public testing::WithParamInterface<std::tuple<UnprobedCase, bool>> { };
+
+TEST_P(OglDamageDrawUnprobed, FramesWithoutAProbeAreDrawnWholeAndTheProbedOnesAfterThemStayRight)
+{
+    const UnprobedCase& c = std::get<0>(GetParam());
+    impl()->PresentInParts(std::get<1>(GetParam()));
+    constexpr int k_sprites = 300;
+    constexpr int k_probed = 3; // frames drawn as the loop draws them, the first sprite alone moving
+    const int unprobed = static_cast<int>(std::string(c.straight).size());
+    // Frame i: every sprite at step i, the first at step `first`.
+    const auto scene = [&](int i, int first) {
+        gfx()->BeginScene({});
+        gfx()->Clear(k_black, clear_color);
+        // The background's texels one to one.
+        for (float y = 0; y < 768; y += 256) {
+            for (float x = 0; x < 1024; x += 256)
+                gfx()->Render(MakeQuad(x, y, x + 256, y + 256, k_white, background));
+        }
+        std::uint32_t seed = 5;
+        for (int k = 0; k < k_sprites; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto x
+                = static_cast<float>((seed >> 8) % 1000) + c.step * static_cast<float>(k == 0 ? first : i);
+            seed = seed * 1664525u + 1013904223u;
+            const auto y = static_cast<float>((seed >> 8) % 740);
+            gfx()->Render(MakeQuad(x, y, x + 16, y + 16, k_white, sprite));
+        }
+        if (c.scaled_at == 99 || i == c.scaled_at)
+            gfx()->Render(MakeQuad(400, 300, 432, 332, k_white, sprite));
+        gfx()->EndScene();
+    };
+    std::vector<std::vector<std::uint8_t>> drawn;
+    std::vector<int> drawn_first;
+    for (int i = 0; i < unprobed; ++i) {
+        SCOPED_TRACE(i);
+        scene(i, i);
+        EXPECT_EQ(impl()->DrewStraight(), c.straight[i] == 'S');
+        EXPECT_FALSE(impl()->LastSceneIncomplete()) << "no probe will draw it again";
+        drawn.push_back(Screen());
+        drawn_first.push_back(i);
+    }
+    const int last = unprobed - 1;
+    for (int i = 0; i < k_probed; ++i) {
+        SCOPED_TRACE(unprobed + i);
+        const double share = DamageFrame([&] { scene(last, last + 1 + i); });
+        if (i > 0) {
+            EXPECT_LE(share, 0.02) << "a small change redrew much";
+        }
+        drawn.push_back(Screen());
+        drawn_first.push_back(last + 1 + i);
+    }
+    impl()->SetFullRedraw(true);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        scene(std::min(static_cast<int>(i), last), drawn_first[i]);
+        EXPECT_TRUE(Screen() == drawn[i]) << "the frame differs from the one drawn whole";
+    }
+    impl()->SetFullRedraw(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OglDamageDrawUnprobed,
+    testing::Combine(testing::ValuesIn(k_unprobed_cases), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<UnprobedCase, bool>>& param) {
+        std::string name = std::string(std::get<0>(param.param).name)
+            + (std::get<1>(param.param) ? " presented in parts" : " presented whole");
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // A frame whose few changes lie far apart is composed in a region around each,
 // not in one box around them all: a small sprite moving in each corner. Where the

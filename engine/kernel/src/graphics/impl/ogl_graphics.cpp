@@ -7,6 +7,7 @@
 #include "graphics/impl/ogl_texture_loader.h"
 #include "graphics/impl/ogl_vertex_buffer.h"
 #include "quarn/core/assert.h"
+#include "quarn/sys/allocator.h"
 #include "window/impl/context_glue.h"
 
 #include <GLES/glext.h>
@@ -90,6 +91,9 @@ COglGraphics::COglGraphics(const core::static_interface<ILog>& log,
     , _gamma(ini.gamma)
     , _content_scale(ini.content_scale)
 {
+    // Before the first frame: the driver's per-frame blocks must stay on the heap
+    // (see the header) in any program that draws through this system.
+    FixAllocatorThresholds();
     COglUtils::_s_log = _log;
     if (ILog* out = Log()) {
         out->Debug("Graphics system (Open GL) creating...");
@@ -1387,11 +1391,16 @@ void COglGraphics::BeginScreenDamage()
         = KeepsPicture() && _damage.Kept() && whole.right == pixel_width && whole.bottom == pixel_height;
     Way way { way_regions, 0, whole };
     _unprobed_run = !probed && _skipping_probes && KeepsPicture();
+    // A frame no probe asked for (a program that does not probe, or a frame drawn
+    // again) gains nothing from the kept picture: it goes whole straight to the
+    // window while the draws allow.
+    _unasked = !probed && !_unprobed_run && KeepsPicture();
     if (probed && comparable) {
         way = CheapestWay(_probe_exact, _probe_regions, _probe_count, _probe_primitives, whole);
         FollowRun(way);
-    } else if (_unprobed_run && comparable && _exact_run >= k_exact_before_direct) {
-        way.kind = way_direct;
+    } else if ((_unprobed_run && comparable) || _unasked) {
+        if (_exact_run >= k_exact_before_direct)
+            way.kind = way_direct;
     }
     _direct = way.kind == way_direct;
     _drew_straight = _direct;
@@ -1402,7 +1411,7 @@ void COglGraphics::BeginScreenDamage()
         // against the last kept, tell whether the run goes on. The kept picture stays
         // behind until a frame is composed whole.
         _checking_exact = !probed;
-        _tracking = _checking_exact && ++_unprobed_frames % k_track_every == 0;
+        _tracking = _checking_exact && !_unasked && ++_unprobed_frames % k_track_every == 0;
         if (_tracking)
             _damage.Begin(pixel_width, pixel_height);
         return;
@@ -1472,6 +1481,17 @@ void COglGraphics::EndScreenDamage()
             _checking_exact = false;
             const bool tracked = _tracking;
             _tracking = false;
+            if (_unasked) {
+                // Nothing would draw it again: it is presented as drawn, the frame
+                // drawn whole. Its draws decide whether the next goes so too; the
+                // tiles are forgotten, so the next probed frame redraws the kept
+                // picture whole.
+                _unasked = false;
+                _exact_run = _scene_exact ? _exact_run + 1 : 0;
+                _kept_behind = true;
+                _damage.Forget();
+                return;
+            }
             if (!_scene_exact) {
                 // A draw that may cover other pixels in the window than in the kept
                 // picture: nothing is presented, and the frame comes again, composed.

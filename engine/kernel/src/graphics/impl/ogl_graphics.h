@@ -353,6 +353,8 @@ private:
     bool _skipping_probes = false;
     // This screen scene is such an unprobed frame.
     bool _unprobed_run = false;
+    // This screen scene was asked for by no probe, outside such a run.
+    bool _unasked = false;
     // Unprobed frames straight to the window check that their draws are pixel exact,
     // and every k_track_every-th hashes its tiles too.
     static constexpr unsigned k_track_every = 4;
