@@ -7,21 +7,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=$(realpath "$1")
-# Characters that need more than quoting in the entry's command line are not
-# worth the risk of a mangled command.
-if [[ $program =~ [\"\`\$\\%] ]] || [[ $program == *$'\n'* ]]; then
-  echo "install-desktop-entry: not installed: the path $program holds a character a desktop entry cannot quote" >&2
-  exit 0
-fi
-# The path is quoted only where it holds a character the desktop-entry format
-# reserves: some openers (xdg-open with no desktop named) run the first word
-# as it stands, quotes and all.
-reserved="[[:space:]'><~|&;*?#()]"
+data=${XDG_DATA_HOME:-$HOME/.local/share}
+apps=$data/applications
+# Some openers (xdg-open with no desktop named) take the entry's command up to
+# its first blank and run it as it stands, quotes and all: only a path free of
+# blanks and of every character the desktop-entry format reserves or escapes
+# runs everywhere. Another path is reached through a link in the data folder.
+reserved='[][[:space:][:cntrl:]"`$\%'"'"'><~|&;*?#()]'
+plain() {
+  [[ ! $1 =~ $reserved ]]
+}
 command=$program
-if [[ $program =~ $reserved ]]; then
-  command="\"$program\""
+if ! plain "$program"; then
+  command=$data/velmora/velmora
+  if ! plain "$command"; then
+    echo "install-desktop-entry: not installed: neither the program's path $program nor the data folder $data can stand in a desktop entry's command as every opener reads it" >&2
+    exit 1
+  fi
+  mkdir -p "$data/velmora"
+  ln -sfn "$program" "$command"
 fi
-apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$apps"
 entry=$apps/velmora.desktop
 while IFS= read -r line; do

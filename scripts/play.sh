@@ -10,6 +10,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build/release --target velmora
-# Links to velmora: addresses open this build of the game.
-bash scripts/install-desktop-entry.sh build/release/bin/velmora
+# Links to velmora: addresses open this build of the game; where they cannot,
+# the installer says why and the game starts all the same.
+bash scripts/install-desktop-entry.sh build/release/bin/velmora || true
 exec build/release/bin/velmora "$@"

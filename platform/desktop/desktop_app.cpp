@@ -1,5 +1,6 @@
 #include "desktop_app.h"
 
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/store_manager.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
@@ -9,6 +10,7 @@
 #include "quarn/os/os.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/os/os_sys.h"
+#include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
 #include "quarn/resources/sound_cache.h"
 #include "quarn/resources/texture_cache.h"
@@ -98,12 +100,12 @@ bool ReadCount(const char* option, const char* text, std::uint32_t& out)
     return false;
 }
 
-void PrintUsage()
+void PrintUsage(std::FILE* out = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
         "usage: velmora [--headless] [--frames N] [--frame-ms N] [--screenshot FILE] "
         "[--design-mode] [--level N] [--engine-demo] [--menu-dialogs] [--shop-dialogs] "
-        "[velmora:ADDRESS]\n");
+        "[--help] [velmora:ADDRESS]\n");
 }
 
 bool HasDisplay()
@@ -174,9 +176,28 @@ std::string FindSaveFolder()
 
 } // namespace
 
+// The refusal of an argument that stands where the address a link opened does,
+// for a message box: control characters shown as '?', a long one cut.
+std::string RefusedLinkText(const std::string& arg)
+{
+    constexpr std::size_t k_longest = 200;
+    std::string shown = arg.substr(0, k_longest);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    if (arg.size() > k_longest)
+        shown += "...";
+    return "Velmora cannot open the link \"" + shown
+        + "\": the game opens with one address, which begins with velmora: and holds no blank or "
+          "control character.";
+}
+
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     options.headless = !HasDisplay();
+    // A refused address, said once the options tell whether there is a window.
+    std::string refused_link;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         // The value after an option that takes one; null (and said) when there is none.
@@ -218,19 +239,31 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.menu_dialogs = true;
         } else if (arg == "--shop-dialogs") {
             options.shop_dialogs = true;
-        } else if (!arg.empty() && arg[0] != '-' && options.address.empty()
-            && CAddressListener::IsGameAddress(arg)) {
-            options.address = arg;
+        } else if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            options.help = true;
+            return true;
+        } else if (!arg.empty() && arg[0] != '-') {
+            if (options.address.empty() && refused_link.empty() && CAddressListener::IsGameAddress(arg))
+                options.address = arg;
+            else if (refused_link.empty())
+                refused_link = arg;
         } else {
-            if (!arg.empty() && arg[0] != '-')
-                std::fprintf(stderr,
-                    "velmora: the game opens with one address, which begins with velmora: and holds no "
-                    "blank or control character.\n");
-            else
-                std::fprintf(stderr, "velmora: unknown argument '%s'\n", arg.c_str());
+            std::fprintf(stderr, "velmora: unknown argument '%s'\n", arg.c_str());
             PrintUsage();
             return false;
         }
+    }
+    if (!refused_link.empty()) {
+        std::fprintf(stderr,
+            "velmora: the game opens with one address, which begins with velmora: and holds no blank or "
+            "control character.\n");
+        PrintUsage();
+        // Started by a link the desktop opened, the copy has no console: in a
+        // window the box says why nothing opens.
+        if (!options.headless)
+            CMessageBoxes::Show("Velmora", RefusedLinkText(refused_link));
+        return false;
     }
     if (options.headless && options.frames == 0)
         options.frames = k_headless_frames;
@@ -574,8 +607,15 @@ bool CDesktopApp::RunFrame()
     MoreGames::Update();
     CrossPromo::Update();
     _services->Update();
-    if (!_lifecycle.IsTimerStarted())
-        return true; // no frames until the application is active again
+    if (!_lifecycle.IsTimerStarted()) {
+        // No frames until the application is active again; a window uncovered
+        // meanwhile shows the last picture again, with no game time passing: the
+        // picture kept of it, or else the scene drawn again as it stands.
+        if (kernel::graphics_internal.available()
+            && kernel::graphics_internal->RepaintWindow() == repaint_needs_drawing)
+            engine::loop->Redraw();
+        return true;
+    }
     ProcessDebugKeys();
     _state = engine::loop->RunFrame(Runnable());
     ++_frames;

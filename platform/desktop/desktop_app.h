@@ -43,6 +43,8 @@ struct Options {
     bool engine_demo = false;
     bool menu_dialogs = false;
     bool shop_dialogs = false;
+    // --help: the usage went to standard output and nothing runs.
+    bool help = false;
     // The address the game was opened with ("velmora:..."); empty for none.
     std::string address;
     // The rasteriser's thread count the program chose or kept (not an option):
@@ -56,7 +58,8 @@ struct Options {
 // "screenshot.png" into the save folder unless told otherwise. False, with a
 // message naming the argument on standard error, for an unknown argument, a
 // missing value, a count or level that is not a whole number in range, or a
-// second address or one that is not the game's.
+// second address or one that is not the game's; in a window a refused address
+// is also said in a message box. --help prints the usage on standard output.
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // Without --headless: whether the display can be opened for a window; false,
@@ -69,7 +72,8 @@ bool OpenDisplay(const Options& options);
 // through the game's start-up entry, creates the game and drives the frame loop
 // from a frame timer of about 16 ms. It follows the window's life: losing the
 // focus saves, a minimised window stops the frames and gives its textures and
-// unused samples back, and closing the window saves and ends the run. The
+// unused samples back, a window uncovered while the frames are stopped shows its
+// last picture again, and closing the window saves and ends the run. The
 // address the game was opened with goes to the window's application callbacks
 // after start-up; a second copy on the same save folder hands its address to
 // this one (and ends) or, without one, is refused. Memory pressure raises the

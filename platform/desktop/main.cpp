@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
+    if (options.help)
+        return 0;
     // Before SDL opens the display and loads the GL library.
     const quarn::desktop::CRendererThreads threads = quarn::desktop::CRendererThreads::Choose();
     options.renderer_threads = threads.Describe();

@@ -38,6 +38,11 @@ CMessageBoxes::~CMessageBoxes()
     os_impl::SetPopupPresenter(nullptr);
 }
 
+void CMessageBoxes::Show(const std::string& title, const std::string& text)
+{
+    os_impl::LaunchProgram({ ProgramFolder() + _s_helper_name, title, text });
+}
+
 void CMessageBoxes::Present(const char* title, const char* text)
 {
     // The text already went to standard error: a box that cannot be shown loses nothing.

@@ -18,6 +18,10 @@ public:
     CMessageBoxes(const CMessageBoxes&) = delete;
     CMessageBoxes& operator=(const CMessageBoxes&) = delete;
 
+    // Shows one box by the helper beside the program, with no presenter
+    // installed (before the engine starts); never waits.
+    static void Show(const std::string& title, const std::string& text);
+
     static const char* const _s_helper_name;
 
 private:

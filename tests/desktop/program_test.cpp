@@ -270,6 +270,7 @@ TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)
 
 // A start that cannot do what it was asked stops with a message naming what is
 // wrong and an exit code that says so; a refused start leaves no lock behind.
+// A start that asks for help gets the usage and runs nothing.
 TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
 {
     const std::string shot = "SHOT"; // the folder's screenshot path
@@ -293,6 +294,9 @@ TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
             "velmora: --frames needs a value after it", false },
         { "an unknown argument", { "--headless", "--frams", "5" }, {}, 2,
             "velmora: unknown argument '--frams'", false },
+        // As desktop programs do, help is the usage and a good end, whatever follows it.
+        { "help", { "--help" }, {}, 0, "usage: velmora", false },
+        { "help, short", { "-h", "--frams" }, {}, 0, "usage: velmora", false },
         // The frame count ends the run even where the display falls back to no window.
         { "a display that cannot be opened", { "--frames", "30", "--screenshot", shot },
             { "DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }, 1,

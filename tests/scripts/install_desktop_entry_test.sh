@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs scripts/install-desktop-entry.sh with a home of its own: with a stand-in
-# for xdg-mime the entry lands in the applications folder, its command quoted
-# only where the path needs it, and becomes the opener of velmora: addresses;
+# for xdg-mime the entry lands in the applications folder, its command the
+# program's path where every opener can run it as it stands and otherwise a
+# link to it in the data folder, and becomes the opener of velmora: addresses;
 # with the real xdg-utils and no desktop named, a velmora: address opened
-# through xdg-open reaches the installed program.
+# through xdg-open reaches the installed program, wherever it lies.
 # Usage: install_desktop_entry_test.sh PATH/TO/install-desktop-entry.sh
 set -uo pipefail
 
@@ -19,15 +20,29 @@ chmod +x "$work/bin/xdg-mime"
 entry=$work/home/.local/share/applications/velmora.desktop
 failed=0
 
-# The program's folder, and whether the entry's command quotes its path.
-while IFS='|' read -r folder quoting; do
+link=$work/home/.local/share/velmora/velmora
+# The program's folder, and whether the entry's command is the program's path
+# or the link to it.
+while IFS='|' read -r folder way; do
   program="$work/$folder/velmora"
   mkdir -p "$work/$folder"
   touch "$program"
-  rm -f "$entry" "$work/calls"
-  HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls bash "$script" "$program"
+  rm -f "$entry" "$work/calls" "$link"
+  if ! HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls bash "$script" "$program"; then
+    echo "FAIL: for $program the script failed" >&2
+    failed=1
+  fi
   expected="Exec=$program %u"
-  [ "$quoting" = quoted ] && expected="Exec=\"$program\" %u"
+  if [ "$way" = link ]; then
+    expected="Exec=$link %u"
+    if [ "$(readlink "$link")" != "$program" ]; then
+      echo "FAIL: for $program the link leads to $(readlink "$link")" >&2
+      failed=1
+    fi
+  elif [ -e "$link" ] || [ -L "$link" ]; then
+    echo "FAIL: for $program a link was made" >&2
+    failed=1
+  fi
   if ! grep -qxF "$expected" "$entry"; then
     echo "FAIL: for $program the entry's command is not $expected:" >&2
     cat "$entry" >&2
@@ -43,26 +58,38 @@ while IFS='|' read -r folder quoting; do
   fi
 done <<'CASES'
 games/build|plain
-my games/build|quoted
-tab	folder|quoted
-it's|quoted
-x(1)|quoted
-a;b&c|quoted
-back~up|quoted
+my games/build|link
+tab	folder|link
+it's|link
+x(1)|link
+a;b&c|link
+back~up|link
+my$games|link
+my"games|link
+my`games|link
+my\games|link
+my%games|link
 b-c_d.e+f@g=h,i:j|plain
 CASES
 
-# A path the entry could not quote safely installs nothing.
-for odd in 'my$games' 'my"games' 'my`games' 'my\games' 'my%games'; do
-  mkdir -p "$work/$odd"
-  touch "$work/$odd/velmora"
-  rm -f "$entry"
-  HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls bash "$script" "$work/$odd/velmora" 2>/dev/null
-  if [ -e "$entry" ]; then
-    echo "FAIL: an entry was written for $work/$odd/velmora" >&2
-    failed=1
-  fi
-done
+# Where the data folder cannot hold a link every opener runs either, nothing is
+# installed and the script says so and fails.
+spaced_home="$work/my home"
+mkdir -p "$spaced_home" "$work/my games"
+touch "$work/my games/velmora"
+if HOME=$spaced_home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls \
+  bash "$script" "$work/my games/velmora" 2>"$work/said"; then
+  echo "FAIL: the script ended well with no entry any opener can run" >&2
+  failed=1
+fi
+if ! grep -q "not installed" "$work/said"; then
+  echo "FAIL: the script did not say why: $(cat "$work/said")" >&2
+  failed=1
+fi
+if [ -e "$spaced_home/.local/share/applications/velmora.desktop" ]; then
+  echo "FAIL: an entry was written under $spaced_home" >&2
+  failed=1
+fi
 
 # The real opener, as a desktop with no recognised environment runs it: the
 # entry installed with the real xdg-mime, then an address opened with xdg-open,
@@ -73,20 +100,23 @@ if ! command -v xdg-open >/dev/null || ! command -v xdg-mime >/dev/null; then
   exit 1
 fi
 real=$work/real
-mkdir -p "$real/home" "$real/build"
-cat >"$real/build/velmora" <<'GAME'
-#!/bin/sh
-printf '%s\n' "$@" >"$(dirname "$0")/opened"
-GAME
-chmod +x "$real/build/velmora"
 address='velmora://open/level?n=3'
 clean_env=(env -i "PATH=$PATH" "HOME=$real/home" "DISPLAY=:velmora-test")
-"${clean_env[@]}" bash "$script" "$real/build/velmora"
-"${clean_env[@]}" xdg-open "$address" >"$real/said" 2>&1
-status=$?
-if [ $status -ne 0 ] || [ "$(cat "$real/build/opened" 2>/dev/null)" != "$address" ]; then
-  echo "FAIL: xdg-open ended with $status and the program was given: $(cat "$real/build/opened" 2>/dev/null)" >&2
-  cat "$real/said" "$real/home/.local/share/applications/velmora.desktop" >&2
-  failed=1
-fi
+for folder in build "my games/build"; do
+  rm -rf "$real"
+  mkdir -p "$real/home" "$real/$folder"
+  cat >"$real/$folder/velmora" <<GAME
+#!/bin/sh
+printf '%s\n' "\$@" >"$real/opened"
+GAME
+  chmod +x "$real/$folder/velmora"
+  "${clean_env[@]}" bash "$script" "$real/$folder/velmora"
+  "${clean_env[@]}" xdg-open "$address" >"$real/said" 2>&1
+  status=$?
+  if [ $status -ne 0 ] || [ "$(cat "$real/opened" 2>/dev/null)" != "$address" ]; then
+    echo "FAIL: from $real/$folder xdg-open ended with $status and the program was given: $(cat "$real/opened" 2>/dev/null)" >&2
+    cat "$real/said" "$real/home/.local/share/applications/velmora.desktop" >&2
+    failed=1
+  fi
+done
 exit $failed

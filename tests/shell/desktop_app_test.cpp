@@ -10,6 +10,7 @@
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/registry/os.h"
+#include "quarn/systems/loop.h"
 #include "save_folder_lock.h"
 #include "scoped_env.h"
 #include "screenshot.h"
@@ -99,6 +100,53 @@ TEST_F(DesktopApp, WindowEventsStopAndRestartTheFramesAndSave)
     ASSERT_TRUE(app.RunFrame());
     EXPECT_FALSE(app.IsRunningFrames());
     EXPECT_FALSE(quarn::kernel::window->IsActive());
+    EXPECT_EQ(app.Finish(), 0);
+}
+
+// The window's pixels, bottom row first.
+std::vector<std::uint8_t> WindowPixels()
+{
+    const int width = quarn::kernel::window->GetClientWidth(quarn::window_state_current);
+    const int height = quarn::kernel::window->GetClientHeight(quarn::window_state_current);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Without a compositor a window that another covered and left has lost its
+// pixels and is told to repaint. While the application has resigned no frame
+// runs, yet the window shows its last picture again at once, and no game time
+// passes for it.
+TEST_F(DesktopApp, APausedWindowThatIsUncoveredShowsItsLastPictureAgain)
+{
+    quarn::desktop::Options options;
+    options.headless = true;
+    quarn::desktop::CDesktopApp app(options);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(app.RunFrame());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_FALSE(app.IsRunningFrames());
+    const std::vector<std::uint8_t> last = WindowPixels();
+    const std::uint32_t frame = quarn::engine::loop->GetFrame();
+    const std::uint32_t time = quarn::engine::loop->GetTimeMs();
+
+    // Another program's picture where the window was.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_NE(WindowPixels(), last);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_FALSE(app.IsRunningFrames());
+    EXPECT_TRUE(WindowPixels() == last) << "the window was not repainted";
+    EXPECT_EQ(quarn::engine::loop->GetFrame(), frame) << "a frame ran";
+    EXPECT_EQ(quarn::engine::loop->GetTimeMs(), time) << "game time passed";
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_TRUE(app.IsRunningFrames());
     EXPECT_EQ(app.Finish(), 0);
 }
 
@@ -280,6 +328,60 @@ TEST_F(DesktopAppInAWindow, NoSoundDeviceIsAWarningAndTheGamePlaysSilent)
         ASSERT_NE(log.find(said), std::string::npos) << log.substr(0, 3000);
         EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "said once";
         EXPECT_NE(log.find("All seems ok. Bye."), std::string::npos);
+    }
+}
+
+// A link the desktop opened with an argument the game refuses (a malformed
+// address, another program's, a second one) most likely came from a click, with
+// no console to read: in a window the refusal is said in a box too.
+TEST_F(DesktopAppInAWindow, ARefusedLinkIsSaidInABoxInAWindow)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool display;
+        bool parsed;
+        const char* box; // the start of the box's text; null: no box
+    } cases[] = {
+        { "a malformed link", { "velmora:bad address" }, true, false,
+            "Velmora cannot open the link \"velmora:bad address\": the game opens with one address" },
+        { "another program's link", { "https://velmora.example/" }, true, false,
+            "Velmora cannot open the link \"https://velmora.example/\"" },
+        { "a second link", { "velmora://first", "velmora://second" }, true, false,
+            "Velmora cannot open the link \"velmora://second\"" },
+        { "a control character", { "velmora://a\tb" }, true, false,
+            "Velmora cannot open the link \"velmora://a?b\"" },
+        { "headless, asked after the link", { "velmora:bad address", "--headless" }, true, false, nullptr },
+        { "no display", { "velmora:bad address" }, false, false, nullptr },
+        { "a good link", { "velmora://open/shop" }, true, true, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_launched.clear();
+        const quarn::test::ScopedEnv display { "DISPLAY", c.display ? ":4711" : nullptr };
+        const quarn::test::ScopedEnv wayland { "WAYLAND_DISPLAY", nullptr };
+        std::vector<std::string> arguments = { "velmora" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        quarn::desktop::Options options;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            quarn::desktop::ParseOptions(static_cast<int>(arguments.size()), argv.data(), options), c.parsed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("usage: velmora") != std::string::npos, !c.parsed) << said;
+        if (!c.box) {
+            EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+            continue;
+        }
+        ASSERT_EQ(g_launched.size(), 1u);
+        ASSERT_EQ(g_launched[0].size(), 3u);
+        const std::string helper = "/velmora-message";
+        EXPECT_EQ(g_launched[0][0].substr(g_launched[0][0].size() - helper.size()), helper);
+        EXPECT_EQ(g_launched[0][1], "Velmora");
+        EXPECT_EQ(g_launched[0][2].rfind(c.box, 0), 0u) << g_launched[0][2];
     }
 }
 

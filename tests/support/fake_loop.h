@@ -18,6 +18,7 @@ public:
     int Run(const std::shared_ptr<IRunnable>&) override { return 1; }
     int RunFrame(IRunnable*) override { return 1; }
     int RunFrame(const std::shared_ptr<IRunnable>&) override { return 1; }
+    bool Redraw() override { return false; }
     void SetTargetFps(float) override { }
     float GetTargetFps() override { return 0.0f; }
     float GetFps() override { return 0.0f; }

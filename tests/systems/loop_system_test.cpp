@@ -370,6 +370,32 @@ TEST_F(LoopSystem, FrameOrder)
     }
 }
 
+// A window that lost its picture while the frames are stopped gets the run's
+// picture drawn again: the scene alone, with no input, update or time passing;
+// outside a run nothing is drawn.
+TEST_F(LoopSystem, RedrawDrawsTheSceneAloneWithNoTimePassing)
+{
+    Create();
+    EXPECT_FALSE(loop->Redraw()) << "no run";
+    FrameAt(0, app);
+    FrameAt(16, app);
+    const std::uint32_t frame = loop->GetFrame();
+    const std::uint32_t time = loop->GetTimeMs();
+    float delta_in_render = -1.0f;
+    app.on_render = [&] { delta_in_render = loop->GetTimeDelta(); };
+    FakePlatform::now = 500;
+    const std::size_t mark = journal.size();
+    EXPECT_TRUE(loop->Redraw());
+    EXPECT_EQ(journal.Since(mark), (Entries { "begin", "clear(0,3)", "app.render", "cursor.render", "end" }));
+    EXPECT_EQ(delta_in_render, 0.0f);
+    EXPECT_GT(loop->GetTimeDelta(), 0.0f) << "the last frame's step stays";
+    EXPECT_EQ(loop->GetFrame(), frame);
+    EXPECT_EQ(loop->GetTimeMs(), time);
+    app.on_render = nullptr;
+    loop->RunFrame(nullptr);
+    EXPECT_FALSE(loop->Redraw()) << "the run ended";
+}
+
 // A picture the graphics system saw repeated is probed from the next frame on,
 // until a probe differs, which draws the frame at once; a graphics system that
 // draws damage probes every frame. A scene that drew less than changed is drawn

@@ -515,6 +515,67 @@ TEST_F(OglDamageDraw, AWindowPresentedInPartsIsRepaintedWhole)
     EXPECT_TRUE(internal()->LastSceneRepeated());
 }
 
+// A window that loses its picture while no frames run (a paused application,
+// uncovered) gets it again from the kept picture without a frame: whole, once
+// for each loss. When the last frame went straight to the window, nothing kept
+// is that picture: nothing is presented, and the next frame repaints the window
+// whole, even one that asked for the same picture.
+TEST_F(OglDamageDraw, AWindowThatLosesItsPictureBetweenFramesGetsItFromTheKeptPicture)
+{
+    // The background shifted by whole pixels changes most of the screen, and after
+    // a few such frames they go straight to the window; a sprite moving alone over
+    // it is composed in the kept picture.
+    const auto scene = [this](int shift, int sprite_x) {
+        gfx()->BeginScene({});
+        gfx()->Clear(k_black, clear_color);
+        for (int y = 0; y < 768; y += 256) {
+            for (int x = -256; x < 1024; x += 256) {
+                const auto left = static_cast<float>(x + shift);
+                gfx()->Render(MakeQuad(left, static_cast<float>(y), left + 256, static_cast<float>(y + 256),
+                    k_white, background));
+            }
+        }
+        const auto left = static_cast<float>(sprite_x);
+        gfx()->Render(MakeQuad(left, 100, left + 16, 116, k_white, sprite));
+        gfx()->EndScene();
+    };
+    const auto lose_picture = [] {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&event);
+        kernel_impl::PumpEvents();
+    };
+    constexpr int k_frames = 8;
+    for (const bool in_parts : { false, true }) {
+        SCOPED_TRACE(in_parts ? "presented in parts" : "presented whole");
+        impl()->PresentInParts(in_parts);
+        for (const bool straight : { true, false }) {
+            SCOPED_TRACE(
+                straight ? "the last frame went straight to the window" : "the last frame was composed");
+            const auto frame
+                = [&](int i) { LoopFrame([&] { scene(straight ? i : 0, straight ? 100 : 100 + i); }); };
+            for (int i = 0; i < k_frames; ++i)
+                frame(i);
+            ASSERT_EQ(impl()->DrewStraight(), straight);
+            const std::vector<std::uint8_t> picture = Screen();
+            EXPECT_EQ(internal()->RepaintWindow(), repaint_not_asked);
+
+            lose_picture();
+            ASSERT_FALSE(Screen() == picture);
+            EXPECT_EQ(internal()->RepaintWindow(), straight ? repaint_needs_drawing : repaint_done);
+            EXPECT_EQ(Screen() == picture, !straight);
+            EXPECT_EQ(internal()->RepaintWindow(), repaint_not_asked) << "once for each loss";
+            // The next frame, unchanged, shows the picture whole.
+            frame(k_frames - 1);
+            EXPECT_TRUE(Screen() == picture);
+        }
+    }
+}
+
 // Drawing code that asks for more than its probe did is caught: nothing of the
 // partial frame is presented, and the frame drawn again whole is right.
 TEST_F(OglDamageDraw, AFrameThatOutgrowsItsProbeIsDrawnAgainWhole)

@@ -162,6 +162,16 @@ public:
     virtual ~IGraphics() = default;
 };
 
+// What a window that lost its picture between frames needs (RepaintWindow).
+enum WindowRepaint {
+    // It lost nothing.
+    repaint_not_asked,
+    // It has its picture again.
+    repaint_done,
+    // Its picture must be drawn again.
+    repaint_needs_drawing,
+};
+
 // Graphics callbacks.
 class IGraphicsInternal {
 public:
@@ -179,6 +189,12 @@ public:
     // The last screen scene presented asked for the same picture as the one before
     // it (so that the next frames may be probed).
     virtual bool LastSceneRepeated() { return false; }
+    // Between frames, while none are drawn (a paused application): when the window
+    // lost its picture (exposed, shown anew), presents the picture presented last
+    // again, whole, from the picture kept of it; no drawing code runs. Where that
+    // picture is not kept (the last frame went straight to the window, the window
+    // changed size), the next screen scene presents whole: the caller draws one.
+    virtual WindowRepaint RepaintWindow() { return repaint_not_asked; }
 
     virtual ~IGraphicsInternal() = default;
 };

@@ -1264,7 +1264,7 @@ void COglGraphics::NoteRenderState(const RenderState& state)
 
 bool COglGraphics::RepeatsPresented()
 {
-    const bool repaint = TakeRepaintRequest();
+    const bool repaint = TakeRepaintRequest() || std::exchange(_repaint_asked, false);
     // A window presented in parts is repainted by the next present that goes whole.
     _repaint_due = _repaint_due || (repaint && _presents_regions);
     return _presented_valid && !repaint && !_repaint_due && !_unrepeatable
@@ -1557,6 +1557,38 @@ void COglGraphics::PresentKept()
         _back_holds_kept = true;
         _repaint_due = false;
     }
+}
+
+WindowRepaint COglGraphics::RepaintWindow()
+{
+    if (!_available || _in_scene || !TakeRepaintRequest())
+        return repaint_not_asked;
+    int width = 0;
+    int height = 0;
+    WindowClientSize(width, height);
+    const COglDamage::Box whole = _damage.Whole();
+    // The picture kept is the one presented unless a frame went straight to the
+    // window since, or the window changed size.
+    if (!_presented_valid || !_kept.Usable() || !_damage.Kept() || _kept_behind
+        || whole.right != static_cast<int>(static_cast<float>(width) * _content_scale)
+        || whole.bottom != static_cast<int>(static_cast<float>(height) * _content_scale)) {
+        _repaint_asked = true;
+        return repaint_needs_drawing;
+    }
+    _present_boxes[0][0] = 0;
+    _present_boxes[0][1] = 0;
+    _present_boxes[0][2] = whole.right;
+    _present_boxes[0][3] = whole.bottom;
+    _kept.Present(_present_boxes, 1);
+    if (_presents_regions) {
+        PresentRegions(_context, _present_boxes, 1);
+        _back_holds_kept = true;
+        _repaint_due = false;
+    } else {
+        SwapBuffers(_context);
+        _back_holds_kept = false;
+    }
+    return repaint_done;
 }
 
 std::uint64_t COglGraphics::StateHash()

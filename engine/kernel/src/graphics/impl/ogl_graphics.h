@@ -123,6 +123,7 @@ public:
     void BeginProbe() override;
     bool EndProbe() override;
     bool LastSceneRepeated() override { return _repeated; }
+    WindowRepaint RepaintWindow() override;
     bool DrawsDamage() override;
     void SetFullRedraw(bool full) override { _full_redraw = full; }
     bool LastSceneIncomplete() override;
@@ -379,6 +380,9 @@ private:
     bool _presents_regions = false;
     bool _back_holds_kept = false;
     bool _repaint_due = false;
+    // The window asked for its picture again when none was kept to give it: the
+    // next screen scene repaints it.
+    bool _repaint_asked = false;
     GLint _present_boxes[k_max_regions][4] = {};
     int _present_count = -1;
     // The clip in pixels (rows from the top), and world to pixels where it is an

@@ -23,6 +23,11 @@ public:
     // Another runnable while a run is in progress answers 1 and changes nothing.
     virtual int RunFrame(IRunnable* runnable) = 0;
     virtual int RunFrame(const std::shared_ptr<IRunnable>& runnable) = 0;
+    // Draws the run's picture again for the moment of the last frame and presents
+    // it, without running a frame: no input, update or time passes (a window that
+    // lost its picture while the frames are stopped). False, drawing nothing,
+    // outside a run.
+    virtual bool Redraw() = 0;
 
     // Frames per second to aim for; 0 or below removes the gate.
     virtual void SetTargetFps(float fps) = 0;

@@ -189,6 +189,28 @@ int CLoopSystem::RunFrame(IRunnable* runnable)
     return _state;
 }
 
+bool CLoopSystem::Redraw()
+{
+    if (!_runnable || _state != 0 || !kernel::graphics.available())
+        return false;
+    ProviderScope provider(this);
+    // What advances by the frame's time as it draws stays where it is.
+    const float delta = _delta;
+    _delta = 0.0f;
+    try {
+        DrawScene(_runnable);
+        IGraphicsInternal* internal
+            = kernel::graphics_internal.available() ? kernel::graphics_internal.get() : nullptr;
+        IFrameDamage* frame_damage = dynamic_cast<IFrameDamage*>(internal);
+        if (frame_damage && frame_damage->LastSceneIncomplete())
+            DrawScene(_runnable);
+    } catch (const core::crush_exception&) {
+        _state = 3;
+    }
+    _delta = delta;
+    return true;
+}
+
 int CLoopSystem::Run(IRunnable* runnable)
 {
     if (!runnable)

@@ -53,6 +53,7 @@ public:
     int Run(const std::shared_ptr<IRunnable>& runnable) override { return Run(runnable.get()); }
     int RunFrame(IRunnable* runnable) override;
     int RunFrame(const std::shared_ptr<IRunnable>& runnable) override { return RunFrame(runnable.get()); }
+    bool Redraw() override;
 
     void SetTargetFps(float fps) override;
     float GetTargetFps() override { return _fps; }
