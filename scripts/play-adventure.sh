@@ -13,7 +13,7 @@
 # (scripts/play-casual-adventure.sh) longer; run both before every change of
 # the economy's content.
 #
-#   scripts/play-adventure.sh [--casual] [--release] [RUNS]
+#   scripts/play-adventure.sh [--casual] [--release] [--seed N] [RUNS]
 #                                        the whole game through the real program,
 #                                        RUNS times (once by default), each from
 #                                        a fresh folder and on its own chance
@@ -22,6 +22,8 @@
 #                                        few seconds a seed (3 seeds by default):
 #                                        the quick way to try prices and times
 #
+# Each run prints its seed; --seed N (or QUARN_SEED=N) plays from that seed,
+# the next runs from N+1 on, so that a failed run can be replayed alone.
 # The careful player plays unless --casual is given. Builds build/asan as the
 # test command does, or with --release an optimised build/release, which plays
 # several times as fast.
@@ -32,14 +34,23 @@ player=careful
 mode=game
 build=asan
 count=
+seed=${QUARN_SEED:-}
 while [[ $# -gt 0 ]]; do
   case $1 in
+    --seed)
+      if [[ $# -lt 2 || ! $2 =~ ^[1-9][0-9]{0,5}$ ]]; then
+        echo "play-adventure: --seed takes a whole number from 1 to 999999" >&2
+        exit 2
+      fi
+      seed=$2
+      shift
+      ;;
     --casual) player=casual ;;
     --release) build=release ;;
     --model) mode=model ;;
     *)
       if [[ -n $count || ! $1 =~ ^[0-9]+$ ]]; then
-        echo "play-adventure: usage: play-adventure.sh [--casual] [--release] [--model] [COUNT]" >&2
+        echo "play-adventure: usage: play-adventure.sh [--casual] [--release] [--model] [--seed N] [COUNT]" >&2
         exit 2
       fi
       count=$1
@@ -62,6 +73,9 @@ trap 'rm -rf "$home"' EXIT
 # shellcheck source=scripts/headless-env.sh
 source scripts/headless-env.sh "$home"
 cd "build/$build/tests"
+if [[ -n $seed ]]; then
+  export QUARN_SEED=$seed
+fi
 if [[ $mode == model ]]; then
   QUARN_ECONOMY_PLAYER=$player QUARN_ECONOMY_SEEDS=${count:-3} ../bin/game_tests --gtest_also_run_disabled_tests \
     --gtest_filter=AdventureEconomy.DISABLED_PlayThrough

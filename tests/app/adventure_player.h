@@ -15,6 +15,7 @@
 #include "casual_player.h"
 #include "child_process.h"
 #include "puzzle_clicker.h"
+#include "quarn/core/random.h"
 #include "quarn/gui/widget.h"
 #include "quarn/gui/widget_container.h"
 #include "shop_run.h"
@@ -31,6 +32,7 @@
 #include "velmora/scenes/shop/plan_build_dialog.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -70,6 +72,8 @@ public:
     bool Start(const std::string& name)
     {
         SetUp();
+        if (seed != 0)
+            core::random_seed(static_cast<int>(seed));
         on_frame = nullptr; // every hint is answered by a click here
         if (!rest_watch)
             RunForTheLogic();
@@ -203,6 +207,7 @@ public:
 
     std::string failure;
     std::FILE* table = nullptr; // the adventure's table goes here when set
+    std::uint32_t seed = 0; // deals the run's random numbers after start-up; 0 leaves the clock's
     int moves = 0; // moves made in this run
     int bonuses = 0; // bonuses used in this run
     int researched = 0; // plans researched in this run
@@ -647,11 +652,14 @@ private:
 // player starts it, plays and closes it: the progress the run loaded and the
 // one it closed with are written to "loaded.txt" and "closed.txt" in the
 // folder. The process's exit code: 0 when play went as it should.
+// One start of the program, to its end; a seed other than 0 deals its random
+// numbers (the boards, the player's dice) from there.
 inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play,
-    AdventurePlayer::Style style = AdventurePlayer::Style::careful)
+    AdventurePlayer::Style style = AdventurePlayer::Style::careful, std::uint32_t seed = 0)
 {
     return WaitForChild(RunInChild([&] {
         AdventurePlayer player(folder, style);
+        player.seed = seed;
         player.table = stdout;
         if (!player.Start("Ann"))
             return false;
