@@ -45,7 +45,9 @@ namespace quarn::test {
 
 class AdventurePlayer : public ShopRun {
 public:
-    enum class Style { careful, casual };
+    // The casual player; the beginner is a casual player who looks longer and
+    // takes the first move it sees one time in two.
+    enum class Style { careful, casual, beginner };
     // Levels a player plays on without buying anything before giving up.
     static constexpr int k_most_levels_without_purchase = 4;
     // Plays of one level, the won one included, before giving up.
@@ -60,7 +62,9 @@ public:
     explicit AdventurePlayer(const std::string& folder, Style style = Style::careful)
         : ShopRun(folder)
         , _folder(folder)
-        , _player(style == Style::casual ? static_cast<BoardPlayer*>(&_casual) : &_careful)
+        , _player(style == Style::casual     ? static_cast<BoardPlayer*>(&_casual)
+                  : style == Style::beginner ? static_cast<BoardPlayer*>(&_beginner)
+                                             : &_careful)
     {
         think = _player->Think();
     }
@@ -633,7 +637,8 @@ private:
     std::string _folder;
     CarefulPlayer _careful;
     CasualPlayer _casual;
-    BoardPlayer* _player; // one of the two
+    CasualPlayer _beginner { CasualPlayer::k_beginner_think, CasualPlayer::k_beginner_offhand_move_one_in };
+    BoardPlayer* _player; // one of the three
     AdventureTableRow _row;
     bool _row_in_shop = false;
     int _waited = 0;

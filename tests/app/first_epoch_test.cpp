@@ -145,4 +145,29 @@ TEST(FirstEpoch, ACasualPlayerBuildsTheFirstEpochInTime)
     ExpectEachPurchaseInTime(dir, Style::casual);
 }
 
+// A beginner (scripts/play-adventure.sh --beginner, eight runs on their own
+// seeds) finishes the first epoch: before the city stands the last life lost
+// ends the adventure, so no level of the epoch may cost it more than one life.
+TEST(FirstEpoch, DISABLED_ABeginnerFinishesTheFirstEpoch)
+{
+    TempDir dir;
+    const std::uint32_t seed = quarn::test::NextRunSeed();
+    quarn::test::AdventureTable::PrintHeader(stdout);
+    EXPECT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::beginner, quarn::test::PartSeed(seed, 0)), 0)
+        << "the beginner could not finish the first epoch";
+    std::istringstream record(dir.read("player-record.txt"));
+    std::string line;
+    while (std::getline(record, line)) {
+        std::istringstream words(line);
+        std::string what;
+        int level = 0;
+        int plays = 0;
+        words >> what >> level >> plays;
+        if (what == "won")
+            EXPECT_LE(plays, 2) << "level " << level << " cost the beginner " << plays - 1 << " lives";
+        else if (what == "out")
+            ADD_FAILURE() << line;
+    }
+}
+
 } // namespace
