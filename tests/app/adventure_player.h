@@ -15,6 +15,7 @@
 #include "casual_player.h"
 #include "child_process.h"
 #include "puzzle_clicker.h"
+#include "quarn/core/random.h"
 #include "quarn/gui/widget.h"
 #include "quarn/gui/widget_container.h"
 #include "shop_run.h"
@@ -31,6 +32,7 @@
 #include "velmora/scenes/shop/plan_build_dialog.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -43,7 +45,9 @@ namespace quarn::test {
 
 class AdventurePlayer : public ShopRun {
 public:
-    enum class Style { careful, casual };
+    // The casual player; the beginner is a casual player who looks longer and
+    // takes the first move it sees one time in two.
+    enum class Style { careful, casual, beginner };
     // Levels a player plays on without buying anything before giving up.
     static constexpr int k_most_levels_without_purchase = 4;
     // Plays of one level, the won one included, before giving up.
@@ -58,7 +62,9 @@ public:
     explicit AdventurePlayer(const std::string& folder, Style style = Style::careful)
         : ShopRun(folder)
         , _folder(folder)
-        , _player(style == Style::casual ? static_cast<BoardPlayer*>(&_casual) : &_careful)
+        , _player(style == Style::casual     ? static_cast<BoardPlayer*>(&_casual)
+                  : style == Style::beginner ? static_cast<BoardPlayer*>(&_beginner)
+                                             : &_careful)
     {
         think = _player->Think();
     }
@@ -70,6 +76,8 @@ public:
     bool Start(const std::string& name)
     {
         SetUp();
+        if (seed != 0)
+            core::random_seed(static_cast<int>(seed));
         on_frame = nullptr; // every hint is answered by a click here
         if (!rest_watch)
             RunForTheLogic();
@@ -203,6 +211,7 @@ public:
 
     std::string failure;
     std::FILE* table = nullptr; // the adventure's table goes here when set
+    std::uint32_t seed = 0; // deals the run's random numbers after start-up; 0 leaves the clock's
     int moves = 0; // moves made in this run
     int bonuses = 0; // bonuses used in this run
     int researched = 0; // plans researched in this run
@@ -628,7 +637,8 @@ private:
     std::string _folder;
     CarefulPlayer _careful;
     CasualPlayer _casual;
-    BoardPlayer* _player; // one of the two
+    CasualPlayer _beginner { CasualPlayer::k_beginner_think, CasualPlayer::k_beginner_offhand_move_one_in };
+    BoardPlayer* _player; // one of the three
     AdventureTableRow _row;
     bool _row_in_shop = false;
     int _waited = 0;
@@ -647,11 +657,14 @@ private:
 // player starts it, plays and closes it: the progress the run loaded and the
 // one it closed with are written to "loaded.txt" and "closed.txt" in the
 // folder. The process's exit code: 0 when play went as it should.
+// One start of the program, to its end; a seed other than 0 deals its random
+// numbers (the boards, the player's dice) from there.
 inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play,
-    AdventurePlayer::Style style = AdventurePlayer::Style::careful)
+    AdventurePlayer::Style style = AdventurePlayer::Style::careful, std::uint32_t seed = 0)
 {
     return WaitForChild(RunInChild([&] {
         AdventurePlayer player(folder, style);
+        player.seed = seed;
         player.table = stdout;
         if (!player.Start("Ann"))
             return false;

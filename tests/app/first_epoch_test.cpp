@@ -6,6 +6,7 @@
 // mid-puzzle, and each time the player it loads is the one it closed with; the
 // casual player plays the epoch in one run.
 #include "adventure_player.h"
+#include "run_seed.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +79,12 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
 {
     TempDir dir;
     const std::string folder = dir.path();
+    const std::uint32_t seed = quarn::test::NextRunSeed();
     quarn::test::AdventureTable::PrintHeader(stdout);
 
     // A fresh adventure, the first level begun and left mid-way.
-    ASSERT_EQ(PlayOneRun(folder,
+    ASSERT_EQ(PlayOneRun(
+                  folder,
                   [&dir](AdventurePlayer& player) {
                       if (player.User()._adv_is_started || player.User().GetConstructionBoughtCount() != 0)
                           return player.Fail("not a fresh player");
@@ -89,13 +92,15 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
                           return false;
                       dir.write("board.txt", player.BoardPicture());
                       return true;
-                  }),
+                  },
+                  Style::careful, quarn::test::PartSeed(seed, 0)),
         0);
     std::string closed = dir.read("closed.txt");
 
     // The same board again; played on until the first construction is bought,
     // and left in the shop.
-    ASSERT_EQ(PlayOneRun(folder,
+    ASSERT_EQ(PlayOneRun(
+                  folder,
                   [&dir](AdventurePlayer& player) {
                       if (!player.PlayUntil([&] { return player.AtRest(); }))
                           return false;
@@ -103,23 +108,26 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
                           return player.Fail("another board than the one left:" + dir.read("board.txt")
                               + "\nagainst" + player.BoardPicture());
                       return player.PlayUntil([&] { return player.bought >= 1 && player.InShopMain(); });
-                  }),
+                  },
+                  Style::careful, quarn::test::PartSeed(seed, 1)),
         0);
     EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed mid-level";
     closed = dir.read("closed.txt");
 
     // Back in the shop; left with the next plan's puzzle open.
-    ASSERT_EQ(PlayOneRun(folder,
+    ASSERT_EQ(PlayOneRun(
+                  folder,
                   [](AdventurePlayer& player) {
                       player.before_puzzle = [] { return true; };
                       return player.PlayUntil([&] { return player.paused; });
-                  }),
+                  },
+                  Style::careful, quarn::test::PartSeed(seed, 2)),
         0);
     EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed in the shop";
     closed = dir.read("closed.txt");
 
     // Every construction of the epoch bought, and the next epoch's first level begun.
-    ASSERT_EQ(PlayOneRun(folder, PlayTheFirstEpoch), 0);
+    ASSERT_EQ(PlayOneRun(folder, PlayTheFirstEpoch, Style::careful, quarn::test::PartSeed(seed, 3)), 0);
     EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed mid-puzzle";
     const std::string last = dir.read("closed.txt");
     for (const char* id : { "hut", "well", "field", "woodshed" })
@@ -131,9 +139,35 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
 TEST(FirstEpoch, ACasualPlayerBuildsTheFirstEpochInTime)
 {
     TempDir dir;
+    const std::uint32_t seed = quarn::test::NextRunSeed();
     quarn::test::AdventureTable::PrintHeader(stdout);
-    ASSERT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::casual), 0);
+    ASSERT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::casual, quarn::test::PartSeed(seed, 0)), 0);
     ExpectEachPurchaseInTime(dir, Style::casual);
+}
+
+// A beginner (scripts/play-adventure.sh --beginner, eight runs on their own
+// seeds) finishes the first epoch: before the city stands the last life lost
+// ends the adventure, so no level of the epoch may cost it more than one life.
+TEST(FirstEpoch, DISABLED_ABeginnerFinishesTheFirstEpoch)
+{
+    TempDir dir;
+    const std::uint32_t seed = quarn::test::NextRunSeed();
+    quarn::test::AdventureTable::PrintHeader(stdout);
+    EXPECT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::beginner, quarn::test::PartSeed(seed, 0)), 0)
+        << "the beginner could not finish the first epoch";
+    std::istringstream record(dir.read("player-record.txt"));
+    std::string line;
+    while (std::getline(record, line)) {
+        std::istringstream words(line);
+        std::string what;
+        int level = 0;
+        int plays = 0;
+        words >> what >> level >> plays;
+        if (what == "won")
+            EXPECT_LE(plays, 2) << "level " << level << " cost the beginner " << plays - 1 << " lives";
+        else if (what == "out")
+            ADD_FAILURE() << line;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // the table, a line a level, and what the run came to against what the
 // economy promises each player.
 #include "adventure_player.h"
+#include "run_seed.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ void PlayTheAdventure(Style style)
 {
     TempDir dir;
     const std::string folder = dir.path();
+    const std::uint32_t seed = quarn::test::NextRunSeed();
     quarn::test::AdventureTable::PrintHeader(stdout);
 
     // The program is closed and started again at a few points on the way: in
@@ -73,6 +75,7 @@ void PlayTheAdventure(Style style)
     std::string closed;
     std::uint32_t epoch = 0;
     bool resumes_level = false;
+    int part = 0;
     for (const Stop stop : stops) {
         SCOPED_TRACE(
             "run " + std::to_string(static_cast<int>(stop)) + " from epoch " + std::to_string(epoch + 1));
@@ -117,7 +120,7 @@ void PlayTheAdventure(Style style)
                           }
                           return false;
                       },
-                      style),
+                      style, quarn::test::PartSeed(seed, part++)),
             0);
         if (!closed.empty()) {
             EXPECT_EQ(dir.read("loaded.txt"), closed) << "the player loaded is the one closed";

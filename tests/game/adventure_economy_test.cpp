@@ -216,7 +216,8 @@ protected:
     FieldSimulator _simulator { _rig };
 };
 
-// The adventure played through on QUARN_ECONOMY_SEEDS seeds (3 by default),
+// The adventure played through on QUARN_ECONOMY_SEEDS seeds (3 by default,
+// from QUARN_SEED on, 1 unless set, so that a seed's failure can be replayed),
 // a table a seed, by the player QUARN_ECONOMY_PLAYER names (casual or careful,
 // the careful one by default), at its own pace or one of QUARN_ECONOMY_THINK
 // seconds a move. The economy's content is tuned with it: each player's run
@@ -225,6 +226,8 @@ TEST_F(AdventureEconomy, DISABLED_PlayThrough)
 {
     const char* const text = std::getenv("QUARN_ECONOMY_SEEDS");
     const int seeds = text ? std::max(1, std::atoi(text)) : 3;
+    const char* const first_text = std::getenv("QUARN_SEED");
+    const int first = first_text ? std::clamp(std::atoi(first_text), 1, 1000000) : 1;
     const char* const name = std::getenv("QUARN_ECONOMY_PLAYER");
     const bool casual = name && std::strcmp(name, "casual") == 0;
     if (casual)
@@ -233,7 +236,7 @@ TEST_F(AdventureEconomy, DISABLED_PlayThrough)
     if (const char* const think = std::getenv("QUARN_ECONOMY_THINK"))
         _think = std::max(0.5f, static_cast<float>(std::atof(think)));
     std::printf("the %s player, %.1f s a move\n", casual ? "casual" : "careful", static_cast<double>(_think));
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int seed = first; seed < first + seeds; ++seed) {
         std::printf("seed %d\n", seed);
         const Run run = PlayThrough(seed, stdout);
         std::printf("seed %d: %s; %d of %d levels won on the first play; first purchase after level %u, "

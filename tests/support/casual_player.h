@@ -26,19 +26,29 @@ public:
     static constexpr int k_offhand_move_one_in = 3;
     // One offer of extra time in this many is bought; the others are turned down.
     static constexpr int k_extra_time_one_in = 2;
+    // A beginner looks longer and takes the first move it sees more often.
+    static constexpr float k_beginner_think = 8.0f;
+    static constexpr int k_beginner_offhand_move_one_in = 2;
+
+    CasualPlayer() = default;
+    CasualPlayer(float think, int offhand_move_one_in)
+        : _think(think)
+        , _offhand_move_one_in(offhand_move_one_in)
+    {
+    }
 
     bool Pick(CGameField& field, Choice& out) override
     {
         CarefulPlayer::Moves(field, _moves);
         if (_moves.empty())
             return false;
-        if (core::random_int(1, k_offhand_move_one_in) == 1) {
+        if (core::random_int(1, _offhand_move_one_in) == 1) {
             out = _moves[static_cast<std::size_t>(core::random_int(0, static_cast<int>(_moves.size()) - 1))];
             return true;
         }
         return _eye.PickIn(field, HalfTheRows(field.Chips().GetHeight()), out) || _eye.Pick(field, out);
     }
-    float Think() const override { return k_think; }
+    float Think() const override { return _think; }
     bool BuysExtraTime() override { return core::random_int(1, k_extra_time_one_in) == 1; }
     bool WaitsForAPlainTarget() const override { return true; }
 
@@ -58,6 +68,8 @@ private:
         return seen;
     }
 
+    float _think = k_think;
+    int _offhand_move_one_in = k_offhand_move_one_in;
     CarefulPlayer _eye; // weighs the moves it sees as the careful player does
     std::vector<BoardPlayer::Choice> _moves;
     std::vector<int> _rows;
