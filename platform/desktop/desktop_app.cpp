@@ -177,10 +177,11 @@ std::string FindSaveFolder()
 } // namespace
 
 // The refusal of an argument that stands where the address a link opened does,
-// for a message box: control characters shown as '?', a long one cut.
+// for a message box (which wraps no line): control characters shown as '?', a
+// long one cut.
 std::string RefusedLinkText(const std::string& arg)
 {
-    constexpr std::size_t k_longest = 200;
+    constexpr std::size_t k_longest = 80;
     std::string shown = arg.substr(0, k_longest);
     for (char& c : shown) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
@@ -189,8 +190,8 @@ std::string RefusedLinkText(const std::string& arg)
     if (arg.size() > k_longest)
         shown += "...";
     return "Velmora cannot open the link \"" + shown
-        + "\": the game opens with one address, which begins with velmora: and holds no blank or "
-          "control character.";
+        + "\":\nthe game opens with one address, which begins with velmora:\nand holds no blank or control "
+          "character.";
 }
 
 bool ParseOptions(int argc, char** argv, Options& options)

@@ -344,7 +344,7 @@ TEST_F(DesktopAppInAWindow, ARefusedLinkIsSaidInABoxInAWindow)
         const char* box; // the start of the box's text; null: no box
     } cases[] = {
         { "a malformed link", { "velmora:bad address" }, true, false,
-            "Velmora cannot open the link \"velmora:bad address\": the game opens with one address" },
+            "Velmora cannot open the link \"velmora:bad address\":\nthe game opens with one address" },
         { "another program's link", { "https://velmora.example/" }, true, false,
             "Velmora cannot open the link \"https://velmora.example/\"" },
         { "a second link", { "velmora://first", "velmora://second" }, true, false,
