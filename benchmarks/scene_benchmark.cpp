@@ -21,6 +21,8 @@
 #include "frame_benchmarks.h"
 #include "frame_clock.h"
 #include "game_rig.h"
+#include "graphics/impl/ogl_graphics.h"
+#include "median.h"
 #include "renderer_threads.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
 
@@ -37,6 +39,7 @@ constexpr double k_share = 1.25;
 
 std::unique_ptr<GameRig> g_game;
 double g_board_ms[2] = {}; // the board-alone median of the scene frame, whole and damage-drawn
+double g_board_cpu_ms[2] = {}; // and its process CPU
 
 void BM_SceneFrame(benchmark::State& state)
 {
@@ -51,24 +54,31 @@ void BM_SceneFrame(benchmark::State& state)
     game.draw_damage = damage != 0;
     FrameClock scene_clock;
     FrameClock board_clock;
+    // The share of the screen each timed frame redrew (0 when its probe matched).
+    std::vector<double> scene_area;
+    std::vector<double> board_area;
+    auto* ogl = quarn::kernel_impl::COglGraphics::instance();
+    const double screen = static_cast<double>(ogl->GetWorldWidth()) * ogl->GetWorldHeight();
     std::uint32_t frame = 0;
     // Drawn as the loop draws, a frame is drawn where it differs from the one
     // before: each kind runs a block of frames, the first one untimed.
     const int block = game.draw_damage ? 30 : 1;
-    const auto run = [&](FrameClock& clock, void (GameRig::*draw)()) {
+    const auto run = [&](FrameClock& clock, std::vector<double>& area, void (GameRig::*draw)()) {
         for (int i = 0; i < block; ++i) {
             game.Play(++frame % 10 == 0);
             const bool timed = i > 0 || block == 1;
             if (timed)
                 clock.Start();
             (game.*draw)();
-            if (timed)
+            if (timed) {
                 clock.Stop();
+                area.push_back(game.drawn ? ogl->GetDrawnArea() / screen : 0.0);
+            }
         }
     };
     for (auto _ : state) {
-        run(scene_clock, &GameRig::GameFrame);
-        run(board_clock, &GameRig::BoardFrame);
+        run(scene_clock, scene_area, &GameRig::GameFrame);
+        run(board_clock, board_area, &GameRig::BoardFrame);
     }
     const double scene = scene_clock.Median();
     const double board = board_clock.Median();
@@ -77,6 +87,13 @@ void BM_SceneFrame(benchmark::State& state)
     state.counters["board ms"] = board;
     state.counters["ratio"] = board > 0.0 ? scene / board : 0.0;
     state.counters["within"] = board > 0.0 && scene <= board * k_share ? 1.0 : 0.0;
+    // The process's CPU over the same frames: a loaded machine stretches wall time
+    // far more than the work done.
+    const double board_cpu = board_clock.CpuMedian();
+    g_board_cpu_ms[damage] = board_cpu;
+    state.counters["scene area"] = Median(scene_area);
+    state.counters["board area"] = Median(board_area);
+    state.counters["cpu ratio"] = board_cpu > 0.0 ? scene_clock.CpuMedian() / board_cpu : 0.0;
 }
 
 // The tally counts for some seconds; frames outside its counting (the win,
@@ -128,6 +145,8 @@ void BM_TallyFrame(benchmark::State& state)
     state.counters["board ms"] = board;
     state.counters["ratio"] = board > 0.0 ? tally_ms / board : 0.0;
     state.counters["within"] = board > 0.0 && tally_ms <= board * k_share ? 1.0 : 0.0;
+    state.counters["cpu ratio"]
+        = g_board_cpu_ms[damage] > 0.0 ? clock.CpuMedian() / g_board_cpu_ms[damage] : 0.0;
 }
 
 class SceneReporter : public CollectingReporter {
@@ -141,11 +160,16 @@ protected:
             threads ? threads : "the driver's", k_share);
         for (const Run& run : runs) {
             const double board = Counter(run, "board ms");
-            std::printf("%-12s scene %7.3f ms  board alone %7.3f ms  ratio %5.2f  at most %.2f: %s\n",
-                run.run_name.str().c_str(), Counter(run, "scene ms"), board, Counter(run, "ratio"), k_share,
+            std::printf(
+                "%-12s scene %7.3f ms  board alone %7.3f ms  ratio %5.2f (CPU %5.2f)  at most %.2f: %s\n",
+                run.run_name.str().c_str(), Counter(run, "scene ms"), board, Counter(run, "ratio"),
+                Counter(run, "cpu ratio"), k_share,
                 board <= 0.0                       ? "not measured (the board alone did not run)"
                     : Counter(run, "within") > 0.0 ? "yes"
                                                    : "no");
+            if (run.counters.count("scene area"))
+                std::printf("%-12s redrawn a frame: scene %.1f%%, board alone %.1f%% of the screen\n", "",
+                    100.0 * Counter(run, "scene area"), 100.0 * Counter(run, "board area"));
         }
     }
 };
