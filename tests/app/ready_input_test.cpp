@@ -5,6 +5,8 @@
 // in the frames right after the picture under it reads as it did before.
 #include "frame_shot.h"
 #include "game_stepper.h"
+#include "quarn/gui/gfx_transformer.h"
+#include "quarn/gui/gui_dialog_ex.h"
 #include "sdl_events.h"
 #include "shop_run.h"
 #include "shown_widget.h"
@@ -340,6 +342,81 @@ TEST_F(ShopHand, TheShopTakesAClickOnceItShowsAgain)
         ASSERT_TRUE(settled(CShopScene::ss_plan_build));
         ASSERT_TRUE(ClickOn(Shown(*shop.GetPlanBuildDialog(), "ID_BACK")));
     }
+}
+
+// The dialog's frame, as its transformation draws it now (not turned), lies
+// over the point at some alpha.
+bool Covers(const quarn::CGuiDialogEx& dialog, const quarn::core::point2<int>& at)
+{
+    const quarn::AWidget* frame = Shown(dialog, "ID_FRAME");
+    const quarn::CGfxTransformer* move = dialog.GetOpeningTransformer().get();
+    if (!frame || !move)
+        return false;
+    if (!move->IsPlaying())
+        return frame->ContainsBySelf(static_cast<float>(at.x), static_cast<float>(at.y));
+    const auto drawn = [&](float v, float centre, float offset, float factor) {
+        return centre + offset + factor * (v - centre);
+    };
+    const auto& c = move->GetCenter();
+    const auto& o = move->GetOffset();
+    const float left = drawn(frame->GetLeft(), c.x, o.x, move->GetWidthFactor());
+    const float right = drawn(frame->GetLeft() + frame->GetWidth(), c.x, o.x, move->GetWidthFactor());
+    const float top = drawn(frame->GetTop(), c.y, o.y, move->GetHeightFactor());
+    const float bottom = drawn(frame->GetTop() + frame->GetHeight(), c.y, o.y, move->GetHeightFactor());
+    return move->GetAlpha() > 0.0f && left <= at.x && at.x <= right && top <= at.y && at.y <= bottom;
+}
+
+// A double click on the pause's "Resume": a second click in the frames the
+// pause still shows over the spot, shrinking away over the shop, meets the
+// pause and not the city under it (whose tap leaves for the city view); the
+// shop stays. Once the pause has left the spot, the same click is the player's
+// tap on the city and is taken.
+TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
+{
+    using quarn::test::Button;
+    using quarn::test::Motion;
+    ASSERT_TRUE(EnterShop());
+    CShopScene& shop = Shop();
+    const CPauseDialog& pause = *Dialogs()._pause_dialog;
+    const auto settled = [&] {
+        return RunUntil(
+            [&] {
+                return InShop() && shop.GetState() == CShopScene::ss_main && shop.GetDimmer()->IsClosed()
+                    && pause.IsClosed();
+            },
+            600);
+    };
+    // From the city view a tap comes back.
+    const auto back = [&] {
+        return InShop()
+            || (RunUntilState(CGame::state_city, 600) && Click(k_rest.x, k_rest.y)
+                && RunUntilState(CGame::state_shop, 600));
+    };
+    int covered = 0;
+    // Frames from the first click's release to the second click's press.
+    for (int delay = 1; delay <= 20; ++delay) {
+        SCOPED_TRACE("a second click " + std::to_string(delay) + " frames after the first");
+        ASSERT_TRUE(back() && settled());
+        ASSERT_TRUE(ClickOn(Shown(*Dialogs()._top_panel, "ID_MENU")));
+        ASSERT_TRUE(RunUntil([&] { return shop.GetState() == CShopScene::ss_pause && pause.IsOpen(); }, 600));
+        const auto at = Middle(*Shown(pause, "ID_BACK"));
+        ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
+        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
+        for (int frame = 1; frame < delay; ++frame)
+            ASSERT_TRUE(Frame());
+        const bool shown = !pause.IsClosed() && Covers(pause, at);
+        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
+        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
+        if (shown) {
+            ++covered;
+            EXPECT_TRUE(settled()) << "the click through the pause left the shop";
+            continue;
+        }
+        EXPECT_TRUE(RunUntilState(CGame::state_city, 600)) << "the tap on the city, the pause gone, was lost";
+    }
+    // The pause stands over the spot for a good part of the table's frames.
+    EXPECT_GE(covered, 10);
 }
 
 // With a construction's box shown by a press on it in the city, a press on a

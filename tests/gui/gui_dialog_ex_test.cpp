@@ -103,6 +103,51 @@ TEST_F(GuiDialogEx, TurningBackContinuesFromWhereTheAnimationStands)
     EXPECT_NEAR(dialog.GetOpeningTransformer()->GetAlpha(), 0.4f, 1e-5f);
 }
 
+// Closing, the dialog is met where its last frame showed it (shrunk and moved
+// by its transformation, at any alpha above nothing), though it takes nothing,
+// so that what lies under it gets no click through it; gone, nowhere.
+TEST_F(GuiDialogEx, ClosingItIsMetWhereItIsStillDrawn)
+{
+    const ControlKinds kinds;
+    // At the first key frame half the size, 50 units lower and clear.
+    CGuiDialogEx dialog(
+        Xml("<D><Control type='TEST' id='A' left='100' top='100' width='200' height='100'/>"
+            "<Transformation center='200 150'><TransformNode offset='0 50' width_factor='0.5' "
+            "height_factor='0.5' alpha_factor='0' frames_to_next='60'/><TransformNode/>"
+            "</Transformation></D>",
+            "D"),
+        nullptr, view_open);
+    const core::point2<float> inside_both { 200.0f, 150.0f };
+    const core::point2<float> left_of_drawn { 110.0f,
+        110.0f }; // under the control, beside the shrunk picture
+    const core::point2<float> below_control { 200.0f, 210.0f }; // under the moved picture alone
+    const struct {
+        const char* name;
+        float seconds; // drawn since the last row
+        bool closing;
+        core::point2<float> point;
+        bool met;
+    } rows[] = {
+        { "open: the control", 0.0f, false, inside_both, true },
+        { "open: below it", 0.0f, false, below_control, false },
+        { "closing, still whole", 0.0f, true, inside_both, true },
+        { "halfway: in the middle", 0.5f, true, inside_both, true },
+        { "halfway: beside the shrunk picture", 0.0f, true, left_of_drawn, false },
+        { "halfway: where it has moved", 0.0f, true, below_control, true },
+        { "all but clear, where it has shrunk to", 0.49f, true, { 200.0f, 190.0f }, true },
+        { "gone", 0.02f, true, { 200.0f, 190.0f }, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.closing && dialog.IsOpen())
+            dialog.Close();
+        if (row.seconds > 0.0f)
+            Frame(dialog, row.seconds);
+        EXPECT_EQ(dialog.IsActive(), !row.closing) << "it takes nothing while closing";
+        EXPECT_EQ(dialog.TestMouseOver(row.point), row.met);
+    }
+}
+
 TEST_F(GuiDialogEx, ACopySharesTheTransformations)
 {
     CGuiDialogEx dialog(Xml(k_both, "D"), nullptr, view_open);

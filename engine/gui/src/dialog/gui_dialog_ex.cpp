@@ -1,5 +1,6 @@
 #include "quarn/gui/gui_dialog_ex.h"
 
+#include "quarn/systems/design_mode.h"
 #include "quarn/xml/xml_node.h"
 
 namespace quarn {
@@ -80,6 +81,16 @@ bool CGuiDialogEx::DoClosing()
         return false;
     _closing->Start(CGfxTransformer::forward);
     return true;
+}
+
+bool CGuiDialogEx::TestMouseOver(const core::point2<float>& point) const
+{
+    if (GetViewState() != view_closing || DesignModeIsEnabled())
+        return CGuiDialog::TestMouseOver(point);
+    const CGfxTransformer* transformer = Active();
+    if (!transformer || !transformer->IsPlaying() || transformer->GetAlpha() <= 0.0f)
+        return false;
+    return Contains(transformer->Untransform(point));
 }
 
 CGfxTransformer* CGuiDialogEx::Active() const

@@ -7,6 +7,7 @@
 #include "quarn/xml/xml_node_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quarn {
 
@@ -122,6 +123,20 @@ void CGfxTransformer::On() const
     graphics->SetTransform(_center.x, _center.y, _current.offset.x, _current.offset.y, _current.angle,
         _current.width_factor, _current.height_factor);
     graphics->SetAlphaFactor(_current.alpha_factor);
+}
+
+core::point2<float> CGfxTransformer::Untransform(const core::point2<float>& at) const
+{
+    if (!_playing || _current.width_factor == 0.0f || _current.height_factor == 0.0f)
+        return at;
+    // The graphics system turns by -angle about the centre, with pi taken as 3.14.
+    const float turn = _current.angle * 3.14159265358979f / 3.14f;
+    const float dx = at.x - _center.x - _current.offset.x;
+    const float dy = at.y - _center.y - _current.offset.y;
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    return { _center.x + (c * dx - s * dy) / _current.width_factor,
+        _center.y + (s * dx + c * dy) / _current.height_factor };
 }
 
 void CGfxTransformer::Off() const

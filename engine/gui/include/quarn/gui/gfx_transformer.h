@@ -44,6 +44,10 @@ public:
     // current values; Off puts both back.
     void On() const;
     void Off() const;
+    // The point of the untransformed picture that On shows at the given one, as
+    // the graphics system turns and scales it; the point itself while not
+    // playing or where a zero factor leaves the picture untransformed.
+    core::point2<float> Untransform(const core::point2<float>& at) const;
     // While playing: turns the running segment back where it stands.
     void Revert();
     // Makes the key frame at index the running segment's target, with its duration.
