@@ -9,9 +9,13 @@
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/log.h"
+#include "quarn/objects/emitter.h"
+#include "quarn/objects/gfx_object_container.h"
 #include "quarn/objects/label.h"
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
+#include "quarn/xml/xml_file.h"
+#include "quarn/xml/xml_node_list.h"
 #include "scripted_social_wall.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
@@ -48,6 +52,7 @@
 #include "velmora/scenes/game/panels/time_game_panel.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/shop_scene.h"
+#include "velmora/widgets/picture.h"
 #include "velmora/widgets/screen_fader.h"
 
 #include <algorithm>
@@ -433,6 +438,61 @@ TEST_F(GameSceneRun, ABonusCancelledOverItsButtonIsPickedAgainByAClickThere)
     ASSERT_TRUE(RunUntil([&] { return button->IsOpen(); }, 60));
     ASSERT_TRUE(Click(x, y) && Frame());
     EXPECT_TRUE(Field().Bonuses().HasSelectedBonus());
+}
+
+// A box over the board (the pause, a tutorial's or a trophy's box, a level's
+// result) dims the panels with the board: in every mode the dim lies over the
+// mode's top strip, the bonus and the time panels, and under the dialogs.
+TEST_F(GameSceneRun, TheDimUnderABoxLiesOverEveryPanelOfEachMode)
+{
+    RunForTheLogic();
+    const char* const buttons[] = { "ID_PLAY", "ID_PLAY_TOURNEY", "ID_PLAY_BLITZ", "ID_PLAY_EXTRAS" };
+    ASSERT_TRUE(StartToMenu());
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        if (game->GetState() == CGame::state_game) {
+            Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu);
+            ASSERT_TRUE(Settled(gss_pause));
+            Dialogs()._pause_dialog->SetResult(4);
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+        }
+        ASSERT_TRUE(PlayFromMenu(button));
+        const std::int32_t dim = Scene().GetDimFader()->GetOrder();
+        const std::pair<const char*, const quarn::AWidget*> panels[] = {
+            { "top strip", Scene().GetTopPanel().get() },
+            { "bonus panel", Scene().GetBonusPanel().get() },
+            { "time panel", Scene().GetTimePanel().get() },
+        };
+        for (const auto& [name, panel] : panels) {
+            ASSERT_NE(panel, nullptr) << name;
+            EXPECT_GT(dim, panel->GetOrder()) << name;
+        }
+        EXPECT_LT(dim, Dialogs()._pause_dialog->GetOrder());
+    }
+}
+
+// A background's effects play once as it comes in and end: none hangs over the
+// board for the whole level.
+TEST_F(GameSceneRun, EveryBackgroundsEffectsEndOnTheirOwn)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    const quarn::CXmlFile file("settings/scenes/game/game_backs.xml", quarn::CXmlFile::file_name);
+    const quarn::CXmlNodeList backgrounds = file.SelectNodes("//Backgrounds/Background");
+    ASSERT_GE(backgrounds.GetLength(), 2u);
+    for (std::size_t i = 0; i < backgrounds.GetLength(); ++i) {
+        SCOPED_TRACE("background " + std::to_string(i));
+        quarn::CPicture picture(backgrounds[i], nullptr);
+        // Ten seconds of frames, far past any burst or twinkle that ends.
+        for (int frame = 0; frame < 600; ++frame)
+            picture.Update(1.0f / 60.0f);
+        for (const auto& layer : picture.GetLayers()) {
+            for (const auto& item : layer->GetObjects()) {
+                if (const auto* emitter = dynamic_cast<const quarn::AEmitter*>(item.get()))
+                    EXPECT_FALSE(emitter->IsAlive()) << emitter->GetName();
+            }
+        }
+    }
 }
 
 TEST_F(GameSceneRun, TheTourneyRestartsFromThePauseOnAFreshBoardOfTheSameLevel)

@@ -413,12 +413,38 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
         EXPECT_EQ(Menu().GetDimmer()->GetFade(), 135);
         ASSERT_TRUE(Frame());
         const quarn::test::FrameShot dimmed = quarn::test::GrabFrame("menu_exit_dimmed");
-        // The sky above the dialog, as the player sees it: darker under the dimmer.
-        const std::size_t sky
-            = (static_cast<std::size_t>(before.height / 8) * before.width + before.width / 20) * 3;
+        // As the player sees it, darker under the dimmer: the sky above the
+        // dialog and the panels' buttons, which lie above the city.
         ASSERT_EQ(dimmed.rgb.size(), before.rgb.size());
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_LT(dimmed.rgb[sky + channel] + 10, before.rgb[sky + channel]) << "channel " << channel;
+        const float scale = static_cast<float>(before.width) / 1024.0f;
+        const struct {
+            const char* name;
+            quarn::core::point2<int> at;
+        } places[] = {
+            { "sky", { 51, 96 } },
+            { "play button", Centre(*MenuDriver::FindDeep(*Menu().GetBottomPanel(), "ID_PLAY")) },
+            { "player button", Centre(*MenuDriver::FindDeep(*Menu().GetTopPanel(), "ID_CHANGE_USER")) },
+        };
+        // A patch about each place, so that a letter's edge decides nothing.
+        const auto brightness = [&](const quarn::test::FrameShot& shot, quarn::core::point2<int> at) {
+            double sum = 0.0;
+            int count = 0;
+            for (int y = at.y - 4; y <= at.y + 4; ++y) {
+                for (int x = at.x - 24; x <= at.x + 24; ++x) {
+                    const int px = static_cast<int>(static_cast<float>(x) * scale);
+                    const int py = static_cast<int>(static_cast<float>(y) * scale);
+                    if (px < 0 || px >= shot.width || py < 0 || py >= shot.height)
+                        continue;
+                    const std::size_t pixel = (static_cast<std::size_t>(py) * shot.width + px) * 3;
+                    sum += shot.rgb[pixel] + shot.rgb[pixel + 1] + shot.rgb[pixel + 2];
+                    ++count;
+                }
+            }
+            return count > 0 ? sum / count : 0.0;
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.name);
+            EXPECT_LT(brightness(dimmed, place.at) + 30.0, brightness(before, place.at)) << "dimmed";
         }
 
         const auto button = dialog.FindWidget(answer.button);

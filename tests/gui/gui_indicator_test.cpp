@@ -104,6 +104,57 @@ TEST_F(Indicator, AWinderCountsAndFinishWindingJumps)
     EXPECT_EQ(winder.GetValue(), 10.0f);
 }
 
+// A counter with a plain look and a lit one (the shop's red for what the
+// player cannot pay), each a winder of its own: a change of look while the
+// count runs, or after it ended, shows the number the other look showed and
+// counts on to the value, never a number the lit look was last left with.
+TEST_F(Indicator, ANewLookCountsOnFromTheNumberOnScreen)
+{
+    const char two_looks[] = R"(<Control type='INDICATOR' id='I' value='coins'>
+        <State index='0'><Text string='count' wind_speed='10'/></State>
+        <State index='1'><Text string='count' wind_speed='10'/></State>
+    </Control>)";
+    struct Case {
+        const char* name;
+        int first; // the look the count starts in
+        float before; // seconds counted before the change of look
+        float shown_after; // the number on screen after the frame of the change
+    };
+    // 92 to 112 at ten a second, half a second a frame: 97 after the first
+    // frame, 102 after the frame that changes the look.
+    const Case cases[] = {
+        { "lit mid-count", 0, 0.5f, 102.0f },
+        { "lit after the count", 0, 2.0f, 112.0f },
+        { "plain again mid-count", 1, 0.5f, 102.0f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        values.coins._state = 1 - c.first;
+        values.coins._value = core::param(92);
+        CGuiIndicator indicator(Xml(two_looks, "Control"), nullptr);
+        Frame(indicator, CGameValue::changed_value);
+        indicator.GetCurrentState()->FinishWinding();
+        values.coins._state = c.first;
+        Frame(indicator, CGameValue::changed_state);
+        indicator.GetCurrentState()->FinishWinding();
+        ASSERT_EQ(indicator.GetCurrentState()->GetWinder()->GetValue(), 92.0f);
+
+        values.coins._value = core::param(112);
+        Frame(indicator, CGameValue::changed_value);
+        for (float t = 0.5f; t < c.before; t += 0.5f)
+            Frame(indicator, 0);
+        values.coins._state = 1 - c.first;
+        Frame(indicator, CGameValue::changed_state);
+        const auto& now = *indicator.GetCurrentState();
+        ASSERT_EQ(&now, indicator.GetStates()[static_cast<std::size_t>(1 - c.first)].get());
+        EXPECT_EQ(now.GetWinder()->GetValue(), c.shown_after);
+        EXPECT_EQ(Shown(now.GetWinder()->GetLabel()), std::to_string(static_cast<int>(c.shown_after)));
+        for (int i = 0; i < 8; ++i)
+            Frame(indicator, 0);
+        EXPECT_EQ(now.GetWinder()->GetValue(), 112.0f) << "the count ends at the value";
+    }
+}
+
 TEST_F(Indicator, BadContentIsLoggedAndShowsNothing)
 {
     const struct {

@@ -194,6 +194,12 @@ void CGuiIndicator::State::FinishWinding()
     }
 }
 
+void CGuiIndicator::State::TakeCountFrom(const State& other)
+{
+    if (_winder && other._winder)
+        _winder->TakeCountFrom(*other._winder);
+}
+
 core::rect2<float> CGuiIndicator::State::DesignModeGetRect() const
 {
     if (IsHiddenByZero())
@@ -283,8 +289,14 @@ bool CGuiIndicator::DoUpdate(float dt)
     if (frame != _last_frame + 1)
         mask |= k_all_changes;
     _last_frame = frame;
-    if (static_cast<std::uint32_t>(mask) & k_state_bit)
-        _cur_state = StateAt(_game_value->_state);
+    if (static_cast<std::uint32_t>(mask) & k_state_bit) {
+        const std::shared_ptr<State> next = StateAt(_game_value->_state);
+        // The number a look was left with is stale: the new look counts on
+        // from what was on screen.
+        if (next && _cur_state && next != _cur_state)
+            next->TakeCountFrom(*_cur_state);
+        _cur_state = next;
+    }
     for (const std::shared_ptr<State>& state : _states)
         state->GatherUpdates(mask);
     if (_cur_state)

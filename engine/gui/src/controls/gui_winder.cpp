@@ -90,6 +90,20 @@ void CGuiWinder::SetValue(core::param value, bool wind, bool relabel_now)
         frame_due::within(0);
 }
 
+void CGuiWinder::TakeCountFrom(const CGuiWinder& other)
+{
+    if (&other == this)
+        return;
+    _is_float = other._is_float;
+    _value = other._value;
+    _target = other._target;
+    _rate = other._rate;
+    _elapsed = other._elapsed;
+    _duration = other._duration;
+    _relabel = true;
+    frame_due::within(0);
+}
+
 void CGuiWinder::Restart()
 {
     if (_value == _target)

@@ -63,6 +63,7 @@
 #include "velmora/widgets/picture.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <algorithm>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/vector.hpp>
 #include <cmath>
@@ -250,6 +251,7 @@ bool CGameScene::DoInit()
     _screen_fader = std::make_shared<CScreenFader>(100, 255, 250, false);
     AttachWidget(_dim_fader);
     AttachWidget(_screen_fader);
+    LayDimOverPanels();
 
     CreateModeDialogs(GM_ADVENTURE);
     _music_restart = true;
@@ -459,6 +461,7 @@ void CGameScene::DoPreRun()
         _cur_top_panel = _blitz_top_panel;
     else if (mode == GM_EXTRAS && _extras_top_panel)
         _cur_top_panel = _extras_top_panel;
+    LayDimOverPanels();
     if (mode == GM_ADVENTURE) {
         user._adv_cur_scene = AS_GAME;
         if (adventure_panel)
@@ -1110,6 +1113,23 @@ void CGameScene::InstantClosePanels()
         if (widget)
             widget->InstantClose();
     }
+}
+
+void CGameScene::LayDimOverPanels()
+{
+    if (!_dim_fader)
+        return;
+    // A box over the board dims the panels with it, as it does the board.
+    std::int32_t order = _dim_fader->GetOrder() - 1;
+    for (const AWidget* panel :
+        { static_cast<const AWidget*>(_bonus_panel.get()), static_cast<const AWidget*>(_time_panel.get()),
+            static_cast<const AWidget*>(_cur_top_panel.get()),
+            static_cast<const AWidget*>(_common_dialogs ? _common_dialogs->_top_panel.get() : nullptr) }) {
+        if (panel)
+            order = std::max(order, panel->GetOrder());
+    }
+    if (_dim_fader->GetOrder() != order + 1)
+        _dim_fader->SetOrder(order + 1);
 }
 
 void CGameScene::StartPanelDelay()

@@ -166,7 +166,17 @@ bool CMenuScene::DoInit()
         }
     }
 
-    _dimmer = std::make_shared<CScreenFader>(1, 0u, 150, false);
+    // The dimmer lies over the panels (the banner shares their order), so that
+    // a dialog over the menu dims its buttons with the city, and under every dialog.
+    std::int32_t dimmer_order = 0;
+    for (const AWidget* panel :
+        { static_cast<const AWidget*>(_top_panel.get()), static_cast<const AWidget*>(_social_panel.get()),
+            static_cast<const AWidget*>(_game_center_panel.get()),
+            static_cast<const AWidget*>(_bottom_panel.get()) }) {
+        if (panel)
+            dimmer_order = std::max(dimmer_order, panel->GetOrder());
+    }
+    _dimmer = std::make_shared<CScreenFader>(dimmer_order + 1, 0u, 150, false);
     Attach(_dimmer);
 
     _options_dialog = std::make_shared<COptionsDialog>(dialogs.SelectFirstNode("OptionsDialog"), nullptr);

@@ -44,6 +44,8 @@ public:
         void DiscardResources();
         // Ends the winding and the bar's approach at once.
         void FinishWinding();
+        // The winder goes on from the number the other state's winder shows.
+        void TakeCountFrom(const State& other);
         virtual core::rect2<float> DesignModeGetRect() const;
 
         const std::shared_ptr<CLabel>& GetLabel() const { return _label; }

@@ -30,6 +30,9 @@ public:
     // and a speed or a longest time is set, else shown at once; relabel_now puts it in the label now rather
     // than at the next update.
     void SetValue(core::param value, bool wind, bool relabel_now);
+    // Shows the number the other winder shows and goes on with its count, so
+    // that one number drawn in turn by two winders never jumps between them.
+    void TakeCountFrom(const CGuiWinder& other);
     // Negative becomes 0; a winding under way restarts from the current number.
     void SetWindSpeed(float speed);
     void SetWindMaxTime(float seconds);

@@ -157,6 +157,7 @@ public:
     const std::shared_ptr<CTimeGamePanel>& GetTimePanel() const { return _time_panel; }
     const std::shared_ptr<CBonusGamePanel>& GetBonusPanel() const { return _bonus_panel; }
     const std::shared_ptr<CScreenFader>& GetDimFader() const { return _dim_fader; }
+    const std::shared_ptr<quarn::CPicture>& GetBackground() const { return _background; }
     const std::shared_ptr<CScreenFader>& GetScreenFader() const { return _screen_fader; }
     const std::shared_ptr<quarn::CGuiDialogEx>& GetHintDialog() const { return _hint_dialog; }
     const CSoundTheme& GetSoundTheme() const { return _sound_theme; }
@@ -295,6 +296,8 @@ private:
     void OpenPanels();
     void ClosePanels();
     void InstantClosePanels();
+    // Puts the dim over every panel of the board and under the dialogs.
+    void LayDimOverPanels();
     bool PanelsMayOpen() const;
     bool PanelsSettled() const;
     void StartPanelDelay();
