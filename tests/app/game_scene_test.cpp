@@ -488,8 +488,9 @@ TEST_F(GameSceneRun, EveryBackgroundsEffectsEndOnTheirOwn)
             picture.Update(1.0f / 60.0f);
         for (const auto& layer : picture.GetLayers()) {
             for (const auto& item : layer->GetObjects()) {
-                if (const auto* emitter = dynamic_cast<const quarn::AEmitter*>(item.get()))
+                if (const auto* emitter = dynamic_cast<const quarn::AEmitter*>(item.get())) {
                     EXPECT_FALSE(emitter->IsAlive()) << emitter->GetName();
+                }
             }
         }
     }

@@ -39,9 +39,10 @@ TEST(DownloadHelper, EachAnswerEndsFinishedOrFailedWithinItsBounds)
         ASSERT_TRUE(loader.StartDownload(
             server.Url("/info.json"), { web_test::k_long_timeout_ms, web_test::TimeoutFor(c.answer), 4096 }));
         // Only a stalled answer is sure to be running still: a quick one may have ended already.
-        if (c.answer.kind == Answer::stall)
+        if (c.answer.kind == Answer::stall) {
             EXPECT_FALSE(loader.StartDownload(server.Url("/info.json"), {}))
                 << "a second start while running";
+        }
         ASSERT_TRUE(web_test::PollUntil([&] { return loader.Poll() != DownloadHelper::downloading; }));
         EXPECT_EQ(loader.Poll(), c.state);
         if (c.state == DownloadHelper::finished) {
