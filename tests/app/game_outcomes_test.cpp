@@ -20,6 +20,8 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/game/dialogs/adventure_buy_extra_time_dialog.h"
 #include "velmora/scenes/game/dialogs/adventure_game_over_dialog.h"
@@ -37,6 +39,7 @@
 #include "velmora/scenes/menu/tourney_dialog.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
@@ -246,6 +249,7 @@ public:
         _replies = replies;
         _next_reply = 0;
         shown.clear();
+        boxes.clear();
         saves = 0;
         saves_in_memory = 0;
         _image = StoredImage();
@@ -269,6 +273,7 @@ public:
 
     AnalyticsIos ios;
     std::vector<OutcomeDialog> shown;
+    std::vector<std::size_t> boxes; // each hint's box: how many dialogs had shown before it
     int saves = 0;
     int saves_in_memory = 0;
 
@@ -290,7 +295,11 @@ private:
             CountSave();
             return;
         }
-        if (scene->GetState() == gss_hint && scene->GetHintDialog())
+        const bool box = scene->GetState() == gss_hint && scene->GetHintDialog();
+        if (box && !_box)
+            boxes.push_back(shown.size());
+        _box = box;
+        if (box)
             scene->GetHintDialog()->SetResult(2);
         for (int i = 0; i < static_cast<int>(OutcomeDialog::count); ++i) {
             quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<OutcomeDialog>(i));
@@ -320,6 +329,7 @@ private:
     std::size_t _next_reply = 0;
     bool _open[static_cast<int>(OutcomeDialog::count)] = {};
     bool _watching = false;
+    bool _box = false;
     std::string _image;
 };
 
@@ -580,6 +590,86 @@ TEST_F(LoseKey, EndsTheGameAndTheSecondChanceRestoresTheStartingLives)
     ASSERT_TRUE(Resolve(CGame::state_game));
     EXPECT_EQ(Names(shown), "second chance");
     EXPECT_EQ(data::user->GetResource(RT_LIVES), data::game::common->_start_lives);
+}
+
+// The trophy for ten adventure levels won in a row without a lost life comes
+// with the tenth win: its box shows once the level's tally has been taken, not
+// over the board before the player has seen the level won.
+class WinTrophy : public Outcome {
+public:
+    static int& Unbroken() { return data::user_events->FindEvent("TROPHY_UNBROKEN")->if_counter; }
+    // The rule as loaded, not yet won, with this many levels in a row behind it.
+    static void Unbroken(int won_before)
+    {
+        for (const UserEventData& loaded : data::user_events->GetDefaultEvents()) {
+            if (loaded.id == "TROPHY_UNBROKEN")
+                *data::user_events->FindEvent(loaded.id) = loaded;
+        }
+        Unbroken() = won_before;
+    }
+};
+
+TEST_F(WinTrophy, ComesAfterTheTallyOfTheTenthLevelWithoutALostLife)
+{
+    const struct {
+        const char* name;
+        int won_before; // levels in a row without a lost life
+        bool city_built; // the next level follows at once, else the shop
+        bool box;
+    } cases[] = {
+        { "the ninth level, then the next", 8, true, false },
+        { "the tenth level, then the next", 9, true, true },
+        { "the tenth level, then the shop", 9, false, true },
+    };
+    ASSERT_TRUE(StartWithPlayer());
+    ASSERT_TRUE(Play("ID_PLAY"));
+    data::user_events->SkipTutorial();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunUntil([this] { return Field().IsFieldStable(); }));
+        data::user->_i_epoch = c.city_built ? data::shop::epochs->GetEpochsCount() : 0;
+        Unbroken(c.won_before);
+        Expect({ { OutcomeDialog::tally, 2 } });
+        Win();
+        ASSERT_TRUE(Resolve(c.city_built ? CGame::state_game : CGame::state_shop))
+            << "shown: " << Names(shown);
+        EXPECT_EQ(Names(shown), "tally");
+        // The third quick win earns its own trophy on the way: every box comes after the tally.
+        EXPECT_EQ(!boxes.empty(), c.box);
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 1u), static_cast<std::ptrdiff_t>(boxes.size()))
+            << "a trophy's box came before the tally";
+        EXPECT_EQ(data::user_events->FindEvent("TROPHY_UNBROKEN")->is_acquired, c.box);
+    }
+    EXPECT_TRUE(data::user->HasTrophy("TROPHY_UNBROKEN"));
+}
+
+// A life lost on a level counts against that level's win, not the next one's.
+TEST_F(WinTrophy, ALifeLostOnOneLevelDoesNotCountAgainstTheNext)
+{
+    ASSERT_TRUE(StartWithPlayer());
+    ASSERT_TRUE(Play("ID_PLAY"));
+    data::user_events->SkipTutorial();
+    // The next level follows the tally at once.
+    Broke(3, true)(*data::user);
+    Unbroken() = 5;
+    Expect({ { OutcomeDialog::lives, 2 } });
+    Lose();
+    ASSERT_TRUE(Resolve(CGame::state_game)) << "shown: " << Names(shown);
+    const struct {
+        const char* name;
+        int won_after;
+    } levels[] = {
+        { "the level the life was lost on", 1 },
+        { "the level after it", 2 },
+    };
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.name);
+        ASSERT_TRUE(RunUntil([this] { return Field().IsFieldStable(); }));
+        Expect({ { OutcomeDialog::tally, 2 } });
+        Win();
+        ASSERT_TRUE(Resolve(CGame::state_game)) << "shown: " << Names(shown);
+        EXPECT_EQ(Unbroken(), level.won_after);
+    }
 }
 
 } // namespace

@@ -344,6 +344,83 @@ TEST_F(ShopHand, TheShopTakesAClickOnceItShowsAgain)
     }
 }
 
+// Back from a plan the curtain lifts off the shop; the buttons take the player's
+// input once the shop reads under it. A click on "Research plan" whose press
+// lands on the lifting curtain, just before it lets go, and whose release comes
+// after, opens the plan: the press goes down on the button once the curtain has
+// let go. A click that ends while the curtain still holds, or whose press came
+// before the curtain began to lift, stays with the curtain.
+TEST_F(ShopHand, AClickPressedAsTheCurtainLiftsAndReleasedAfterItLetsGoIsTaken)
+{
+    using quarn::test::Button;
+    using quarn::test::Motion;
+    ASSERT_TRUE(EnterShop());
+    CShopScene& shop = Shop();
+    const CScreenFader& curtain = *shop.GetCurtain();
+    const auto research = [&] { return Shown(*shop.GetBottomPanel(), "ID_GET_PLAN_0"); };
+    const auto settled = [&](CShopScene::StateType state) {
+        return RunUntil(
+            [&] { return shop.GetState() == state && curtain.IsIdle() && shop.GetDimmer()->IsIdle(); }, 600);
+    };
+    constexpr int k_darkening = -1; // pressed while the curtain still darkens
+    constexpr int k_held = -1; // released while the curtain still holds
+    constexpr int k_quick = -2; // pressed and released between two frames
+    const struct {
+        const char* name;
+        int press_at; // the curtain's alpha as it lifts, or k_darkening
+        int release_after; // frames after the curtain let go, k_held or k_quick
+        bool opens;
+    } cases[] = {
+        // Slow frames: a whole click in the frame the curtain lets go.
+        { "a quick click as it lets go", CScreenFader::k_dim + 4, k_quick, true },
+        { "pressed just above the dim, released in the next frame", CScreenFader::k_dim + 12, 1, true },
+        { "pressed just above the dim, released a tenth of a second on", CScreenFader::k_dim + 12, 6, true },
+        { "pressed a frame or two before it lets go", CScreenFader::k_dim + 5, 2, true },
+        { "pressed well above the dim, held on", CScreenFader::k_dim + 60, 3, true },
+        { "released while the curtain holds", CScreenFader::k_dim + 40, k_held, false },
+        { "pressed while the curtain darkens", k_darkening, 3, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settled(CShopScene::ss_main));
+        ASSERT_TRUE(ClickOn(research()));
+        ASSERT_TRUE(settled(CShopScene::ss_plan_build));
+        ASSERT_TRUE(ClickOn(Shown(*shop.GetPlanBuildDialog(), "ID_BACK")));
+        const auto at = Middle(*research());
+        ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+        if (c.press_at == k_darkening) {
+            ASSERT_TRUE(RunUntil([&] { return curtain.GetFadeMode() == CScreenFader::fade_darkening; }, 60));
+        } else {
+            ASSERT_TRUE(
+                RunUntil([&] { return curtain.IsLifting() && curtain.GetFade() <= c.press_at; }, 600));
+            ASSERT_FALSE(curtain.Uncovers());
+        }
+        const SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y);
+        const SDL_Event up = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
+        if (c.release_after == k_quick) {
+            ASSERT_TRUE(Frame({ down, up }));
+            ASSERT_TRUE(curtain.Uncovers()) << "the curtain let go in a later frame";
+        } else {
+            ASSERT_TRUE(Frame({ down }));
+            if (c.release_after == k_held) {
+                ASSERT_FALSE(curtain.Uncovers());
+                ASSERT_TRUE(Frame());
+                ASSERT_FALSE(curtain.Uncovers()) << "the curtain let go before the release";
+            } else {
+                ASSERT_TRUE(RunUntil([&] { return curtain.Uncovers(); }, 600));
+                for (int frame = 1; frame < c.release_after; ++frame)
+                    ASSERT_TRUE(Frame());
+            }
+            ASSERT_TRUE(Frame({ up }));
+        }
+        const bool opened = settled(CShopScene::ss_plan_build);
+        EXPECT_EQ(opened, c.opens);
+        if (opened) {
+            ASSERT_TRUE(ClickOn(Shown(*shop.GetPlanBuildDialog(), "ID_BACK")));
+        }
+    }
+}
+
 // The dialog's frame, as its transformation draws it now (not turned), lies
 // over the point at some alpha.
 bool Covers(const quarn::CGuiDialogEx& dialog, const quarn::core::point2<int>& at)

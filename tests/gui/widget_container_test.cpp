@@ -52,6 +52,18 @@ public:
         return hooks;
     }
 
+    // A fresh box of 1000 taking the pointer, the pointer reset: "low" (order 0)
+    // and "top" (order 1) overlapping at 0..100, "side" at 200..300.
+    void ThreeChildren()
+    {
+        rig.mouse.Reset();
+        box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
+        box->SetSize(1000, 1000);
+        Add("low", 0, 0, 0, 100);
+        Add("top", 1, 0, 0, 100);
+        Add("side", 0, 200, 200, 100);
+    }
+
     GuiRig rig;
     std::shared_ptr<TestContainer> box = std::make_shared<TestContainer>(rig.journal, "box");
 };
@@ -150,12 +162,7 @@ TEST_F(WidgetContainer, RoutingTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rig.mouse.Reset();
-        box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
-        box->SetSize(1000, 1000);
-        Add("low", 0, 0, 0, 100);
-        Add("top", 1, 0, 0, 100);
-        Add("side", 0, 200, 200, 100);
+        ThreeChildren();
         rig.journal = {};
         c.setup(*this);
         rig.journal = {};
@@ -164,6 +171,93 @@ TEST_F(WidgetContainer, RoutingTable)
             SCOPED_TRACE(index++);
             frame.act(*this);
             EXPECT_EQ(MouseFrame(), frame.hooks);
+        }
+    }
+}
+
+// A cover: over the whole box while modal, taking no pointer, and passing on
+// a held press while it says so (as a lifting shade does).
+class TestCover : public TestWidget {
+public:
+    TestCover(Journal& journal, bool passes)
+        : TestWidget(journal, "cover", keyboard_none, mouse_input_none)
+        , _passes(passes)
+    {
+    }
+    bool PassesHeldPress() const override { return _passes; }
+
+protected:
+    bool DoContains(float, float) const override { return IsModal(); }
+
+private:
+    bool _passes;
+};
+
+// A press that a cover held off the children reaches the child under the
+// pointer, as a fresh press in the next frame, once the cover stops being modal
+// while the button is still held; otherwise the press stays with the cover.
+TEST_F(WidgetContainer, ACoverThatLetsGoPassesOnAPressStillHeld)
+{
+    // A row's frames: the input before the frame, whether the cover lets go
+    // after it (as it does in its update), and the hooks the frame calls.
+    struct Frame {
+        std::function<void(FakeMouse&)> input;
+        bool lets_go;
+        std::vector<std::string> hooks;
+    };
+    const auto press = [](FakeMouse& m) { m.Press(); };
+    const auto hold = [](FakeMouse&) {};
+    const auto release = [](FakeMouse& m) { m.Release(); };
+    const struct {
+        const char* name;
+        bool passes;
+        bool side_modal; // "side" modal under the cover
+        int x, y; // the pointer
+        std::vector<Frame> frames;
+    } cases[] = {
+        { "held through the letting go", true, false, 50, 50,
+            { { press, false, {} }, { hold, true, {} },
+                { hold, false, { "top.Enter", "top.GainFocus", "top.Press" } },
+                { release, false, { "top.Release", "top.Leave", "top.LoseLock" } } } },
+        { "let go in the frame it went down", true, false, 50, 50,
+            { { press, true, {} }, { hold, false, { "top.Enter", "top.GainFocus", "top.Press" } },
+                { release, false, { "top.Release", "top.Leave", "top.LoseLock" } } } },
+        { "released under the cover", true, false, 50, 50,
+            { { press, false, {} }, { release, true, {} }, { hold, false, { "top.Enter" } } } },
+        { "a cover that does not pass it on", false, false, 50, 50,
+            { { press, false, {} }, { hold, true, {} }, { hold, false, { "top.Enter" } },
+                { release, false, { "top.Release" } } } },
+        { "a modal child under the cover takes it", true, true, 250, 250,
+            { { press, false, {} }, { hold, true, {} }, { hold, false, { "side.Enter", "side.Press" } },
+                { release, false, { "side.Release", "side.Leave", "side.LoseLock" } } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeChildren();
+        box->FindWidget("side")->SetModal(c.side_modal);
+        auto cover = std::make_shared<TestCover>(rig.journal, c.passes);
+        cover->SetOrder(5);
+        cover->SetSize(1000, 1000);
+        box->AttachWidget(cover);
+        cover->SetModal(true);
+        rig.mouse.MoveTo(c.x, c.y);
+        rig.Next();
+        rig.journal = {};
+        int index = 0;
+        for (const Frame& frame : c.frames) {
+            SCOPED_TRACE(index++);
+            frame.input(rig.mouse);
+            const std::size_t from = rig.journal.size();
+            box->ProcessMouse(0.0f);
+            if (frame.lets_go)
+                cover->SetModal(false);
+            rig.Next();
+            std::vector<std::string> hooks;
+            for (const std::string& entry : rig.journal.Since(from)) {
+                if (entry.rfind("box.", 0) != 0 && entry.rfind("cover.", 0) != 0)
+                    hooks.push_back(entry);
+            }
+            EXPECT_EQ(hooks, frame.hooks);
         }
     }
 }

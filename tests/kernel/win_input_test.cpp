@@ -62,6 +62,16 @@ protected:
     static void Mouse(int type, float x = 0, float y = 0) { kernel_impl::OnMouseEvent({ type, x, y, 0 }); }
     static void KeyDown(int key, unsigned c = 0) { kernel_impl::OnKeyboardEvent({ 0, key, c }); }
     static void KeyUp(int key) { kernel_impl::OnKeyboardEvent({ 1, key, 0 }); }
+    // The main button's events between two frames, then what the next frame sees of it.
+    void ExpectMainButton(const std::vector<int>& events, bool pressed, bool held, bool released)
+    {
+        for (int type : events)
+            Mouse(type, 30, 40);
+        internal->Update();
+        EXPECT_EQ(mouse->IsPressed(btn::main), pressed);
+        EXPECT_EQ(mouse->IsHeld(btn::main), held);
+        EXPECT_EQ(mouse->IsReleased(btn::main), released);
+    }
     // The end of one frame and the start of the next.
     void NextFrame()
     {
@@ -122,12 +132,7 @@ TEST_F(WinInput, MainButtonEdgesOverFrames)
     int index = 0;
     for (const auto& frame : frames) {
         SCOPED_TRACE(index++);
-        for (int type : frame.events)
-            Mouse(type, 30, 40);
-        internal->Update();
-        EXPECT_EQ(mouse->IsPressed(btn::main), frame.pressed);
-        EXPECT_EQ(mouse->IsHeld(btn::main), frame.held);
-        EXPECT_EQ(mouse->IsReleased(btn::main), frame.released);
+        ExpectMainButton(frame.events, frame.pressed, frame.held, frame.released);
         EXPECT_EQ(_input->GetInput()->IsAnyPressed(), frame.pressed);
         internal->Clear();
     }
@@ -208,6 +213,55 @@ TEST_F(WinInput, FakedEdgesLastUntilTheNextClear)
     EXPECT_TRUE(mouse->IsHeld(btn::main));
     EXPECT_FALSE(mouse->IsPressed(btn::main));
     mouse->SetPressed(static_cast<btn::ButtonType>(5));
+    EXPECT_FALSE(mouse->IsAnyPressed());
+}
+
+// A press held off from the widgets (by a cover that then let go) goes down
+// again in the next frame while the button is still held; the release that
+// comes meanwhile follows in the frame after, so the widget sees a whole click.
+TEST_F(WinInput, APressAgainIsSeenInTheNextFrameAndKeepsTheRelease)
+{
+    struct Frame {
+        std::vector<int> events; // before the frame
+        bool again; // asked in the frame
+        bool pressed, held, released;
+    };
+    const struct {
+        const char* name;
+        std::vector<Frame> frames;
+    } cases[] = {
+        { "held on",
+            { { { mouse_down_0 }, false, true, true, false }, { {}, true, false, true, false },
+                { {}, false, true, true, false }, { {}, false, false, true, false },
+                { { mouse_up_0 }, false, false, false, true } } },
+        { "released in the frame of the press again",
+            { { { mouse_down_0 }, false, true, true, false }, { {}, true, false, true, false },
+                { { mouse_up_0 }, false, true, true, false }, { {}, false, false, false, true },
+                { {}, false, false, false, false } } },
+        { "asked in the frame it went down",
+            { { { mouse_down_0 }, true, true, true, false }, { {}, false, true, true, false },
+                { { mouse_up_0 }, false, false, false, true } } },
+        { "not held",
+            { { { mouse_down_0 }, false, true, true, false }, { { mouse_up_0 }, true, false, false, true },
+                { {}, false, false, false, false } } },
+        { "a quick click whose release already waits",
+            { { { mouse_down_0, mouse_up_0 }, true, true, true, false }, { {}, false, true, true, false },
+                { {}, false, false, false, true }, { {}, false, false, false, false } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int index = 0;
+        for (const Frame& frame : c.frames) {
+            SCOPED_TRACE(index++);
+            ExpectMainButton(frame.events, frame.pressed, frame.held, frame.released);
+            if (frame.again)
+                mouse->PressAgain(btn::main);
+            internal->Clear();
+        }
+    }
+    // Outside the buttons it does nothing.
+    mouse->PressAgain(static_cast<btn::ButtonType>(5));
+    internal->Clear();
     EXPECT_FALSE(mouse->IsAnyPressed());
 }
 

@@ -17,10 +17,13 @@ public:
     bool pressed[3] = {};
     bool released[3] = {};
     bool held[3] = {};
+    bool again[3] = {}; // pressed anew at the next frame
 
     // Back at (0, 0) with nothing held.
     void Reset()
     {
+        for (bool& a : again)
+            a = false;
         Next();
         x = y = 0;
         for (bool& h : held)
@@ -29,8 +32,10 @@ public:
     // A new frame: the edges go, what is held stays.
     void Next()
     {
-        for (int b = 0; b < 3; ++b)
-            pressed[b] = released[b] = false;
+        for (int b = 0; b < 3; ++b) {
+            pressed[b] = again[b] && held[b];
+            released[b] = again[b] = false;
+        }
         dx = dy = scroll = 0;
     }
     void MoveTo(int to_x, int to_y)
@@ -77,6 +82,7 @@ public:
     void SetPressed(btn::ButtonType b) override { pressed[b] = held[b] = true; }
     void SetReleased(btn::ButtonType b) override { Release(b); }
     void SetHeld(btn::ButtonType b) override { held[b] = true; }
+    void PressAgain(btn::ButtonType b) override { again[b] = held[b]; }
 };
 
 } // namespace quarn::test

@@ -111,6 +111,7 @@ void AWidgetContainer::DetachAllWidgets()
     for (const std::shared_ptr<AWidget>& child : children)
         child->DetachFromContainer();
     _modal_child = nullptr;
+    _press_cover = nullptr;
     if (AWidget* focus = std::exchange(_focus_child, nullptr))
         focus->LoseFocus();
     if (AWidget* lock = std::exchange(_lock_child, nullptr))
@@ -267,6 +268,8 @@ void AWidgetContainer::ForgetRecords(AWidget* widget)
         _lock_child = nullptr;
     if (_stored_focus == widget)
         _stored_focus = nullptr;
+    if (_press_cover == widget)
+        _press_cover = nullptr;
 }
 
 void AWidgetContainer::OnWidgetAttach(const std::shared_ptr<AWidget>& widget)
@@ -390,6 +393,9 @@ void AWidgetContainer::DisappearModalWidget(AWidget* widget)
     if (_modal_child != widget)
         return;
     _modal_child = nullptr;
+    // The press the cover held off reaches what it uncovers in the next frame.
+    if (std::exchange(_press_cover, nullptr) == widget && kernel::mouse.available())
+        kernel::mouse->PressAgain(btn::main);
     for (auto it = _children.rbegin(); it != _children.rend(); ++it) {
         AWidget* child = it->get();
         if (child != widget && child->IsModal() && !child->IsClosed()) {
@@ -548,6 +554,8 @@ bool AWidgetContainer::ProcessMouse(float dt)
     const IMouse* mouse = kernel::mouse.get();
     const core::point2<float> position { static_cast<float>(mouse->GetPosX()),
         static_cast<float>(mouse->GetPosY()) };
+    if (_press_cover && (_press_cover != _modal_child || !mouse->IsHeld(btn::main)))
+        _press_cover = nullptr;
 
     if (_lock_child && _lock_child->IsActive()) {
         const std::shared_ptr<AWidget> lock = Hold(_lock_child);
@@ -599,6 +607,9 @@ bool AWidgetContainer::ProcessMouse(float dt)
             }
             return modal->ProcessMouse(dt);
         }
+        if (mouse->IsPressed(btn::main))
+            _press_cover
+                = modal->WantMouse() == mouse_input_none && modal->PassesHeldPress() ? modal.get() : nullptr;
         if (_mouse_over_child)
             Hold(_mouse_over_child)->LeaveMouse();
         return false;

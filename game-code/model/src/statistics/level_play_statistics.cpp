@@ -11,8 +11,9 @@ void LevelPlayStatistics::Clear(int key)
 {
     const int gained = n_lives_gain;
     const int lost = n_lives_loss;
+    const bool same_level = key != -1 && key == level_key;
     *this = LevelPlayStatistics(key);
-    if (key != -1) {
+    if (same_level) {
         n_lives_gain = gained;
         n_lives_loss = lost;
     }

@@ -568,6 +568,8 @@ void CGameScene::InitLevel()
             analytics_utils::LevelToString(mode, level).c_str());
     ProcessUpdateLevelTime();
     _completion_pending = false;
+    _win_hints.clear();
+    _after_hints = nullptr;
 }
 
 void CGameScene::SelectBackground(std::uint32_t index)

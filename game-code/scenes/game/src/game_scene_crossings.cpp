@@ -31,6 +31,8 @@
 #include "velmora/widgets/crossing_steps.h"
 #include "velmora/widgets/screen_fader.h"
 
+#include <utility>
+
 using namespace quarn;
 using namespace crossing_steps;
 
@@ -474,10 +476,7 @@ void CGameScene::CrossGameToHint()
             data::user_events->ClearHintToShow(slot);
             _hints_to_show.erase(_hints_to_show.begin());
             // A won level waits behind its hints; one that shows nothing must not stop it.
-            if (_completion_pending)
-                ChainCross(&CGameScene::CrossPrepareLevelCompletion);
-            else
-                FinishCrossInto(gss_game);
+            GoOnAfterHint();
         }
         break;
     }
@@ -496,27 +495,55 @@ void CGameScene::CrossGameToHint()
     }
 }
 
+bool CGameScene::NextHintShows()
+{
+    while (!_hints_to_show.empty() && data::user_events.avail()) {
+        const std::uint32_t slot = static_cast<std::uint32_t>(_hints_to_show.front());
+        const int kind = data::user_events->GetHintToShow(slot).kind;
+        if (kind != UEHK_EMPTY && kind != UEHK_TUTORIAL)
+            return true;
+        // A tutorial step waits for a later level.
+        if (kind == UEHK_TUTORIAL)
+            data::user_events->RenounceHint(slot);
+        data::user_events->ClearHintToShow(slot);
+        _hints_to_show.erase(_hints_to_show.begin());
+    }
+    return false;
+}
+
+void CGameScene::GoOnAfterHint()
+{
+    if (_completion_pending)
+        return ChainCross(&CGameScene::CrossPrepareLevelCompletion);
+    if (_after_hints) {
+        if (NextHintShows())
+            return ChainCross(&CGameScene::CrossGameToHint);
+        return ChainCross(std::exchange(_after_hints, nullptr));
+    }
+    FinishCrossInto(gss_game);
+}
+
 void CGameScene::CrossHintToGame()
 {
+    // After a level's result the dim stays for what follows it.
+    const bool lifts = !_after_hints;
     switch (CrossStep()) {
     case 0:
         _field->LoopMoveHint(false);
         if (_hint_dialog)
             _hint_dialog->Close();
-        _dim_fader->FadeTo(0);
+        if (lifts)
+            _dim_fader->FadeTo(0);
         SetCrossStep(1);
         break;
     case 1:
-        if (!Uncovered(_dim_fader) || Closing(_hint_dialog.get()))
+        if (!(lifts ? Uncovered(_dim_fader) : Done(_dim_fader)) || Closing(_hint_dialog.get()))
             break;
         if (_hint_dialog)
             _hint_dialog->DiscardResources();
         _hint_dialog.reset();
         _field->EnableMoves();
-        if (_completion_pending)
-            ChainCross(&CGameScene::CrossPrepareLevelCompletion);
-        else
-            FinishCrossInto(gss_game);
+        GoOnAfterHint();
         break;
     default:
         break;
@@ -582,10 +609,7 @@ void CGameScene::CrossHintToFacebook()
         // The reward was credited once, when the post was confirmed.
         _social_post.reset();
         _field->EnableMoves();
-        if (_completion_pending)
-            ChainCross(&CGameScene::CrossPrepareLevelCompletion);
-        else
-            FinishCrossInto(gss_game);
+        GoOnAfterHint();
         break;
     default:
         break;

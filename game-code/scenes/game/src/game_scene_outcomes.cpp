@@ -317,20 +317,19 @@ void CGameScene::RestartBehindDialog(CGuiDialogEx* dialog, bool lose_life)
 void CGameScene::CrossPrepareLevelCompletion()
 {
     const int mode = _cur_level ? _cur_level->mode : GM_NONE;
+    const std::size_t played = _hints_to_show.size();
     data::user->CompleteLevel(_field->Statistics(), mode, BD_NONE);
+    // A trophy the win earns comes with the level's tally, not over the board
+    // before the player has seen the level won.
+    if (mode == GM_ADVENTURE && _hints_to_show.size() > played) {
+        const auto won = _hints_to_show.begin() + static_cast<std::ptrdiff_t>(played);
+        _win_hints.insert(_win_hints.end(), won, _hints_to_show.end());
+        _hints_to_show.erase(won, _hints_to_show.end());
+    }
     _hint_delay.stop();
     _hint_delay_armed = false;
-    while (!_hints_to_show.empty() && data::user_events.avail()) {
-        const std::uint32_t slot = static_cast<std::uint32_t>(_hints_to_show.front());
-        const int kind = data::user_events->GetHintToShow(slot).kind;
-        if (kind != UEHK_EMPTY && kind != UEHK_TUTORIAL)
-            return ChainCross(&CGameScene::CrossGameToHint);
-        // A tutorial step waits for a later level.
-        if (kind == UEHK_TUTORIAL)
-            data::user_events->RenounceHint(slot);
-        data::user_events->ClearHintToShow(slot);
-        _hints_to_show.erase(_hints_to_show.begin());
-    }
+    if (NextHintShows())
+        return ChainCross(&CGameScene::CrossGameToHint);
     _completion_pending = false;
     switch (mode) {
     case GM_TOURNEY:
@@ -355,10 +354,18 @@ void CGameScene::CrossGameToAdventureLevelComplete()
         return;
     const CUser& user = *data::user;
     // With every epoch built there is nothing to buy: the next level at once.
-    if (user.IsBuiltAllEpochs() && user.GetLevel(GM_ADVENTURE, BD_NONE) + 1 <= LevelsCount(GM_ADVENTURE))
-        ChainCross(&CGameScene::CrossAdventureLevelCompleteToNextLevel);
-    else
-        ChainCross(&CGameScene::CrossAdventureLevelCompleteToShop);
+    const Cross next
+        = user.IsBuiltAllEpochs() && user.GetLevel(GM_ADVENTURE, BD_NONE) + 1 <= LevelsCount(GM_ADVENTURE)
+        ? &CGameScene::CrossAdventureLevelCompleteToNextLevel
+        : &CGameScene::CrossAdventureLevelCompleteToShop;
+    _hints_to_show.insert(_hints_to_show.begin(), _win_hints.begin(), _win_hints.end());
+    _win_hints.clear();
+    if (!NextHintShows())
+        return ChainCross(next);
+    // The tally makes way for the trophy's box on the same dim.
+    CloseIf(_adventure_level_complete.get());
+    _after_hints = next;
+    ChainCross(&CGameScene::CrossGameToHint);
 }
 
 void CGameScene::CrossAdventureLevelCompleteToShop()

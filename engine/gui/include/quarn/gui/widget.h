@@ -83,6 +83,11 @@ public:
     // Open and Contains(point).
     virtual bool TestMouseOver(const core::point2<float>& point) const;
     virtual bool HasMouseLock() { return false; }
+    // Asked of a modal widget that takes no pointer as it holds a main-button
+    // press off the widgets under it: true when that press, still held once the
+    // widget stops being modal, is to go down again on what is under it then (a
+    // cover lifting off a picture the player already acts on).
+    virtual bool PassesHeldPress() const { return false; }
     // Offers this frame's keys and typed characters to the hooks; in design mode
     // the arrow keys move the focused widget by one unit.
     virtual bool ProcessKeyboard();

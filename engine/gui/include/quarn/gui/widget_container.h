@@ -170,6 +170,9 @@ private:
     AWidget* _mouse_over_child = nullptr;
     AWidget* _lock_child = nullptr;
     AWidget* _stored_focus = nullptr;
+    // The modal child that held off the main button's press still held, to pass
+    // it on as it lets go.
+    AWidget* _press_cover = nullptr;
     // Seconds since the mouse-over child last changed, counted while a lock child is served.
     float _hold_time = 0.0f;
     // The innermost walk running over the children; null outside passes.

@@ -47,6 +47,11 @@ public:
     virtual void SetPressed(btn::ButtonType button) = 0;
     virtual void SetReleased(btn::ButtonType button) = 0;
     virtual void SetHeld(btn::ButtonType button) = 0;
+    // A button down in this frame goes down again in the next one, as though
+    // lifted and pressed between the frames (a press held off by a cover that has
+    // let go); its release, waiting or to come, follows a frame later. Nothing
+    // for a button up.
+    virtual void PressAgain(btn::ButtonType button) = 0;
 
     virtual ~IMouse() = default;
 };

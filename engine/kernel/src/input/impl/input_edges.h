@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace quarn::kernel_impl {
 
@@ -41,13 +42,22 @@ public:
         _is[i] = is;
         _latest[i] = is;
         _waiting[i] = 0;
+        _again[i] = false;
     }
+
+    // A button down in this frame is seen going down again in the next one; the
+    // changes waiting then (the release of a quick click) come a frame later.
+    void PressAgain(std::size_t i) { _again[i] = _is[i]; }
 
     // The end of a frame: this frame's states become the previous ones, and one
     // waiting change of each button becomes the next frame's edge.
     void Clear()
     {
         for (std::size_t i = 0; i < N; ++i) {
+            if (std::exchange(_again[i], false)) {
+                _was[i] = false;
+                continue;
+            }
             _was[i] = _is[i];
             if (_waiting[i] > 0) {
                 _is[i] = !_is[i];
@@ -80,6 +90,7 @@ private:
     bool _is[N] = {};
     bool _latest[N] = {};
     unsigned char _waiting[N] = {};
+    bool _again[N] = {};
 };
 
 } // namespace quarn::kernel_impl

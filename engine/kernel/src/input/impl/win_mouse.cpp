@@ -144,6 +144,12 @@ void CWinMouse::SetHeld(btn::ButtonType button)
         _buttons.Set(button, true, true);
 }
 
+void CWinMouse::PressAgain(btn::ButtonType button)
+{
+    if (Valid(button))
+        _buttons.PressAgain(button);
+}
+
 void CWinMouse::Update()
 {
     bool inside = true;

@@ -44,6 +44,7 @@ public:
     void SetPressed(btn::ButtonType button) override;
     void SetReleased(btn::ButtonType button) override;
     void SetHeld(btn::ButtonType button) override;
+    void PressAgain(btn::ButtonType button) override;
 
     // Measures the movement since the last event and follows the pointer in and out.
     void Update();

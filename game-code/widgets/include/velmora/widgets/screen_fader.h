@@ -15,7 +15,8 @@ class CXmlNode;
 // moves towards a bound at _fade_speed alpha units per second. It opens while it
 // covers anything and closes itself when it has cleared; a modal one takes every
 // point while shown, except once it uncovers the picture: what shows through a
-// lifting cover no darker than a dialog's dim is drawn and takes the player's input.
+// lifting cover no darker than a dialog's dim is drawn and takes the player's input,
+// including a press that went down on the cover as it lifted and is still held.
 class CScreenFader : public quarn::AWidget, public quarn::core::noncopyable {
 public:
     enum FadeMode : int { fade_idle = 0, fade_darkening = 1, fade_clearing = 2 };
@@ -47,6 +48,9 @@ public:
     bool IsLifting() const { return _fade_mode == fade_clearing && _fade_min == 0; }
     // Gone, or lifting and no darker than k_dim: the picture under it reads.
     bool Uncovers() const;
+    // A press on a lifting cover is meant for the picture showing through it:
+    // still held once the cover lets go, it goes down there.
+    bool PassesHeldPress() const override { return IsLifting(); }
 
     // Alpha units per second; FadeOut and FadeIn give it its sign.
     float _fade_speed = 0.0f;

@@ -16,8 +16,9 @@ public:
     // All zero with the level key (game mode * 1000 + level number; -1 none).
     explicit LevelPlayStatistics(int key = -1);
 
-    // Everything back to zero with the new key, except that a key other than -1
-    // keeps the lives gained and lost (a level restarted after a lost life).
+    // Everything back to zero with the new key, except that the same key again
+    // (other than -1) keeps the lives gained and lost: a level restarted after a
+    // lost life still counts it, the next level starts with none.
     void Clear(int key);
     void StatisticateMatch(std::uint32_t length);
     void StatisticateLoseLives(int n);

@@ -183,6 +183,12 @@ public:
     void CrossGameToHint();
     void CrossHintToGame();
     void CrossHintToFacebook();
+    // Drops the queue's front hints that show nothing here (an empty slot, a
+    // tutorial step left for a later level); true when one to show remains.
+    bool NextHintShows();
+    // Once a hint's box has gone: the won level it held up, the next hint and
+    // then the crossing that waits after a level's result, or play.
+    void GoOnAfterHint();
     // A won level: recorded in the player and the charts, then the mode's
     // result dialog and the next level, the same one again, the shop or the menu.
     void CrossPrepareLevelCompletion();
@@ -370,6 +376,10 @@ private:
     ISocialWall* _social_wall = nullptr;
     std::unique_ptr<CSocialPost> _social_post;
     bool _completion_pending = false;
+    // Hints the win itself raised (a trophy for the levels won): they show once
+    // the player has taken the level's result, then _after_hints goes on.
+    std::vector<int> _win_hints;
+    Cross _after_hints = nullptr;
     quarn::channel_handle _level_complete_channel;
     quarn::core::delay_timer<quarn::app_time> _panel_delay;
     float _panel_delay_seconds = 0.0f;
