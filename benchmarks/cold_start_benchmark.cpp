@@ -17,6 +17,12 @@
 // thread a core), which the game never runs with: the first is held against the
 // limit, the second shows what the threads cost in the same run. Where the
 // environment names a count, every start runs with it.
+// After each start on the game's threads the floor starts beside it (gl_floor, in
+// the same folder, one frame on the same threads): SDL's window and GL context
+// made, a texture uploaded and drawn once, nothing of the engine. Its process CPU
+// is what any program pays this driver before its first frame, and it rises with
+// the machine's load as the game's start does: the start's CPU above the floor is
+// the engine's and the game's own.
 // With QUARN_COLD_SPLIT set, each start writes a line a frame to standard error:
 // the frame's CPU time, the process's so far, its minor page faults (fresh memory
 // is most of what loading costs) and the monotonic clock (for perf's --time).
@@ -68,15 +74,18 @@ struct Usage {
     long faults = 0;
 };
 
+double Ms(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0;
+}
+
 // The process's CPU time so far, user and system, in milliseconds, and its minor
 // page faults.
 Usage UsageNow()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms
-        = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
-    return { ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt };
+    return { Ms(usage.ru_utime) + Ms(usage.ru_stime), usage.ru_minflt };
 }
 
 double CpuMs()
@@ -222,6 +231,29 @@ bool StartOnce(const char* self, bool make_player, const char* threads, Start& s
     return ready && ended;
 }
 
+// One run of the floor on the rasteriser threads named (null: the driver's), from
+// its start through its one frame to its end: its process CPU in milliseconds;
+// false when it did not run.
+bool FloorOnce(const std::string& floor, const char* threads, double& cpu_ms)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (threads)
+            setenv("LP_NUM_THREADS", threads, 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        execl(floor.c_str(), floor.c_str(), "--frames", "1", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child <= 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        return false;
+    cpu_ms = Ms(usage.ru_utime) + Ms(usage.ru_stime);
+    return true;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -263,6 +295,10 @@ int main(int argc, char** argv)
     std::vector<double> menu_cpu;
     std::vector<double> click;
     std::vector<double> driver_cpu;
+    // The floor after each start on the game's threads, and that start's CPU above it.
+    const std::string floor = (std::filesystem::path(argv[0]).parent_path() / "gl_floor").string();
+    std::vector<double> floor_cpu;
+    std::vector<double> above_floor;
     for (int i = 0; i < starts * way_count; ++i) {
         // Each way starts first in every other pair, so that both meet the load alike.
         const int way = way_count == 1 ? 0 : (i % 2) ^ ((i / 2) % 2);
@@ -281,6 +317,12 @@ int main(int argc, char** argv)
         menu.push_back(start.menu_ms);
         menu_cpu.push_back(start.menu_cpu_ms);
         click.push_back(start.click_ms);
+        double floor_ms = 0.0;
+        if (FloorOnce(floor, ways[0], floor_ms)) {
+            std::printf("          the floor beside it: process CPU %8.1f ms\n", floor_ms);
+            floor_cpu.push_back(floor_ms);
+            above_floor.push_back(start.menu_cpu_ms - floor_ms);
+        }
     }
     std::filesystem::remove_all(folder);
     const double cpu = Median(menu_cpu);
@@ -303,5 +345,14 @@ int main(int argc, char** argv)
         "                              (its curtain's fade, about a second by design; no limit)\n",
         starts, load[0], Median(menu), cpu, k_budget_ms, cpu <= k_budget_ms ? "yes" : "no", Median(click),
         Median(menu), Median(entry));
+    if (floor_cpu.empty()) {
+        std::printf("  the floor did not run (%s)\n", floor.c_str());
+    } else {
+        std::printf(
+            "  the floor beside them (SDL's window and GL context, a texture drawn once, no engine):\n"
+            "                              process CPU %8.1f ms (%zu runs); the menu's first frame above it "
+            "%.1f ms\n",
+            Median(floor_cpu), floor_cpu.size(), Median(above_floor));
+    }
     return 0;
 }

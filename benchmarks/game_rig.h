@@ -3,7 +3,9 @@
 // The engine as the program starts it, a loop clock the benchmark moves, and the
 // real game object with the player's first adventure level under way in the
 // game scene. The rules' hints close as they come: the frames measured are the
-// board's and the scenes'.
+// board's and the scenes'. The save folder is the one QUARN_WORK_DIR names, else
+// an empty one of the rig's own: a game saved in the player's folder would resume
+// another level (or none), and the rig's player would be saved there.
 #include "fake_loop.h"
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
@@ -18,6 +20,8 @@
 #include "quarn/registry/rm.h"
 #include "quarn/resources/sprite_cache.h"
 #include "quarn/systems/media.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
 #include "velmora/board/gamefield/game_field.h"
@@ -30,12 +34,25 @@
 
 #include <GLES/gl.h>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 struct GameRig {
     static constexpr float k_frame_seconds = 1.0f / 60.0f;
     static constexpr std::uint32_t k_frame_ms = 16;
 
+    static bool SaveFolderNamed()
+    {
+        const char* folder = std::getenv("QUARN_WORK_DIR");
+        return folder && *folder;
+    }
+    // Before the engine starts, gone after it has saved and ended.
+    std::unique_ptr<quarn::test::TempDir> own_save_folder {
+        SaveFolderNamed() ? nullptr : std::make_unique<quarn::test::TempDir>()
+    };
+    std::unique_ptr<quarn::test::ScopedEnv> own_save_folder_env { own_save_folder
+            ? std::make_unique<quarn::test::ScopedEnv>("QUARN_WORK_DIR", own_save_folder->path().c_str())
+            : nullptr };
     quarn::engine::ini ini;
     quarn::test::FakeLoop loop;
     bool loop_available = true;

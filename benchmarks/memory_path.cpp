@@ -5,8 +5,8 @@
 // whole drawing each frame, finished with glFinish. Prints the process's peak
 // (VmHWM) and its resident heap and file pages after each stage.
 // In a window when a display is named (as scripts/memory-peak.sh runs it), else
-// headless; from the build's bin folder, in a Release build, with an empty
-// QUARN_WORK_DIR:
+// headless; from the build's bin folder, in a Release build, in the save folder
+// QUARN_WORK_DIR names (empty), else in one of its own:
 //   memory_path [frames per stage]
 #include "game_rig.h"
 #include "quarn/sys/allocator.h"
