@@ -426,8 +426,7 @@ private:
         BoardPlayer::Choice choice;
         if (!_player->Pick(field, choice))
             return Frame() || Fail("the program ended");
-        if (_looker)
-            NoteMove(field, choice);
+        const bool missed = _looker && Missed(field, choice);
         const std::uint32_t made = field.GetMovesReported();
         for (const std::uint32_t cell :
             { choice.first, choice.second == k_none ? choice.first : choice.second }) {
@@ -437,11 +436,18 @@ private:
             if (!InLevel())
                 return true; // a hint came up over the board and took the click
         }
-        if (field.GetMovesReported() != made
-            || RunUntil([&] { return field.GetMovesReported() != made; }, 30)) {
+        const bool taken = field.GetMovesReported() != made
+            || RunUntil([&] { return field.GetMovesReported() != made; }, 30);
+        if (taken) {
             ++moves;
             _frames_without_move = 0;
             _bonus_since_move = false;
+        }
+        if (_looker) {
+            // The chips swapped back: the player saw the move come to nothing.
+            _looker->Answered(choice, taken);
+            Record("move " + std::to_string(Level()) + " " + std::to_string(clock_ms) + " "
+                + (missed ? "1" : "0") + " " + (taken ? "1" : "0"));
         }
         return true;
     }
@@ -479,16 +485,13 @@ private:
         Record("sight " + std::to_string(cells) + " " + std::to_string(kinds) + " " + std::to_string(goals)
             + " " + std::to_string(ice) + " " + std::to_string(locks));
     }
-    // The move made, for the test: the level, the clock and whether it fell
-    // short of the solver's best on the board as it stands (beyond the spread
-    // of the solver's own dice).
-    void NoteMove(CGameField& field, const BoardPlayer::Choice& choice)
+    // Whether the move falls short of the solver's best on the board as it
+    // stands (beyond the spread of the solver's own dice), for the test.
+    bool Missed(CGameField& field, const BoardPlayer::Choice& choice)
     {
         float best = 0.0f;
         float value = 0.0f;
-        const bool missed = _careful.Weigh(field, choice, best, value) && value < best - k_solver_spread;
-        Record(
-            "move " + std::to_string(Level()) + " " + std::to_string(clock_ms) + " " + (missed ? "1" : "0"));
+        return _careful.Weigh(field, choice, best, value) && value < best - k_solver_spread;
     }
     static constexpr float k_solver_spread = 0.5f;
 

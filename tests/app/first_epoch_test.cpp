@@ -100,6 +100,7 @@ void ExpectACasualPlayersWays(const TempDir& dir)
     std::vector<double> gaps;
     int moves = 0;
     int missed = 0;
+    int refused = 0;
     long cells = 0;
     long read[4] = {};
     std::uint32_t last_level = 0;
@@ -112,10 +113,12 @@ void ExpectACasualPlayersWays(const TempDir& dir)
             std::uint32_t level = 0;
             long clock = 0;
             int miss = 0;
-            if (!(words >> level >> clock >> miss))
+            int taken = 0;
+            if (!(words >> level >> clock >> miss >> taken))
                 continue;
             ++moves;
             missed += miss;
+            refused += taken == 0 ? 1 : 0;
             if (level == last_level && last_clock >= 0)
                 gaps.push_back(static_cast<double>(clock - last_clock) / 1000.0);
             last_level = level;
@@ -146,9 +149,10 @@ void ExpectACasualPlayersWays(const TempDir& dir)
         EXPECT_GE(static_cast<float>(read[k]), k_casual_cells_read * static_cast<float>(cells))
             << names[k] << " read as they stand in " << read[k] << " of " << cells << " cells";
     }
-    std::printf("casual player: %d moves, %d missed the best, median gap %.1f s; read %ld of %ld cells' "
-                "chips, %ld goal layers\n",
-        moves, missed, gaps[gaps.size() / 2], read[0], cells, read[1]);
+    std::printf(
+        "casual player: %d moves (%d turned down), %d missed the best, median gap %.1f s; read %ld of "
+        "%ld cells' chips, %ld goal layers\n",
+        moves, refused, missed, gaps[gaps.size() / 2], read[0], cells, read[1]);
 }
 
 TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)

@@ -6,6 +6,7 @@
 #include "quarn/core/random.h"
 #include "velmora/board/gamefield/game_field.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -55,6 +56,13 @@ public:
         const BoardSight& sight = *_seen;
         _seen = nullptr;
         SeenMoves(sight, _moves);
+        _moves.erase(std::remove_if(_moves.begin(), _moves.end(),
+                         [this](const Choice& move) {
+                             return std::any_of(_refused.begin(), _refused.end(), [&](const Choice& refused) {
+                                 return refused.first == move.first && refused.second == move.second;
+                             });
+                         }),
+            _moves.end());
         if (_moves.empty())
             return false;
         if (core::random_int(1, _offhand_move_one_in) == 1) {
@@ -63,6 +71,16 @@ public:
         }
         return _eye.PickAmong(sight, _moves, HalfTheRows(sight.height), out)
             || _eye.PickAmong(sight, _moves, CarefulPlayer::k_every_row, out);
+    }
+
+    // What came of the move: a swap the game turned down (the chips swapped
+    // back) is not tried again until a move has gone through.
+    void Answered(const Choice& move, bool taken)
+    {
+        if (taken)
+            _refused.clear();
+        else
+            _refused.push_back(move);
     }
 
     // The moves among what was seen, in cell order: each swap of two free
@@ -162,6 +180,7 @@ private:
     std::vector<BoardPlayer::Choice> _moves;
     std::vector<int> _rows;
     const BoardSight* _seen = nullptr;
+    std::vector<Choice> _refused; // since the last move that went through
     BoardSight _own; // the board itself, where nothing is drawn
 };
 
