@@ -4,13 +4,15 @@
 // the screen shows and does what a person would about it, one thing at a time
 // and only by clicks and keys. It names itself in the first-run dialog, plays
 // every level with the moves and habits of a simulated player (the careful or
-// the casual one) after its moment's thought, answers every dialog with the
+// the casual one, who reads the board from the drawn frame's pixels) after its
+// moment's thought, answers every dialog with the
 // button a person presses, researches each plan
 // by solving its puzzle with clicks, buys every construction as soon as the
 // shop offers it and goes on to the next level. Nothing is credited, solved
 // or won for it. Where it cannot go on (a level lost for good, nothing to buy
 // for too long, a dialog that never closes) it stops and says why.
 #include "adventure_table.h"
+#include "board_eye.h"
 #include "careful_player.h"
 #include "casual_player.h"
 #include "child_process.h"
@@ -66,6 +68,8 @@ public:
                   : style == Style::beginner ? static_cast<BoardPlayer*>(&_beginner)
                                              : &_careful)
     {
+        if (style != Style::careful)
+            _looker = static_cast<CasualPlayer*>(_player);
         think = _player->Think();
     }
     void TestBody() override { }
@@ -412,6 +416,8 @@ private:
         _clicked.clear();
         // A bonus at most between two moves: a bonus that recharges from
         // its own cascades (the mixer's) would otherwise be used for ever.
+        if (_looker)
+            LookAtTheBoard(field);
         const int used = bonuses;
         if (!_bonus_since_move && UseReadyBonus(field)) {
             _bonus_since_move = bonuses != used;
@@ -420,6 +426,7 @@ private:
         BoardPlayer::Choice choice;
         if (!_player->Pick(field, choice))
             return Frame() || Fail("the program ended");
+        const bool missed = _looker && Missed(field, choice);
         const std::uint32_t made = field.GetMovesReported();
         for (const std::uint32_t cell :
             { choice.first, choice.second == k_none ? choice.first : choice.second }) {
@@ -429,14 +436,64 @@ private:
             if (!InLevel())
                 return true; // a hint came up over the board and took the click
         }
-        if (field.GetMovesReported() != made
-            || RunUntil([&] { return field.GetMovesReported() != made; }, 30)) {
+        const bool taken = field.GetMovesReported() != made
+            || RunUntil([&] { return field.GetMovesReported() != made; }, 30);
+        if (taken) {
             ++moves;
             _frames_without_move = 0;
             _bonus_since_move = false;
         }
+        if (_looker) {
+            // The chips swapped back: the player saw the move come to nothing.
+            _looker->Answered(choice, taken);
+            Record("move " + std::to_string(Level()) + " " + std::to_string(clock_ms) + " "
+                + (missed ? "1" : "0") + " " + (taken ? "1" : "0"));
+        }
         return true;
     }
+
+    // The casual player's look at the settled board: the moment drawn whole
+    // and read from its pixels, the game's pictures learnt first where the
+    // board's cells are of a new size.
+    void LookAtTheBoard(CGameField& field)
+    {
+        DrawWhole();
+        const BoardEye::Grid grid = BoardEye::BoardGrid();
+        if (!_eye.Knows(grid)) {
+            _eye.Learn(grid);
+            DrawWhole();
+        }
+        _eye.Read(grid, _sight);
+        _looker->See(_sight);
+        // What the eye made of the board against the board itself, for the test.
+        CarefulPlayer::Look(field, _truth);
+        const CChipsField& chips = field.Chips();
+        int cells = 0;
+        int kinds = 0;
+        int goals = 0;
+        int ice = 0;
+        int locks = 0;
+        for (std::uint32_t cell = 0; cell < _truth.Cells() && _sight.Cells() == _truth.Cells(); ++cell) {
+            if (!chips.IsActive(cell))
+                continue;
+            ++cells;
+            kinds += _sight.Playing(cell) == _truth.Playing(cell) ? 1 : 0;
+            goals += _sight.goals[cell] == _truth.goals[cell] ? 1 : 0;
+            ice += _sight.ice[cell] == _truth.ice[cell] ? 1 : 0;
+            locks += _sight.locks[cell] == _truth.locks[cell] ? 1 : 0;
+        }
+        Record("sight " + std::to_string(cells) + " " + std::to_string(kinds) + " " + std::to_string(goals)
+            + " " + std::to_string(ice) + " " + std::to_string(locks));
+    }
+    // Whether the move falls short of the solver's best on the board as it
+    // stands (beyond the spread of the solver's own dice), for the test.
+    bool Missed(CGameField& field, const BoardPlayer::Choice& choice)
+    {
+        float best = 0.0f;
+        float value = 0.0f;
+        return _careful.Weigh(field, choice, best, value) && value < best - k_solver_spread;
+    }
+    static constexpr float k_solver_spread = 0.5f;
 
     // A bonus whose button shows ready is used at once, on the cell where it
     // breaks most of the goal: puzzle layers, then locks and ice. A player who
@@ -466,9 +523,13 @@ private:
             const CChipsField& chips = field.Chips();
             std::uint32_t best = k_none;
             std::uint32_t best_value = 0;
+            // The casual player weighs the cells by what it saw of them.
+            const bool by_sight = _looker && _sight.Cells() == chips.GetCellCount();
             for (std::uint32_t cell = 0; cell < chips.GetCellCount(); ++cell) {
-                const std::uint32_t value = 10 * field.Tiles().GetPuzzlesLeft(cell) + 4 * chips.GetLocks(cell)
-                    + 6 * chips.GetFreezes(cell) + 1;
+                const std::uint32_t value = by_sight
+                    ? 10 * _sight.goals[cell] + 4 * _sight.locks[cell] + 6 * _sight.ice[cell] + 1
+                    : 10 * field.Tiles().GetPuzzlesLeft(cell) + 4 * chips.GetLocks(cell)
+                        + 6 * chips.GetFreezes(cell) + 1;
                 if (field.Bonuses().CanActivateBonus(cell) && (best == k_none || value > best_value)) {
                     best = cell;
                     best_value = value;
@@ -639,6 +700,10 @@ private:
     CasualPlayer _casual;
     CasualPlayer _beginner { CasualPlayer::k_beginner_think, CasualPlayer::k_beginner_offhand_move_one_in };
     BoardPlayer* _player; // one of the three
+    CasualPlayer* _looker = nullptr; // the casual player or the beginner, who play from what they see
+    BoardEye _eye;
+    BoardSight _sight; // what the casual player saw of the board
+    BoardSight _truth; // the board itself, to score the eye against
     AdventureTableRow _row;
     bool _row_in_shop = false;
     int _waited = 0;

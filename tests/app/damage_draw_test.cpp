@@ -56,14 +56,7 @@ protected:
         if (!damage || !FrameDrawn() || ++frames % k_check_every != 0)
             return;
         const std::vector<std::uint8_t> drawn = Screen();
-        damage->SetFullRedraw(true);
-        loop.delta = 0.0f;
-        quarn::kernel::graphics->BeginScene({});
-        quarn::kernel::graphics->Clear(0xFF000000u, 3);
-        game->Render();
-        quarn::kernel::graphics->EndScene();
-        loop.delta = k_frame;
-        damage->SetFullRedraw(false);
+        DrawWhole();
         ++compared;
         if (Screen() != drawn && ++mismatches <= 5)
             ADD_FAILURE() << "frame " << frames << " in scene " << game->GetState()

@@ -9,10 +9,13 @@
 #include "run_seed.h"
 #include "temp_dir.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,83 @@ void ExpectEachPurchaseInTime(const TempDir& dir, Style style)
         EXPECT_LE(found->second, most)
             << purchase.id << " bought after level " << found->second << ", not by level " << most;
     }
+}
+
+// A casual player looks this long at each settled board before it moves, as
+// the level times were calibrated with.
+constexpr float k_casual_look_seconds = 5.0f;
+// It sees half the board, reads it by eye and takes any move it sees one time
+// in three: at least this share of its moves fall short of the solver's best
+// on the board as it stands. A player who sees the whole board and never
+// misses falls short on almost none.
+constexpr float k_casual_fewest_missed = 0.25f;
+// Of the cells in play, the share it reads as they stand.
+constexpr float k_casual_cells_read = 0.95f;
+
+// The casual player's ways, from what it did: its moves come no sooner than
+// its look apart (the median gap between two moves of a level: a retry or a
+// bonus between them makes a gap longer, never shorter), a fair share of them
+// miss the solver's best, and what it read of the boards is what they held.
+void ExpectACasualPlayersWays(const TempDir& dir)
+{
+    std::istringstream record(dir.read("player-record.txt"));
+    std::string line;
+    std::vector<double> gaps;
+    int moves = 0;
+    int missed = 0;
+    int refused = 0;
+    long cells = 0;
+    long read[4] = {};
+    std::uint32_t last_level = 0;
+    long last_clock = -1;
+    while (std::getline(record, line)) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        if (what == "move") {
+            std::uint32_t level = 0;
+            long clock = 0;
+            int miss = 0;
+            int taken = 0;
+            if (!(words >> level >> clock >> miss >> taken))
+                continue;
+            ++moves;
+            missed += miss;
+            refused += taken == 0 ? 1 : 0;
+            if (level == last_level && last_clock >= 0)
+                gaps.push_back(static_cast<double>(clock - last_clock) / 1000.0);
+            last_level = level;
+            last_clock = clock;
+        } else if (what == "sight") {
+            long n = 0;
+            long kinds = 0;
+            long goals = 0;
+            long ice = 0;
+            long locks = 0;
+            if (words >> n >> kinds >> goals >> ice >> locks) {
+                cells += n;
+                read[0] += kinds;
+                read[1] += goals;
+                read[2] += ice;
+                read[3] += locks;
+            }
+        }
+    }
+    ASSERT_FALSE(gaps.empty()) << "no two moves on one board";
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], k_casual_look_seconds) << "the median gap between two moves";
+    EXPECT_GE(static_cast<float>(missed), k_casual_fewest_missed * static_cast<float>(moves))
+        << missed << " of " << moves << " moves missed the best";
+    ASSERT_GT(cells, 0) << "the player never looked at a board";
+    const char* const names[] = { "chips", "goal layers", "ice", "locks" };
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GE(static_cast<float>(read[k]), k_casual_cells_read * static_cast<float>(cells))
+            << names[k] << " read as they stand in " << read[k] << " of " << cells << " cells";
+    }
+    std::printf(
+        "casual player: %d moves (%d turned down), %d missed the best, median gap %.1f s; read %ld of "
+        "%ld cells' chips, %ld goal layers\n",
+        moves, refused, missed, gaps[gaps.size() / 2], read[0], cells, read[1]);
 }
 
 TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
@@ -143,6 +223,7 @@ TEST(FirstEpoch, ACasualPlayerBuildsTheFirstEpochInTime)
     quarn::test::AdventureTable::PrintHeader(stdout);
     ASSERT_EQ(PlayOneRun(dir.path(), PlayTheFirstEpoch, Style::casual, quarn::test::PartSeed(seed, 0)), 0);
     ExpectEachPurchaseInTime(dir, Style::casual);
+    ExpectACasualPlayersWays(dir);
 }
 
 // A beginner (scripts/play-adventure.sh --beginner, eight runs on their own

@@ -171,6 +171,48 @@ TEST_F(FieldSimulation, EveryShippedLevelCanBeWonByACarefulPlayer)
     });
 }
 
+// The casual player, shown a board exactly as it stands, finds there the very
+// moves the game's match finder offers (swaps and bomb clicks), on every
+// shipped level at the start and after a few moves: whatever it misses in
+// play comes from what it saw, not from its own rules of a line.
+TEST_F(FieldSimulation, ACasualPlayerFindsTheGamesMovesOnABoardSeenAsItStands)
+{
+    FieldSimulator simulator(_rig);
+    BoardSight sight;
+    std::vector<BoardPlayer::Choice> seen;
+    std::vector<BoardPlayer::Choice> offered;
+    const auto same = [](const BoardPlayer::Choice& a, const BoardPlayer::Choice& b) {
+        return a.first == b.first && a.second == b.second;
+    };
+    ForEveryLevel([&](int mode, std::uint32_t level) {
+        core::random_seed(static_cast<int>(level) + 2000);
+        ASSERT_TRUE(LoadShipped(mode, level));
+        simulator.Begin();
+        for (int round = 0; round < 3; ++round) {
+            for (int frame = 0; frame < 600 && !(_field.IsFieldStable() && _field.AreMovesEnabled()); ++frame)
+                _rig.Frame();
+            CarefulPlayer::Look(_field, sight);
+            CasualPlayer::SeenMoves(sight, seen);
+            CarefulPlayer::Moves(_field, offered);
+            for (const BoardPlayer::Choice& move : offered) {
+                EXPECT_TRUE(
+                    std::any_of(seen.begin(), seen.end(), [&](const auto& m) { return same(m, move); }))
+                    << "missed " << move.first << "-" << move.second << " in round " << round << "\n"
+                    << ::testing::PrintToString(_rig.Picture());
+            }
+            for (const BoardPlayer::Choice& move : seen) {
+                EXPECT_TRUE(
+                    std::any_of(offered.begin(), offered.end(), [&](const auto& m) { return same(m, move); }))
+                    << "no such move " << move.first << "-" << move.second << " in round " << round << "\n"
+                    << ::testing::PrintToString(_rig.Picture());
+            }
+            if (::testing::Test::HasFailure())
+                return;
+            simulator.Play(4, 2000, 0.04f);
+        }
+    });
+}
+
 // The calibration behind the level designs' times: every level on
 // QUARN_CALIBRATION_SEEDS seeds (20 by default), or the levels of
 // QUARN_CALIBRATION_LEVELS (N or N-M), played by the player

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "board_player.h"
+#include "board_sight.h"
 #include "quarn/core/random.h"
 #include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_chips.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,17 +39,63 @@ public:
         Moves(field, _moves);
         if (_moves.empty())
             return false;
-        Snapshot(field);
+        Look(field, _sight);
+        return PickAmong(_sight, _moves, rows, out);
+    }
+
+    // The best of the moves that touch one of the rows, weighed by what the
+    // sight holds of the board; false without one there.
+    bool PickAmong(const BoardSight& sight, const std::vector<Choice>& moves, std::uint32_t rows, Choice& out)
+    {
+        Prepare(sight);
         out = {};
         float best = -1e9f;
-        for (const Choice& move : _moves) {
+        for (const Choice& move : moves) {
             if (!Touches(move, rows))
                 continue;
-            const float value
-                = move.second == k_none ? BlastValue(move.first) - 4.0f : SwapValue(move.first, move.second);
-            Consider(value, move, best, out);
+            Consider(Value(move), move, best, out);
         }
         return out.first != k_none;
+    }
+
+    // The worth of the best move the settled board offers and of the chosen
+    // one, as the board itself stands, without the dice: how far a move falls
+    // short of the solver's. False when the board offers no move.
+    bool Weigh(CGameField& field, const Choice& chosen, float& best, float& value)
+    {
+        Moves(field, _moves);
+        if (_moves.empty())
+            return false;
+        Look(field, _sight);
+        Prepare(_sight);
+        best = -1e9f;
+        for (const Choice& move : _moves)
+            best = std::max(best, Value(move));
+        value = Value(chosen);
+        return true;
+    }
+
+    // The board as the game holds it: each chip that can take part in a match
+    // or be set off, the goal layers, the ice and the locks.
+    static void Look(const CGameField& field, BoardSight& out)
+    {
+        const CChipsField& chips = field.Chips();
+        out.Reset(chips.GetWidth(), chips.GetHeight());
+        for (std::uint32_t cell = 0; cell < out.Cells(); ++cell) {
+            if (chips.IsSuitableForMatch(cell) || chips.HasBombChip(cell))
+                out.chips[cell] = chips.GetChipType(cell);
+            out.goals[cell] = field.Tiles().GetPuzzlesLeft(cell);
+            out.ice[cell] = chips.GetFreezes(cell);
+            out.locks[cell] = chips.GetLocks(cell);
+        }
+    }
+
+    // The kind of a chip type, as the chips' table tells it.
+    static ChipKind KindOf(std::uint32_t type)
+    {
+        const ChipDescEx* desc
+            = type != k_none && data::game::chips.avail() ? data::game::chips->GetChipDescEx(type) : nullptr;
+        return desc ? desc->kind : CK_BALL;
     }
 
     // Every move the settled board offers, in cell order: each swap that makes
@@ -94,25 +143,28 @@ private:
         }
     }
 
-    void Snapshot(const CGameField& field)
+    float Value(const Choice& move)
     {
-        const CChipsField& chips = field.Chips();
-        _width = chips.GetWidth();
-        _height = chips.GetHeight();
-        const std::uint32_t cells = chips.GetCellCount();
+        return move.second == k_none ? BlastValue(move.first) - 4.0f : SwapValue(move.first, move.second);
+    }
+
+    void Prepare(const BoardSight& sight)
+    {
+        _width = sight.width;
+        _height = sight.height;
+        const std::uint32_t cells = sight.Cells();
         _types.assign(cells, k_none);
-        _puzzles.assign(cells, 0);
-        _ice.assign(cells, 0);
-        _locks.assign(cells, 0);
         _grows.assign(cells, false);
         for (std::uint32_t cell = 0; cell < cells; ++cell) {
-            if (chips.IsSuitableForMatch(cell) && !chips.HasBombChip(cell))
-                _types[cell] = chips.HasMultiChip(cell) ? k_multi : chips.GetChipType(cell);
-            _puzzles[cell] = field.Tiles().GetPuzzlesLeft(cell);
-            _ice[cell] = chips.GetFreezes(cell);
-            _locks[cell] = chips.GetLocks(cell);
-            _grows[cell] = chips.GetChipKind(cell) == CK_PUZZLE_BALL;
+            const std::uint32_t chip = sight.Playing(cell);
+            const ChipKind kind = KindOf(chip);
+            if (chip != k_none && kind != CK_BOMB_BALL)
+                _types[cell] = kind == CK_MULTI_BALL ? k_multi : chip;
+            _grows[cell] = chip != k_none && kind == CK_PUZZLE_BALL;
         }
+        _puzzles = sight.goals;
+        _ice = sight.ice;
+        _locks = sight.locks;
     }
 
     std::uint32_t At(int x, int y) const
@@ -222,6 +274,7 @@ private:
     std::vector<bool> _grows;
     std::vector<std::uint32_t> _line;
     std::vector<Choice> _moves;
+    BoardSight _sight;
 };
 
 } // namespace quarn::test

@@ -14,6 +14,7 @@
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/frame_due.h"
+#include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/input.h"
@@ -284,6 +285,22 @@ public:
             return DrawAsTheLoop([this] { DrawScene(); }, loop.delta);
         DrawScene();
         return true;
+    }
+    // The moment now drawn whole on the screen, no time passing: what a
+    // player reads the screen by, whatever the frames before drew.
+    void DrawWhole()
+    {
+        IFrameDamage* damage = kernel::graphics_internal.available()
+            ? dynamic_cast<IFrameDamage*>(kernel::graphics_internal.get())
+            : nullptr;
+        if (damage)
+            damage->SetFullRedraw(true);
+        const float step = loop.delta;
+        loop.delta = 0.0f;
+        DrawScene();
+        loop.delta = step;
+        if (damage)
+            damage->SetFullRedraw(false);
     }
     // A frame left undrawn still runs the drawing code, as a probe that puts
     // nothing on the screen: the loop runs it every frame, and what advances as

@@ -1,0 +1,165 @@
+// The casual player's eye on the real game, headless: what it reads of each
+// settled board from the drawn frame against the board itself, on levels with
+// goal layers, locks, ice, bomb, puzzle and multi chips. A reader that
+// mistakes the pictures, the grid or the screen's rows fails here.
+#include "board_eye.h"
+#include "board_sight.h"
+#include "careful_player.h"
+#include "game_stepper.h"
+#include "velmora/board/gamefield/game_field.h"
+#include "velmora/model/depots/chip_desc.h"
+#include "velmora/model/depots/game_data.h"
+#include "velmora/model/user/user.h"
+#include "velmora/model/user/user_data.h"
+#include "velmora/scenes/game/game_scene.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using quarn::test::BoardEye;
+using quarn::test::BoardSight;
+using quarn::test::CarefulPlayer;
+
+struct EyeCase {
+    std::uint32_t level;
+    const char* holds;
+};
+
+// Levels whose boards hold each thing the eye must make out.
+constexpr EyeCase k_eye_cases[] = {
+    { 5, "goal layers two deep" },
+    { 12, "locks two deep" },
+    { 16, "ice two layers thick" },
+    { 21, "puzzle and bomb chips" },
+    { 39, "locks, ice, puzzle, multi and bomb chips" },
+};
+
+// Settled boards looked at a level, a move between two.
+constexpr int k_looks = 3;
+// Of the cells in play, the share the eye must read as they stand.
+constexpr float k_cells_read = 0.95f;
+
+class BoardEyeReading : public quarn::test::GameStepper, public ::testing::WithParamInterface<EyeCase> {
+protected:
+    void SetUp() override
+    {
+        GameStepper::SetUp();
+        // The rules' hints over the first boards are closed as they come.
+        on_frame = [this] {
+            if (auto* board = dynamic_cast<CGameScene*>(game->GetCurrentScene().get());
+                board && board->GetState() == gss_hint && board->GetHintDialog())
+                board->GetHintDialog()->SetResult(2);
+        };
+    }
+
+    // A cell a word, a row a line: the chip type (- for none), then the goal
+    // layers, ice and locks where there are any.
+    static std::string Picture(const BoardSight& sight)
+    {
+        std::string out;
+        for (std::uint32_t cell = 0; cell < sight.Cells(); ++cell) {
+            if (cell % static_cast<std::uint32_t>(sight.width) == 0)
+                out += "\n";
+            std::string word = sight.chips[cell] == k_none ? "-" : std::to_string(sight.chips[cell]);
+            if (sight.goals[cell] > 0)
+                word += "g" + std::to_string(sight.goals[cell]);
+            if (sight.ice[cell] > 0)
+                word += "i" + std::to_string(sight.ice[cell]);
+            if (sight.locks[cell] > 0)
+                word += "l" + std::to_string(sight.locks[cell]);
+            out += word + std::string(word.size() < 7 ? 7 - word.size() : 1, ' ');
+        }
+        return out;
+    }
+
+    struct Tally {
+        int cells = 0;
+        int chips = 0;
+        int goals = 0;
+        int ice = 0;
+        int locks = 0;
+        int special = 0; // cells with a lock, ice, or a puzzle, multi or bomb chip on the board
+        int special_seen = 0; // of them, read so
+    };
+    void Count(const BoardSight& seen, const BoardSight& board, Tally& tally) const
+    {
+        const CChipsField& chips = GameScene()->GetField()->Chips();
+        for (std::uint32_t cell = 0; cell < board.Cells(); ++cell) {
+            if (!chips.IsActive(cell))
+                continue;
+            ++tally.cells;
+            tally.chips += seen.Playing(cell) == board.Playing(cell) ? 1 : 0;
+            tally.goals += seen.goals[cell] == board.goals[cell] ? 1 : 0;
+            tally.ice += seen.ice[cell] == board.ice[cell] ? 1 : 0;
+            tally.locks += seen.locks[cell] == board.locks[cell] ? 1 : 0;
+            const bool special = board.ice[cell] > 0 || board.locks[cell] > 0
+                || CarefulPlayer::KindOf(board.chips[cell]) != CK_BALL;
+            if (special) {
+                ++tally.special;
+                tally.special_seen += seen.Playing(cell) == board.Playing(cell)
+                        && seen.ice[cell] == board.ice[cell] && seen.locks[cell] == board.locks[cell]
+                    ? 1
+                    : 0;
+            }
+        }
+    }
+};
+
+TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
+{
+    const EyeCase& c = GetParam();
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
+    ASSERT_TRUE(StartToMenu());
+    // Straight to the level: the eye is under test, not the way there.
+    data::user->StartAdventure();
+    data::user->_adv_level = c.level;
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), c.level);
+
+    BoardEye eye;
+    BoardSight seen;
+    BoardSight board;
+    Tally tally;
+    for (int look = 0; look < k_looks; ++look) {
+        ASSERT_TRUE(Idle());
+        DrawWhole();
+        const BoardEye::Grid grid = BoardEye::BoardGrid();
+        if (!eye.Knows(grid)) {
+            eye.Learn(grid);
+            DrawWhole();
+        }
+        eye.Read(grid, seen);
+        CarefulPlayer::Look(*GameScene()->GetField(), board);
+        ASSERT_EQ(seen.Cells(), board.Cells());
+        Count(seen, board, tally);
+        if (look + 1 == k_looks)
+            break;
+        ASSERT_TRUE(ClickAMove());
+    }
+    const std::string boards = "\nread:" + Picture(seen) + "\nthe board:" + Picture(board);
+    std::printf(
+        "level %u: read %d of %d cells' chips, %d goal layers, %d ice, %d locks; %d of %d special cells\n",
+        c.level, tally.chips, tally.cells, tally.goals, tally.ice, tally.locks, tally.special_seen,
+        tally.special);
+    const auto share = [&](int n) { return static_cast<float>(n) / static_cast<float>(tally.cells); };
+    EXPECT_GE(share(tally.chips), k_cells_read) << tally.chips << " of " << tally.cells << " chips" << boards;
+    EXPECT_GE(share(tally.goals), k_cells_read)
+        << tally.goals << " of " << tally.cells << " goal layers" << boards;
+    EXPECT_GE(share(tally.ice), k_cells_read) << tally.ice << " of " << tally.cells << " ice" << boards;
+    EXPECT_GE(share(tally.locks), k_cells_read) << tally.locks << " of " << tally.cells << " locks" << boards;
+    if (c.level != 5) {
+        EXPECT_GT(tally.special, 0) << "the level shows none of what it is here for";
+        EXPECT_GE(static_cast<float>(tally.special_seen), k_cells_read * static_cast<float>(tally.special))
+            << tally.special_seen << " of " << tally.special << " locked, iced or special cells" << boards;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardEyeReading, ::testing::ValuesIn(k_eye_cases),
+    [](const ::testing::TestParamInfo<EyeCase>& param) {
+        return "Level" + std::to_string(param.param.level);
+    });
+
+} // namespace
