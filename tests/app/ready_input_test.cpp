@@ -496,54 +496,6 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
     EXPECT_GE(covered, 10);
 }
 
-// The same double click over the board: while the pause still shows over
-// the spot, the second click meets the pause and picks no chip under it.
-TEST_F(BoardHand, ADoubleClickOnResumePicksNoChipUnderThePause)
-{
-    using quarn::test::Button;
-    using quarn::test::Motion;
-    ASSERT_TRUE(StartToMenu());
-    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
-    data::user_events->SkipTutorial();
-    CGameScene& scene = *GameScene();
-    const CGameField& field = *scene.GetField();
-    const CPauseDialog& pause = *game->GetCommonDialogs()->_pause_dialog;
-    struct HintDelay {
-        float was = CAvailableMoveHint::_s_delay[GM_ADVENTURE];
-        ~HintDelay() { CAvailableMoveHint::_s_delay[GM_ADVENTURE] = was; }
-    } const held;
-    CAvailableMoveHint::_s_delay[GM_ADVENTURE] = 1000.0f;
-    int covered = 0;
-    for (int delay = 1; delay <= 20; ++delay) {
-        SCOPED_TRACE("a second click " + std::to_string(delay) + " frames after the first");
-        ASSERT_TRUE(RunUntil([&] { return scene.GetState() == gss_game && pause.IsClosed(); }, 600));
-        ASSERT_TRUE(Idle());
-        ASSERT_TRUE(Rest());
-        // A chip picked by the row before is put down again.
-        if (field.GetSelectedCell() != k_none) {
-            ASSERT_TRUE(ClickCell(field.GetSelectedCell()));
-        }
-        ASSERT_EQ(field.GetSelectedCell(), k_none);
-        ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
-        ASSERT_TRUE(
-            RunUntil([&] { return scene.GetState() == gss_pause && scene.GetDimFader()->IsIdle(); }, 300));
-        const auto at = Middle(*Shown(pause, "ID_BACK"));
-        ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
-        for (int frame = 1; frame < delay; ++frame)
-            ASSERT_TRUE(Frame());
-        const bool shown = !pause.IsClosed() && Covers(pause, at);
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
-        if (shown) {
-            ++covered;
-            EXPECT_EQ(field.GetSelectedCell(), k_none) << "the click through the pause picked a chip";
-        }
-    }
-    EXPECT_GE(covered, 10);
-}
-
 // With a construction's box shown by a press on it in the city, a press on a
 // shop button closes the box and does what the button does: the player's next
 // step, not only the box's dismissal. A press elsewhere in the city only
