@@ -2,6 +2,7 @@
 // from state to state (the state each ends in or the exit code it leaves with,
 // in bounded frames), the entry by parameter and mode, the main state's order
 // of reading, and the hint and debug-key events.
+#include "address_recording_run.h"
 #include "frame_shot.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_control.h"
@@ -55,21 +56,7 @@ using quarn::test::MenuDriver;
 // Long enough for any fade and transformation of a crossing at 60 frames a second.
 constexpr int k_crossing_frames = 600;
 
-// The addresses the menu opens, none of them opened.
-class AddressRecordingRun : public quarn::IOsRun {
-public:
-    bool OpenUrl(const quarn::core::ustring& address) override
-    {
-        opened.push_back(address.str());
-        return true;
-    }
-    url_state GetUrlState(const quarn::core::ustring&) override { return url_opened; }
-    bool OpenMail(const quarn::core::ustring&) override { return true; }
-    bool OpenLocalPage(const quarn::core::ustring&) override { return true; }
-    bool OpenFolder(const char*) override { return true; }
-
-    std::vector<std::string> opened;
-};
+using quarn::test::AddressRecordingRun;
 
 class MenuSceneRun : public GameStepper {
 public:

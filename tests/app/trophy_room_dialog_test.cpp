@@ -3,6 +3,7 @@
 // submission against a service on this machine.
 #include "../game/fake_game.h"
 #include "../trophy_net/loopback_server.h"
+#include "address_recording_run.h"
 #include "panel_engine.h"
 #include "quarn/gui/gui_check_box.h"
 #include "quarn/gui/gui_emitter.h"
@@ -45,20 +46,7 @@ using trophy_test::Answer;
 using trophy_test::HttpReply;
 using trophy_test::LoopbackServer;
 
-class RecordingRun : public quarn::IOsRun {
-public:
-    bool OpenUrl(const quarn::core::ustring& address) override
-    {
-        opened.push_back(address.str());
-        return true;
-    }
-    url_state GetUrlState(const quarn::core::ustring&) override { return url_opened; }
-    bool OpenMail(const quarn::core::ustring&) override { return true; }
-    bool OpenLocalPage(const quarn::core::ustring&) override { return true; }
-    bool OpenFolder(const char*) override { return true; }
-
-    std::vector<std::string> opened;
-};
+using RecordingRun = quarn::test::AddressRecordingRun;
 
 std::string Index(int i)
 {
