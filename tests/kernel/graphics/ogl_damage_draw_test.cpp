@@ -488,49 +488,6 @@ TEST_F(OglDamageDraw, FewChangesAreComposedInRegionsOrInOneBox)
     }
 }
 
-// A frame drawn in regions sends the driver only the draws that reach one: still
-// sprites elsewhere, switching textures as a panel of buttons and labels does, and
-// a still run of quads cost no draw call, and the picture is the one drawn whole.
-TEST_F(OglDamageDraw, DrawsThatReachNoRegionAreNotSent)
-{
-    const auto scene = [&](float shift) {
-        Background(*this);
-        for (int i = 0; i < 40; ++i) {
-            const auto x = static_cast<float>(200 + 16 * (i % 20));
-            const auto y = static_cast<float>(300 + 20 * (i / 20));
-            gfx()->Render(MakeQuad(x, y, x + 12, y + 12, k_white, i % 2 == 0 ? sprite : background));
-        }
-        QuadArray still;
-        for (int i = 0; i < 8; ++i) {
-            const auto x = static_cast<float>(300 + 20 * i);
-            const Quad q = MakeQuad(x, 500, x + 12, 512, k_white, sprite);
-            still.vertices.insert(still.vertices.end(), q.v, q.v + 4);
-        }
-        still.count = 8;
-        still.texture = sprite;
-        gfx()->Render(still);
-        // Four sprites far apart move: four regions, in the corners.
-        for (const float y : { 20.0f, 730.0f }) {
-            for (const float x : { 20.0f, 980.0f })
-                gfx()->Render(MakeQuad(x + shift, y, x + shift + 16, y + 16, k_white, sprite));
-        }
-        gfx()->EndScene();
-    };
-    for (int frame = 0; frame < 3; ++frame)
-        LoopFrame([&] { scene(static_cast<float>(frame)); });
-    const std::uint32_t before = draw_calls();
-    LoopFrame([&] { scene(3.0f); });
-    ASSERT_TRUE(impl()->DrawsDamage());
-    EXPECT_EQ(impl()->GetDrawnRegions(), 4);
-    // The background and the moving sprites.
-    EXPECT_LE(draw_calls() - before, 3u);
-    const std::vector<std::uint8_t> drawn = Screen();
-    impl()->SetFullRedraw(true);
-    scene(3.0f);
-    impl()->SetFullRedraw(false);
-    EXPECT_TRUE(Screen() == drawn) << "the frame differs from the one drawn whole";
-}
-
 // A window presented in parts that loses its picture (exposed, shown again) gets
 // it whole with the next frame, even when nothing in the picture changed.
 TEST_F(OglDamageDraw, AWindowPresentedInPartsIsRepaintedWhole)

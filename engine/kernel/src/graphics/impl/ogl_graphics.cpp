@@ -862,15 +862,14 @@ void COglGraphics::Render(const Quad& quad)
     }
     if (quad.render_state != 0 && quad.render_state != _states.CurrentId())
         SelectRenderState(quad.render_state);
-    // Drawn in regions, a quad outside them costs the driver a draw and shows nothing.
-    if (FollowsDraws() && !Damage(quad.v, 4, 1, quad.texture, &content))
-        return;
     _batch.BindTexture(quad.texture);
     const float side = LookOf(quad.v, 1, quad.texture) ? SpriteSide(quad.v) : 0.0f;
     _batch.SwitchKind(side > 0.0f ? COglBatch::kind_sprites : COglBatch::kind_quads);
     if (side > 0.0f)
         _batch.SetSpriteSide(side);
     _batch.MakeRoom();
+    if (FollowsDraws())
+        Damage(quad.v, 4, 1, quad.texture, &content);
     if (side > 0.0f) {
         const Vertex& corner = quad.v[0];
         const Vertex centre { corner.x + side / 2.0f, corner.y + side / 2.0f, corner.z, corner.color, 0.0f,
@@ -902,13 +901,13 @@ void COglGraphics::Render(const QuadArray& quads)
             Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
         return;
     }
+    _batch.MakeRoomForArray(count);
     if (quads.render_state != 0 && quads.render_state != _states.CurrentId())
         SelectRenderState(quads.render_state);
-    if (FollowsDraws() && !Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data()))
-        return;
-    _batch.MakeRoomForArray(count);
     _batch.BindTexture(quads.texture);
     LookOf(quads.vertices.data(), count, quads.texture);
+    if (FollowsDraws())
+        Damage(quads.vertices.data(), 4, count, quads.texture, _quad_hashes.data());
     // An array longer than the batch is drawn in runs, never written past its end.
     const Vertex* vertex = quads.vertices.data();
     while (count > 0) {
@@ -1640,7 +1639,7 @@ COglIncTexture* COglGraphics::OglOf(const texture_handle& texture)
     return _ogl_of_answer;
 }
 
-bool COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives,
+void COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives,
     const texture_handle& texture, const std::uint64_t* contents)
 {
     const std::uint64_t state = StateHash();
@@ -1657,10 +1656,9 @@ bool COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
         // Only whether the frame may go on straight to the window.
         for (std::uint32_t i = 0; i < primitives && _scene_exact; ++i, v += per)
             _scene_exact = PixelExact(v, texture, ogl);
-        return true;
+        return;
     }
     _scene_primitives += primitives;
-    bool shows = !_scissored;
     for (std::uint32_t i = 0; i < primitives; ++i, v += per) {
         _scene_exact = _scene_exact && PixelExact(v, texture, ogl);
         COglFrameFingerprint hash;
@@ -1700,20 +1698,7 @@ bool COglGraphics::Damage(const Vertex* v, std::uint32_t per, std::uint32_t prim
             }
         }
         _damage.Add(box.left, box.top, box.right, box.bottom, hash.Value());
-        shows = shows || ReachesDrawnRegion(box);
     }
-    return shows;
-}
-
-bool COglGraphics::ReachesDrawnRegion(const COglDamage::Box& box) const
-{
-    for (int i = 0; i < _drawn_count; ++i) {
-        const COglDamage::Box& region = _drawn_regions[i];
-        if (box.left < region.right && region.left < box.right && box.top < region.bottom
-            && region.top < box.bottom)
-            return true;
-    }
-    return false;
 }
 
 bool COglGraphics::PixelExact(const Vertex* v, const texture_handle& texture, const COglIncTexture* ogl) const

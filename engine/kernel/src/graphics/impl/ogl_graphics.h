@@ -253,12 +253,9 @@ private:
     // The live state, clip and transform a draw is made with, hashed.
     std::uint64_t StateHash();
     // Hashes `primitives` runs of `per` vertices into the tiles they cover; each run's
-    // own hash from `contents` where given, else from its bytes. False when the frame
-    // is drawn in regions and none of the runs reaches one: nothing of them would show.
-    bool Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture,
+    // own hash from `contents` where given, else from its bytes.
+    void Damage(const Vertex* v, std::uint32_t per, std::uint32_t primitives, const texture_handle& texture,
         const std::uint64_t* contents = nullptr);
-    // The pixel rectangle meets one of the regions the frame is drawn in.
-    bool ReachesDrawnRegion(const COglDamage::Box& box) const;
     // The texture as this system's own, or null; the last one asked is remembered,
     // as every quad of a run asks for the same.
     COglIncTexture* OglOf(const texture_handle& texture);
