@@ -410,6 +410,17 @@ private:
         _thought = idle ? _thought + k_frame : 0.0f;
         if (++_frames_without_move > k_most_seconds_without_move * 60)
             return Fail("no move for " + std::to_string(k_most_seconds_without_move) + " seconds of a level");
+        if (idle && _watching_for_hint && ++_hint_watch % k_hint_look_frames == 0) {
+            // Seeing no move, the player watches the board for the game's hint.
+            DrawWhole();
+            BoardPlayer::Choice hinted;
+            if (_eye.SeeHint(BoardEye::BoardGrid(), hinted.first, hinted.second)) {
+                _thought = 0.0f;
+                _clicked.clear();
+                Record("hint " + std::to_string(Level()) + " " + std::to_string(clock_ms));
+                return MakeMove(field, hinted);
+            }
+        }
         if (!idle || _thought < think)
             return Frame() || Fail("the program ended");
         _thought = 0.0f;
@@ -424,8 +435,19 @@ private:
             return true;
         }
         BoardPlayer::Choice choice;
-        if (!_player->Pick(field, choice))
+        if (!_player->Pick(field, choice)) {
+            if (_looker && !_watching_for_hint) {
+                _watching_for_hint = true;
+                _hint_watch = 0;
+                _eye.KeepStill();
+            }
             return Frame() || Fail("the program ended");
+        }
+        return MakeMove(field, choice);
+    }
+    // The move by clicks on its cells, and what came of it.
+    bool MakeMove(CGameField& field, const BoardPlayer::Choice& choice)
+    {
         const bool missed = _looker && Missed(field, choice);
         const std::uint32_t made = field.GetMovesReported();
         for (const std::uint32_t cell :
@@ -442,6 +464,7 @@ private:
             ++moves;
             _frames_without_move = 0;
             _bonus_since_move = false;
+            _watching_for_hint = false;
         }
         if (_looker) {
             // The chips swapped back: the player saw the move come to nothing.
@@ -634,6 +657,7 @@ private:
         _bonuses_not_taking = 0;
         _frames_without_move = 0;
         _bonus_since_move = false;
+        _watching_for_hint = false;
     }
     void EndRow()
     {
@@ -715,6 +739,10 @@ private:
     int _frames_without_move = 0; // in the level being played
     std::uint32_t _bonuses_not_taking = 0; // bonuses whose button took no click this level
     bool _bonus_since_move = false; // a bonus used since the last move
+    // Having seen no move, the player watches for the game's hint, a look every few frames.
+    bool _watching_for_hint = false;
+    int _hint_watch = 0;
+    static constexpr int k_hint_look_frames = 15;
     const char* _offer_answer = nullptr; // the button chosen for the offer of extra time on the screen
 };
 

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace quarn::test {
@@ -180,7 +181,85 @@ public:
         }
     }
 
+    // Keeps the board as last read, to tell later where it has changed.
+    void KeepStill() { _still = _rgba; }
+
+    // Looks at the board again and finds the game's move hint: the glow that
+    // has come up over two neighbouring cells since KeepStill. Gives the two
+    // cells that both changed most, where they plainly changed more than any
+    // other pair did.
+    bool SeeHint(const Grid& grid, std::uint32_t& first, std::uint32_t& second)
+    {
+        const Rect still = _grab;
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        Grab(still.left, still.top, still.width, still.height, viewport[3]);
+        if (_still.size() != _rgba.size() || grid.columns < 1 || grid.rows < 1)
+            return false;
+        _changes.assign(static_cast<std::size_t>(grid.columns * grid.rows), 0.0f);
+        for (int y = 0; y < grid.rows; ++y) {
+            for (int x = 0; x < grid.columns; ++x) {
+                const float left = grid.left + grid.cell_width * static_cast<float>(x);
+                const float top = grid.top + grid.cell_height * static_cast<float>(y);
+                _changes[static_cast<std::size_t>(x + y * grid.columns)]
+                    = Change(left, top, left + grid.cell_width, top + grid.cell_height);
+            }
+        }
+        float best = 0.0f;
+        float second_best = 0.0f;
+        for (int y = 0; y < grid.rows; ++y) {
+            for (int x = 0; x < grid.columns; ++x) {
+                for (const auto& [dx, dy] : { std::pair { 1, 0 }, { 0, 1 } }) {
+                    if (x + dx >= grid.columns || y + dy >= grid.rows)
+                        continue;
+                    const auto a = static_cast<std::uint32_t>(x + y * grid.columns);
+                    const auto b = static_cast<std::uint32_t>(x + dx + (y + dy) * grid.columns);
+                    // The glow lies over both cells: the pair is as lit as the less lit of them.
+                    const float change = std::min(_changes[a], _changes[b]);
+                    if (change > best) {
+                        second_best = best;
+                        best = change;
+                        first = a;
+                        second = b;
+                    } else if (change > second_best) {
+                        second_best = change;
+                    }
+                }
+            }
+        }
+        return best >= k_least_hint && best >= k_hint_over_next * second_best;
+    }
+
 private:
+    // A hint's glow changes each of its two cells by at least this, on
+    // average a colour channel...
+    static constexpr float k_least_hint = 6.0f;
+    // ... and by this many times the next pair, which the glow's edge reaches.
+    static constexpr float k_hint_over_next = 1.3f;
+
+    // How much the grabbed pixels in the screen rectangle differ from the kept
+    // ones, on average a colour channel of every second pixel.
+    float Change(float left, float top, float right, float bottom) const
+    {
+        const int x0 = std::max(0, static_cast<int>(left) - _grab.left);
+        const int x1 = std::min(_grab.width, static_cast<int>(right) - _grab.left);
+        const int y0 = std::max(0, static_cast<int>(top) - _grab.top);
+        const int y1 = std::min(_grab.height, static_cast<int>(bottom) - _grab.top);
+        float sum = 0.0f;
+        int samples = 0;
+        for (int row = y0; row < y1; row += k_sample_step) {
+            const auto line
+                = static_cast<std::size_t>(_grab.height - 1 - row) * static_cast<std::size_t>(_grab.width);
+            for (int column = x0; column < x1; column += k_sample_step) {
+                const std::size_t at = (line + static_cast<std::size_t>(column)) * 4;
+                for (std::size_t p = at; p < at + 3; ++p)
+                    sum += static_cast<float>(std::abs(int { _rgba[p] } - int { _still[p] }));
+                samples += 3;
+            }
+        }
+        return samples == 0 ? 0.0f : sum / static_cast<float>(samples);
+    }
+
     // One picture in the legend's layout.
     struct Slot {
         enum Kind { floor, chip, lock, ice } kind;
@@ -385,6 +464,8 @@ private:
     std::vector<Picture> _ice; // value: the ice layers (0: the thin ice of a place not yet in play)
     std::vector<float> _patch;
     std::vector<std::uint8_t> _rgba;
+    std::vector<std::uint8_t> _still; // the board when the player last saw no move
+    std::vector<float> _changes; // how much each cell has changed since
 };
 
 } // namespace quarn::test

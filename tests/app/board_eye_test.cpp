@@ -75,6 +75,28 @@ protected:
         return out;
     }
 
+    // Straight to the level: the eye is under test, not the way there.
+    bool StartLevel(std::uint32_t level)
+    {
+        if (!StartToMenu())
+            return false;
+        data::user->StartAdventure();
+        data::user->_adv_level = level;
+        return PlayFromMenu("ID_PLAY") && data::user->GetLevel(GM_ADVENTURE, BD_NONE) == level;
+    }
+    // The settled board drawn whole and read, the pictures learnt first.
+    BoardEye::Grid Look(BoardEye& eye, BoardSight& seen)
+    {
+        DrawWhole();
+        const BoardEye::Grid grid = BoardEye::BoardGrid();
+        if (!eye.Knows(grid)) {
+            eye.Learn(grid);
+            DrawWhole();
+        }
+        eye.Read(grid, seen);
+        return grid;
+    }
+
     struct Tally {
         int cells = 0;
         int chips = 0;
@@ -112,12 +134,7 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
 {
     const EyeCase& c = GetParam();
     SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
-    ASSERT_TRUE(StartToMenu());
-    // Straight to the level: the eye is under test, not the way there.
-    data::user->StartAdventure();
-    data::user->_adv_level = c.level;
-    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
-    ASSERT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), c.level);
+    ASSERT_TRUE(StartLevel(c.level));
 
     BoardEye eye;
     BoardSight seen;
@@ -125,13 +142,7 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
     Tally tally;
     for (int look = 0; look < k_looks; ++look) {
         ASSERT_TRUE(Idle());
-        DrawWhole();
-        const BoardEye::Grid grid = BoardEye::BoardGrid();
-        if (!eye.Knows(grid)) {
-            eye.Learn(grid);
-            DrawWhole();
-        }
-        eye.Read(grid, seen);
+        Look(eye, seen);
         CarefulPlayer::Look(*GameScene()->GetField(), board);
         ASSERT_EQ(seen.Cells(), board.Cells());
         Count(seen, board, tally);
@@ -157,9 +168,52 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BoardEyeReading, ::testing::ValuesIn(k_eye_cases),
-    [](const ::testing::TestParamInfo<EyeCase>& param) {
-        return "Level" + std::to_string(param.param.level);
-    });
+// A player who sees no move waits for the game's hint and swaps the two
+// chips it glows between: the eye finds that glow on the picture, with the
+// pointer left on the board by the last move, each time the hint shows.
+class BoardEyeHint : public BoardEyeReading { };
+
+TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
+{
+    const EyeCase& c = GetParam();
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
+    ASSERT_TRUE(StartLevel(c.level));
+    CGameField& field = *GameScene()->GetField();
+    BoardEye eye;
+    BoardSight seen;
+    constexpr int k_hints = 3;
+    for (int hint = 0; hint < k_hints; ++hint) {
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        const BoardEye::Grid grid = Look(eye, seen);
+        eye.KeepStill();
+        ASSERT_TRUE(RunUntil([&] { return field.Hint().IsActive(); }, 20 * 60)) << "no hint came";
+        // Each look a few frames apart, as the player watches.
+        bool found = false;
+        for (int look = 0; look < 8 && !found && field.Hint().IsActive(); ++look) {
+            for (int frame = 0; frame < 15; ++frame)
+                ASSERT_TRUE(Frame());
+            DrawWhole();
+            std::uint32_t first = k_none;
+            std::uint32_t second = k_none;
+            if (!eye.SeeHint(grid, first, second))
+                continue;
+            EXPECT_EQ(first, field.Hint().GetFirstCell());
+            EXPECT_EQ(second, field.Hint().GetSecondCell());
+            found = true;
+        }
+        EXPECT_TRUE(found) << "hint " << hint << " between cells " << field.Hint().GetFirstCell() << " and "
+                           << field.Hint().GetSecondCell() << " not seen";
+    }
+}
+
+std::string LevelName(const ::testing::TestParamInfo<EyeCase>& param)
+{
+    return "Level" + std::to_string(param.param.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardEyeReading, ::testing::ValuesIn(k_eye_cases), LevelName);
+// The glow over a busy board and a quiet one.
+INSTANTIATE_TEST_SUITE_P(Levels, BoardEyeHint, ::testing::Values(k_eye_cases[0], k_eye_cases[4]), LevelName);
 
 } // namespace
