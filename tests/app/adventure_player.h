@@ -480,13 +480,7 @@ private:
     // board's cells are of a new size.
     void LookAtTheBoard(CGameField& field)
     {
-        DrawWhole();
-        const BoardEye::Grid grid = BoardEye::BoardGrid();
-        if (!_eye.Knows(grid)) {
-            _eye.Learn(grid);
-            DrawWhole();
-        }
-        _eye.Read(grid, _sight);
+        _eye.Look([this] { DrawWhole(); }, _sight);
         _looker->See(_sight);
         // What the eye made of the board against the board itself, for the test.
         CarefulPlayer::Look(field, _truth);

@@ -181,6 +181,21 @@ public:
         }
     }
 
+    // A look at the level's board: the moment drawn whole by draw_whole and
+    // read, the pictures learnt first where the cells are of a new size
+    // (learning leaves them on the screen, so the moment is drawn again).
+    template <typename DrawWhole> Grid Look(DrawWhole&& draw_whole, BoardSight& out)
+    {
+        draw_whole();
+        const Grid grid = BoardGrid();
+        if (!Knows(grid)) {
+            Learn(grid);
+            draw_whole();
+        }
+        Read(grid, out);
+        return grid;
+    }
+
     // Keeps the board as last read, to tell later where it has changed.
     void KeepStill() { _still = _rgba; }
 

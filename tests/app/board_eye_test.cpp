@@ -84,18 +84,6 @@ protected:
         data::user->_adv_level = level;
         return PlayFromMenu("ID_PLAY") && data::user->GetLevel(GM_ADVENTURE, BD_NONE) == level;
     }
-    // The settled board drawn whole and read, the pictures learnt first.
-    BoardEye::Grid Look(BoardEye& eye, BoardSight& seen)
-    {
-        DrawWhole();
-        const BoardEye::Grid grid = BoardEye::BoardGrid();
-        if (!eye.Knows(grid)) {
-            eye.Learn(grid);
-            DrawWhole();
-        }
-        eye.Read(grid, seen);
-        return grid;
-    }
 
     struct Tally {
         int cells = 0;
@@ -142,7 +130,7 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
     Tally tally;
     for (int look = 0; look < k_looks; ++look) {
         ASSERT_TRUE(Idle());
-        Look(eye, seen);
+        eye.Look([this] { DrawWhole(); }, seen);
         CarefulPlayer::Look(*GameScene()->GetField(), board);
         ASSERT_EQ(seen.Cells(), board.Cells());
         Count(seen, board, tally);
@@ -185,7 +173,7 @@ TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
     for (int hint = 0; hint < k_hints; ++hint) {
         ASSERT_TRUE(ClickAMove());
         ASSERT_TRUE(Idle());
-        const BoardEye::Grid grid = Look(eye, seen);
+        const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, seen);
         eye.KeepStill();
         ASSERT_TRUE(RunUntil([&] { return field.Hint().IsActive(); }, 20 * 60)) << "no hint came";
         // Each look a few frames apart, as the player watches.
