@@ -1,4 +1,5 @@
 #include "quarn/core/error_report.h"
+#include "quarn/kernel/graphics.h"
 #include "quarn/kernel/kernel.h"
 #include "quarn/kernel/store.h"
 #include "quarn/registry/all_slots.h"
@@ -6,10 +7,33 @@
 #include "scoped_env.h"
 #include "temp_dir.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <set>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+// The heap thresholds last asked of the C library in this process; -1 until asked.
+// Under the sanitizers the allocator ignores them, so the asking is what shows.
+int g_mmap_threshold_asked = -1;
+int g_trim_threshold_asked = -1;
+
+} // namespace
+
+// The C library's call, seen on its way to the allocator in use.
+extern "C" int mallopt(int param, int value) noexcept
+{
+    if (param == M_MMAP_THRESHOLD)
+        g_mmap_threshold_asked = value;
+    else if (param == M_TRIM_THRESHOLD)
+        g_trim_threshold_asked = value;
+    using call = int (*)(int, int);
+    static const auto next = reinterpret_cast<call>(dlsym(RTLD_NEXT, "mallopt"));
+    return next ? next(param, value) : 0;
+}
 
 namespace {
 
@@ -84,6 +108,22 @@ TEST_F(KernelStartup, WritesTheLogIntoTheSaveFolder)
     EXPECT_NE(page.find("Error: reported by the core"), std::string::npos);
     EXPECT_EQ(page.find("Error: reported after the log went"), std::string::npos);
     EXPECT_NE(page.find("</Body>\n</Html>\n"), std::string::npos);
+}
+
+// The graphics system fixes the heap's thresholds as the start-up makes it, so
+// that in any program on the engine the driver's per-frame blocks (up to a
+// picture of the screen) come from the heap and go back to it, rather than
+// being mapped and given back to the system every frame.
+TEST_F(KernelStartup, MakingTheGraphicsSystemFixesTheHeapsThresholds)
+{
+    g_mmap_threshold_asked = -1;
+    g_trim_threshold_asked = -1;
+    quarn::kernel::Create(_ini);
+    ASSERT_TRUE(quarn::kernel::graphics.available());
+    const long picture
+        = 4L * quarn::kernel::graphics->GetWorldWidth() * quarn::kernel::graphics->GetWorldHeight();
+    EXPECT_GT(g_mmap_threshold_asked, picture) << "a block of the screen's size is mapped afresh";
+    EXPECT_GT(g_trim_threshold_asked, picture) << "the heap's top is trimmed each time such a block is freed";
 }
 
 // The save folder is claimed before the log opens there; a refused claim leaves
