@@ -1,7 +1,8 @@
 // The casual player's eye on the real game, headless: what it reads of each
 // settled board from the drawn frame against the board itself, on levels with
 // goal layers, locks, ice, bomb, puzzle and multi chips. A reader that
-// mistakes the pictures, the grid or the screen's rows fails here.
+// mistakes the pictures, the grid or the screen's rows, or that takes a cell
+// it cannot make out for a chip, fails here.
 #include "board_eye.h"
 #include "board_sight.h"
 #include "careful_player.h"
@@ -13,6 +14,9 @@
 #include "velmora/model/user/user_data.h"
 #include "velmora/scenes/game/game_scene.h"
 
+#include <GLES/gl.h>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -192,6 +196,102 @@ TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
         }
         EXPECT_TRUE(found) << "hint " << hint << " between cells " << field.Hint().GetFirstCell() << " and "
                            << field.Hint().GetSecondCell() << " not seen";
+    }
+}
+
+// A cell whose picture fits none of the pictures the eye has learnt (a chip
+// caught mid-effect, something over the board) is read as nothing: no chip,
+// no goal layer, lock or ice. Taken for the nearest chip, it would offer the
+// player moves through a chip that is not there.
+class BoardEyeUnknownCell : public BoardEyeReading {
+protected:
+    struct Look {
+        const char* name;
+        std::uint8_t rgb[2][3]; // the colours of the rows, by turns, two pixels tall each
+    };
+
+    // Paints the cell's square on the picture on the screen with the look.
+    static void Paint(const BoardEye::Grid& grid, std::uint32_t cell, const Look& look)
+    {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        const float x = grid.left
+            + grid.cell_width * static_cast<float>(cell % static_cast<std::uint32_t>(grid.columns));
+        const float y = grid.top
+            + grid.cell_height * static_cast<float>(cell / static_cast<std::uint32_t>(grid.columns));
+        const int left = static_cast<int>(std::ceil(x));
+        const int right = static_cast<int>(std::floor(x + grid.cell_width));
+        const int top = static_cast<int>(std::ceil(y));
+        const int bottom = static_cast<int>(std::floor(y + grid.cell_height));
+        glEnable(GL_SCISSOR_TEST);
+        for (int row = top; row < bottom; ++row) {
+            const std::uint8_t* rgb = look.rgb[(row - top) / 2 % 2];
+            glScissor(left, viewport[3] - 1 - row, right - left, 1);
+            glClearColor(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        glScissor(box[0], box[1], box[2], box[3]);
+        if (!scissor)
+            glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+TEST_F(BoardEyeUnknownCell, IsReadAsNothingAndTheRestAsBefore)
+{
+    const Look looks[] = {
+        { "a flat colour no picture has", { { 255, 0, 255 }, { 255, 0, 255 } } },
+        { "stripes of black and white", { { 0, 0, 0 }, { 255, 255, 255 } } },
+    };
+    // Goal layers under chips: every layer of the cell has something to read.
+    ASSERT_TRUE(StartLevel(k_eye_cases[0].level));
+    ASSERT_TRUE(Idle());
+    BoardEye eye;
+    BoardSight before;
+    const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, before);
+    BoardSight board;
+    CarefulPlayer::Look(*GameScene()->GetField(), board);
+    // The cell nearest the board's middle that holds a chip over a goal layer.
+    std::uint32_t cell = k_none;
+    float nearest = 1e9f;
+    for (std::uint32_t c = 0; c < board.Cells(); ++c) {
+        const float dx = static_cast<float>(c % static_cast<std::uint32_t>(grid.columns))
+            - static_cast<float>(grid.columns - 1) / 2.0f;
+        const float dy = static_cast<float>(c / static_cast<std::uint32_t>(grid.columns))
+            - static_cast<float>(grid.rows - 1) / 2.0f;
+        if (board.chips[c] != k_none && board.goals[c] > 0 && dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            cell = c;
+        }
+    }
+    ASSERT_NE(cell, k_none) << "no chip over a goal layer";
+    ASSERT_EQ(before.chips[cell], board.chips[cell]) << "the cell unpainted is read as it stands";
+    ASSERT_EQ(before.goals[cell], board.goals[cell]);
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        DrawWhole();
+        Paint(grid, cell, look);
+        BoardSight seen;
+        eye.Read(grid, seen);
+        EXPECT_EQ(seen.chips[cell], k_none) << "read as chip " << seen.chips[cell];
+        EXPECT_EQ(seen.goals[cell], 0u);
+        EXPECT_EQ(seen.locks[cell], 0u);
+        EXPECT_EQ(seen.ice[cell], 0u);
+        int changed = 0;
+        for (std::uint32_t c = 0; c < seen.Cells(); ++c) {
+            if (c != cell)
+                changed += seen.chips[c] != before.chips[c] || seen.goals[c] != before.goals[c]
+                        || seen.locks[c] != before.locks[c] || seen.ice[c] != before.ice[c]
+                    ? 1
+                    : 0;
+        }
+        EXPECT_EQ(changed, 0) << "other cells read otherwise"
+                              << "\nbefore:" << Picture(before) << "\nafter:" << Picture(seen);
     }
 }
 
