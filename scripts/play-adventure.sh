@@ -26,8 +26,9 @@
 # the next runs from N+1 on, so that a failed run can be replayed alone.
 # The careful player plays unless --casual is given; --beginner plays the
 # first epoch alone, eight times by default, as a casual player who looks
-# eight seconds and takes the first move it sees one time in two, which must
-# never lose the adventure nor more than one life on a level. Builds build/asan as the
+# eight seconds and takes one of the moves it sees at random one move in two
+# (otherwise the best it sees in a random half of the rows), which must never
+# lose the adventure nor more than one life on a level. Builds build/asan as the
 # test command does, or with --release an optimised build/release, which plays
 # several times as fast.
 set -euo pipefail

@@ -11,6 +11,13 @@
 // shop offers it and goes on to the next level. Nothing is credited, solved
 // or won for it. Where it cannot go on (a level lost for good, nothing to buy
 // for too long, a dialog that never closes) it stops and says why.
+// What the casual player and the beginner take from the game rather than the
+// picture: when the board has settled (AtRest: still, taking moves, and not
+// counting down to the chips the game breaks on a board without a move),
+// where the board's grid lies on the screen, what each picture means (the
+// eye's legend), whether a swap went through (the game's move counter),
+// whether a bonus is ready, took the click and which cells take it, and the
+// scene in play with its dialogs and buttons, by their names and states.
 #include "adventure_table.h"
 #include "board_eye.h"
 #include "careful_player.h"
@@ -48,7 +55,7 @@ namespace quarn::test {
 class AdventurePlayer : public ShopRun {
 public:
     // The casual player; the beginner is a casual player who looks longer and
-    // takes the first move it sees one time in two.
+    // takes one of the moves it sees at random one move in two.
     enum class Style { careful, casual, beginner };
     // Levels a player plays on without buying anything before giving up.
     static constexpr int k_most_levels_without_purchase = 4;

@@ -19,20 +19,21 @@ namespace quarn::test {
 // where nothing is drawn, as on the board alone) and finds its moves there
 // itself: the swaps that make a line of three among the chips it made out,
 // and the bomb chips it saw. What it misread it misplays or misses, and a
-// swap the game refuses is a wasted click. Each move it looks over a random
-// half of the rows and takes the best move it sees there, weighed as the
-// careful player weighs them (or, when those rows offer none, the best of the
-// whole board); one move in three it takes any move it happens to see first.
+// swap the game refuses is a wasted click. One move in three it takes any of
+// the moves it sees, anywhere on the board, drawn at random; the others it
+// looks over a random half of the rows and takes the best move it sees there,
+// weighed as the careful player weighs them (or, when those rows offer none,
+// the best of the whole board).
 // It uses a charged bonus only where it plainly breaks part of the goal. Its
 // dice are the game's own random numbers, as the careful player's ties are.
 class CasualPlayer : public BoardPlayer {
 public:
     static constexpr float k_think = 5.0f;
-    // One move in this many is a move the player happens to see, not the best.
+    // One move in this many is any move the player sees, drawn at random.
     static constexpr int k_offhand_move_one_in = 3;
     // One offer of extra time in this many is bought; the others are turned down.
     static constexpr int k_extra_time_one_in = 2;
-    // A beginner looks longer and takes the first move it sees more often.
+    // A beginner looks longer and takes a move at random more often.
     static constexpr float k_beginner_think = 8.0f;
     static constexpr int k_beginner_offhand_move_one_in = 2;
 
