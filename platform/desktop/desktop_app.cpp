@@ -42,7 +42,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -218,7 +220,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             const char* text = value();
             if (!text)
                 return false;
-            options.screenshot = text;
+            // The engine enters its content folder: a relative path is taken from here.
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+            options.screenshot = error ? text : absolute.lexically_normal().string();
         } else if (arg == "--design-mode") {
             options.design_mode = true;
         } else if (arg == "--level") {

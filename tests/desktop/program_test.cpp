@@ -79,10 +79,11 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::vector<
 }
 
 // Starts the program with exactly these arguments and environment changes, its
-// output in the folder under output (a file name). The process, or -1 with the
-// reason in run.output.
+// output in the folder under output (a file name), in the working directory cwd
+// (empty: this one). The process, or -1 with the reason in run.output.
 pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments,
-    const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output)
+    const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output,
+    const std::string& cwd = "")
 {
     const std::string program = std::string(quarn::test::TestBinDir()) + "/velmora";
     const std::string log = dir.file(output);
@@ -100,6 +101,8 @@ pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
     const int spawned
         = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
@@ -628,6 +631,37 @@ TEST(HeadlessProgram, AFullDiskLeavesNoLogAndTheProgramSaysSo)
         std::string::npos)
         << Tail(run.output);
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
+}
+
+// Relative paths given to the program (the work folder, the screenshot) are
+// taken from where it was started, also where it looked for its save folder
+// before it started (opened with an address).
+TEST(HeadlessProgram, RelativePathsAreTakenFromWhereTheProgramWasStarted)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> more; // arguments after the relative screenshot
+    } cases[] = {
+        { "started alone", {} },
+        { "opened with an address", { "velmora://open/level?n=3" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> arguments = { "--headless", "--frames", "30", "--screenshot", "last.png" };
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        ProgramRun run;
+        WaitForProgram(dir,
+            SpawnProgram(dir, arguments, { "QUARN_WORK_DIR=saves" }, run, "output.txt", dir.path()), run);
+        EXPECT_TRUE(ExitedCleanly(run)) << Tail(run.output);
+        EXPECT_NE(run.output.find("Screenshot written to " + dir.file("last.png")), std::string::npos)
+            << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("last.png")).empty());
+        EXPECT_NE(
+            run.output.find("Log written to " + dir.file("saves/Vesk/Velmora1/log.html")), std::string::npos)
+            << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("saves/Vesk/Velmora1/log.html")).empty());
+    }
 }
 
 } // namespace
