@@ -112,7 +112,8 @@ public:
 private:
     // Tells what the save folder's lock, taken during start-up, found. False when
     // another copy has the folder (the run is refused); a folder where nothing
-    // can be saved is told to the player.
+    // can be saved is told to the player, as is, once, a save that later finds
+    // no room on the disk.
     bool TakeSaveFolder();
     // The runnable ended the run: saved once, then no more frames.
     void EndedByTheGame();

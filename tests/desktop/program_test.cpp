@@ -1,5 +1,6 @@
 // The desktop program itself, started headless as a user would start it.
 #include "child_process.h"
+#include "own_mounts.h"
 #include "read_only_folder.h"
 #include "temp_dir.h"
 #include "test_paths.h"
@@ -630,6 +631,53 @@ TEST(HeadlessProgram, AFullDiskLeavesNoLogAndTheProgramSaysSo)
         run.output.find("The log could not be written to " + folder + "log.html: " + std::strerror(ENOSPC)),
         std::string::npos)
         << Tail(run.output);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
+}
+
+// A save folder on a disk with no room left (a small file system of its own,
+// filled): the game plays on and says once, at the first save that fails, that
+// the progress cannot be saved and why; the last run's log stays as it was
+// rather than be emptied, and the run ends as one that could not save.
+TEST(HeadlessProgram, OnAFullDiskTheGameSaysOnceThatItCannotSaveAndKeepsTheLastLog)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Vesk/Velmora1/");
+    dir.write("Vesk/Velmora1/.keep", "");
+    std::remove((folder + ".keep").c_str());
+    const std::string last_log = "<Title>Log File</Title>\nthe last run's rows\n";
+    const pid_t child = quarn::test::RunInChild([&dir, &folder, &last_log] {
+        if (!quarn::test::EnterOwnMounts() || !quarn::test::MountSmallFolder(folder, 1 << 20)) {
+            dir.write("result.txt", "skip");
+            return true;
+        }
+        dir.write("Vesk/Velmora1/log.html", last_log);
+        if (!quarn::test::FillDisk(folder + "filler"))
+            return false;
+        const ProgramRun run = RunProgram(dir, 300);
+        // The folder's file system goes with this process.
+        dir.write("log.txt", ReadDiskFile(folder + "log.html"));
+        dir.write("result.txt", std::to_string(run.status) + "\n" + run.output);
+        return true;
+    });
+    ASSERT_EQ(quarn::test::WaitForChild(child), 0);
+    const std::string result = dir.read("result.txt");
+    if (result == "skip")
+        GTEST_SKIP() << "no way to mount a small file system here";
+    const int status = std::atoi(result.c_str());
+    const std::string output = result.substr(result.find('\n') + 1);
+    const std::string no_room = std::strerror(ENOSPC);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << Tail(output);
+    EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
+    EXPECT_NE(output.find("Your progress cannot be saved - cannot write " + folder), std::string::npos)
+        << Tail(output);
+    EXPECT_NE(output.find(".tmp: " + no_room + "."), std::string::npos) << Tail(output);
+    EXPECT_NE(output.find("velmora: the run ended with errors: the disk had no room to save the game"),
+        std::string::npos)
+        << Tail(output);
+    EXPECT_NE(
+        output.find("The log could not be written to " + folder + "log.html: " + no_room), std::string::npos)
+        << Tail(output);
+    EXPECT_EQ(dir.read("log.txt"), last_log);
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
 }
 
