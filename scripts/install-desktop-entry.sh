@@ -4,9 +4,18 @@
 # to the game opens it (or hands the address to the copy already running).
 # Usage: install-desktop-entry.sh PATH/TO/velmora
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
+if [[ $# -ne 1 ]]; then
+  echo "usage: install-desktop-entry.sh PATH/TO/velmora" >&2
+  exit 2
+fi
+# A relative path is the caller's, from where it was started.
+if [[ ! -f $1 ]]; then
+  echo "install-desktop-entry: not installed: there is no program at $1" >&2
+  exit 1
+fi
 program=$(realpath "$1")
+cd "$(dirname "$0")/.."
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 apps=$data/applications
 # Some openers (xdg-open with no desktop named) take the entry's command up to

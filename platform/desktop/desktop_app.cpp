@@ -27,6 +27,7 @@
 #include "velmora/demo/menu_dialogs_demo.h"
 #include "velmora/demo/shop_dialogs_demo.h"
 #include "velmora/model/user/game_types.h"
+#include "velmora/model/user/save_file.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/widgets/cross_promo.h"
@@ -42,7 +43,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -59,6 +62,23 @@ constexpr auto k_design_mode_key = static_cast<key::KeyType>(0x58); // F12
 // running copy reads once a frame, or every tenth of a second while minimised.
 constexpr auto k_handover_wait = std::chrono::seconds(5);
 constexpr const char* k_handed_over = "Velmora is already running; the address went to it.";
+
+// A save found no room on the disk during this run.
+bool g_no_room = false;
+
+// The first save that finds no room on the disk: the player hears of it once,
+// in a box beside the window (headless on standard error alone), as of a
+// folder where nothing can be saved; the run then ends with exit 1.
+void TellNoRoom(const std::string& reason)
+{
+    g_no_room = true;
+    const std::string text = "Your progress cannot be saved - " + reason
+        + ".\nFree some space on that disk: the game tries again at its next save.";
+    if (kernel::log.available())
+        kernel::log->Error("Error: %s", text.c_str());
+    if (os::sys.available())
+        os::sys->PopupMessage(sys::message_warning, text.c_str(), "Velmora");
+}
 
 // The life-cycle events SDL reported while the kernel pumped its events, in
 // their order. A flood of focus changes in one frame drops its oldest ones: the
@@ -218,7 +238,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             const char* text = value();
             if (!text)
                 return false;
-            options.screenshot = text;
+            // The engine enters its content folder: a relative path is taken from here.
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+            options.screenshot = error ? text : absolute.lexically_normal().string();
         } else if (arg == "--design-mode") {
             options.design_mode = true;
         } else if (arg == "--level") {
@@ -407,6 +430,8 @@ bool CDesktopApp::TakeSaveFolder()
     switch (_save_lock->state()) {
     case CSaveFolderLock::held:
         ListenForAddresses(folder);
+        g_no_room = false;
+        SetNoRoomHook(&TellNoRoom);
         return true;
     case CSaveFolderLock::busy: {
         if (_handed_over) {
@@ -447,6 +472,7 @@ CDesktopApp::~CDesktopApp()
 {
     if (_init_result == 0 && !_folder_busy)
         SDL_DelEventWatch(&WatchWindow, nullptr);
+    SetNoRoomHook(nullptr);
     _demo.reset();
     _game.reset();
     // The fetches end with their owners, before the engine they report to.
@@ -663,13 +689,14 @@ int CDesktopApp::Finish()
     // must not look like a good one to whoever started it.
     const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
     if (errors > 0) {
-        std::fprintf(
-            stderr, "velmora: the run ended with %u error%s (see the log)\n", errors, errors == 1 ? "" : "s");
+        std::fprintf(stderr, "velmora: the run ended with %u error%s%s\n", errors, errors == 1 ? "" : "s",
+            kernel::log->GetWriteFailure() ? "" : " (see the log)");
         return 1;
     }
     // A log that could not be written counts nothing.
-    if (_unsaved) {
-        std::fprintf(stderr, "velmora: the run ended with errors: nothing could be saved\n");
+    if (_unsaved || g_no_room) {
+        std::fprintf(stderr, "velmora: the run ended with errors: %s\n",
+            _unsaved ? "nothing could be saved" : "the disk had no room to save the game");
         return 1;
     }
     return 0;

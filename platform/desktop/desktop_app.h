@@ -27,7 +27,8 @@ struct Options {
     bool headless = false;
     // Frames to run before stopping; 0 runs until the window closes.
     std::uint32_t frames = 0;
-    // Where the last frame is written as PNG; empty writes none.
+    // Where the last frame is written as PNG (a relative path given is taken
+    // from the working directory at start); empty writes none.
     std::string screenshot;
     // Lets the debug key (F12) switch design mode on and off; without it design
     // mode cannot be reached.
@@ -111,7 +112,8 @@ public:
 private:
     // Tells what the save folder's lock, taken during start-up, found. False when
     // another copy has the folder (the run is refused); a folder where nothing
-    // can be saved is told to the player.
+    // can be saved is told to the player, as is, once, a save that later finds
+    // no room on the disk.
     bool TakeSaveFolder();
     // The runnable ended the run: saved once, then no more frames.
     void EndedByTheGame();

@@ -217,14 +217,21 @@ void CUserDefaults::Write()
         text += key + '=' + value + '\n';
     // A failed write keeps the old file whole; the values live on for the run.
     std::string reason;
-    if (WriteSaveFile(_path, text.data(), text.size(), false, &reason)) {
+    int error = 0;
+    if (WriteSaveFile(_path, text.data(), text.size(), false, &reason, &error)) {
         _write_failure.clear();
         return;
     }
-    // Said once, not at every change.
-    if (reason != _write_failure)
-        Error("Error: the user defaults could not be written to " + _path + " - " + reason + ".");
+    // Said once, not at every change. A disk with no room is the player's to
+    // mend, said once for every save: here it is a note.
+    if (reason == _write_failure)
+        return;
     _write_failure = reason;
+    const std::string failure = "the user defaults could not be written to " + _path + " - " + reason + ".";
+    if (!IsNoRoomError(error))
+        Error("Error: " + failure);
+    else if (_notes)
+        _notes("Warning: " + failure);
 }
 
 void CUserDefaults::Error(const std::string& text) const

@@ -18,7 +18,8 @@ namespace quarn::desktop {
 // of another form and the lines past the most the services keep are dropped with
 // a logged error; the file is then kept aside as it was and what did read
 // replaces it. A file that cannot be read is logged and not written over, a
-// failed write is logged once; the values live on for the run.
+// failed write is logged once (noted, where the disk has no room); the values
+// live on for the run.
 //
 // The file never holds more lines than are read back: once it holds the most,
 // a value of a new key lives for the run only (noted once), so what the file

@@ -497,7 +497,8 @@ TEST_F(TrophyRoom, ASuccessfulSendingRemembersOrForgetsTheLoginAsTicked)
 
 // A failure shows its own texts, or the game's texts for an answer it does not
 // know (no advice about a connection that worked), and goes to the log with the
-// exchange, the password's digest left out.
+// exchange, the password's digest left out: as a warning, the service's failure
+// being no error of the game's.
 TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
 {
     SetValue("send_trophies", 1);
@@ -508,8 +509,9 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
         Answer answer;
         const char* title;
         const char* description;
-        const char* error; // in the log's error entry
+        const char* error; // in the log's warning entry
         const char* exchange; // in an entry of the exchange
+        bool down = false; // no service listens at the address
     } cases[] = {
         { "wrong password", { Answer::reply, HttpReply(200, "\nCODE=2") }, "Wrong password",
             "Check your login and password.", "WRONGPASSWORD (code 2)", "server return(status): 200" },
@@ -517,6 +519,8 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
             "SYSTEMERROR (code 7)", "server return(status): 503" },
         { "a code past the table", { Answer::reply, HttpReply(200, "\nCODE=77") }, "Unexpected answer",
             unknown_desc, "an answer the game does not know (code 77)", "CODE=77" },
+        { "a service that is down", {}, "Unexpected answer", unknown_desc, "NOCONNECTION (code 3)",
+            "exchange failed: ", true },
     };
     std::string digest;
     MD5PHPHasher::MD5Hash("pw", digest);
@@ -525,7 +529,8 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
         quarn::test::RecordingLog log;
         const quarn::test::LentSlot<quarn::kernel::layer, quarn::ILog> lent(quarn::kernel::log, &log);
         LoopbackServer server({ c.answer });
-        const auto room = Make(1, server.Address());
+        const auto room = Make(
+            1, c.down ? "http://127.0.0.1:" + std::to_string(LoopbackServer::FreePort()) : server.Address());
         data::user->_trophies_send_login.clear();
         data::user->_trophies_send_password.clear();
         OpenFully(*room);
@@ -539,8 +544,9 @@ TEST_F(TrophyRoom, AFailedSendingShowsItsErrorLogsItAndChangesNothing)
             label->GetLabel().GetBound();
             EXPECT_EQ(label->GetLabel().GetFormattedText().str(), text) << id;
         }
-        EXPECT_EQ(log.GetCount(2), 1u);
-        EXPECT_TRUE(log.Contains(c.error, 2));
+        EXPECT_EQ(log.GetCount(2), 0u);
+        EXPECT_EQ(log.GetCount(3), 1u);
+        EXPECT_TRUE(log.Contains(c.error, 3));
         EXPECT_TRUE(log.Contains(c.exchange, 4));
         EXPECT_TRUE(log.Contains("login=\"ann\"", 4)) << "the submission sent";
         EXPECT_FALSE(log.Contains(digest));

@@ -1,5 +1,6 @@
 // The desktop program itself, started headless as a user would start it.
 #include "child_process.h"
+#include "own_mounts.h"
 #include "read_only_folder.h"
 #include "temp_dir.h"
 #include "test_paths.h"
@@ -79,10 +80,11 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::vector<
 }
 
 // Starts the program with exactly these arguments and environment changes, its
-// output in the folder under output (a file name). The process, or -1 with the
-// reason in run.output.
+// output in the folder under output (a file name), in the working directory cwd
+// (empty: this one). The process, or -1 with the reason in run.output.
 pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments,
-    const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output)
+    const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output,
+    const std::string& cwd = "")
 {
     const std::string program = std::string(quarn::test::TestBinDir()) + "/velmora";
     const std::string log = dir.file(output);
@@ -100,6 +102,8 @@ pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
     const int spawned
         = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
@@ -628,6 +632,84 @@ TEST(HeadlessProgram, AFullDiskLeavesNoLogAndTheProgramSaysSo)
         std::string::npos)
         << Tail(run.output);
     EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
+}
+
+// A save folder on a disk with no room left (a small file system of its own,
+// filled): the game plays on and says once, at the first save that fails, that
+// the progress cannot be saved and why; the last run's log stays as it was
+// rather than be emptied, and the run ends as one that could not save.
+TEST(HeadlessProgram, OnAFullDiskTheGameSaysOnceThatItCannotSaveAndKeepsTheLastLog)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Vesk/Velmora1/");
+    dir.write("Vesk/Velmora1/.keep", "");
+    std::remove((folder + ".keep").c_str());
+    const std::string last_log = "<Title>Log File</Title>\nthe last run's rows\n";
+    const pid_t child = quarn::test::RunInChild([&dir, &folder, &last_log] {
+        if (!quarn::test::EnterOwnMounts() || !quarn::test::MountSmallFolder(folder, 1 << 20)) {
+            dir.write("result.txt", "skip");
+            return true;
+        }
+        dir.write("Vesk/Velmora1/log.html", last_log);
+        if (!quarn::test::FillDisk(folder + "filler"))
+            return false;
+        const ProgramRun run = RunProgram(dir, 300);
+        // The folder's file system goes with this process.
+        dir.write("log.txt", ReadDiskFile(folder + "log.html"));
+        dir.write("result.txt", std::to_string(run.status) + "\n" + run.output);
+        return true;
+    });
+    ASSERT_EQ(quarn::test::WaitForChild(child), 0);
+    const std::string result = dir.read("result.txt");
+    if (result == "skip")
+        GTEST_SKIP() << "no way to mount a small file system here";
+    const int status = std::atoi(result.c_str());
+    const std::string output = result.substr(result.find('\n') + 1);
+    const std::string no_room = std::strerror(ENOSPC);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << Tail(output);
+    EXPECT_EQ(Count(output, "Your progress cannot be saved - "), 1u) << Tail(output);
+    EXPECT_NE(output.find("Your progress cannot be saved - cannot write " + folder), std::string::npos)
+        << Tail(output);
+    EXPECT_NE(output.find(".tmp: " + no_room + "."), std::string::npos) << Tail(output);
+    EXPECT_NE(output.find("velmora: the run ended with errors: the disk had no room to save the game"),
+        std::string::npos)
+        << Tail(output);
+    EXPECT_NE(
+        output.find("The log could not be written to " + folder + "log.html: " + no_room), std::string::npos)
+        << Tail(output);
+    EXPECT_EQ(dir.read("log.txt"), last_log);
+    EXPECT_FALSE(ReadDiskFile(dir.file("shot.png")).empty()) << "the game played to its last frame";
+}
+
+// Relative paths given to the program (the work folder, the screenshot) are
+// taken from where it was started, also where it looked for its save folder
+// before it started (opened with an address).
+TEST(HeadlessProgram, RelativePathsAreTakenFromWhereTheProgramWasStarted)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> more; // arguments after the relative screenshot
+    } cases[] = {
+        { "started alone", {} },
+        { "opened with an address", { "velmora://open/level?n=3" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> arguments = { "--headless", "--frames", "30", "--screenshot", "last.png" };
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        ProgramRun run;
+        WaitForProgram(dir,
+            SpawnProgram(dir, arguments, { "QUARN_WORK_DIR=saves" }, run, "output.txt", dir.path()), run);
+        EXPECT_TRUE(ExitedCleanly(run)) << Tail(run.output);
+        EXPECT_NE(run.output.find("Screenshot written to " + dir.file("last.png")), std::string::npos)
+            << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("last.png")).empty());
+        EXPECT_NE(
+            run.output.find("Log written to " + dir.file("saves/Vesk/Velmora1/log.html")), std::string::npos)
+            << Tail(run.output);
+        EXPECT_FALSE(ReadDiskFile(dir.file("saves/Vesk/Velmora1/log.html")).empty());
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -381,6 +383,44 @@ TEST_F(HtmlLog, AFullDiskIsReportedWithTheSystemsReason)
     log.Info("lost");
     ASSERT_NE(log.GetWriteFailure(), nullptr);
     EXPECT_STREQ(log.GetWriteFailure(), std::strerror(ENOSPC));
+}
+
+// A disk with no room for the new page's head keeps the last run's page as it
+// was (or makes none where there was none), writes and counts nothing more and
+// says why; the page the head went to first is not left behind.
+TEST_F(HtmlLog, ADiskWithNoRoomKeepsTheLastPageAsItWas)
+{
+    const struct {
+        const char* name;
+        const char* last; // the page of the last run; null for none
+    } cases[] = {
+        { "a page of the last run", "<Title>Log File</Title>\nthe last run's rows\n" },
+        { "no page before", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(_dir.file("log.html").c_str());
+        if (c.last)
+            _dir.write("log.html", c.last);
+        _io.no_room = true;
+        ILog& log = Open();
+        log.Error("e");
+        log.Info("i");
+        log.Line();
+        ASSERT_NE(log.GetWriteFailure(), nullptr);
+        EXPECT_STREQ(log.GetWriteFailure(), std::strerror(ENOSPC));
+        EXPECT_EQ(log.GetCount(7), 0u);
+        Close();
+        EXPECT_EQ(_io.ExistFile(_dir.file("log.html").c_str()), c.last != nullptr);
+        if (c.last) {
+            EXPECT_EQ(Page(), c.last);
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(_dir.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, c.last ? std::vector<std::string> { "log.html" } : std::vector<std::string> {});
+        _io.no_room = false;
+    }
 }
 
 TEST_F(HtmlLog, WithoutAStoreTheLogIsSilent)

@@ -162,6 +162,31 @@ TEST_F(IOSServicesFolders, WorkFolderFollowsTheEnvironment)
     }
 }
 
+// A relative work folder is taken from where the program was started, not from
+// the content folder the services enter; so is it by services made again after
+// they were let go (a copy opened with an address looks for its save folder
+// before it starts).
+TEST_F(IOSServicesFolders, ARelativeWorkFolderIsTakenFromWhereTheProgramStarted)
+{
+    TempDir root;
+    TempDir content;
+    const ScopedEnv env_content("QUARN_CONTENT_DIR", content.path().c_str());
+    const ScopedEnv env_work("QUARN_WORK_DIR", "saves/here");
+    for (const bool made_before : { false, true }) {
+        SCOPED_TRACE(made_before ? "made again" : "made once");
+        ASSERT_EQ(chdir(root.path().c_str()), 0);
+        if (made_before) {
+            quarn::os::Create();
+            quarn::os::Destroy();
+        }
+        quarn::os::Create();
+        EXPECT_EQ(std::string(Io().GetWorkFolder()), root.file("saves/here"));
+        EXPECT_TRUE(IsDir(root.file("saves/here")));
+        EXPECT_FALSE(IsDir(content.file("saves")));
+        quarn::os::Destroy();
+    }
+}
+
 // A work folder that cannot be made is still named, so that the game plays
 // and says where nothing can be saved; only no folder at all stops the program.
 TEST_F(IOSServicesFolders, AWorkFolderThatCannotBeMadeIsNamedAndNoneAtAllStopsTheProgram)

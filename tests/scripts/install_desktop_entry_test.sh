@@ -72,6 +72,34 @@ my%games|link
 b-c_d.e+f@g=h,i:j|plain
 CASES
 
+# A path as the caller wrote it, from the folder it ran the script in: one that
+# names the program gives its absolute path; one that names no file installs
+# nothing and says so.
+mkdir -p "$work/run/bin" "$work/run/other"
+touch "$work/run/bin/velmora"
+while IFS='|' read -r from argument expected; do
+  rm -f "$entry"
+  (cd "$work/run/$from" && HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls \
+    bash "$script" "$argument") 2>"$work/said"
+  status=$?
+  if [ -n "$expected" ]; then
+    if [ $status -ne 0 ] || ! grep -qxF "Exec=$work/run/$expected %u" "$entry" 2>/dev/null; then
+      echo "FAIL: $argument from $from ended with $status, entry: $(grep Exec= "$entry" 2>/dev/null)" >&2
+      failed=1
+    fi
+  elif [ $status -eq 0 ] || [ -e "$entry" ] || ! grep -q "not installed" "$work/said"; then
+    echo "FAIL: $argument from $from ended with $status and said: $(cat "$work/said")" >&2
+    failed=1
+  fi
+done <<'CASES'
+bin|./velmora|bin/velmora
+bin|velmora|bin/velmora
+other|../bin/velmora|bin/velmora
+bin|./missing|
+other|velmora|
+other|../bin|
+CASES
+
 # Where the data folder cannot hold a link every opener runs either, nothing is
 # installed and the script says so and fails.
 spaced_home="$work/my home"

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,8 +24,8 @@ std::string Lines(const std::vector<std::string>& lines)
 // The file as the next run finds it in the save folder: what is read, what the
 // one error logged says, what is kept aside and what the file then holds. Two
 // changes follow, and what they wrote is read by the next run without an error;
-// a file that cannot be written is said once, a new key past the most lines is
-// noted once and lives for the run only.
+// a file that cannot be written is said once (noted, where the disk has no
+// room), a new key past the most lines is noted once and lives for the run only.
 TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALine)
 {
     const std::string written = "RateShow=1\nSubscriptionEnable=0\n";
@@ -51,6 +52,7 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         std::string after; // the file after the start
         const char* said = ""; // the start of the one error the changes log; empty: none
         bool full = false; // the file holds the most lines: a new key lives for the run only
+        bool no_room = false; // the temporary file takes no byte, as on a full disk
     } cases[] = {
         { "as the game writes it", written, "", { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "",
             false, written },
@@ -74,6 +76,8 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
             "Error: the user defaults could not be written to " },
         { "more lines than the game writes", Lines(crowded), "", crowded_read,
             "(44 lines dropped, the first line 257)", true, Lines(crowded_after), "", true },
+        { "a disk with no room", written, "", { { "RateShow", "1" }, { "SubscriptionEnable", "0" } }, "",
+            false, written, "", false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +88,8 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         if (*c.folder) {
             EXPECT_EQ(::mkdir(folder.file(c.folder).c_str(), 0755), 0);
         }
+        if (c.no_room && ::symlink("/dev/full", (path + ".tmp").c_str()) != 0)
+            continue; // no /dev/full to stand for a full disk
         std::vector<std::string> logged;
         std::vector<std::string> noted;
         CUserDefaults defaults(
@@ -113,11 +119,13 @@ TEST(UserDefaults, TheFileIsReadAsTheGameWritesItAndAnythingElseIsDroppedWithALi
         EXPECT_EQ(logged.size(), *c.said ? 1u : 0u);
         for (const std::string& line : logged)
             EXPECT_EQ(line.rfind(c.said + path + " - ", 0), 0u) << line;
-        EXPECT_EQ(noted.size(), c.full ? 1u : 0u);
+        EXPECT_EQ(noted.size(), c.full || c.no_room ? 1u : 0u);
+        const std::string note = c.no_room
+            ? "Warning: the user defaults could not be written to " + path + " - "
+            : "The user defaults file " + path + " holds the most lines it keeps";
         for (const std::string& line : noted)
-            EXPECT_EQ(line.rfind("The user defaults file " + path + " holds the most lines it keeps", 0), 0u)
-                << line;
-        if (*c.folder)
+            EXPECT_EQ(line.rfind(note, 0), 0u) << line;
+        if (*c.folder || c.no_room)
             continue;
         const CUserDefaults next(path, [](const std::string& text) { ADD_FAILURE() << text; });
         std::map<std::string, std::string> kept = c.read;

@@ -1,5 +1,6 @@
 #include "fake_os_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -16,6 +17,17 @@ std::FILE* stream(sys::file_handle file)
 bool empty(const char* text)
 {
     return !text || !*text;
+}
+
+ssize_t write_no_room(void*, const char*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+int close_no_room(void*)
+{
+    return 0;
 }
 
 } // namespace
@@ -38,7 +50,13 @@ sys::file_handle FakeOsIo::OpenFile(const char* path, const char* mode)
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         return nullptr;
-    return std::fopen(path, c_mode.c_str());
+    if (!no_room || c_mode.find_first_of("wa+") == std::string::npos)
+        return std::fopen(path, c_mode.c_str());
+    std::FILE* made = std::fopen(path, c_mode.c_str());
+    if (!made)
+        return nullptr;
+    std::fclose(made);
+    return fopencookie(nullptr, c_mode.c_str(), { nullptr, &write_no_room, nullptr, &close_no_room });
 }
 
 bool FakeOsIo::CloseFile(sys::file_handle file)

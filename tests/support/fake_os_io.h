@@ -23,6 +23,9 @@ public:
     bool work_saveable = true; // IsSaveableFolder(work_folder)
     bool exec_removable = false; // IsRemovableFolder(exec_folder)
     bool create_fails = false; // CreateFolder answers false
+    // A disk with no room: a file opened for writing is made, but its bytes
+    // never land; the flush of the stream (at the latest its close) fails with ENOSPC.
+    bool no_room = false;
     int opens = 0; // OpenFile calls
 
     bool ExistFile(const char* path) override;

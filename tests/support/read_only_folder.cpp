@@ -1,6 +1,7 @@
 #include "read_only_folder.h"
 
-#include <sched.h>
+#include "own_mounts.h"
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,7 @@ bool MakeFolderReadOnly(const std::string& path)
 {
     if (::geteuid() != 0)
         return ::chmod(path.c_str(), 0555) == 0;
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0
+    return EnterOwnMounts() && ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0
         && ::mount(nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 

@@ -177,9 +177,11 @@ void KeepWrongOptions(quarn::CXmlFile& document, const std::string& path,
     config.SetAttr("snd_vol", options.sound_volume);
     config.SetAttr("custom_cursor", options.custom_cursor);
     config.SetAttr("windowed", options.windowed);
-    if (!WriteSaveXml(document, path, nullptr, false, &reason))
-        LogError(quarn::core::make_str(
-            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str()));
+    int error = 0;
+    if (!WriteSaveXml(document, path, nullptr, false, &reason, &error))
+        LogSaveFailure(quarn::core::make_str(
+                           "Player options could not be written to %s - %s.", path.c_str(), reason.c_str()),
+            error);
 }
 
 } // namespace
@@ -267,10 +269,12 @@ bool WritePlayerOptions(const std::string& path)
         config.SetAttr("custom_cursor", quarn::engine::cursor->IsCustom());
         config.SetAttr("windowed", quarn::kernel::window->IsWindowed());
         std::string reason;
-        if (WriteSaveXml(document, path, nullptr, false, &reason))
+        int error = 0;
+        if (WriteSaveXml(document, path, nullptr, false, &reason, &error))
             return true;
-        LogError(quarn::core::make_str(
-            "Error: player options could not be written to %s - %s.", path.c_str(), reason.c_str()));
+        LogSaveFailure(quarn::core::make_str(
+                           "Player options could not be written to %s - %s.", path.c_str(), reason.c_str()),
+            error);
     } catch (const std::exception& e) {
         LogError(quarn::core::make_str(
             "Error: player options could not be written to %s: %s", path.c_str(), e.what()));

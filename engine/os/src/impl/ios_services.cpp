@@ -122,6 +122,8 @@ CIOSServices::CIOSServices()
     // A mail no program takes is told by its sender, who may offer it another way.
     , _mails(nullptr, g_opener_grace)
 {
+    std::error_code error;
+    _start_folder = std::filesystem::current_path(error).string();
     // Content paths (the pak first of all) are relative to the content folder; when
     // it cannot be entered the working directory stays the one the shell started in.
     [[maybe_unused]] const int entered = chdir(GetExecFolder());
@@ -131,6 +133,11 @@ CIOSServices::~CIOSServices()
 {
     for (sys::file_handle file : _files)
         std::fclose(Stream(file));
+    // Services made again (a copy that looked for its save folder before it
+    // started) take relative folders from the same place.
+    if (!_start_folder.empty()) {
+        [[maybe_unused]] const int left = chdir(_start_folder.c_str());
+    }
 }
 
 bool CIOSServices::ExistFile(const char* path)
@@ -276,7 +283,7 @@ const char* CIOSServices::GetAppsFolder()
 const char* CIOSServices::GetWorkFolder()
 {
     if (_work_folder.empty()) {
-        _work_folder = FindWorkFolder();
+        _work_folder = FindWorkFolder(_start_folder);
         if (_work_folder.empty())
             QUARN_FAIL(core::assert_crash,
                 "CIOSServices::GetWorkFolder(): can't find the user's data folder "

@@ -35,9 +35,11 @@ class CIOSServices : public IOsIo,
 public:
     static core::static_interface<IOsServicesProvider> Create() { return create<IOsServicesProvider>(); }
 
+    // Enters the content folder.
     CIOSServices();
     // Closes the files still open: a stream that outlives this layer holds a
-    // handle that no longer reaches anything.
+    // handle that no longer reaches anything. Goes back to the working
+    // directory it was made in.
     ~CIOSServices() override;
 
     // The screen keyboard's field, for the shell's edits.
@@ -218,6 +220,9 @@ private:
     bool IsOpen(sys::file_handle file) const { return file && _files.count(file) != 0; }
 
     std::unordered_set<sys::file_handle> _files;
+    // The working directory before the content folder was entered: relative
+    // folders the user names are taken from there.
+    std::string _start_folder;
     std::string _exec_folder;
     std::string _work_folder;
     CMovieKeys _movie_keys;

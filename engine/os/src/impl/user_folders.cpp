@@ -16,10 +16,12 @@ const char* NonEmptyEnv(const char* name)
     return value && *value ? value : nullptr;
 }
 
-// The absolute form of a path, relative paths taken from the working directory of
-// now (the services change it later). Empty on failure.
-std::string Absolute(const std::string& path)
+// The absolute form of a path, a relative one taken from start, else from the
+// working directory of now (the services change it later). Empty on failure.
+std::string Absolute(const std::string& path, const std::string& start = std::string())
 {
+    if (!start.empty())
+        return (fs::path(start) / path).lexically_normal().string();
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     return error ? std::string() : absolute.lexically_normal().string();
@@ -53,16 +55,16 @@ std::string FindContentFolder()
     return folder;
 }
 
-std::string FindWorkFolder()
+std::string FindWorkFolder(const std::string& start)
 {
     std::string folder;
     if (const char* work = NonEmptyEnv("QUARN_WORK_DIR")) {
-        folder = Absolute(work);
+        folder = Absolute(work, start);
     } else if (const char* data = NonEmptyEnv("XDG_DATA_HOME"); data && data[0] == '/') {
         // A relative XDG_DATA_HOME is invalid and ignored.
         folder = Absolute(data);
     } else if (const char* home = NonEmptyEnv("HOME")) {
-        folder = Absolute(std::string(home) + "/.local/share");
+        folder = Absolute(std::string(home) + "/.local/share", start);
     }
     folder = WithoutTrailingSlash(folder);
     if (folder.empty())

@@ -317,15 +317,17 @@ bool CHiscores::SaveData()
 
     const std::string path = SaveFolderFile(_s_file_name);
     std::string reason = "no save folder";
+    int error = 0;
     if (_file_locked) {
         reason = "the unreadable file there is kept in place";
-    } else if (!path.empty() && WriteSaveXml(document, path, _encrypt, false, &reason)) {
+    } else if (!path.empty() && WriteSaveXml(document, path, _encrypt, false, &reason, &error)) {
         _is_changed = false;
         return true;
     }
     // Still changed: the next save tries again.
-    LogError(quarn::core::make_str(
-        "CHiscores: the charts could not be written to %s - %s", path.c_str(), reason.c_str()));
+    LogSaveFailure(quarn::core::make_str(
+                       "CHiscores: the charts could not be written to %s - %s", path.c_str(), reason.c_str()),
+        error);
     return false;
 }
 

@@ -2,10 +2,12 @@
 
 #include "quarn/core/buffer.h"
 #include "quarn/kernel/file_system.h"
+#include "quarn/kernel/log.h"
 #include "quarn/kernel/store.h"
 #include "quarn/registry/kernel.h"
 #include "quarn/xml/xml_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +20,28 @@ namespace {
 // Room reserved for a saved document's text; it grows past this when needed.
 constexpr std::uint32_t k_document_reserve = 256 * 1024;
 
-bool Fail(std::string* reason, const std::string& step, int error)
+std::atomic<NoRoomHook> g_no_room_hook { nullptr };
+std::atomic<bool> g_no_room_told { false };
+
+bool Fail(std::string* reason, const std::string& step, int error, int* number = nullptr)
 {
     if (reason)
         *reason = step + ": " + std::strerror(error);
+    if (number)
+        *number = error;
     return false;
+}
+
+// A save that failed; the first for want of room is told.
+bool SaveFailed(std::string* reason, int* number, const std::string& step, int error)
+{
+    const std::string text = step + ": " + std::strerror(error);
+    if (IsNoRoomError(error)) {
+        const NoRoomHook hook = g_no_room_hook.load();
+        if (hook && !g_no_room_told.exchange(true))
+            hook(text);
+    }
+    return Fail(reason, step, error, number);
 }
 
 bool WriteAll(int file, const char* bytes, std::size_t size)
@@ -78,16 +97,37 @@ bool HoldsBytes(const std::string& path, const void* bytes, std::size_t size)
 
 } // namespace
 
-bool WriteSaveFile(
-    const std::string& path, const void* data, std::size_t size, bool owner_only, std::string* reason)
+bool IsNoRoomError(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+void SetNoRoomHook(NoRoomHook hook)
+{
+    g_no_room_hook.store(hook);
+    g_no_room_told.store(false);
+}
+
+void LogSaveFailure(const std::string& text, int error)
+{
+    if (!quarn::kernel::log.available())
+        return;
+    if (IsNoRoomError(error))
+        quarn::kernel::log->Warning("%s", text.c_str());
+    else
+        quarn::kernel::log->Error("%s", text.c_str());
+}
+
+bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, bool owner_only,
+    std::string* reason, int* error_number)
 {
     if (path.empty() || (!data && size != 0))
-        return Fail(reason, "no path", EINVAL);
+        return Fail(reason, "no path", EINVAL, error_number);
     const std::string temporary = path + ".tmp";
     const mode_t mode = owner_only ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (file < 0)
-        return Fail(reason, "cannot create " + temporary, errno);
+        return SaveFailed(reason, error_number, "cannot create " + temporary, errno);
     // A temporary file left by an earlier run keeps its mode; the owner-only
     // file must not stay readable to others.
     std::string step;
@@ -110,10 +150,10 @@ bool WriteSaveFile(
         if (SyncFolder(path))
             return true;
         // The new file is in place; only its durability is in doubt.
-        return Fail(reason, "cannot sync the folder of " + path, errno);
+        return SaveFailed(reason, error_number, "cannot sync the folder of " + path, errno);
     }
     std::remove(temporary.c_str());
-    return Fail(reason, step, error);
+    return SaveFailed(reason, error_number, step, error);
 }
 
 std::string KeepDamagedFile(
@@ -168,16 +208,16 @@ std::string SaveFolderFile(const char* name)
 }
 
 bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only,
-    std::string* reason)
+    std::string* reason, int* error)
 {
     if (!quarn::kernel::fs.available())
-        return Fail(reason, "no file system", ENODEV);
+        return Fail(reason, "no file system", ENODEV, error);
     const quarn::buffer_handle text(new quarn::core::buffer);
     text->reserve(k_document_reserve);
     const quarn::write_data_handle out = quarn::kernel::fs->WriteData(text);
     if (!out || !document.GetData(out))
-        return Fail(reason, "cannot make the text of " + path, ENOMEM);
+        return Fail(reason, "cannot make the text of " + path, ENOMEM, error);
     if (encode)
         encode(text->data(), text->size());
-    return WriteSaveFile(path, text->data(), text->size(), owner_only, reason);
+    return WriteSaveFile(path, text->data(), text->size(), owner_only, reason, error);
 }

@@ -100,10 +100,12 @@ bool Write(const std::string& path, const PasswordMap& passwords)
         node.SetAttr("password", entry.password.c_str());
     }
     std::string reason;
-    if (WriteSaveXml(document, path, nullptr, true, &reason))
+    int error = 0;
+    if (WriteSaveXml(document, path, nullptr, true, &reason, &error))
         return true;
-    LogError(quarn::core::make_str(
-        "Trophy passwords: %s could not be written - %s", path.c_str(), reason.c_str()));
+    LogSaveFailure(
+        quarn::core::make_str("Trophy passwords: %s could not be written - %s", path.c_str(), reason.c_str()),
+        error);
     return false;
 }
 

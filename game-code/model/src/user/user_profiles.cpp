@@ -536,9 +536,12 @@ bool CUserProfiles::SaveKeptImages()
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     const std::string path = _path + _s_kept_suffix;
     std::string reason;
+    int error = 0;
     // An image of the older format may still hold a trophy password.
-    if (!WriteSaveFile(path, bytes.data(), bytes.size(), true, &reason)) {
-        LogError(quarn::core::make_str("CUserProfiles: kept images file write failure - %s", reason.c_str()));
+    if (!WriteSaveFile(path, bytes.data(), bytes.size(), true, &reason, &error)) {
+        LogSaveFailure(
+            quarn::core::make_str("CUserProfiles: kept images file write failure - %s", reason.c_str()),
+            error);
         return false;
     }
     _kept_file_used = !kept.empty();
@@ -702,9 +705,11 @@ bool CUserProfiles::SaveProfiles()
     if (_encode)
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     std::string reason;
-    if (!WriteSaveFile(_path, bytes.data(), bytes.size(), false, &reason)) {
-        LogError(
-            quarn::core::make_str("CUserProfiles: user profiles file write failure - %s", reason.c_str()));
+    int error = 0;
+    if (!WriteSaveFile(_path, bytes.data(), bytes.size(), false, &reason, &error)) {
+        LogSaveFailure(
+            quarn::core::make_str("CUserProfiles: user profiles file write failure - %s", reason.c_str()),
+            error);
         return false;
     }
     return true;

@@ -534,9 +534,11 @@ void CTrophyRoomDialog::TakeSendResult()
     const int result = _sender._result;
     _sender._state.store(0, std::memory_order_relaxed);
     _send_log.Flush();
+    // A service that is down or answers what the game does not understand is
+    // no fault of the game's: the player is told in a box, the log warns.
     if (result != 0 && quarn::kernel::log.available()) {
         const std::string name = net::ConvertResultCodeToString(result);
-        quarn::kernel::log->Error("Trophies were not sent: %s (code %d).",
+        quarn::kernel::log->Warning("Trophies were not sent: %s (code %d).",
             name.empty() ? "an answer the game does not know" : name.c_str(), result);
     }
     if (!_submit_dialog)

@@ -134,6 +134,26 @@ CHtmlLog::CHtmlLog(const core::static_interface<IStore>& store, const char* file
         return;
     _file_name = std::string(folder) + (file_name ? file_name : "log.html");
 
+    const sys::timestamp now = local_time();
+    char date[64];
+    std::snprintf(date, sizeof(date), "%02i.%02i.%i", now.day, now.month, now.year);
+    const std::initializer_list<const char*> head = { "<Title>Log File</Title>\n",
+        "<Html> <Body BgColor = Cornsilk>\n",
+        "<B><Font Size = 3 Color = DarkBlue Face = Verdana>Vesk Game Log File - ", date, "</B><BR><BR>\n" };
+    // The head goes to a new file beside the page first: a disk with no room
+    // for it leaves the last run's page as it was, and this run logs nothing.
+    const std::string trial = _file_name + ".tmp";
+    errno = 0;
+    _file = os::io->OpenFile(trial.c_str(), "wt");
+    if (!_file) {
+        _write_failure = std::strerror(errno != 0 ? errno : EIO);
+        return;
+    }
+    const bool room = WriteAndClose(head);
+    os::io->RemoveFile(trial.c_str());
+    if (!room)
+        return;
+
     errno = 0;
     _file = os::io->OpenFile(_file_name.c_str(), "wt");
     AddSkipBackupAttributeToPath(_file_name.c_str());
@@ -141,12 +161,7 @@ CHtmlLog::CHtmlLog(const core::static_interface<IStore>& store, const char* file
         _write_failure = std::strerror(errno != 0 ? errno : EIO);
         return;
     }
-
-    const sys::timestamp now = local_time();
-    char date[64];
-    std::snprintf(date, sizeof(date), "%02i.%02i.%i", now.day, now.month, now.year);
-    WriteAndClose({ "<Title>Log File</Title>\n", "<Html> <Body BgColor = Cornsilk>\n",
-        "<B><Font Size = 3 Color = DarkBlue Face = Verdana>Vesk Game Log File - ", date, "</B><BR><BR>\n" });
+    WriteAndClose(head);
 
     _opened = true;
     Debug("Log on.");

@@ -14,9 +14,25 @@ class CXmlFile;
 // are synced, the temporary file replaces the old one and the folder is synced.
 // owner_only makes the file readable and writable by its owner alone. False,
 // the old file untouched, when any step fails; reason then names the step and
-// the system's reason.
+// the system's reason, and error holds the system's error number. The first
+// save of the run that fails for want of room is told to the no-room hook.
 bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, bool owner_only = false,
-    std::string* reason = nullptr);
+    std::string* reason = nullptr, int* error = nullptr);
+
+// Whether the system's error number says the disk, or the user's quota on it,
+// has no room left.
+bool IsNoRoomError(int error);
+
+// Told on the saving thread at the first save that fails for want of room, with
+// the reason WriteSaveFile gives: a full disk is the player's to mend and is
+// said once, not at each file. Later saves that fail so are not told; setting a
+// hook (null for none) starts afresh.
+using NoRoomHook = void (*)(const std::string& reason);
+void SetNoRoomHook(NoRoomHook hook);
+
+// A save that failed, in the engine's log: a warning where the disk had no room
+// (told once already by the hook), else an error.
+void LogSaveFailure(const std::string& text, int error);
 
 // Keeps a saved file that could not be read under a second name beside it
 // ("<path>.damaged", then "<path>.damaged-2" and so on), once: a file whose
@@ -33,6 +49,7 @@ std::string KeepDamagedFile(
 std::string SaveFolderFile(const char* name);
 
 // The document's text, scrambled by encode when given, written as WriteSaveFile
-// writes. False (with reason) when the text could not be made or the file not written.
+// writes. False (with reason and error) when the text could not be made or the
+// file not written.
 bool WriteSaveXml(quarn::CXmlFile& document, const std::string& path, SaveDataHook encode, bool owner_only,
-    std::string* reason = nullptr);
+    std::string* reason = nullptr, int* error = nullptr);
