@@ -306,6 +306,9 @@ TEST_F(GameRun, TheCommonDialogsFollowTheScenesThatTakeThemAndDrawThere)
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(answer.name);
+        // Pressed while the game takes it: a box coming up would drop the press.
+        ASSERT_TRUE(
+            RunUntil([&] { return scene.GetState() == gss_game && scene._hints_to_show.empty(); }, 600));
         dialogs->_top_panel->SetResult(CAdventureTopPanel::k_code_menu);
         ASSERT_TRUE(
             RunUntil([&] { return scene.GetState() == gss_pause && dialogs->_pause_dialog->IsOpen(); }, 600));

@@ -4,6 +4,7 @@
 // mode slots, and a level played to its result in each mode.
 #include "frame_shot.h"
 #include "game_stepper.h"
+#include "quarn/gui/gui_base_button.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_label.h"
@@ -17,6 +18,7 @@
 #include "quarn/xml/xml_file.h"
 #include "quarn/xml/xml_node_list.h"
 #include "scripted_social_wall.h"
+#include "shown_widget.h"
 #include "velmora/board/bonuses/bonus_manager.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -246,6 +248,74 @@ TEST_F(GameSceneRun, TheFirstLevelsTutorialHintsShowOverTheBoardAndCloseBackToPl
     EXPECT_TRUE(Scene()._hints_to_show.empty());
     EXPECT_TRUE(Field().AreMovesEnabled());
 }
+
+// While an arrow's box is up (the first level's first one), the panels'
+// buttons it stops show as blocked: no hover light under the pointer, and a
+// click on one does nothing, neither then nor once the player has pressed the
+// box's "Continue". The board stays in sight (no dim), and once the box has
+// gone the buttons light and work again.
+struct BlockedButtonCase {
+    const char* name;
+    bool top_panel; // else the time panel
+    const char* id;
+    int code; // what a click on it reports
+};
+
+class ButtonUnderAnArrowBox : public GameSceneRun,
+                              public ::testing::WithParamInterface<BlockedButtonCase> { };
+
+TEST_P(ButtonUnderAnArrowBox, ShowsBlockedAndItsClickIsDropped)
+{
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    const BlockedButtonCase& c = GetParam();
+    ASSERT_TRUE(StartToMenu());
+    close_hints = false;
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Scene().GetState() == gss_hint && Scene().GetHintDialog() == Dialogs()._arrow_hint; }));
+    quarn::CGuiDialog& panel
+        = c.top_panel ? static_cast<quarn::CGuiDialog&>(*Scene().GetTopPanel()) : *Scene().GetTimePanel();
+    const quarn::AWidget* button = Shown(panel, c.id);
+    ASSERT_NE(button, nullptr);
+    const auto at = Middle(*button);
+    const auto lit = [&] {
+        return dynamic_cast<const quarn::AGuiBaseButton&>(*button).GetBtnState() == quarn::button_hover;
+    };
+    ASSERT_TRUE(Frame({ Motion(at.x, at.y) }) && Frame() && Frame());
+    EXPECT_FALSE(button->IsEnabled()) << "shown as blocked";
+    EXPECT_FALSE(lit()) << "lit under the pointer";
+    EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0) << "the board is dimmed";
+    ASSERT_TRUE(Click(at.x, at.y) && Frame() && Frame());
+    EXPECT_EQ(Scene().GetState(), gss_hint);
+    // A click that came in the very frame the box did, before the block: the
+    // panel holds it as the box shows.
+    panel.SetResult(c.code);
+    const quarn::AWidget* next = Shown(*Dialogs()._arrow_hint, "ID_CONTINUE");
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(Click(Middle(*next).x, Middle(*next).y));
+    ASSERT_TRUE(Settled(gss_game));
+    // Over the board and back onto the button, the box gone.
+    ASSERT_TRUE(
+        Frame({ Motion(k_splash_tap_x, k_splash_tap_y) }) && Frame({ Motion(at.x, at.y) }) && Frame());
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_TRUE(lit()) << "the pointer lights it again";
+    // Long enough for any crossing the click could have left behind: no help,
+    // pause or city.
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(game->GetState(), CGame::state_game) << "frame " << frame;
+        ASSERT_TRUE(Dialogs()._help_dialog->IsClosed()) << "frame " << frame;
+        ASSERT_TRUE(Dialogs()._pause_dialog->IsClosed()) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSceneRun, ButtonUnderAnArrowBox,
+    ::testing::Values(BlockedButtonCase { "Help", false, "ID_HELP", CTimeGamePanel::k_code_help },
+        BlockedButtonCase { "Menu", false, "ID_MENU", CTimeGamePanel::k_code_menu },
+        BlockedButtonCase { "City", true, "ID_SHOW_CITY", CAdventureTopPanel::k_code_city }),
+    [](const ::testing::TestParamInfo<BlockedButtonCase>& param) { return std::string(param.param.name); });
 
 // A trophy's hint offers the post; the social network's answers decide. Only
 // a confirmed post opens the reward (credited once); a refusal, a failure or
@@ -535,6 +605,9 @@ TEST_F(GameSceneRun, TheTourneyAsksBeforeItsLevelIsLeftFromThePause)
     ASSERT_TRUE(PlayFromMenu("ID_PLAY_TOURNEY"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.answer);
+        // Pressed while the game takes it: a box coming up would drop the press.
+        ASSERT_TRUE(
+            RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }));
         Scene().GetTimePanel()->SetResult(CTimeGamePanel::k_code_menu);
         ASSERT_TRUE(Settled(gss_pause));
         ASSERT_TRUE(RunUntil([&] { return Dialogs()._pause_dialog->IsOpen(); }, k_crossing_frames));

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -421,33 +422,20 @@ TEST_F(ShopHand, AClickPressedAsTheCurtainLiftsAndReleasedAfterItLetsGoIsTaken)
     }
 }
 
-// The dialog's frame, as its transformation draws it now (not turned), lies
-// over the point at some alpha.
-bool Covers(const quarn::CGuiDialogEx& dialog, const quarn::core::point2<int>& at)
+// The pause is drawn: open, or closing and not yet faded out to nothing.
+bool Drawn(const quarn::CGuiDialogEx& dialog)
 {
-    const quarn::AWidget* frame = Shown(dialog, "ID_FRAME");
     const quarn::CGfxTransformer* move = dialog.GetOpeningTransformer().get();
-    if (!frame || !move)
-        return false;
-    if (!move->IsPlaying())
-        return frame->ContainsBySelf(static_cast<float>(at.x), static_cast<float>(at.y));
-    const auto drawn = [&](float v, float centre, float offset, float factor) {
-        return centre + offset + factor * (v - centre);
-    };
-    const auto& c = move->GetCenter();
-    const auto& o = move->GetOffset();
-    const float left = drawn(frame->GetLeft(), c.x, o.x, move->GetWidthFactor());
-    const float right = drawn(frame->GetLeft() + frame->GetWidth(), c.x, o.x, move->GetWidthFactor());
-    const float top = drawn(frame->GetTop(), c.y, o.y, move->GetHeightFactor());
-    const float bottom = drawn(frame->GetTop() + frame->GetHeight(), c.y, o.y, move->GetHeightFactor());
-    return move->GetAlpha() > 0.0f && left <= at.x && at.x <= right && top <= at.y && at.y <= bottom;
+    return !dialog.IsClosed() && !(move && move->IsPlaying() && move->GetAlpha() <= 0.0f);
 }
 
-// A double click on the pause's "Resume": a second click in the frames the
-// pause still shows over the spot, shrinking away over the shop, meets the
-// pause and not the city under it (whose tap leaves for the city view); the
-// shop stays. Once the pause has left the spot, the same click is the player's
-// tap on the city and is taken.
+// A double click on the pause's "Resume", as a person makes it: each click's
+// press and release come together, between two frames, and the second one a
+// wall-clock time after the first whatever the frame rate. While the pause is
+// still drawn, shrinking and fading away over the shop, the second click meets
+// it and not the city under it (whose tap leaves for the city view), however
+// far it has shrunk from the pointer; the shop stays. Once the pause has gone,
+// the same click is the player's tap on the city and is taken.
 TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
 {
     using quarn::test::Button;
@@ -469,31 +457,69 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
             || (RunUntilState(CGame::state_city, 600) && Click(k_rest.x, k_rest.y)
                 && RunUntilState(CGame::state_shop, 600));
     };
-    int covered = 0;
-    // Frames from the first click's release to the second click's press.
-    for (int delay = 1; delay <= 20; ++delay) {
-        SCOPED_TRACE("a second click " + std::to_string(delay) + " frames after the first");
-        ASSERT_TRUE(back() && settled());
-        ASSERT_TRUE(ClickOn(Shown(*Dialogs()._top_panel, "ID_MENU")));
-        ASSERT_TRUE(RunUntil([&] { return shop.GetState() == CShopScene::ss_pause && pause.IsOpen(); }, 600));
-        const auto at = Middle(*Shown(pause, "ID_BACK"));
-        ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
-        for (int frame = 1; frame < delay; ++frame)
-            ASSERT_TRUE(Frame());
-        const bool shown = !pause.IsClosed() && Covers(pause, at);
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
-        ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
-        if (shown) {
-            ++covered;
-            EXPECT_TRUE(settled()) << "the click through the pause left the shop";
-            continue;
+    // A frame after a whole click there.
+    const auto click = [this](const quarn::core::point2<int>& at) {
+        return Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
+            Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) });
+    };
+    // A normal machine's frames, a slow one's (30 to 60 ms) and longer ones, up
+    // to the longest the loop passes on as it comes; the second click from 100
+    // to 450 ms after the first.
+    const struct {
+        std::uint32_t frame_ms;
+        std::vector<std::uint32_t> delays_ms;
+    } rows[] = {
+        { k_frame_ms, { 100, 150, 200, 250, 300, 350 } },
+        { 33, { 150, 200, 250, 300, 400 } },
+        { 50, { 150, 200, 250, 300, 450 } },
+        { 100, { 150, 200, 300 } },
+        { 200, { 150, 200, 300 } },
+    };
+    for (const auto& row : rows) {
+        for (const std::uint32_t delay : row.delays_ms) {
+            SCOPED_TRACE(std::to_string(row.frame_ms) + " ms a frame, the second click "
+                + std::to_string(delay) + " ms after the first");
+            frame_ms = k_frame_ms;
+            ASSERT_TRUE(back() && settled());
+            ASSERT_TRUE(ClickOn(Shown(*Dialogs()._top_panel, "ID_MENU")));
+            ASSERT_TRUE(
+                RunUntil([&] { return shop.GetState() == CShopScene::ss_pause && pause.IsOpen(); }, 600));
+            const auto at = Middle(*Shown(pause, "ID_BACK"));
+            ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+            frame_ms = row.frame_ms;
+            ASSERT_TRUE(click(at));
+            const std::uint32_t first = clock_ms;
+            int between = 0;
+            while (clock_ms + frame_ms < first + delay) {
+                ASSERT_TRUE(Frame());
+                ++between;
+            }
+            // The frame after the first press sees its release; a second click
+            // that comes with it goes down a frame later.
+            bool drawn = false;
+            if (between == 0) {
+                ASSERT_TRUE(click(at));
+                drawn = Drawn(pause);
+                ASSERT_TRUE(Frame());
+            } else {
+                drawn = Drawn(pause);
+                ASSERT_TRUE(click(at));
+            }
+            ASSERT_FALSE(pause.IsOpen()) << "the first click did not resume";
+            // The pause takes 300 ms to go: the clicks before that meet it.
+            if (delay <= 200) {
+                EXPECT_TRUE(drawn) << "the pause went early";
+            }
+            frame_ms = k_frame_ms;
+            if (drawn) {
+                EXPECT_TRUE(settled()) << "the click through the pause left the shop";
+                continue;
+            }
+            EXPECT_TRUE(RunUntilState(CGame::state_city, 600))
+                << "the tap on the city, the pause gone, was lost";
         }
-        EXPECT_TRUE(RunUntilState(CGame::state_city, 600)) << "the tap on the city, the pause gone, was lost";
     }
-    // The pause stands over the spot for a good part of the table's frames.
-    EXPECT_GE(covered, 10);
+    frame_ms = k_frame_ms;
 }
 
 // With a construction's box shown by a press on it in the city, a press on a

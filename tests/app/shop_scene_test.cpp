@@ -286,12 +286,13 @@ TEST_F(ShopRun, AHintWaitsForTheBuildShowOfThePurchase)
     EXPECT_EQ(Errors(), _engine_problems);
 }
 
-// The pause dims the shop's top and bottom panels with the city behind it.
-TEST_F(ShopRun, ThePauseDimsTheShopsPanelsWithTheCity)
+// The pause, the shop's first-visit tip and the first building's trophy box
+// dim the shop's top and bottom panels with the city behind them, so that the
+// buttons they stop show as blocked; the dim lifts with them.
+TEST_F(ShopRun, ItsBoxesDimTheShopsPanelsWithTheCity)
 {
-    ASSERT_TRUE(EnterShop());
-    // Patches of the world the pause dialog leaves free: the top panel's
-    // first counter, the first slot's button and the city on the left.
+    // Patches of the world the boxes leave free: the top panel's first
+    // counter, the first slot's button and the city on the left.
     const struct {
         const char* name;
         int left, top, right, bottom;
@@ -322,15 +323,77 @@ TEST_F(ShopRun, ThePauseDimsTheShopsPanelsWithTheCity)
         }
         return means;
     };
-    const std::vector<double> before = brightness("shop");
-    ASSERT_TRUE(PressKey(SDL_SCANCODE_ESCAPE));
-    ASSERT_TRUE(
-        RunUntil([&] { return Shop().GetState() == CShopScene::ss_pause && Shop().GetDimmer()->IsIdle(); },
-            k_crossing_frames));
-    const std::vector<double> paused = brightness("shop_paused");
-    for (std::size_t i = 0; i < std::size(patches); ++i) {
-        SCOPED_TRACE(patches[i].name);
-        EXPECT_LT(paused[i], before[i] * 0.75) << "dimmed";
+    const auto boxed = [&](CShopScene::StateType state) {
+        return RunUntil(
+            [&] { return Shop().GetState() == state && Shop().GetDimmer()->IsIdle(); }, k_crossing_frames);
+    };
+    const auto in_the_open = [&] {
+        return RunUntil(
+            [&] { return Shop().GetState() == CShopScene::ss_main && Shop().GetDimmer()->IsClosed(); },
+            k_crossing_frames);
+    };
+    const auto answer_hint = [&] {
+        Shop().GetHintDialog()->SetResult(2);
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> raise; // until the box stands over the shop
+        std::function<bool()> answer;
+    } rows[] = {
+        { "the first-visit tip",
+            [&] {
+                User().SetGameMode(GM_ADVENTURE, BD_NONE);
+                User()._adv_is_started = true;
+                return PressMenuButton("ID_SHOP") && boxed(CShopScene::ss_hint);
+            },
+            answer_hint },
+        { "the pause", [&] { return PressKey(SDL_SCANCODE_ESCAPE) && boxed(CShopScene::ss_pause); },
+            [&] { return PressKey(SDL_SCANCODE_ESCAPE); } },
+        { "the first building's trophy",
+            [&] {
+                const std::string id = Epochs().GetConstructionId(0);
+                User().MarkConstructionPlanReseached(id);
+                SetResources(100000);
+                Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_buy);
+                return boxed(CShopScene::ss_hint);
+            },
+            answer_hint },
+    };
+    ASSERT_TRUE(StartToMenu());
+    keep_hints = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.raise());
+        const std::vector<double> under = brightness("shop_boxed");
+        ASSERT_TRUE(row.answer() && in_the_open());
+        const std::vector<double> open = brightness("shop");
+        for (std::size_t i = 0; i < std::size(patches); ++i) {
+            SCOPED_TRACE(patches[i].name);
+            EXPECT_LT(under[i], open[i] * 0.75) << "dimmed";
+        }
+    }
+}
+
+// A click on a panel that came in the frame the first-visit tip did, and so
+// was stopped by it, is dropped: once the tip closes, the player is still in
+// the shop, neither paused nor on the way to the next level.
+TEST_F(ShopRun, ClicksTheFirstVisitTipStoppedAreDroppedOnceItCloses)
+{
+    ASSERT_TRUE(StartToMenu());
+    User().SetGameMode(GM_ADVENTURE, BD_NONE);
+    User()._adv_is_started = true;
+    keep_hints = true;
+    ASSERT_TRUE(PressMenuButton("ID_SHOP") && Settled(CShopScene::ss_hint));
+    // What the top panel's Menu and the bottom panel's next level report.
+    Dialogs()._top_panel->SetResult(CAdventureTopPanel::k_code_menu);
+    Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
+    Shop().GetHintDialog()->SetResult(2);
+    ASSERT_TRUE(Settled(CShopScene::ss_main));
+    for (int frame = 0; frame < 120; ++frame) {
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(InShop()) << "frame " << frame;
+        ASSERT_EQ(Shop().GetState(), CShopScene::ss_main) << "frame " << frame;
     }
 }
 
@@ -350,6 +413,10 @@ TEST_F(ShopRun, AWonAdventureLevelGoesToTheShopAndOnToTheNextLevel)
     ASSERT_TRUE(RunUntilState(CGame::state_shop, k_crossing_frames));
     ASSERT_TRUE(Settled(CShopScene::ss_main));
     EXPECT_EQ(User()._adv_cur_scene, AS_SHOP);
+    // Pressed once the first-visit tip has come and gone: it would drop the press.
+    ASSERT_TRUE(
+        RunUntil([&] { return Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty(); },
+            k_crossing_frames));
     Shop().GetBottomPanel()->SetResult(CBottomShopPanel::k_result_next_level);
     ASSERT_TRUE(
         RunUntil([&] { return game->GetState() == CGame::state_game && GameScene()->GetState() == gss_game; },

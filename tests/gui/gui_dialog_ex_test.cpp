@@ -103,10 +103,11 @@ TEST_F(GuiDialogEx, TurningBackContinuesFromWhereTheAnimationStands)
     EXPECT_NEAR(dialog.GetOpeningTransformer()->GetAlpha(), 0.4f, 1e-5f);
 }
 
-// Closing, the dialog is met where its last frame showed it (shrunk and moved
-// by its transformation, at any alpha above nothing), though it takes nothing,
-// so that what lies under it gets no click through it; gone, nowhere.
-TEST_F(GuiDialogEx, ClosingItIsMetWhereItIsStillDrawn)
+// Closing, the dialog is met where it stood open and where its last frame
+// shows it (shrunk and moved by its transformation), at any alpha above
+// nothing, though it takes nothing: what lies under it gets no click through it
+// while it shrinks away from the pointer. Faded out or gone, nowhere.
+TEST_F(GuiDialogEx, ClosingItIsMetWhereItStoodAndWhereItIsStillDrawn)
 {
     const ControlKinds kinds;
     // At the first key frame half the size, 50 units lower and clear.
@@ -121,6 +122,7 @@ TEST_F(GuiDialogEx, ClosingItIsMetWhereItIsStillDrawn)
     const core::point2<float> left_of_drawn { 110.0f,
         110.0f }; // under the control, beside the shrunk picture
     const core::point2<float> below_control { 200.0f, 210.0f }; // under the moved picture alone
+    const core::point2<float> elsewhere { 500.0f, 500.0f };
     const struct {
         const char* name;
         float seconds; // drawn since the last row
@@ -132,10 +134,13 @@ TEST_F(GuiDialogEx, ClosingItIsMetWhereItIsStillDrawn)
         { "open: below it", 0.0f, false, below_control, false },
         { "closing, still whole", 0.0f, true, inside_both, true },
         { "halfway: in the middle", 0.5f, true, inside_both, true },
-        { "halfway: beside the shrunk picture", 0.0f, true, left_of_drawn, false },
+        { "halfway: where it stood, beside the shrunk picture", 0.0f, true, left_of_drawn, true },
         { "halfway: where it has moved", 0.0f, true, below_control, true },
-        { "all but clear, where it has shrunk to", 0.49f, true, { 200.0f, 190.0f }, true },
-        { "gone", 0.02f, true, { 200.0f, 190.0f }, false },
+        { "halfway: elsewhere", 0.0f, true, elsewhere, false },
+        { "all but clear, where it stood", 0.49f, true, left_of_drawn, true },
+        { "all but clear, where it has shrunk to", 0.0f, true, { 200.0f, 190.0f }, true },
+        { "gone: where it has shrunk to", 0.02f, true, { 200.0f, 190.0f }, false },
+        { "gone: where it stood", 0.0f, true, left_of_drawn, false },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -144,9 +144,12 @@ public:
         SetId(_name);
     }
 
+    bool closing = false; // Close leaves it closing until FinishClosing
+
 protected:
     void Note(const char* hook) { _journal.push_back(_name + "." + hook); }
 
+    bool DoClosing() override { return closing; }
     void DoSetModal() override { Note("SetModal"); }
     void DoEnterMouse() override { Note("Enter"); }
     void DoLeaveMouse() override { Note("Leave"); }

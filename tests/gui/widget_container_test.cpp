@@ -297,6 +297,55 @@ TEST_F(WidgetContainer, ItsOwnHooksRunOnlyOverItsOwnRectangleWhereNoChildLies)
     }
 }
 
+// A panel on top that is closing is still drawn: its controls take nothing,
+// and neither does what lies under it, until it has closed. Beside it, and
+// once it has gone, what lies there takes the press.
+TEST_F(WidgetContainer, AClosingContainerShieldsWhatLiesUnderItUntilItHasClosed)
+{
+    // "under" lies at 0..100; the panel over it holds "button" at 0..50.
+    enum Stage { open, closing, closed };
+    const struct {
+        const char* name;
+        Stage stage;
+        int x, y;
+        const char* taker; // the child whose press runs; null: none
+    } cases[] = {
+        { "open: its button", open, 25, 25, "button" },
+        { "open: beside it", open, 75, 75, "under" },
+        { "closing: over its button", closing, 25, 25, nullptr },
+        { "closing: beside it", closing, 75, 75, "under" },
+        { "closed: where it stood", closed, 25, 25, "under" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.mouse.Reset();
+        box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
+        box->SetSize(1000, 1000);
+        Add("under", 0, 0, 0, 100);
+        auto panel
+            = std::make_shared<TestContainer>(rig.journal, "panel", keyboard_none, mouse_input_pointer);
+        panel->SetOrder(2);
+        panel->closing = true;
+        box->AttachWidget(panel);
+        auto button = std::make_shared<TestWidget>(rig.journal, "button");
+        button->SetSize(50, 50);
+        panel->AttachWidget(button);
+        if (c.stage != open)
+            panel->Close();
+        if (c.stage == closed)
+            panel->FinishClosing();
+        rig.journal = {};
+        rig.mouse.MoveTo(c.x, c.y);
+        rig.mouse.Press();
+        MouseFrame();
+        for (const char* child : { "button", "under" }) {
+            const bool takes = c.taker && std::string(c.taker) == child;
+            EXPECT_EQ(rig.journal.Has(std::string(child) + ".Press"), takes) << child;
+        }
+        EXPECT_FALSE(rig.journal.Has("box.Press")) << "the bare box under it";
+    }
+}
+
 TEST_F(WidgetContainer, ALeafInsideAClosedContainerCannotTakeTheFocus)
 {
     auto inner = std::make_shared<TestContainer>(rig.journal, "inner", keyboard_focusable);

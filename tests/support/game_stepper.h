@@ -77,16 +77,16 @@ public:
             SDL_PushEvent(&event);
         kernel_impl::PumpEvents();
         kernel::input_internal->Update();
-        clock_ms += k_frame_ms;
+        clock_ms += frame_ms;
         loop.time_ms = clock_ms;
-        loop.delta = k_frame;
+        loop.delta = FrameSeconds();
         ++loop.frame;
         app_time::set(clock_ms);
-        game->ProcessInput(k_frame);
-        const bool running = game->Update(k_frame);
+        game->ProcessInput(FrameSeconds());
+        const bool running = game->Update(FrameSeconds());
         engine::media_internal->Update();
         const bool drawn = FrameDrawn();
-        const bool changed = drawn && Draw();
+        const bool changed = drawn && Draw(FrameSeconds());
         if (!drawn)
             Probe();
         // Taken every frame, as the loop takes it: a frame left undrawn must not
@@ -307,15 +307,24 @@ public:
     // the game draws (a dialog's opening move) must not wait for a drawn frame.
     void Probe()
     {
-        loop.delta = k_frame;
+        loop.delta = FrameSeconds();
         if (!kernel::graphics_internal.available())
             return;
         kernel::graphics_internal->BeginProbe();
         DrawScene();
         kernel::graphics_internal->EndProbe();
     }
+    // The frame's length in seconds; a sixtieth at the usual frame time.
+    float FrameSeconds() const
+    {
+        return frame_ms == k_frame_ms ? k_frame : static_cast<float>(frame_ms) / 1000.0f;
+    }
+
     FakeLoop loop;
     std::unique_ptr<CGame> game;
+    // How long a frame lasts, as the loop measures it: a slow machine's frames
+    // take longer, and the game's time passes by as much each.
+    std::uint32_t frame_ms = k_frame_ms;
     // One frame in this many is drawn (0: none), the others only probed: a long
     // run that only plays may draw less, since drawing costs most of a frame on
     // the software renderer.

@@ -88,9 +88,14 @@ bool CGuiDialogEx::TestMouseOver(const core::point2<float>& point) const
     if (GetViewState() != view_closing || DesignModeIsEnabled())
         return CGuiDialog::TestMouseOver(point);
     const CGfxTransformer* transformer = Active();
-    if (!transformer || !transformer->IsPlaying() || transformer->GetAlpha() <= 0.0f)
+    if (!transformer || !transformer->IsPlaying())
+        return CGuiDialog::TestMouseOver(point);
+    if (transformer->GetAlpha() <= 0.0f)
         return false;
-    return Contains(transformer->Untransform(point));
+    // Where it stood as well as where it is drawn: a second click on one of its
+    // buttons meets it however far it has shrunk or swung away from the pointer,
+    // at any frame rate, until it has faded out.
+    return Contains(point) || Contains(transformer->Untransform(point));
 }
 
 CGfxTransformer* CGuiDialogEx::Active() const

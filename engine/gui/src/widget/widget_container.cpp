@@ -478,6 +478,10 @@ MouseInputType AWidgetContainer::WantMouse() const
 
 bool AWidgetContainer::TestMouseOver(const core::point2<float>& point) const
 {
+    // Closing, it is still drawn where it stands: it takes nothing, and what lies
+    // under it gets nothing through it until it has gone.
+    if (GetViewState() == view_closing && !DesignModeIsEnabled())
+        return Contains(point);
     if (!IsActive())
         return false;
     if (IsModal() || ContainsBySelf(point))

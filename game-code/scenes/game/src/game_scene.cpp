@@ -33,6 +33,7 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
+#include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
@@ -606,6 +607,7 @@ void CGameScene::PrecacheGame(bool with_particles)
 
 void CGameScene::DoPostRun()
 {
+    _blocked_buttons.Lift();
     if (_cur_level && data::user.avail()
         && data::user->HasPlayingLevel(_cur_level->mode, _cur_level->difficulty))
         SaveCurrentLevel();
@@ -915,6 +917,10 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
         holder->ClearResult();
         return code;
     };
+    // A panel's click counts in the frame it comes or not at all: one that a
+    // box, a crossing or the state stopped is not acted on once they are over.
+    const int top_panel_code = take(_cur_top_panel.get());
+    const int time_panel_code = take(_time_panel.get());
     switch (input.state) {
     case gss_game: {
         input.board_open = _field && _field->IsOpen();
@@ -924,8 +930,8 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
             = !(input.control_pressed && input.board_open && !input.finish_pending) && NeedShowHint();
         if (!input.control_pressed && !input.hint_due) {
             input.board_result = take(_field.get());
-            input.top_panel_code = take(_cur_top_panel.get());
-            input.time_panel_code = take(_time_panel.get());
+            input.top_panel_code = top_panel_code;
+            input.time_panel_code = time_panel_code;
             if (input.board_result == CGameField::k_result_failed && input.mode == GM_ADVENTURE) {
                 const CUser& user = *data::user;
                 input.money = user.GetResource(RT_MONEY);
@@ -1003,6 +1009,14 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
     _state.ProcessCross();
     if (!_state.IsCrossing())
         _running_cross = nullptr;
+    // An arrow's box dims nothing, to keep the board in sight: the panels'
+    // buttons it stops show as blocked while it is up.
+    const bool arrow_box = _hint_dialog && _common_dialogs && _hint_dialog == _common_dialogs->_arrow_hint
+        && !_hint_dialog->IsClosed();
+    if (arrow_box)
+        _blocked_buttons.Block({ _cur_top_panel.get(), _time_panel.get() });
+    else
+        _blocked_buttons.Lift();
     return AScene::DoUpdateAfterWidgets(dt);
 }
 

@@ -295,6 +295,10 @@ bool CShopScene::DoUpdateAfterWidgets(float dt)
     default:
         break;
     }
+    // A panel's click counts in the frame it comes or not at all: one that a
+    // box or a crossing stopped is not acted on once they are over.
+    Take(dialogs ? dialogs->_top_panel.get() : nullptr);
+    Take(_bottom_panel.get());
     if (_state.GetState() == ss_main && KeyPressed(key::escape))
         RequestCross(&CShopScene::CrossShopToPause);
     _state.ProcessCross();

@@ -757,6 +757,10 @@ void CShopScene::CrossShopToHint()
             break;
         }
         _hint_dialog->Open();
+        // A box dims the panels it stops with the city, as the pause does; an
+        // arrow's keeps what it points at in sight.
+        if (hint.dialog_type != HINT_ARROW)
+            _dimmer->FadeTo(CScreenFader::k_dim);
         SetCrossStep(1);
         break;
     }
@@ -778,10 +782,11 @@ void CShopScene::CrossHintToShop()
     switch (CrossStep()) {
     case 0:
         CloseIfAny(_hint_dialog.get());
+        _dimmer->FadeTo(0);
         SetCrossStep(1);
         break;
     case 1:
-        if (Closing(_hint_dialog.get()))
+        if (Closing(_hint_dialog.get()) || !Uncovered(_dimmer))
             break;
         FinishCrossInto(ss_main);
         _hint_dialog.reset();

@@ -30,9 +30,9 @@ public:
     const std::shared_ptr<CGfxTransformer>& GetOpeningTransformer() const { return _opening; }
     const std::shared_ptr<CGfxTransformer>& GetClosingTransformer() const { return _closing; }
 
-    // Closing, the dialog is still met where its last frame showed it, at any
-    // alpha above nothing: it takes no input, and what lies under it gets none
-    // through it until it has gone.
+    // Closing, the dialog is still met where it stood open and where its last
+    // frame showed it, at any alpha above nothing: it takes no input, and what
+    // lies under it gets none through it until it has faded out.
     bool TestMouseOver(const core::point2<float>& point) const override;
 
 protected:

@@ -71,7 +71,8 @@ public:
     KeyboardInputType WantKeyboard() const override;
     MouseInputType WantMouse() const override;
     // Active, and modal (a modal container claims the whole screen), or over the
-    // own rectangle or a child.
+    // own rectangle or a child. Closing, over the own rectangle or a child: it
+    // takes no input then, but shields what lies under it.
     bool TestMouseOver(const core::point2<float>& point) const override;
     bool HasMouseLock() override { return _lock_child != nullptr; }
     bool ProcessKeyboard() override;

@@ -12,6 +12,7 @@
 #include "velmora/scenes/game/game_frame_decision.h"
 #include "velmora/scenes/game/panels/bonus_panel_owner.h"
 #include "velmora/scenes/game/playing_level_data.h"
+#include "velmora/widgets/blocked_buttons.h"
 #include "velmora/widgets/scene_state_ex.h"
 #include "velmora/widgets/sound_theme.h"
 
@@ -347,6 +348,8 @@ private:
     std::shared_ptr<CTimeGamePanel> _time_panel;
     std::shared_ptr<CBonusGamePanel> _bonus_panel;
     std::shared_ptr<quarn::CGuiDialogEx> _hint_dialog;
+    // The panels' buttons while an arrow's box is up.
+    CBlockedButtons _blocked_buttons;
     DialogPtr<CAdventureLevelCompleteDialog> _adventure_level_complete;
     DialogPtr<CAdventureLivesLeftDialog> _adventure_lives_left;
     DialogPtr<CAdventureBuyExtraTimeDialog> _adventure_buy_extra_time;
