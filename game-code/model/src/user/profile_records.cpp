@@ -164,8 +164,8 @@ void CProfileRecords::ReadGap(std::size_t at, std::size_t next)
         Span span;
         if (Parse(at, next, span, length) && span.end == next && player_name::IsValid(span.name)) {
             Note(quarn::core::make_str(
-                "CUserProfiles: \"%s\" is read whole from where its record starts to the next",
-                span.name.c_str()));
+                "CUserProfiles: \"%s\" is read whole from where its record starts to %s", span.name.c_str(),
+                next == _bytes->size() ? "the end of the file" : "the next"));
             _records.push_back(std::move(span));
             return;
         }
