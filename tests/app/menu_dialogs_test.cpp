@@ -496,6 +496,10 @@ TEST_F(AddUser, TidiesSpacesReplacesTheDefaultNameAndRefusesTakenNames)
         { "^Bob<", "Bo", true, false },
         { "^ ", "", false, false },
         { "^A b  c", "A b c", true, false },
+        // What the profiles store would not take as a player's name.
+        { "^Abcdefghijklmnopq", "Abcdefghijklmnop", true, false },
+        { "^A|b", "A|b", false, false },
+        { "^A\x7f", "A\x7f", false, false },
     };
     const auto dialog = Make();
     for (const auto& c : cases) {

@@ -224,9 +224,12 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         { "profiles: Ann's image runs over Bob's name", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 16); }, "profiles.xml.damaged", 0644,
             "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+        // A damaged name length costs nothing: the name is the one after
+        // which the record ends where the file does.
         { "profiles: Bob's name length past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 0, 0, true); },
-            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann" }, "Ann", 3, true, 42.0f },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
         // The profiles after a count cut short are still read.
         { "profiles: a count of one", "profiles.xml",
             [](const std::string& bytes) {

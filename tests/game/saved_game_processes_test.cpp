@@ -159,8 +159,8 @@ std::string RecordOf(const std::string& file, const std::string& name)
 // player: the bytes of the images may read as records by chance (a trophy's
 // name, its flag and the next name's length read as a name and an image's
 // length), and none of those may take the place of the whole records after it.
-// A damaged name costs its player; an image's length past the file costs
-// nothing, the image being read up to the next whole record.
+// A damaged length costs nothing: the name is the one after which the record
+// ends where the next whole one starts, the image is read up to that record.
 TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
 {
     TempDir dir;
@@ -198,7 +198,8 @@ TEST(SavedGameProcesses, DamageInTheFirstOfThreePlayersCostsNoOtherPlayer)
         const char* result; // the players read, their records and levels
     } cases[] = {
         { "Ann's name length 2^62", 0, std::uint64_t(1) << 62,
-            "Cid: Bob Cid, Bob's record as it was, Cid's record as it was, Bob at level 5, Cid at level 7" },
+            "Cid: Ann Bob Cid, Bob's record as it was, Cid's record as it was, Ann at level 3, Bob at level "
+            "5, Cid at level 7" },
         { "Ann's image length 2^31 + 5", 8 + 3, (std::uint64_t(1) << 31) + 5,
             "Cid: Ann Bob Cid, Bob's record as it was, Cid's record as it was, Ann at level 3, Bob at level "
             "5, "

@@ -7,6 +7,7 @@
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/list.hpp>
+#include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <cstring>
@@ -73,6 +74,17 @@ protected:
     const CUserProfiles::Profile& Profile(std::uint32_t index)
     {
         return *std::next(rig.profiles().GetProfiles().begin(), index);
+    }
+    // An image as the game writes it, of a player at the level.
+    std::string GameImage(std::uint32_t level)
+    {
+        user()._adv_level = level;
+        std::ostringstream out;
+        {
+            boost::archive::binary_oarchive archive(out, boost::archive::no_header);
+            archive << boost::serialization::make_nvp(CUserProfiles::_s_user_profile_data, rig.game);
+        }
+        return out.str();
     }
 
     SaveRig rig;
@@ -266,8 +278,8 @@ TEST_F(Profiles, AFileThatCannotBeReadIsKeptAsideAndNeverSavedOver)
 // player is loaded). A record cut before its image's length is past saving.
 TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
 {
-    const std::string ann = "Ann's image";
-    const std::string bob = "Bob's image, a little longer than Ann's";
+    const std::string ann = GameImage(3);
+    const std::string bob = GameImage(5);
     const std::string whole = BinaryFile<Record>("Bob", { { "Ann", Bytes(ann) }, { "Bob", Bytes(bob) } });
     const std::string alone = BinaryFile<Record>("Ann", { { "Ann", Bytes(ann) } });
     const auto count_of = [](const std::string& file, const char* name) {
@@ -324,14 +336,21 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
 
 // The first of three records is damaged (its name's length), and its image
 // holds bytes that read as a record, whose image runs on to a real record or to
-// the end of the file: the records after the damage are read whole, and the
-// record read by chance takes the place of none.
+// the end of the file: every record is read whole, the damaged one too (its
+// name is the one after which it ends where the next starts), and the record
+// read by chance takes the place of none.
 TEST_F(Profiles, ARecordReadByChanceInsideAnImageTakesThePlaceOfNoWholeOne)
 {
     const std::string eve = std::string("\x03\0\0\0\0\0\0\0", 8) + "Eve" + std::string(8, '\0');
-    const std::string ann_image = "Ann's image, " + eve + " and more of Ann's image";
-    const std::string whole = BinaryFile<Record>("Cid",
-        { { "Ann", Bytes(ann_image) }, { "Bob", Bytes("Bob's image") }, { "Cid", Bytes("Cid's image") } });
+    // The text ends Ann's login, so that the image read by chance begins with
+    // the fields after it, as an image begins.
+    user()._trophies_send_login = "Ann's login, " + eve;
+    const std::string ann_image = GameImage(3);
+    user()._trophies_send_login.clear();
+    const std::string bob_image = GameImage(5);
+    const std::string cid_image = GameImage(7);
+    const std::string whole = BinaryFile<Record>(
+        "Cid", { { "Ann", Bytes(ann_image) }, { "Bob", Bytes(bob_image) }, { "Cid", Bytes(cid_image) } });
     const std::size_t eve_image = whole.find(eve) + eve.size(); // where the image read by chance begins
     const struct {
         const char* name;
@@ -345,9 +364,10 @@ TEST_F(Profiles, ARecordReadByChanceInsideAnImageTakesThePlaceOfNoWholeOne)
         std::string bytes = whole;
         const std::uint64_t length = c.runs_to - eve_image;
         std::memcpy(bytes.data() + eve_image - 8, &length, sizeof length);
+        const std::size_t ann_at = bytes.find(std::string("\x03\0\0\0\0\0\0\0", 8) + "Ann");
+        const std::string ann_read = bytes.substr(ann_at + 8 + 3 + 8, ann_image.size());
         const std::uint64_t huge = std::uint64_t(1) << 62;
-        std::memcpy(
-            bytes.data() + bytes.find(std::string("\x03\0\0\0\0\0\0\0", 8) + "Ann"), &huge, sizeof huge);
+        std::memcpy(bytes.data() + ann_at, &huge, sizeof huge);
         for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2" })
             std::remove(rig.dir.file(name).c_str());
         rig.dir.write("profiles.xml", bytes);
@@ -357,7 +377,8 @@ TEST_F(Profiles, ARecordReadByChanceInsideAnImageTakesThePlaceOfNoWholeOne)
         std::vector<std::string> read;
         for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
             read.push_back(profile.name + ": " + std::string(profile.data.begin(), profile.data.end()));
-        EXPECT_EQ(read, (std::vector<std::string> { "Bob: Bob's image", "Cid: Cid's image" }));
+        EXPECT_EQ(read,
+            (std::vector<std::string> { "Ann: " + ann_read, "Bob: " + bob_image, "Cid: " + cid_image }));
         EXPECT_EQ(rig.profiles().GetCurUser(), "Cid");
     }
 }
@@ -396,6 +417,39 @@ TEST_F(Profiles, AnImageThatCannotBeReadInFullStartsItsPartsAfreshAndStaysInTheS
     // Until the player is removed.
     ASSERT_TRUE(rig.profiles().RemoveUser("Ann", true));
     EXPECT_EQ(ReadDiskFile(rig.ProfilesPath() + ".kept").find(image), std::string::npos);
+}
+
+// An image is read as the version its sections are: a damaged class version
+// costs nothing, while the image of a newer game, which holds a section more,
+// is not read as this one's (the player starts afresh, the image is kept).
+TEST_F(Profiles, AnImageIsReadAsTheVersionItsSectionsAre)
+{
+    const std::string image = GameImage(6);
+    const auto versioned = [&image](std::uint32_t version, const std::string& more) {
+        std::string bytes = image + more;
+        std::memcpy(bytes.data() + 1, &version, sizeof version);
+        return bytes;
+    };
+    const std::string section_more = std::string("\x05\0\0\0\0\0\0\0", 8) + "extra";
+    const struct {
+        const char* name;
+        std::string image;
+        std::uint32_t level;
+    } cases[] = {
+        { "a version below", versioned(102, ""), 6 },
+        { "a version far above", versioned(103 + (1u << 24), ""), 6 },
+        { "a newer game's, with a section more", versioned(104, section_more), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(rig.dir.file("profiles.xml.kept").c_str());
+        rig.dir.write("profiles.xml", BinaryFile<Record>("Ann", { { "Ann", Bytes(c.image) } }));
+        rig.MakeProfiles();
+        user()._adv_level = 1;
+        rig.Bind();
+        EXPECT_EQ(user()._adv_level, c.level);
+        EXPECT_EQ(Profile(0).kept_images.size(), c.level == 1 ? 1u : 0u);
+    }
 }
 
 TEST_F(Profiles, FilesAreScrambledWithBothHooksAndNeverWithOne)

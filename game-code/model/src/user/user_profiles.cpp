@@ -6,10 +6,12 @@
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
 #include "user/log_error.h"
+#include "user/profile_records.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
 #include "velmora/model/user/name_data_xml_serializer.h"
+#include "velmora/model/user/player_name.h"
 #include "velmora/model/user/save_file.h"
 #include "velmora/model/user/trophy_passwords.h"
 
@@ -25,7 +27,6 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -69,53 +70,16 @@ std::string Bytes(const std::vector<char>& data)
     return std::string(data.begin(), data.end());
 }
 
-// Names are short texts; a length past this is no name.
-constexpr std::uint64_t k_longest_name = 4096;
-
-// Could a profile record start at offset? Its name's length and text are
-// checked before anything is read through the archive.
-bool MayStartRecord(const std::string& bytes, std::size_t offset)
-{
-    std::uint64_t length = 0;
-    if (offset + sizeof(length) > bytes.size())
-        return false;
-    std::memcpy(&length, bytes.data() + offset, sizeof(length));
-    if (length == 0 || length > k_longest_name || length > bytes.size() - offset - sizeof(length))
-        return false;
-    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data() + offset + sizeof(length));
-    return std::all_of(text, text + length, [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
-}
-
-// The bytes boost writes for a class before its first object: the tracking
-// level and the class version.
-std::size_t ClassPreambleSize()
-{
-    const CUserProfiles::Profile empty {};
-    std::ostringstream whole;
-    std::ostringstream fields;
-    {
-        boost::archive::binary_oarchive archive(whole, boost::archive::no_header);
-        archive << empty;
-        boost::archive::binary_oarchive plain(fields, boost::archive::no_header);
-        plain << empty.name << empty.data;
-    }
-    return whole.str().size() - fields.str().size();
-}
-
 // The profile list of the binary file, in the bytes boost writes for a
-// std::list, read one profile at a time. A profile that cannot be read is
-// reported and dropped, and reading goes on where the next profiles can be
-// read to the end of the file, so that damage inside one profile costs no other.
-// The saved count only says how many to expect: the profiles are read to the
-// end of the file, and a damaged count costs none of them.
+// std::list. Its count and item version are read through the archive; the
+// records after them are read from the file's bytes (profile_records.h), so
+// that damage inside one record costs no other. The saved count only says how
+// many to expect: the records are read to the end of the file.
 struct ProfileListArchive {
-    std::list<CUserProfiles::Profile>* profiles;
+    std::list<CUserProfiles::Profile>* profiles; // writing only
     std::istream* in; // reading only
-    const std::string* bytes; // reading only: the whole input of in
-    bool damaged = false;
-    bool quiet = false; // reading only: a second look that logs nothing
-
-    static constexpr std::size_t k_unknown_count = SIZE_MAX;
+    CProfileRecords* records; // reading only
+    bool count_damaged = false; // reading only
 
     template <class Archive> void save(Archive& archive, const unsigned int) const
     {
@@ -141,17 +105,18 @@ struct ProfileListArchive {
             if (library_version_type(3) < archive.get_library_version())
                 archive >> make_nvp("item_version", item_version);
         } catch (const std::exception& e) {
-            damaged = true;
-            expected = k_unknown_count;
-            Report(quarn::core::make_str(
+            LogError(quarn::core::make_str(
                 "CUserProfiles: the profile count cannot be read - %s; the profiles after it are read",
                 e.what()));
+            expected = CProfileRecords::k_unknown_count;
+            count_damaged = true;
             if (at_count < 0)
                 return;
             in->clear();
             in->seekg(at_count + CountSize(archive));
         }
-        ReadProfiles(archive, expected);
+        const std::streamoff at = in->tellg();
+        records->ReadList(at < 0 ? SIZE_MAX : static_cast<std::size_t>(at), expected);
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 
@@ -167,195 +132,7 @@ struct ProfileListArchive {
         }
         return static_cast<std::streamoff>(out.str().size());
     }
-
-    void Report(const std::string& text) const
-    {
-        if (!quiet)
-            LogError(text);
-    }
-
-    // Profiles one after another from the stream's position to the end of the
-    // file; expected is the saved count (a different number read is damage),
-    // or k_unknown_count. class_read: a profile was read before, so the next
-    // one has no class preamble.
-    template <class Archive>
-    void ReadProfiles(Archive& archive, std::size_t expected, bool class_read = false)
-    {
-        const auto size = static_cast<std::streamoff>(bytes->size());
-        std::size_t read = 0;
-        std::streamoff last_start = -1;
-        for (;;) {
-            const std::streamoff start = in->tellg();
-            if (start >= size)
-                break;
-            CUserProfiles::Profile profile;
-            if (start >= 0 && TryRead(archive, profile, !quiet)) {
-                profiles->push_back(std::move(profile));
-                last_start = start;
-                ++read;
-                continue;
-            }
-            damaged = true;
-            if (expected == k_unknown_count)
-                Report(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", read + 1));
-            else
-                Report(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read", read + 1,
-                    std::max(expected, read + 1)));
-            if (start < 0)
-                return;
-            const std::size_t preamble = class_read || read > 0 ? 0 : ClassPreambleSize();
-            CUserProfiles::Profile cut;
-            std::size_t image_at = 0;
-            const bool runs_past
-                = RunsPastTheEnd(static_cast<std::size_t>(start) + preamble, cut.name, image_at);
-            const std::size_t before_tail = profiles->size();
-            // The profile before may have run long over the next ones: the
-            // search for the profiles after the damage starts inside it.
-            const std::size_t tail = ReadTail(archive, (last_start >= 0 ? last_start : start) + 1);
-            // A record cut with the file, or whose image's length is damaged:
-            // its image is the bytes up to the records read after it, and the
-            // sections of it that read are kept when the player is loaded.
-            if (runs_past && tail > image_at) {
-                cut.data.assign(bytes->begin() + static_cast<std::ptrdiff_t>(image_at),
-                    bytes->begin() + static_cast<std::ptrdiff_t>(tail));
-                Report(
-                    quarn::core::make_str("CUserProfiles: the image of \"%s\" runs past the end of the file; "
-                                          "its %zu bytes there are read as a short image",
-                        cut.name.c_str(), cut.data.size()));
-                profiles->insert(
-                    std::next(profiles->begin(), static_cast<std::ptrdiff_t>(before_tail)), std::move(cut));
-            }
-            return;
-        }
-        if (expected != k_unknown_count && read != expected) {
-            damaged = true;
-            Report(quarn::core::make_str(
-                "CUserProfiles: the file counts %zu profiles and holds %zu", expected, read));
-        }
-    }
-
-    // The profiles found in bytes no header leads to (the file's head is
-    // damaged): from the earliest offset past from at which a first profile,
-    // with its class's preamble, reads, as many as read from there.
-    void SearchFromScratch(std::streamoff from)
-    {
-        const std::size_t preamble = ClassPreambleSize();
-        for (auto at = static_cast<std::size_t>(std::max<std::streamoff>(from, 0));
-             at + preamble < bytes->size(); ++at) {
-            if (!MayStartRecord(*bytes, at + preamble))
-                continue;
-            in->clear();
-            in->seekg(static_cast<std::streamoff>(at));
-            boost::archive::bounded_binary_iarchive archive(*in, boost::archive::no_header);
-            CUserProfiles::Profile profile;
-            if (!TryRead(archive, profile, false) || profile.data.empty())
-                continue;
-            profiles->push_back(std::move(profile));
-            ReadProfiles(archive, k_unknown_count, true);
-            damaged = true;
-            return;
-        }
-        damaged = true;
-    }
-
-    template <class Archive>
-    static bool TryRead(Archive& archive, CUserProfiles::Profile& profile, bool report)
-    {
-        try {
-            archive >> boost::serialization::make_nvp("item", profile);
-            return true;
-        } catch (const std::exception& e) {
-            if (report)
-                LogError(
-                    quarn::core::make_str("CUserProfiles: profile serialization failure - %s", e.what()));
-        } catch (...) {
-            if (report)
-                LogError("CUserProfiles: profile serialization unknown failure");
-        }
-        return false;
-    }
-
-    // Reads the profiles that follow one another from an offset past from to
-    // the end of the file: the part after the damage. Text inside an image may
-    // read as a record by chance, and its image may run on to a real record or
-    // to the end: of the offsets from which records follow one another to the
-    // end, the one with the most records is taken, and of two with as many the
-    // later, which a record found by chance inside an image could only lengthen.
-    // Answers where the records read begin (the end of the file without any).
-    template <class Archive> std::size_t ReadTail(Archive& archive, std::streamoff from)
-    {
-        const std::size_t size = bytes->size();
-        // Where a profile read at an offset ends, for the offsets where one can be read.
-        std::map<std::size_t, std::size_t> ends;
-        for (auto at = static_cast<std::size_t>(from); at < size; ++at) {
-            if (!MayStartRecord(*bytes, at))
-                continue;
-            in->clear();
-            in->seekg(static_cast<std::streamoff>(at));
-            // Every saved profile holds an image: a text of the image read as a
-            // name, with an empty collection after it, is no profile.
-            CUserProfiles::Profile profile;
-            if (TryRead(archive, profile, false) && !profile.data.empty()
-                && in->tellg() > static_cast<std::streamoff>(at))
-                ends[at] = static_cast<std::size_t>(in->tellg());
-        }
-        // How many records follow one another from an offset to the end of the file.
-        std::map<std::size_t, std::size_t> reaching { { size, 0 } };
-        std::size_t tail = size;
-        std::size_t most = 0;
-        for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-            const auto next = reaching.find(it->second);
-            if (next == reaching.end())
-                continue;
-            const std::size_t count = next->second + 1;
-            reaching.emplace(it->first, count);
-            if (count > most) {
-                most = count;
-                tail = it->first;
-            }
-        }
-        for (std::size_t at = tail; at < size; at = ends[at]) {
-            in->clear();
-            in->seekg(static_cast<std::streamoff>(at));
-            CUserProfiles::Profile profile;
-            if (!TryRead(archive, profile, !quiet))
-                return tail;
-            profiles->push_back(std::move(profile));
-        }
-        return tail;
-    }
-
-    // Does a record (name, then image) start at offset whose image's length
-    // runs past the end of the file? Its name, and where its image begins.
-    bool RunsPastTheEnd(std::size_t at, std::string& name, std::size_t& image_at) const
-    {
-        if (!MayStartRecord(*bytes, at))
-            return false;
-        std::uint64_t length = 0;
-        std::memcpy(&length, bytes->data() + at, sizeof(length));
-        const std::size_t count_at = at + sizeof(length) + static_cast<std::size_t>(length);
-        std::uint64_t count = 0;
-        if (count_at + sizeof(count) > bytes->size())
-            return false;
-        std::memcpy(&count, bytes->data() + count_at, sizeof(count));
-        image_at = count_at + sizeof(count);
-        if (count <= bytes->size() - image_at)
-            return false;
-        name.assign(bytes->data() + at + sizeof(length), static_cast<std::size_t>(length));
-        return true;
-    }
 };
-
-// The profiles that are kept once read: those with a name, each name once.
-std::size_t NamedCount(const std::list<CUserProfiles::Profile>& profiles)
-{
-    std::set<std::string> names;
-    for (const CUserProfiles::Profile& profile : profiles) {
-        if (!profile.name.empty())
-            names.insert(profile.name);
-    }
-    return names.size();
-}
 
 // The side file: the kept images by profile name.
 using KeptImages = std::map<std::string, std::vector<std::vector<char>>>;
@@ -551,7 +328,8 @@ bool CUserProfiles::SaveKeptImages()
 void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
 {
     const std::string bytes = static_cast<std::istringstream&>(in).str();
-    ProfileListArchive list { &_profiles, &in, &bytes };
+    CProfileRecords records(bytes);
+    ProfileListArchive list { nullptr, &in, &records };
     std::streamoff head_end = 0;
     try {
         boost::archive::bounded_binary_iarchive archive(in);
@@ -563,25 +341,12 @@ void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
                                        "read (%s); the profiles after it are searched for",
             _path.c_str(), e.what()));
         cur_name.clear();
-        list.damaged = true;
-        _profiles.clear();
-        list.SearchFromScratch(std::max<std::streamoff>(head_end, 0));
-        _read_damage = true;
-        return;
+        records.Search(static_cast<std::size_t>(std::max<std::streamoff>(head_end, 0)));
     }
-    if (!list.damaged)
-        return;
-    // Damage may have misled the reading (a count or a name of the wrong
-    // length): a search that assumes nothing of the head may find more.
-    _read_damage = true;
-    std::list<Profile> searched;
-    ProfileListArchive search { &searched, &in, &bytes };
-    search.quiet = true;
-    search.SearchFromScratch(0);
-    // Only whole, named profiles count: a search that started inside an image
-    // reads records without names that are dropped afterwards.
-    if (NamedCount(searched) > NamedCount(_profiles))
-        _profiles.swap(searched);
+    for (const std::string& note : records.GetNotes())
+        LogError(note);
+    _read_damage = _read_damage || records.IsDamaged() || list.count_damaged;
+    _profiles = records.TakeProfiles();
 }
 
 void CUserProfiles::DoLoadDataXml(std::istream& in, std::string& cur_name)
@@ -621,13 +386,15 @@ void CUserProfiles::DropInvalidProfiles()
 {
     std::set<std::string> seen;
     for (auto it = _profiles.begin(); it != _profiles.end();) {
-        if (!it->name.empty() && seen.insert(it->name).second) {
+        if (player_name::IsValid(it->name) && seen.insert(it->name).second) {
             ++it;
             continue;
         }
-        LogError(quarn::core::make_str(
-            "CUserProfiles: a profile without a name or with the name \"%s\" met before is dropped",
-            it->name.c_str()));
+        // A name no player can have is damage, not a text to show.
+        LogError(player_name::IsValid(it->name)
+                ? quarn::core::make_str(
+                    "CUserProfiles: a profile with the name \"%s\" met before is dropped", it->name.c_str())
+                : "CUserProfiles: a profile with a name no player can have is dropped");
         _read_damage = true;
         it = _profiles.erase(it);
     }
@@ -822,8 +589,8 @@ std::uint32_t CUserProfiles::GetUsersCount() const
 
 bool CUserProfiles::AddUser(const std::string& name, bool save)
 {
-    // A profile without a name could never be chosen, and is dropped when the file is read.
-    if (name.empty() || Find(name) != _profiles.end())
+    // Any other name would be dropped when the file is read.
+    if (!player_name::IsValid(name) || Find(name) != _profiles.end())
         return false;
     _profiles.push_back({ name, _empty_profile, {} });
     return save ? SaveProfiles() : true;

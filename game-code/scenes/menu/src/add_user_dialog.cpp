@@ -11,6 +11,7 @@
 #include "quarn/registry/rm.h"
 #include "quarn/resources/locale_cache.h"
 #include "quarn/systems/media.h"
+#include "velmora/model/user/player_name.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/menu/dialog_container.h"
@@ -76,7 +77,7 @@ void CAddUserDialog::DoOpen()
     _warning.stop();
     ShowNameExists(false);
     if (_ok)
-        _ok->Enable(!_default_name.empty());
+        _ok->Enable(player_name::IsValid(_default_name.str()));
     if (ios)
         quarn::os::ios->ShowScreenKeyboard(
             _default_name.c_str(), static_cast<unsigned>(std::max(_edit->GetMaxLength(), 0)));
@@ -151,7 +152,11 @@ void CAddUserDialog::OnTextEditChange(quarn::CGuiTextEdit* edit)
         }
         _default_showing = false;
     }
-    std::string text = edit->GetText().str();
+    quarn::core::ustring typed = edit->GetText();
+    // No longer than a player's name may be, whatever the layout allows.
+    while (typed.size() > player_name::k_longest)
+        typed.pop_back();
+    std::string text = typed.str();
     const std::size_t first = text.find_first_not_of(' ');
     text.erase(0, first == std::string::npos ? text.size() : first);
     while (text.size() > 1 && text[text.size() - 1] == ' ' && text[text.size() - 2] == ' ')
@@ -161,8 +166,9 @@ void CAddUserDialog::OnTextEditChange(quarn::CGuiTextEdit* edit)
     _name_exists = IsTakenName(name);
     if (!_warning.is_running())
         ShowNameExists(_name_exists);
+    // The store takes no other name as a player's.
     if (_ok)
-        _ok->Enable(!_name_exists && !text.empty());
+        _ok->Enable(!_name_exists && player_name::IsValid(name));
 }
 
 void CAddUserDialog::OnTextEditComplete(quarn::CGuiTextEdit*)

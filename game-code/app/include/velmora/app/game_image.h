@@ -13,6 +13,8 @@
 #include "velmora/scenes/menu/menu_scene_image.h"
 
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -33,7 +35,8 @@
 // fresh player's image in the defaults pass, where the game scene's default
 // is no level in progress. Reading an image of a version below 101 leaves the
 // menu scene as it is, one below 102 (written before the trophy room joined)
-// the room.
+// the room. An image whose class version is damaged but whose section texts
+// are whole reads as the version they are.
 
 // The game scene without a level in progress, as a fresh player has it.
 inline void ForgetSavedLevels(CGameScene& scene)
@@ -89,7 +92,20 @@ public:
             Sections().MarkAllMet();
     }
 
+    // The version an image is read as: one whose texts fill it exactly as
+    // this version's sections is this version's, whatever version its damaged
+    // class preamble names (a newer program's image holds more sections).
+    static unsigned int ReadAs(Archive& archive, const unsigned int version)
+    {
+        constexpr unsigned int current = boost::serialization::version<Game>::value;
+        const bool whole = CImageSections::Of(archive).GetWholeSections() == k_sections;
+        return version != current && whole ? current : version;
+    }
+
 private:
+    // The sections an image of this version holds, as Run writes them.
+    static constexpr std::size_t k_sections = 6;
+
     CImageSections& Sections() { return CImageSections::Of(_archive); }
 
     // False when the section was to be read and could not be.
@@ -134,6 +150,9 @@ private:
 template <class Archive, class Game>
 void SerializeGameImage(Archive& archive, Game& game, const unsigned int version)
 {
-    boost::archive::check_class_version<Game>(archive, version);
-    CGameImageSections<Archive, Game>(archive, game, version).Run();
+    unsigned int read_as = version;
+    if constexpr (Archive::is_loading::value)
+        read_as = CGameImageSections<Archive, Game>::ReadAs(archive, version);
+    boost::archive::check_class_version<Game>(archive, read_as);
+    CGameImageSections<Archive, Game>(archive, game, read_as).Run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     // closes the record) costs nothing.
     void MarkAllMet() { _all_met = true; }
     bool AreAllMet() const { return _all_met; }
+    // How many section texts fill the image exactly, as CImageFrame counts
+    // them (image_frame.h); 0 when they do not or were not counted.
+    void SetWholeSections(std::size_t count) { _whole_sections = count; }
+    std::size_t GetWholeSections() const { return _whole_sections; }
 
 private:
     static char _s_key; // the helper's identity among the archive's helpers
@@ -34,4 +39,5 @@ private:
     bool _defaults_pass = false;
     std::vector<std::string> _damaged;
     bool _all_met = false;
+    std::size_t _whole_sections = 0;
 };

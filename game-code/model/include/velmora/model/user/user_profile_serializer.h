@@ -2,6 +2,7 @@
 
 #include "quarn/core/assert.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
+#include "velmora/model/archives/image_frame.h"
 #include "velmora/model/archives/image_sections.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
 #include "velmora/model/user/user_profiles.h"
@@ -9,9 +10,11 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,12 +35,22 @@ public:
         std::istream& in, const std::vector<std::string>* only, std::vector<std::string>& damaged) override
     {
         damaged.clear();
+        constexpr bool xml = std::is_same_v<IArchive, boost::archive::skip_xml_iarchive>;
         unsigned int flags = boost::archive::no_header;
-        if constexpr (std::is_same_v<IArchive, boost::archive::skip_xml_iarchive>)
+        if constexpr (xml)
             flags |= boost::archive::no_xml_tag_checking;
+        // The binary image is looked at before it is read (image_frame.h).
+        std::ostringstream copy;
+        if constexpr (!xml) {
+            if (in.peek() != std::char_traits<char>::eof())
+                copy << in.rdbuf();
+        }
+        std::string bytes = copy.str();
+        const std::size_t whole_sections = CImageFrame::Mend(bytes);
+        std::istringstream image(bytes);
         std::unique_ptr<IArchive> archive;
         try {
-            archive = std::make_unique<IArchive>(in, flags);
+            archive = std::make_unique<IArchive>(xml ? in : image, flags);
         } catch (const std::exception& e) {
             ReportImageFailure(false, e.what());
             return false;
@@ -45,6 +58,7 @@ public:
         CImageSections& sections = CImageSections::Of(*archive);
         if (only)
             sections.ReadOnly(*only);
+        sections.SetWholeSections(whole_sections);
         try {
             *archive >> boost::serialization::make_nvp(_s_user_profile_data, _game);
         } catch (const std::exception& e) {

@@ -87,7 +87,8 @@ public:
     void GetUsers(std::vector<std::string>& names) const;
     std::uint32_t GetUsersCount() const;
     // A new profile with the fresh player's image, appended; the current one
-    // stays. False for a name in use; with save, the result of SaveProfiles.
+    // stays. False for a name in use or one no player can have
+    // (player_name.h); with save, the result of SaveProfiles.
     bool AddUser(const std::string& name, bool save);
     // Drops the profile with its kept images; removing the current one leaves
     // none current. False for an unknown name; with save, the result of SaveProfiles.
@@ -120,7 +121,7 @@ private:
     void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
     void DoSaveDataXml(std::ostream& out, const std::string& cur_name) const;
     void InstallSerializer(std::unique_ptr<ISerializable> serializer);
-    // Drops profiles without a name or with a name met before (logged).
+    // Drops profiles with a name no player can have or met before (logged).
     void DropInvalidProfiles();
     // Keeps the file aside (moved, or linked for the caller to write over; see
     // save_file.h); on failure no save of this run may replace the files.

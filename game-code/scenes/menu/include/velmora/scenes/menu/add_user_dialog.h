@@ -14,8 +14,9 @@ class CGuiTextEdit;
 }
 
 // Asks for a new player's name: offers the default name, tidies spaces as the
-// player types, keeps OK disabled for an empty or taken name and warns briefly
-// about refused characters. Reports 2 for OK and 3 for cancel; the menu makes
+// player types, keeps the text within a name's length, keeps OK disabled for a
+// taken name or one no player may have (player_name.h) and warns briefly about
+// refused characters. Reports 2 for OK and 3 for cancel; the menu makes
 // the profile from GetUserName.
 class CAddUserDialog : public quarn::CGuiDialogEx {
 public:

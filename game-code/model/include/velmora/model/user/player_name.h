@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// What a player's name may be: the name dialog makes no other, and the profiles
+// store takes no other as a player's, so bytes that damage turned into a name
+// are never taken for a player. A name is UTF-8 text of 1 to k_longest
+// characters, none of them a control character or '|', with no blank at
+// either end (the dialog trims them as the player types).
+namespace player_name {
+
+constexpr std::size_t k_longest = 16;
+// The most bytes such a name can take (four to a character).
+constexpr std::size_t k_longest_bytes = 4 * k_longest;
+
+bool IsValid(const std::string& name);
+
+} // namespace player_name

@@ -1,0 +1,426 @@
+#include "profile_records.h"
+
+#include "quarn/core/strings.h"
+#include "velmora/model/archives/image_frame.h"
+#include "velmora/model/user/player_name.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t k_length = sizeof(std::uint64_t);
+constexpr std::size_t k_item_version = sizeof(std::uint32_t);
+// The smallest record: a name's length, one byte of name, an image's length.
+constexpr std::size_t k_smallest_record = 2 * k_length + 1;
+
+std::uint64_t LengthAt(const std::string& bytes, std::size_t at)
+{
+    std::uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + at, sizeof length);
+    return length;
+}
+
+} // namespace
+
+CProfileRecords::CProfileRecords(const std::string& bytes)
+    : _bytes(&bytes)
+{
+}
+
+void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
+{
+    _expected = expected;
+    const std::size_t size = _bytes->size();
+    if (at >= size) {
+        if (expected != k_unknown_count && expected != 0)
+            Note(quarn::core::make_str("CUserProfiles: the file counts %zu profiles and holds 0", expected));
+        return;
+    }
+    if (size - at < CImageFrame::k_preamble) {
+        Note("CUserProfiles: profile 1 cannot be read");
+        return;
+    }
+    std::uint32_t version = 0;
+    std::memcpy(&version, _bytes->data() + at + 1, sizeof version);
+    const std::size_t first = at + CImageFrame::k_preamble;
+    // The records in the layout of the version named; where that cannot read
+    // the first record (a damaged version may name the other layout, or
+    // none), in the other too, and the reading that meets no damage or finds
+    // more records is taken.
+    const auto read = [&](std::uint32_t layout) {
+        CProfileRecords reading(*_bytes);
+        reading._layout = layout;
+        reading._expected = expected;
+        reading._first_at = first;
+        reading.ReadSequence(first);
+        return reading;
+    };
+    const std::uint32_t named = version == 1 ? 1 : 0;
+    CProfileRecords reading = read(named);
+    bool take_other = false;
+    if (version > 1 || reading._sound_records == 0) {
+        CProfileRecords other = read(1 - named);
+        take_other = reading._damaged && !other._records.empty()
+            && (!other._damaged || other._records.size() > reading._records.size());
+        if (take_other)
+            reading = std::move(other);
+    }
+    const std::uint32_t taken = take_other ? 1 - named : named;
+    *this = std::move(reading);
+    if (taken != version) {
+        _notes.insert(_notes.begin(),
+            quarn::core::make_str(
+                "CUserProfiles: the profiles' class version reads %u; they are read as version %u", version,
+                taken));
+        _damaged = true;
+    }
+}
+
+void CProfileRecords::Search(std::size_t at)
+{
+    _damaged = true;
+    CProfileRecords layouts[2] = { CProfileRecords(*_bytes), CProfileRecords(*_bytes) };
+    for (std::uint32_t layout = 0; layout < 2; ++layout) {
+        CProfileRecords& reading = layouts[layout];
+        reading._layout = layout;
+        for (std::size_t next = reading.Follow(reading.BestChain(at).start); next < _bytes->size();)
+            next = reading.Resync(next);
+    }
+    const bool later = layouts[1]._records.size() > layouts[0]._records.size();
+    _records = std::move(layouts[later ? 1 : 0]._records);
+}
+
+std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const
+{
+    std::list<CUserProfiles::Profile> profiles;
+    for (const Span& span : _records) {
+        CUserProfiles::Profile& profile = profiles.emplace_back();
+        profile.name = span.name;
+        profile.data.assign(_bytes->begin() + static_cast<std::ptrdiff_t>(span.image_at),
+            _bytes->begin() + static_cast<std::ptrdiff_t>(span.image_end));
+        profile.kept_images = span.kept;
+        CImageFrame::Mend(profile.data);
+    }
+    return profiles;
+}
+
+void CProfileRecords::ReadSequence(std::size_t at)
+{
+    // After an image that does not fill its sections, the next record may
+    // start where the image's damaged length says, not where it does: it is
+    // taken only where the records found by their shape start too.
+    bool doubtful = false;
+    while (at < _bytes->size()) {
+        Span span;
+        if (Parse(at, _bytes->size(), span) && IsTaken(span, true)
+            && (!doubtful || BestChain(_records.back().image_at + 1).start == at)) {
+            const CImageFrame frame(_bytes->data() + span.image_at, span.image_end - span.image_at);
+            doubtful = frame.IsBroken();
+            at = span.end;
+            _records.push_back(std::move(span));
+            continue;
+        }
+        const std::size_t read = _records.size();
+        _sound_records = std::min(_sound_records, read);
+        if (_expected == k_unknown_count)
+            Note(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", read + 1));
+        else
+            Note(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read", read + 1, std::max(_expected, read + 1)));
+        at = Resync(at);
+        doubtful = false;
+    }
+    if (!_damaged && _expected != k_unknown_count && _records.size() != _expected)
+        Note(quarn::core::make_str(
+            "CUserProfiles: the file counts %zu profiles and holds %zu", _expected, _records.size()));
+}
+
+std::size_t CProfileRecords::Resync(std::size_t at)
+{
+    // The record before may have run on over the next ones: they are looked
+    // for inside its image too.
+    const std::size_t from = _records.empty() ? at + 1 : _records.back().image_at + 1;
+    const Chain chain = BestChain(from);
+    if (!_records.empty() && chain.start < at) {
+        Span& last = _records.back();
+        Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" runs on over the profiles after "
+                                   "it; it is read up to them",
+            last.name.c_str()));
+        last.image_end = chain.start;
+        last.end = chain.start;
+        last.kept.clear();
+    } else if (chain.start > at) {
+        ReadGap(at, chain.start);
+    }
+    return Follow(chain.start);
+}
+
+void CProfileRecords::ReadGap(std::size_t at, std::size_t next)
+{
+    // A damaged name length: the name after which the record ends just where
+    // the next one starts.
+    for (std::uint64_t length = 1; length <= player_name::k_longest_bytes; ++length) {
+        Span span;
+        if (Parse(at, next, span, length) && span.end == next && player_name::IsValid(span.name)) {
+            Note(quarn::core::make_str(
+                "CUserProfiles: \"%s\" is read whole from where its record starts to %s", span.name.c_str(),
+                next == _bytes->size() ? "the end of the file" : "the next"));
+            _records.push_back(std::move(span));
+            return;
+        }
+    }
+    Span named;
+    const bool has_name = ParseNamed(at, next, named);
+    // A record of its own whose name is damaged past reading.
+    Span unnamed;
+    const bool a_record = Parse(at, next, unnamed) && unnamed.end == next && IsPlausibleImage(unnamed);
+    if (!a_record && !_records.empty()) {
+        // Or the end of the image before, whose length came short: with
+        // them its sections end where the bytes do (a section's text never
+        // begins as a name does). Where that cannot be told (an image of the
+        // versions before sections), bytes that name a player are theirs
+        // unless what follows the name cannot be an image.
+        Span& last = _records.back();
+        const CImageFrame frame(_bytes->data() + last.image_at, last.image_end - last.image_at);
+        const CImageFrame longer(_bytes->data() + last.image_at, next - last.image_at);
+        const bool whole = last.image_end == last.image_at || frame.GetWholeSections() > 0;
+        const bool named_image = named.image_end == named.image_at || IsPlausibleImage(named);
+        if (frame.IsBroken() || (!has_name && longer.GetWholeSections() > 0)
+            || (has_name && !whole && !named_image)) {
+            Note(quarn::core::make_str(
+                "CUserProfiles: the image of \"%s\" does not end where the next profile starts; its %zu "
+                "bytes up to it are kept with it",
+                last.name.c_str(), next - last.image_at));
+            last.image_end = next;
+            last.end = next;
+            last.kept.clear();
+            return;
+        }
+    }
+    if (!has_name) {
+        Note(quarn::core::make_str(
+            "CUserProfiles: the %zu bytes of profile %zu hold no player's name; they are dropped", next - at,
+            _records.size() + 1));
+        return;
+    }
+    // Its image's length is damaged, or the file ends inside the image.
+    const bool past_end = named.image_at >= next
+        || _bytes->size() - named.image_at < LengthAt(*_bytes, named.image_at - k_length);
+    if (past_end)
+        Note(
+            quarn::core::make_str("CUserProfiles: the image of \"%s\" runs past the end of the file; its %zu "
+                                  "bytes there are read as a short image",
+                named.name.c_str(), named.image_end - named.image_at));
+    else
+        Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" does not end where the next profile "
+                                   "starts; its %zu bytes up to it are read as its image",
+            named.name.c_str(), named.image_end - named.image_at));
+    _records.push_back(std::move(named));
+}
+
+std::size_t CProfileRecords::Follow(std::size_t at)
+{
+    IndexShapes();
+    while (at < _bytes->size()) {
+        const Shape* shape = FindShape(at);
+        Span span;
+        if (!shape || !Parse(at, _bytes->size(), span))
+            break;
+        _records.push_back(std::move(span));
+        at = shape->end;
+    }
+    return at;
+}
+
+CProfileRecords::Chain CProfileRecords::BestChain(std::size_t from)
+{
+    IndexShapes();
+    const auto first = std::lower_bound(_shapes.begin(), _shapes.end(), from,
+        [](const Shape& shape, std::size_t at) { return shape.chain.start < at; });
+    if (first == _shapes.end())
+        return { _bytes->size(), 0, 0, false };
+    return _shapes[_best_from[static_cast<std::size_t>(first - _shapes.begin())]].chain;
+}
+
+void CProfileRecords::IndexShapes()
+{
+    if (_indexed)
+        return;
+    _indexed = true;
+    const std::size_t size = _bytes->size();
+    for (std::size_t at = 0; at < size; ++at) {
+        Span span;
+        if (!IsShaped(at, span))
+            continue;
+        const CImageFrame frame(_bytes->data() + span.image_at, span.image_end - span.image_at);
+        _shapes.push_back({ span.end, { at, 1, frame.GetWholeSections() > 0 ? 1u : 0u, span.end == size } });
+    }
+    // From the end back: the run of records that follow one another from each
+    // one, and the best run starting at or after it.
+    _best_from.assign(_shapes.size(), 0);
+    for (std::size_t i = _shapes.size(); i-- > 0;) {
+        Chain& chain = _shapes[i].chain;
+        const Shape* next = FindShape(_shapes[i].end);
+        if (next) {
+            chain.count += next->chain.count;
+            chain.whole += next->chain.whole;
+            chain.reaches_end = next->chain.reaches_end;
+        }
+        _best_from[i] = i;
+        if (i + 1 < _shapes.size() && !IsBetter(chain, _shapes[_best_from[i + 1]].chain))
+            _best_from[i] = _best_from[i + 1];
+    }
+}
+
+const CProfileRecords::Shape* CProfileRecords::FindShape(std::size_t at) const
+{
+    const auto found = std::lower_bound(_shapes.begin(), _shapes.end(), at,
+        [](const Shape& shape, std::size_t start) { return shape.chain.start < start; });
+    return found != _shapes.end() && found->chain.start == at ? &*found : nullptr;
+}
+
+bool CProfileRecords::IsBetter(const Chain& chain, const Chain& than)
+{
+    // A run that reaches the end of the file, then one with more images that
+    // fill their sections exactly (the game's own; text that reads as a record
+    // by chance almost never does). Of runs with as many, a record found by
+    // chance before the real ones adds one to its run: the run with fewer is
+    // taken; images of the versions before sections fill none, and there the
+    // run with more is. Then the earlier.
+    if (chain.reaches_end != than.reaches_end)
+        return chain.reaches_end;
+    if (chain.whole != than.whole)
+        return chain.whole > than.whole;
+    if (chain.count != than.count)
+        return chain.whole > 0 ? chain.count < than.count : chain.count > than.count;
+    return true;
+}
+
+bool CProfileRecords::Parse(std::size_t at, std::size_t limit, Span& span, std::uint64_t name_length) const
+{
+    const std::string& bytes = *_bytes;
+    const auto length_at = [&](std::size_t& pos, std::uint64_t& length) {
+        if (limit < pos || limit - pos < k_length)
+            return false;
+        length = LengthAt(bytes, pos);
+        pos += k_length;
+        return length <= limit - pos;
+    };
+    std::size_t pos = at;
+    std::uint64_t length = 0;
+    const bool saved_length = length_at(pos, length);
+    if (name_length != 0 && pos == at + k_length)
+        length = name_length;
+    else if (!saved_length)
+        return false;
+    if (length > limit - pos)
+        return false;
+    span.at = at;
+    span.name.assign(bytes.data() + pos, static_cast<std::size_t>(length));
+    pos += static_cast<std::size_t>(length);
+    if (!length_at(pos, length))
+        return false;
+    span.image_at = pos;
+    pos += static_cast<std::size_t>(length);
+    span.image_end = pos;
+    span.kept.clear();
+    if (_layout == 1) {
+        // The kept images' class preamble comes with the first record alone;
+        // where that is not known, a record may be the first.
+        const bool first = at == _first_at;
+        const bool may_be_first = _first_at == k_unknown_first;
+        if (first || (may_be_first && !ParseKept(pos, limit, span.kept))) {
+            if (limit - pos < CImageFrame::k_preamble)
+                return false;
+            pos += CImageFrame::k_preamble;
+        }
+        if (!ParseKept(pos, limit, span.kept))
+            return false;
+    }
+    span.end = pos;
+    return true;
+}
+
+bool CProfileRecords::ParseKept(
+    std::size_t& pos, std::size_t limit, std::vector<std::vector<char>>& kept) const
+{
+    const std::string& bytes = *_bytes;
+    kept.clear();
+    std::size_t at = pos;
+    if (limit < at || limit - at < k_length + k_item_version)
+        return false;
+    const std::uint64_t count = LengthAt(bytes, at);
+    at += k_length + k_item_version;
+    if (count > (limit - at) / k_length)
+        return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (limit - at < k_length)
+            return false;
+        const std::uint64_t length = LengthAt(bytes, at);
+        at += k_length;
+        if (length > limit - at)
+            return false;
+        kept.emplace_back(bytes.data() + at, bytes.data() + at + length);
+        at += static_cast<std::size_t>(length);
+    }
+    pos = at;
+    return true;
+}
+
+bool CProfileRecords::ParseNamed(std::size_t at, std::size_t next, Span& span) const
+{
+    const std::string& bytes = *_bytes;
+    if (next - at < k_length)
+        return false;
+    const std::uint64_t length = LengthAt(bytes, at);
+    if (length > player_name::k_longest_bytes || length > next - at - k_length)
+        return false;
+    span.at = at;
+    span.name.assign(bytes.data() + at + k_length, static_cast<std::size_t>(length));
+    if (!player_name::IsValid(span.name))
+        return false;
+    const std::size_t length_end = at + k_length + static_cast<std::size_t>(length) + k_length;
+    span.image_at = std::min(length_end, next);
+    span.image_end = next;
+    span.end = next;
+    span.kept.clear();
+    return true;
+}
+
+bool CProfileRecords::IsShaped(std::size_t at, Span& span) const
+{
+    // The name's length and text are checked before anything else is read.
+    const std::size_t size = _bytes->size();
+    if (size - at < k_smallest_record)
+        return false;
+    const std::uint64_t length = LengthAt(*_bytes, at);
+    if (length == 0 || length > player_name::k_longest_bytes || length > size - at - 2 * k_length)
+        return false;
+    return Parse(at, size, span) && player_name::IsValid(span.name) && span.image_end > span.image_at
+        && IsPlausibleImage(span);
+}
+
+bool CProfileRecords::IsTaken(const Span& span, bool chained) const
+{
+    if (!player_name::IsValid(span.name))
+        return false;
+    if (span.image_end == span.image_at || IsPlausibleImage(span))
+        return true;
+    // An image that does not look like one (cut short, or damaged in its
+    // head) where the record ends just where the file or the next record does.
+    Span next;
+    return chained
+        && (span.end == _bytes->size() || (Parse(span.end, _bytes->size(), next) && IsTaken(next, false)));
+}
+
+bool CProfileRecords::IsPlausibleImage(const Span& span) const
+{
+    return CImageFrame(_bytes->data() + span.image_at, span.image_end - span.image_at).IsPlausible();
+}
+
+void CProfileRecords::Note(const std::string& text)
+{
+    _notes.push_back(text);
+    _damaged = true;
+}

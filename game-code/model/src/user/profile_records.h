@@ -1,0 +1,112 @@
+#pragma once
+
+#include "velmora/model/user/user_profiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+// The players' records of the binary profiles file, found in its bytes. A
+// record is the player's name and image, each length-prefixed (in files of the
+// previous program, then the images kept because they could not be read); the
+// first record begins with its class's preamble.
+//
+// Bytes are a player's record only when the name is one a player can have
+// (player_name.h) and the image looks like one the game writes, or when the
+// record fills the bytes exactly up to the record after it. Damage costs only
+// the record it is in, and of that record only what the damage hides: a record
+// whose length fields are damaged is read from where it starts up to where the
+// records after it start (found by their own shape), a record cut with the
+// file keeps what is there, and only a record whose name cannot be read is
+// dropped. The records read before the damage always stand.
+class CProfileRecords {
+public:
+    static constexpr std::size_t k_unknown_count = SIZE_MAX;
+
+    explicit CProfileRecords(const std::string& bytes);
+
+    // Reads the records from at, where the first one's class preamble begins,
+    // to the end of the bytes; expected is the saved count, or k_unknown_count.
+    void ReadList(std::size_t at, std::size_t expected);
+    // Finds the records in bytes that no sound head leads to, from at on.
+    void Search(std::size_t at);
+
+    bool IsDamaged() const { return _damaged; }
+    // What was noted of the damage, in the order met.
+    const std::vector<std::string>& GetNotes() const { return _notes; }
+    // The records found, in file order, as the store's profiles.
+    std::list<CUserProfiles::Profile> TakeProfiles() const;
+
+private:
+    // Where a record's parts lie in the bytes.
+    struct Span {
+        std::size_t at = 0; // the name's length
+        std::string name;
+        std::size_t image_at = 0;
+        std::size_t image_end = 0;
+        std::size_t end = 0;
+        std::vector<std::vector<char>> kept;
+    };
+    // The longest run of records found by their shape, one after another.
+    struct Chain {
+        std::size_t start = 0; // the end of the bytes without one
+        std::size_t count = 0;
+        std::size_t whole = 0; // images that fill their sections exactly
+        bool reaches_end = false;
+    };
+
+    // Reads in the record layout of the class version (0: name, image; 1:
+    // then the kept images) from at, the first record's name length.
+    void ReadSequence(std::size_t at);
+    // After damage met at at: mends the record before it or reads the
+    // damaged one, takes the records found after it; answers where to go on.
+    std::size_t Resync(std::size_t at);
+    // The bytes from at to next hold no whole record: what they are.
+    void ReadGap(std::size_t at, std::size_t next);
+    // Takes the records found by shape from at on; answers where they end.
+    std::size_t Follow(std::size_t at);
+    // A record found by its shape: where it ends, and the run from it.
+    struct Shape {
+        std::size_t end = 0;
+        Chain chain;
+    };
+
+    // The best run of records found by their shape from an offset on.
+    Chain BestChain(std::size_t from);
+    // Finds every record that the bytes hold by its shape (made on the first damage).
+    void IndexShapes();
+    const Shape* FindShape(std::size_t at) const;
+    static bool IsBetter(const Chain& chain, const Chain& than);
+
+    // The record at at, none of its parts past limit; name_length when given
+    // replaces the saved one.
+    bool Parse(std::size_t at, std::size_t limit, Span& span, std::uint64_t name_length = 0) const;
+    // The kept images of a record of layout 1 at pos, moving pos past them.
+    bool ParseKept(std::size_t& pos, std::size_t limit, std::vector<std::vector<char>>& kept) const;
+    // A record at at whose name reads, its image all the bytes from after its
+    // length up to next (none when the length is not there).
+    bool ParseNamed(std::size_t at, std::size_t next, Span& span) const;
+    // Does a record start at at by its shape: a player's name, and an image
+    // that looks like one?
+    bool IsShaped(std::size_t at, Span& span) const;
+    // Is the record a player's? chained: also where the record ends just
+    // where the file or a next record does.
+    bool IsTaken(const Span& span, bool chained) const;
+    bool IsPlausibleImage(const Span& span) const;
+    void Note(const std::string& text);
+
+    const std::string* _bytes;
+    std::uint32_t _layout = 0;
+    std::size_t _expected = k_unknown_count;
+    static constexpr std::size_t k_unknown_first = SIZE_MAX;
+    std::size_t _first_at = k_unknown_first; // the first record's name length
+    std::vector<Span> _records;
+    std::vector<std::string> _notes;
+    bool _damaged = false;
+    std::size_t _sound_records = SIZE_MAX; // read before the first damage
+    bool _indexed = false;
+    std::vector<Shape> _shapes; // in file order
+    std::vector<std::size_t> _best_from; // by shape: the best run at or after it
+};

@@ -1,0 +1,364 @@
+// Profiles files the game wrote, each damaged in one place as a disk, a cut copy
+// or a stray write may leave it: at every record boundary and inside every field
+// cut short, every byte of each record's head changed, a sample of its image's
+// bytes changed. Each time the players whose records the damage missed are
+// read whole, the damaged one keeps what can be read of it (and is dropped only
+// where its name cannot be read), no player is made up from other bytes, and
+// the start after it reads the mended file without a word.
+#include "save_rig.h"
+#include "test_paths.h"
+#include "velmora/board/game_data_stages.h"
+#include "velmora/model/depots/game_data_chips.h"
+#include "velmora/model/user/player_name.h"
+#include "velmora/model/user/user.h"
+
+#include <algorithm>
+#include <boost/archive/binary_oarchive.hpp>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace quarn::test {
+namespace {
+
+using Serializer = CUserProfiles::profile_serializer<FakeGame, boost::archive::bounded_binary_iarchive,
+    boost::archive::binary_oarchive>;
+
+// The image's sections, as the game writes them.
+const char* const k_sections[]
+    = { "UserData", "ChipsData", "UserEvents", "TrophyRoom", "GameScene", "MenuScene" };
+
+std::uint64_t LengthAt(const std::string& bytes, std::size_t at)
+{
+    std::uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + at, sizeof length);
+    return length;
+}
+
+// Where a player's record lies in the file.
+struct Record {
+    std::string name;
+    std::uint32_t level = 0;
+    std::size_t at = 0; // the name's length; the first record's class preamble is before it
+    std::size_t image_length_at = 0;
+    std::size_t image_at = 0;
+    std::size_t end = 0;
+    std::vector<std::size_t> sections; // where each section's length lies, in the image
+};
+
+struct SavedFile {
+    std::string bytes;
+    std::string current;
+    std::vector<Record> records;
+
+    std::string Image(std::size_t record) const
+    {
+        const Record& r = records[record];
+        return bytes.substr(r.image_at, r.end - r.image_at);
+    }
+};
+
+// What becomes of a record.
+enum class Keeps {
+    whole, // its name and image as saved
+    reads, // its name, and an image that reads whole with the progress saved
+    before, // its name, and an image whose sections before the damage read
+    afresh, // its name, without an image
+    nothing, // no player
+};
+
+struct Expected {
+    std::size_t record;
+    Keeps keeps;
+    std::string name; // the name read (a damaged one may read as another)
+    std::size_t intact = 0; // before: the image's bytes before the damage
+};
+
+struct Case {
+    std::string what;
+    std::string bytes;
+    std::vector<Expected> players;
+};
+
+class DamagedProfiles : public ::testing::Test {
+protected:
+    DamagedProfiles()
+        : rig(ReadDiskFile(std::string(ContentSource()) + "/settings/user_events.xml"))
+    {
+        rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+    }
+
+    // Players made and saved as the game makes and saves them.
+    SavedFile Save(
+        const std::vector<std::pair<const char*, std::uint32_t>>& players, bool trophies, const char* current)
+    {
+        std::remove(rig.ProfilesPath().c_str());
+        rig.MakeProfiles();
+        rig.Bind();
+        SavedFile file;
+        for (const auto& [name, level] : players) {
+            EXPECT_TRUE(rig.profiles().AddUser(name, false));
+            EXPECT_TRUE(rig.profiles().SetCurUser(name));
+            data::user->_adv_level = level;
+            data::user->_adv_n_completed_levels = level - 1;
+            data::user->_trophies_send_login = std::string(name) + "@example.org";
+            data::game::chips->_last_used_bonus = 21;
+            rig.game.menu_scene._cross_promo_hidden = level > 4;
+            rig.game.trophy_room->_sent_logins = { name };
+            if (trophies) {
+                data::user->AcquireTrophy("TROPHY_CHAIN_REACTION", TrophyData { 20, 1700000000 });
+                data::user->AcquireTrophy("TROPHY_FIRST_BUILDING", TrophyData { 10, 1700000100 });
+                data::user->AcquireTrophy("TROPHY_UNBROKEN", TrophyData { 40, 1700000200 });
+                data::user->SendGameCenterTrophies();
+            }
+            EXPECT_TRUE(SaveGameData());
+            Record& record = file.records.emplace_back();
+            record.name = name;
+            record.level = level;
+        }
+        EXPECT_TRUE(rig.profiles().SetCurUser(current));
+        EXPECT_TRUE(SaveGameData());
+        file.current = current;
+        file.bytes = rig.dir.read("profiles.xml");
+        // After the current player's name and the list's count, each record
+        // is its name's length and name, then its image's length and image.
+        const auto named = [](const std::string& name) {
+            const std::uint64_t size = name.size();
+            std::string bytes(sizeof size, '\0');
+            std::memcpy(bytes.data(), &size, sizeof size);
+            return bytes + name;
+        };
+        std::size_t at = file.bytes.find(named(current)) + 8 + std::strlen(current);
+        for (Record& record : file.records) {
+            record.at = file.bytes.find(named(record.name), at);
+            record.image_length_at = record.at + 8 + record.name.size();
+            record.image_at = record.image_length_at + 8;
+            record.end = record.image_at + LengthAt(file.bytes, record.image_length_at);
+            for (std::size_t section = 5; section < record.end - record.image_at;
+                 section += 8 + LengthAt(file.bytes, record.image_at + section))
+                record.sections.push_back(section);
+            at = record.end;
+        }
+        for (std::size_t i = 0; i + 1 < file.records.size(); ++i)
+            EXPECT_EQ(file.records[i].end, file.records[i + 1].at);
+        EXPECT_EQ(file.records.back().end, file.bytes.size());
+        for (const Record& record : file.records)
+            EXPECT_EQ(record.sections.size(), std::size(k_sections));
+        return file;
+    }
+
+    // The cases of one file: every record's head changed byte by byte, cuts at
+    // its boundaries and inside its fields, a sample of its image's bytes changed.
+    static std::vector<Case> Cases(const SavedFile& file)
+    {
+        std::vector<Case> cases;
+        const std::size_t n = file.records.size();
+        // The others whole, record r as given; with cut, none after r.
+        const auto players = [n, &file](std::size_t r, const Expected& damaged, bool cut) {
+            std::vector<Expected> list;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i == r && damaged.keeps != Keeps::nothing)
+                    list.push_back(damaged);
+                else if (i < r || (i > r && !cut))
+                    list.push_back({ i, Keeps::whole, file.records[i].name });
+            }
+            return list;
+        };
+        const auto changed = [&](const std::string& what, std::size_t at, unsigned char mask, std::size_t r,
+                                 Expected damaged) {
+            std::string bytes = file.bytes;
+            bytes[at] = static_cast<char>(bytes[at] ^ mask);
+            cases.push_back({ what + " byte " + std::to_string(at) + " ^ " + std::to_string(mask), bytes,
+                players(r, damaged, false) });
+        };
+        const auto cut = [&](const std::string& what, std::size_t at, std::size_t r, Expected damaged) {
+            cases.push_back({ what + " cut at " + std::to_string(at), file.bytes.substr(0, at),
+                players(r, damaged, true) });
+        };
+        // Each byte of a length changed: the low byte by several bits (a
+        // length a little off), the others by their high bit (far past the file).
+        const auto length_masks = [](std::size_t byte) {
+            return byte == 0 ? std::vector<unsigned char> { 1, 2, 4, 128 }
+                             : std::vector<unsigned char> { static_cast<unsigned char>(byte == 1 ? 1 : 128) };
+        };
+        for (std::size_t r = 0; r < n; ++r) {
+            const Record& record = file.records[r];
+            const std::string who = record.name + "'s ";
+            const Expected whole { r, Keeps::whole, record.name };
+            if (r == 0) {
+                // The records' class preamble: the tracking byte and the
+                // version (1 is the previous program's layout, 2 none).
+                for (const auto& [byte, mask] : std::initializer_list<std::pair<std::size_t, unsigned char>> {
+                         { 0, 1 }, { 1, 1 }, { 1, 2 }, { 2, 1 }, { 3, 1 }, { 4, 128 } })
+                    changed(who + "class preamble", record.at - 5 + byte, mask, r, whole);
+            }
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                for (const unsigned char mask : length_masks(byte)) {
+                    changed(who + "name length", record.at + byte, mask, r, whole);
+                    changed(who + "image length", record.image_length_at + byte, mask, r, whole);
+                }
+            }
+            // A letter's case, a blank to a control character, a byte no UTF-8 text has.
+            for (std::size_t byte = 0; byte < record.name.size(); ++byte) {
+                const unsigned char mask = byte % 3 == 0 ? 32 : byte % 3 == 1 ? 128 : 64;
+                std::string name = record.name;
+                name[byte] = static_cast<char>(name[byte] ^ mask);
+                // A name no player can have cannot be read.
+                const Keeps keeps = player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
+                changed(who + "name", record.at + 8 + byte, mask, r, { r, keeps, name });
+            }
+            // The image's class preamble: the tracking byte and the version
+            // (103 made 102, 101, 99, 111, 231, and past every version).
+            for (const auto& [byte, mask] :
+                std::initializer_list<std::pair<std::size_t, unsigned char>> { { 0, 1 }, { 0, 255 }, { 1, 1 },
+                    { 1, 2 }, { 1, 4 }, { 1, 8 }, { 1, 128 }, { 2, 1 }, { 3, 1 }, { 4, 1 } })
+                changed(who + "image's class preamble", record.image_at + byte, mask, r,
+                    { r, Keeps::reads, record.name });
+            // Inside the image: a section's length, and a byte inside another.
+            const std::size_t first = record.sections[(2 * r) % record.sections.size()];
+            const std::size_t other = record.sections[(2 * r + 3) % record.sections.size()];
+            const std::size_t inside = other + 8 + LengthAt(file.bytes, record.image_at + other) / 2;
+            changed(who + "image", record.image_at + first, 16, r, { r, Keeps::before, record.name, first });
+            changed(who + "image", record.image_at + inside, 16, r, { r, Keeps::before, record.name, other });
+
+            // Cuts at each boundary and inside each field.
+            const std::size_t start = r == 0 ? record.at - 5 : record.at;
+            cut(who + "record", start, r, { r, Keeps::nothing, "" });
+            if (r == 0)
+                cut(who + "class preamble", start + 2, r, { r, Keeps::nothing, "" });
+            cut(who + "name length", record.at + 3, r, { r, Keeps::nothing, "" });
+            cut(who + "name", record.at + 8 + record.name.size() / 2, r, { r, Keeps::nothing, "" });
+            cut(who + "image length", record.image_length_at, r, { r, Keeps::afresh, record.name });
+            cut(who + "image length", record.image_length_at + 4, r, { r, Keeps::afresh, record.name });
+            cut(who + "image", record.image_at, r, { r, Keeps::afresh, record.name });
+            cut(who + "image's class preamble", record.image_at + 3, r, { r, Keeps::before, record.name, 3 });
+            for (const std::size_t at : { first, first + 4, inside, record.end - 1 - record.image_at })
+                cut(who + "image", record.image_at + at, r, { r, Keeps::before, record.name, at });
+        }
+        return cases;
+    }
+
+    // The image read into the game: whether it read, and the sections that did not.
+    std::pair<bool, std::vector<std::string>> Load(const std::vector<char>& image)
+    {
+        Serializer serializer(rig.game);
+        std::istringstream in(std::string(image.begin(), image.end()));
+        std::vector<std::string> damaged;
+        const bool read = serializer.Load(in, nullptr, damaged);
+        return { read, damaged };
+    }
+
+    std::vector<std::string> Users()
+    {
+        std::vector<std::string> users;
+        rig.profiles().GetUsers(users);
+        return users;
+    }
+
+    void Run(const SavedFile& file)
+    {
+        const std::vector<Case> cases = Cases(file);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_NE(c.bytes, file.bytes);
+            for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2", "profiles.xml.kept" })
+                std::remove(rig.dir.file(name).c_str());
+            rig.dir.write("profiles.xml", c.bytes);
+            rig.log.Clear();
+            rig.MakeProfiles();
+
+            std::vector<std::string> names;
+            for (const Expected& e : c.players)
+                names.push_back(e.name);
+            // What the reading said, to tell a failure's story.
+            std::string said;
+            for (const auto& entry : rig.log.entries())
+                said += "\n  " + entry.text;
+            EXPECT_EQ(Users(), names) << said;
+            if (Users() != names)
+                continue;
+            const std::list<CUserProfiles::Profile> read = rig.profiles().GetProfiles();
+            if (std::find(names.begin(), names.end(), file.current) != names.end()) {
+                EXPECT_EQ(rig.profiles().GetCurUser(), file.current);
+            }
+            // What was read in part is kept whole, and never written over.
+            if (rig.dir.read("profiles.xml") != c.bytes) {
+                EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.bytes);
+            }
+
+            // The next start reads everything and reports nothing (once the
+            // run has saved the current player where that one was damaged).
+            const auto current = std::find_if(c.players.begin(), c.players.end(),
+                [&](const Expected& e) { return e.name == rig.profiles().GetCurUser(); });
+            if (current != c.players.end() && current->keeps != Keeps::whole) {
+                rig.Bind();
+                EXPECT_TRUE(rig.profiles().SaveCurUser());
+            }
+            rig.log.Clear();
+            rig.MakeProfiles();
+            rig.Bind();
+            EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u)
+                << (rig.log.entries().empty() ? "" : rig.log.entries().front().text);
+            EXPECT_EQ(Users(), names);
+
+            auto profile = read.begin();
+            for (const Expected& e : c.players) {
+                const Record& saved = file.records[e.record];
+                const std::string image(profile->data.begin(), profile->data.end());
+                switch (e.keeps) {
+                case Keeps::whole:
+                    EXPECT_TRUE(image == file.Image(e.record))
+                        << saved.name << ": " << image.size() << " bytes of " << file.Image(e.record).size()
+                        << said;
+                    break;
+                case Keeps::reads: {
+                    const auto [loaded, damaged] = Load(profile->data);
+                    EXPECT_TRUE(loaded) << saved.name;
+                    EXPECT_TRUE(damaged.empty()) << saved.name << ": " << damaged.front();
+                    EXPECT_EQ(data::user->_adv_level, saved.level) << saved.name;
+                    break;
+                }
+                case Keeps::before: {
+                    const auto [loaded, damaged] = Load(profile->data);
+                    for (std::size_t s = 0; s < saved.sections.size(); ++s) {
+                        const std::size_t end = s + 1 < saved.sections.size() ? saved.sections[s + 1]
+                                                                              : saved.end - saved.image_at;
+                        if (end > e.intact)
+                            break;
+                        EXPECT_TRUE(loaded);
+                        EXPECT_EQ(std::count(damaged.begin(), damaged.end(), k_sections[s]), 0)
+                            << saved.name << "'s " << k_sections[s] << " is before the damage";
+                        if (s == 0) {
+                            EXPECT_EQ(data::user->_adv_level, saved.level) << saved.name;
+                        }
+                    }
+                    break;
+                }
+                case Keeps::afresh:
+                    EXPECT_TRUE(image.empty()) << saved.name;
+                    break;
+                case Keeps::nothing:
+                    break;
+                }
+                ++profile;
+            }
+        }
+    }
+
+    SaveRig rig;
+};
+
+TEST_F(DamagedProfiles, OnePlayerWithTrophiesSurvivesEveryDamageThatLeavesItsName)
+{
+    const SavedFile file = Save({ { "Ann", 4 } }, true, "Ann");
+    ASSERT_NE(file.bytes.find("velmora.trophy.chain_reaction"), std::string::npos);
+    Run(file);
+}
+
+TEST_F(DamagedProfiles, DamageInOneOfThreePlayersCostsNoOther)
+{
+    Run(Save({ { "Ann", 3 }, { "Bob", 5 }, { "Clara Lee", 7 } }, false, "Bob"));
+}
+
+} // namespace
+} // namespace quarn::test
