@@ -197,12 +197,20 @@ public:
     }
 
     // Keeps the board as last read, to tell later where it has changed.
-    void KeepStill() { _still = _rgba; }
+    void KeepStill()
+    {
+        _still = _rgba;
+        _last_look.clear();
+    }
 
     // Looks at the board again and finds the game's move hint: the glow that
     // has come up over two neighbouring cells since KeepStill. Gives the two
-    // cells that both changed most, where they plainly changed more than any
-    // other pair did.
+    // cells that both changed most at this look and the one before, where
+    // they plainly changed more than any other pair did. The glow stands over
+    // its cells and flickers there: what held still from one look to the
+    // next is the board as it now stands (a light that was passing when the
+    // board was kept has gone), and a light running across the board lights
+    // other cells at each look.
     bool SeeHint(const Grid& grid, std::uint32_t& first, std::uint32_t& second)
     {
         const Rect still = _grab;
@@ -211,15 +219,29 @@ public:
         Grab(still.left, still.top, still.width, still.height, viewport[3]);
         if (_still.size() != _rgba.size() || grid.columns < 1 || grid.rows < 1)
             return false;
-        _changes.assign(static_cast<std::size_t>(grid.columns * grid.rows), 0.0f);
-        for (int y = 0; y < grid.rows; ++y) {
-            for (int x = 0; x < grid.columns; ++x) {
-                const float left = grid.left + grid.cell_width * static_cast<float>(x);
-                const float top = grid.top + grid.cell_height * static_cast<float>(y);
-                _changes[static_cast<std::size_t>(x + y * grid.columns)]
-                    = Change(left, top, left + grid.cell_width, top + grid.cell_height);
+        const auto cells = static_cast<std::size_t>(grid.columns * grid.rows);
+        const bool looked_before = _last_look.size() == _rgba.size() && _changes_before.size() == cells;
+        if (looked_before) {
+            for (std::size_t p = 0; p + 3 < _rgba.size(); p += 4) {
+                if (_rgba[p] == _last_look[p] && _rgba[p + 1] == _last_look[p + 1]
+                    && _rgba[p + 2] == _last_look[p + 2])
+                    std::copy_n(&_rgba[p], 3, &_still[p]);
             }
         }
+        _changes.assign(cells, 0.0f);
+        _lit.assign(cells, 0.0f);
+        for (int y = 0; y < grid.rows; ++y) {
+            for (int x = 0; x < grid.columns; ++x) {
+                const auto cell = static_cast<std::size_t>(x + y * grid.columns);
+                const float left = grid.left + grid.cell_width * static_cast<float>(x);
+                const float top = grid.top + grid.cell_height * static_cast<float>(y);
+                _changes[cell] = Change(left, top, left + grid.cell_width, top + grid.cell_height);
+                if (looked_before)
+                    _lit[cell] = std::min(_changes[cell], _changes_before[cell]);
+            }
+        }
+        _last_look = _rgba;
+        _changes_before = _changes;
         float best = 0.0f;
         float second_best = 0.0f;
         for (int y = 0; y < grid.rows; ++y) {
@@ -230,7 +252,7 @@ public:
                     const auto a = static_cast<std::uint32_t>(x + y * grid.columns);
                     const auto b = static_cast<std::uint32_t>(x + dx + (y + dy) * grid.columns);
                     // The glow lies over both cells: the pair is as lit as the less lit of them.
-                    const float change = std::min(_changes[a], _changes[b]);
+                    const float change = std::min(_lit[a], _lit[b]);
                     if (change > best) {
                         second_best = best;
                         best = change;
@@ -479,7 +501,10 @@ private:
     std::vector<Picture> _ice; // value: the ice layers (0: the thin ice of a place not yet in play)
     std::vector<float> _patch;
     std::vector<std::uint8_t> _rgba;
-    std::vector<std::uint8_t> _still; // the board when the player last saw no move
+    std::vector<std::uint8_t> _still; // the board since the player last saw no move, as it stands
+    std::vector<std::uint8_t> _last_look; // the board at the last look for the hint
+    std::vector<float> _changes_before; // each cell's change at the last look
+    std::vector<float> _lit; // how much each cell has been lit at this look and the one before
     std::vector<float> _changes; // how much each cell has changed since
 };
 

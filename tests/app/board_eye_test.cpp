@@ -8,6 +8,7 @@
 #include "careful_player.h"
 #include "game_stepper.h"
 #include "velmora/board/gamefield/game_field.h"
+#include "velmora/board/gamefield/tiles_field.h"
 #include "velmora/model/depots/chip_desc.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/user/user.h"
@@ -163,24 +164,14 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
 // A player who sees no move waits for the game's hint and swaps the two
 // chips it glows between: the eye finds that glow on the picture, with the
 // pointer left on the board by the last move, each time the hint shows.
-class BoardEyeHint : public BoardEyeReading { };
-
-TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
-{
-    const EyeCase& c = GetParam();
-    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
-    ASSERT_TRUE(StartLevel(c.level));
-    CGameField& field = *GameScene()->GetField();
-    BoardEye eye;
-    BoardSight seen;
-    constexpr int k_hints = 3;
-    for (int hint = 0; hint < k_hints; ++hint) {
-        ASSERT_TRUE(ClickAMove());
-        ASSERT_TRUE(Idle());
-        const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, seen);
-        eye.KeepStill();
+class BoardEyeHint : public BoardEyeReading {
+protected:
+    // Waits for the hint over the board the eye kept and looks at it a few
+    // frames apart, as the player watches, until it sees the glow.
+    void WatchForTheHint(BoardEye& eye, const BoardEye::Grid& grid, int hint)
+    {
+        const CGameField& field = *GameScene()->GetField();
         ASSERT_TRUE(RunUntil([&] { return field.Hint().IsActive(); }, 20 * 60)) << "no hint came";
-        // Each look a few frames apart, as the player watches.
         bool found = false;
         for (int look = 0; look < 8 && !found && field.Hint().IsActive(); ++look) {
             for (int frame = 0; frame < 15; ++frame)
@@ -196,6 +187,65 @@ TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
         }
         EXPECT_TRUE(found) << "hint " << hint << " between cells " << field.Hint().GetFirstCell() << " and "
                            << field.Hint().GetSecondCell() << " not seen";
+    }
+    // Tiles the light wave now lights.
+    int LitTiles() const
+    {
+        const CTilesField& tiles = GameScene()->GetField()->Tiles();
+        int lit = 0;
+        for (std::uint32_t cell = 0; cell < tiles.GetCellCount(); ++cell)
+            lit += tiles.GetState(cell) == FOS_LIGHTWAVE ? 1 : 0;
+        return lit;
+    }
+};
+
+TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
+{
+    const EyeCase& c = GetParam();
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
+    ASSERT_TRUE(StartLevel(c.level));
+    BoardEye eye;
+    BoardSight seen;
+    constexpr int k_hints = 3;
+    for (int hint = 0; hint < k_hints; ++hint) {
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, seen);
+        eye.KeepStill();
+        WatchForTheHint(eye, grid, hint);
+    }
+}
+
+// The tiles' light wave crosses the board every so often. Kept while it
+// crossed, the board holds tiles lit that have gone dark by the time the
+// hint glows: a change that holds still from look to look is not the glow.
+TEST_P(BoardEyeHint, SeesItPastALightWaveKeptWithTheBoard)
+{
+    const EyeCase& c = GetParam();
+    SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
+    ASSERT_TRUE(StartLevel(c.level));
+    const CGameField& field = *GameScene()->GetField();
+    BoardEye eye;
+    BoardSight seen;
+    constexpr int k_hints = 2;
+    constexpr int k_move_before_the_wave = 3 * 60;
+    for (int hint = 0; hint < k_hints; ++hint) {
+        // Once a wave has passed, the next comes after its period: the move
+        // is made a little before it, and the hint waits longer after a move.
+        ASSERT_TRUE(RunUntil([&] { return field.Tiles().IsWaveRunning(); }, 30 * 60)) << "no light wave came";
+        ASSERT_TRUE(RunUntil([&] { return !field.Tiles().IsWaveRunning(); }, 10 * 60));
+        const int frames_to_the_wave = static_cast<int>(field.Tiles().GetWavePeriod() / frame_ms);
+        for (int frame = 0; frame < frames_to_the_wave - k_move_before_the_wave; ++frame)
+            ASSERT_TRUE(Frame());
+        ASSERT_TRUE(ClickAMove());
+        ASSERT_TRUE(Idle());
+        // Kept as the wave lights its first tiles.
+        ASSERT_TRUE(RunUntil([&] { return LitTiles() >= 4; }, 2 * k_move_before_the_wave));
+        ASSERT_FALSE(field.Hint().IsActive()) << "the hint came before the wave";
+        const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, seen);
+        eye.KeepStill();
+        ASSERT_TRUE(RunUntil([&] { return !field.Tiles().IsWaveRunning(); }, 10 * 60));
+        WatchForTheHint(eye, grid, hint);
     }
 }
 
