@@ -429,13 +429,38 @@ bool Drawn(const quarn::CGuiDialogEx& dialog)
     return !dialog.IsClosed() && !(move && move->IsPlaying() && move->GetAlpha() <= 0.0f);
 }
 
+// Whether the pause may be on the screen as a frame's input is taken: the
+// frame drawn last shows it, or the one before, which stays on the screen
+// until the last one has been drawn and presented (a click taken at the start
+// of a frame may have been given while it showed).
+class PauseOnScreen {
+public:
+    explicit PauseOnScreen(const quarn::CGuiDialogEx& pause)
+        : _pause(pause)
+    {
+    }
+    // After each frame.
+    void Drawn()
+    {
+        _before = _last;
+        _last = ::Drawn(_pause);
+    }
+    bool Now() const { return _last || _before; }
+
+private:
+    const quarn::CGuiDialogEx& _pause;
+    bool _last = false;
+    bool _before = false;
+};
+
 // A double click on the pause's "Resume", as a person makes it: each click's
 // press and release come together, between two frames, and the second one a
-// wall-clock time after the first whatever the frame rate. While the pause is
-// still drawn, shrinking and fading away over the shop, the second click meets
-// it and not the city under it (whose tap leaves for the city view), however
-// far it has shrunk from the pointer; the shop stays. Once the pause has gone,
-// the same click is the player's tap on the city and is taken.
+// wall-clock time after the first whatever the frame rate. While the pause may
+// still be on the screen, shrinking and fading away over the shop, the second
+// click meets it and not the city under it (whose tap leaves for the city
+// view), however far it has shrunk from the pointer; the shop stays. Once a
+// frame drawn without it has been shown, the same click is the player's tap on
+// the city and is taken.
 TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
 {
     using quarn::test::Button;
@@ -443,6 +468,7 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
     ASSERT_TRUE(EnterShop());
     CShopScene& shop = Shop();
     const CPauseDialog& pause = *Dialogs()._pause_dialog;
+    PauseOnScreen seen(pause);
     const auto settled = [&] {
         return RunUntil(
             [&] {
@@ -457,9 +483,14 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
             || (RunUntilState(CGame::state_city, 600) && Click(k_rest.x, k_rest.y)
                 && RunUntilState(CGame::state_shop, 600));
     };
+    const auto frame = [&](std::initializer_list<SDL_Event> events) {
+        const bool running = Frame(events);
+        seen.Drawn();
+        return running;
+    };
     // A frame after a whole click there.
-    const auto click = [this](const quarn::core::point2<int>& at) {
-        return Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
+    const auto click = [&](const quarn::core::point2<int>& at) {
+        return frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
             Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) });
     };
     // A normal machine's frames, a slow one's (30 to 60 ms) and longer ones, up
@@ -485,13 +516,13 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
             ASSERT_TRUE(
                 RunUntil([&] { return shop.GetState() == CShopScene::ss_pause && pause.IsOpen(); }, 600));
             const auto at = Middle(*Shown(pause, "ID_BACK"));
-            ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+            ASSERT_TRUE(frame({ Motion(at.x, at.y) }));
             frame_ms = row.frame_ms;
             ASSERT_TRUE(click(at));
             const std::uint32_t first = clock_ms;
             int between = 0;
             while (clock_ms + frame_ms < first + delay) {
-                ASSERT_TRUE(Frame());
+                ASSERT_TRUE(frame({}));
                 ++between;
             }
             // The frame after the first press sees its release; a second click
@@ -499,10 +530,10 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
             bool drawn = false;
             if (between == 0) {
                 ASSERT_TRUE(click(at));
-                drawn = Drawn(pause);
-                ASSERT_TRUE(Frame());
+                drawn = seen.Now();
+                ASSERT_TRUE(frame({}));
             } else {
-                drawn = Drawn(pause);
+                drawn = seen.Now();
                 ASSERT_TRUE(click(at));
             }
             ASSERT_FALSE(pause.IsOpen()) << "the first click did not resume";
@@ -518,6 +549,63 @@ TEST_F(ShopHand, ADoubleClickOnResumeLeavesThePlayerInTheShop)
             EXPECT_TRUE(RunUntilState(CGame::state_city, 600))
                 << "the tap on the city, the pause gone, was lost";
         }
+    }
+    frame_ms = k_frame_ms;
+}
+
+// The second click of a double click on "Resume" comes in the frame after the
+// one that drew the pause away: the screen may still show the pause's last
+// faint frame then, so the click meets the pause and the shop stays. A frame
+// later the frame without it has been shown, and the click is the player's tap
+// on the city.
+TEST_F(ShopHand, TheClosingPauseIsMetUntilTheFrameWithoutItHasBeenShown)
+{
+    using quarn::test::Button;
+    ASSERT_TRUE(EnterShop());
+    CShopScene& shop = Shop();
+    const CPauseDialog& pause = *Dialogs()._pause_dialog;
+    const struct {
+        std::uint32_t frame_ms;
+        int frames_after; // from the first frame drawn without the pause to the second click
+        bool to_city;
+    } rows[] = {
+        { k_frame_ms, 1, false },
+        { k_frame_ms, 2, true },
+        { 33, 1, false },
+        { 33, 2, true },
+        { 50, 1, false },
+        { 50, 2, true },
+        { 100, 1, false },
+        { 100, 2, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.frame_ms) + " ms a frame, the second click "
+            + std::to_string(row.frames_after) + " frames after the pause was drawn away");
+        frame_ms = k_frame_ms;
+        if (!InShop()) {
+            ASSERT_TRUE(RunUntilState(CGame::state_city, 600) && Click(k_rest.x, k_rest.y)
+                && RunUntilState(CGame::state_shop, 600));
+        }
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return shop.GetState() == CShopScene::ss_main && shop.GetDimmer()->IsClosed()
+                    && pause.IsClosed();
+            },
+            600));
+        ASSERT_TRUE(ClickOn(Shown(*Dialogs()._top_panel, "ID_MENU")));
+        ASSERT_TRUE(RunUntil([&] { return shop.GetState() == CShopScene::ss_pause && pause.IsOpen(); }, 600));
+        const auto at = Middle(*Shown(pause, "ID_BACK"));
+        ASSERT_TRUE(Frame({ quarn::test::Motion(at.x, at.y) }));
+        frame_ms = row.frame_ms;
+        const SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y);
+        const SDL_Event up = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
+        ASSERT_TRUE(Frame({ down, up }));
+        ASSERT_TRUE(RunUntil([&] { return !Drawn(pause); }, 60));
+        for (int frame = 1; frame < row.frames_after; ++frame)
+            ASSERT_TRUE(Frame());
+        ASSERT_TRUE(Frame({ down, up }));
+        frame_ms = k_frame_ms;
+        EXPECT_EQ(RunUntilState(CGame::state_city, 120), row.to_city);
     }
     frame_ms = k_frame_ms;
 }

@@ -21,11 +21,13 @@ const char k_none[] = "<D/>";
 
 class GuiDialogEx : public ::testing::Test {
 protected:
-    // One frame of drawing: the transformation advances by the loop's step.
+    // One frame of drawing: the transformation advances by the loop's step; the
+    // loop goes on to the next frame, whose input comes first.
     void Frame(CGuiDialogEx& dialog, float dt)
     {
         rig.loop.delta = dt;
         dialog.Render();
+        ++rig.loop.frame;
     }
 
     GuiRig rig;
@@ -106,7 +108,10 @@ TEST_F(GuiDialogEx, TurningBackContinuesFromWhereTheAnimationStands)
 // Closing, the dialog is met where it stood open and where its last frame
 // shows it (shrunk and moved by its transformation), at any alpha above
 // nothing, though it takes nothing: what lies under it gets no click through it
-// while it shrinks away from the pointer. Faded out or gone, nowhere.
+// while it shrinks away from the pointer. Gone, it is met where it stood until
+// the frame drawn without it has been shown: the frame before, which showed it,
+// stays on the screen until that one is presented, and the input of the next
+// frame may have been given then. A frame later, nowhere.
 TEST_F(GuiDialogEx, ClosingItIsMetWhereItStoodAndWhereItIsStillDrawn)
 {
     const ControlKinds kinds;
@@ -139,8 +144,12 @@ TEST_F(GuiDialogEx, ClosingItIsMetWhereItStoodAndWhereItIsStillDrawn)
         { "halfway: elsewhere", 0.0f, true, elsewhere, false },
         { "all but clear, where it stood", 0.49f, true, left_of_drawn, true },
         { "all but clear, where it has shrunk to", 0.0f, true, { 200.0f, 190.0f }, true },
-        { "gone: where it has shrunk to", 0.02f, true, { 200.0f, 190.0f }, false },
-        { "gone: where it stood", 0.0f, true, left_of_drawn, false },
+        { "gone, the frame without it not yet shown: where it stood", 0.02f, true, left_of_drawn, true },
+        { "gone, the frame without it not yet shown: where it had moved alone", 0.0f, true, below_control,
+            false },
+        { "gone, the frame without it not yet shown: elsewhere", 0.0f, true, elsewhere, false },
+        { "gone, a frame without it shown: where it stood", 0.02f, true, left_of_drawn, false },
+        { "gone, a frame without it shown: where it has shrunk to", 0.0f, true, { 200.0f, 190.0f }, false },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,6 +160,61 @@ TEST_F(GuiDialogEx, ClosingItIsMetWhereItStoodAndWhereItIsStillDrawn)
         EXPECT_EQ(dialog.IsActive(), !row.closing) << "it takes nothing while closing";
         EXPECT_EQ(dialog.TestMouseOver(row.point), row.met);
     }
+}
+
+// A modal dialog claims the whole screen while it shows, closing as well; once
+// its closing has faded it out to nothing, what the screen shows beside it
+// takes the pointer again, while where it stood stays shielded until the frame
+// drawn without it has been shown.
+TEST_F(GuiDialogEx, AModalDialogFadedOutClaimsNoMoreThanWhereItStood)
+{
+    const ControlKinds kinds;
+    auto box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
+    box->SetSize(1000, 1000);
+    for (const char* name : { "under", "beside" }) {
+        auto widget = std::make_shared<TestWidget>(rig.journal, name);
+        widget->SetPos(name == std::string("under") ? 100.0f : 500.0f, 100.0f);
+        widget->SetSize(100, 100);
+        box->AttachWidget(widget);
+    }
+    // Over "under"; a second long to close, fading all the way.
+    auto dialog = std::make_shared<CGuiDialogEx>(
+        Xml("<D order='5' modal='true'><Control type='TEST' id='A' left='100' top='100' width='200' "
+            "height='100'/><Transformation><TransformNode alpha_factor='0' frames_to_next='60'/>"
+            "<TransformNode/></Transformation></D>",
+            "D"),
+        nullptr, view_open);
+    box->AttachWidget(dialog);
+    const struct {
+        const char* name;
+        float seconds; // drawn since the last row
+        float x;
+        const char* taker; // null: none
+    } rows[] = {
+        { "open: beside it", 0.0f, 550.0f, nullptr },
+        { "half faded: beside it", 0.5f, 550.0f, nullptr },
+        { "faded out to nothing: beside it", 0.5f, 550.0f, "beside" },
+        { "faded out to nothing: where it stood", 0.0f, 150.0f, nullptr },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.seconds > 0.0f && dialog->IsOpen())
+            dialog->Close();
+        if (row.seconds > 0.0f)
+            Frame(*dialog, row.seconds);
+        rig.journal = {};
+        rig.mouse.MoveTo(static_cast<int>(row.x), 150);
+        rig.mouse.Press();
+        box->ProcessMouse(0.0f);
+        rig.Next();
+        rig.mouse.Reset();
+        box->ProcessMouse(0.0f);
+        for (const char* name : { "under", "beside" }) {
+            const bool takes = row.taker && std::string(row.taker) == name;
+            EXPECT_EQ(rig.journal.Has(std::string(name) + ".Press"), takes) << name;
+        }
+    }
+    EXPECT_EQ(dialog->GetViewState(), view_closing) << "faded out, it still closes";
 }
 
 TEST_F(GuiDialogEx, ACopySharesTheTransformations)

@@ -298,42 +298,59 @@ TEST_F(WidgetContainer, ItsOwnHooksRunOnlyOverItsOwnRectangleWhereNoChildLies)
 }
 
 // A panel on top that is closing is still drawn: its controls take nothing,
-// and neither does what lies under it, until it has closed. Beside it, and
-// once it has gone, what lies there takes the press.
+// and neither does what lies under it, until the player has seen it gone: the
+// frame that last drew it stays on the screen until the next one is presented,
+// so the input taken at the start of the frame after that still meets it.
+// Beside it, and once a frame drawn without it has been shown, what lies there
+// takes the press. A panel closed at once shields nothing.
 TEST_F(WidgetContainer, AClosingContainerShieldsWhatLiesUnderItUntilItHasClosed)
 {
     // "under" lies at 0..100; the panel over it holds "button" at 0..50.
-    enum Stage { open, closing, closed };
+    enum Stage { open, closing, closed, closed_at_once };
     const struct {
         const char* name;
         Stage stage;
+        // Frames of the loop from the one that last drew the panel to the one
+        // whose input takes the press.
+        std::uint32_t frames_on;
         int x, y;
         const char* taker; // the child whose press runs; null: none
     } cases[] = {
-        { "open: its button", open, 25, 25, "button" },
-        { "open: beside it", open, 75, 75, "under" },
-        { "closing: over its button", closing, 25, 25, nullptr },
-        { "closing: beside it", closing, 75, 75, "under" },
-        { "closed: where it stood", closed, 25, 25, "under" },
+        { "open: its button", open, 1, 25, 25, "button" },
+        { "open: beside it", open, 1, 75, 75, "under" },
+        { "closing: over its button", closing, 1, 25, 25, nullptr },
+        { "closing: beside it", closing, 1, 75, 75, "under" },
+        { "closed, the next frame: where it stood", closed, 1, 25, 25, nullptr },
+        { "closed, two frames on, the one drawn without it not yet shown: where it stood", closed, 2, 25, 25,
+            nullptr },
+        { "closed, two frames on: beside it", closed, 2, 75, 75, "under" },
+        { "closed, three frames on, one drawn without it shown: where it stood", closed, 3, 25, 25, "under" },
+        { "closed at once: where it stood", closed_at_once, 1, 25, 25, "under" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rig.mouse.Reset();
+        rig.loop.frame = 10;
         box = std::make_shared<TestContainer>(rig.journal, "box", keyboard_none, mouse_input_pointer);
         box->SetSize(1000, 1000);
         Add("under", 0, 0, 0, 100);
         auto panel
             = std::make_shared<TestContainer>(rig.journal, "panel", keyboard_none, mouse_input_pointer);
         panel->SetOrder(2);
-        panel->closing = true;
+        panel->closing = c.stage != closed_at_once;
         box->AttachWidget(panel);
         auto button = std::make_shared<TestWidget>(rig.journal, "button");
         button->SetSize(50, 50);
         panel->AttachWidget(button);
-        if (c.stage != open)
+        // The frame that draws it last: open, closing, or open before it closes at once.
+        if (c.stage == closing || c.stage == closed)
             panel->Close();
+        panel->Render();
         if (c.stage == closed)
             panel->FinishClosing();
+        if (c.stage == closed_at_once)
+            panel->Close();
+        rig.loop.frame += c.frames_on;
         rig.journal = {};
         rig.mouse.MoveTo(c.x, c.y);
         rig.mouse.Press();
@@ -344,6 +361,7 @@ TEST_F(WidgetContainer, AClosingContainerShieldsWhatLiesUnderItUntilItHasClosed)
         }
         EXPECT_FALSE(rig.journal.Has("box.Press")) << "the bare box under it";
     }
+    rig.loop.frame = 0;
 }
 
 TEST_F(WidgetContainer, ALeafInsideAClosedContainerCannotTakeTheFocus)

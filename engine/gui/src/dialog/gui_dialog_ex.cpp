@@ -91,11 +91,17 @@ bool CGuiDialogEx::TestMouseOver(const core::point2<float>& point) const
     if (!transformer || !transformer->IsPlaying())
         return CGuiDialog::TestMouseOver(point);
     if (transformer->GetAlpha() <= 0.0f)
-        return false;
+        return StillOnScreen() && Contains(point);
     // Where it stood as well as where it is drawn: a second click on one of its
     // buttons meets it however far it has shrunk or swung away from the pointer,
     // at any frame rate, until it has faded out.
     return Contains(point) || Contains(transformer->Untransform(point));
+}
+
+bool CGuiDialogEx::IsShown() const
+{
+    const CGfxTransformer* transformer = Active();
+    return !IsClosed() && !(transformer && transformer->IsPlaying() && transformer->GetAlpha() <= 0.0f);
 }
 
 CGfxTransformer* CGuiDialogEx::Active() const

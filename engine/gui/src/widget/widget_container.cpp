@@ -5,6 +5,7 @@
 #include "quarn/kernel/log.h"
 #include "quarn/kernel/mouse.h"
 #include "quarn/systems/design_mode.h"
+#include "quarn/systems/loop.h"
 #include "quarn/xml/xml_node.h"
 
 #include <algorithm>
@@ -479,9 +480,13 @@ MouseInputType AWidgetContainer::WantMouse() const
 bool AWidgetContainer::TestMouseOver(const core::point2<float>& point) const
 {
     // Closing, it is still drawn where it stands: it takes nothing, and what lies
-    // under it gets nothing through it until it has gone.
-    if (GetViewState() == view_closing && !DesignModeIsEnabled())
-        return Contains(point);
+    // under it gets nothing through it until the player has seen it gone.
+    if (!DesignModeIsEnabled()) {
+        if (GetViewState() == view_closing)
+            return Contains(point);
+        if (IsClosed())
+            return StillOnScreen() && Contains(point);
+    }
     if (!IsActive())
         return false;
     if (IsModal() || ContainsBySelf(point))
@@ -600,7 +605,9 @@ bool AWidgetContainer::ProcessMouse(float dt)
         _lock_child = nullptr;
     }
 
-    if (_modal_child) {
+    // A modal child leaving that has faded out to nothing claims no more than
+    // where it stood: what the screen shows again beside it takes the pointer.
+    if (_modal_child && (_modal_child->GetViewState() != view_closing || _modal_child->IsShown())) {
         const std::shared_ptr<AWidget> modal = Hold(_modal_child);
         if (modal->WantMouse() > mouse_input_none && modal->TestMouseOver(position) && modal->IsActive()) {
             if (_mouse_over_child != modal.get())
@@ -718,6 +725,11 @@ bool AWidgetContainer::Update(float dt)
     return DoUpdateAfterWidgets(dt);
 }
 
+bool AWidgetContainer::StillOnScreen() const
+{
+    return _shown_closing && engine::loop.available() && engine::loop->GetFrame() - _shown_frame <= 2;
+}
+
 void AWidgetContainer::Render()
 {
     if (IsClosed())
@@ -725,6 +737,10 @@ void AWidgetContainer::Render()
     DoPreRender();
     if (IsClosed())
         return;
+    if (IsShown() && engine::loop.available()) {
+        _shown_frame = engine::loop->GetFrame();
+        _shown_closing = GetViewState() == view_closing;
+    }
     DoRender();
     RenderWidgets();
     DoRenderAfterWidgets();

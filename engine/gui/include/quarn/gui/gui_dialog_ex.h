@@ -32,8 +32,12 @@ public:
 
     // Closing, the dialog is still met where it stood open and where its last
     // frame showed it, at any alpha above nothing: it takes no input, and what
-    // lies under it gets none through it until it has faded out.
+    // lies under it gets none through it until it has faded out. Faded out or
+    // closed, it is met where it stood until the frame drawn without it has been
+    // shown.
     bool TestMouseOver(const core::point2<float>& point) const override;
+    // Not closed, nor standing faded out to nothing in its transformation.
+    bool IsShown() const override;
 
 protected:
     bool DoOpening() override;

@@ -143,6 +143,9 @@ public:
     WidgetViewState GetViewState() const { return _view_state; }
     bool IsClosed() const { return _view_state == view_closed; }
     bool IsOpen() const { return _view_state == view_open; }
+    // Not closed, and drawn to be seen: a dialog that fades answers false while
+    // its last frame drew it faded out to nothing.
+    virtual bool IsShown() const { return !IsClosed(); }
     bool IsEnabled() const { return _enabled; }
     bool IsFocused() const { return _focused; }
     bool IsMouseOver() const { return _mouse_over; }

@@ -3,6 +3,7 @@
 #include "quarn/gui/widget.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,7 +73,8 @@ public:
     MouseInputType WantMouse() const override;
     // Active, and modal (a modal container claims the whole screen), or over the
     // own rectangle or a child. Closing, over the own rectangle or a child: it
-    // takes no input then, but shields what lies under it.
+    // takes no input then, but shields what lies under it, and so it does once
+    // closed until the frame drawn without it has been shown (StillOnScreen).
     bool TestMouseOver(const core::point2<float>& point) const override;
     bool HasMouseLock() override { return _lock_child != nullptr; }
     bool ProcessKeyboard() override;
@@ -114,6 +116,11 @@ protected:
     void SetSourceFile(const std::string& file) { _source_file = file; }
     // Logs a content error about this container's child id.
     void ReportMissingWidget(const std::string& id, const char* type) const;
+    // Shown while closing by a frame that may still be on the screen: that
+    // frame stays there until the next one has been drawn and presented, and
+    // the input taken at the start of the frame after may have been given
+    // while it showed. Never for a container that closed at once.
+    bool StillOnScreen() const;
 
 private:
     friend class AWidget;
@@ -180,6 +187,9 @@ private:
     Pass* _passes = nullptr;
     bool _resort_pending = false;
     std::string _source_file;
+    // The loop's frame that last drew it shown, and whether it was closing then.
+    std::uint32_t _shown_frame = 0;
+    bool _shown_closing = false;
 };
 
 template <class T> std::shared_ptr<T> AWidgetContainer::GetWidget(const std::string& id) const
