@@ -4,6 +4,7 @@
 // mode slots, and a level played to its result in each mode.
 #include "frame_shot.h"
 #include "game_stepper.h"
+#include "quarn/gui/gfx_transformer.h"
 #include "quarn/gui/gui_base_button.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -20,6 +21,7 @@
 #include "scripted_social_wall.h"
 #include "shown_widget.h"
 #include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/gamefield/available_move_hint.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_blitz.h"
@@ -34,6 +36,7 @@
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/facebook_reward_dialog.h"
 #include "velmora/scenes/common/help_dialog.h"
+#include "velmora/scenes/common/info_hint_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
 #include "velmora/scenes/common/panels/blitz_top_panel.h"
 #include "velmora/scenes/common/panels/extras_top_panel.h"
@@ -316,6 +319,121 @@ INSTANTIATE_TEST_SUITE_P(GameSceneRun, ButtonUnderAnArrowBox,
         BlockedButtonCase { "Menu", false, "ID_MENU", CTimeGamePanel::k_code_menu },
         BlockedButtonCase { "City", true, "ID_SHOW_CITY", CAdventureTopPanel::k_code_city }),
     [](const ::testing::TestParamInfo<BlockedButtonCase>& param) { return std::string(param.param.name); });
+
+// A box goes as the player leaves it (the pause's Resume, the help's Back, a
+// tutorial arrow's Continue, a trophy's OK), on a normal machine's frames and
+// on slower ones. While it is still drawn the time panel's Menu shows blocked;
+// a click on Menu in the first frame the screen shows without the box is
+// taken, though the scene is still on its way back to play: the pause opens.
+TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
+{
+    using quarn::test::Button;
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    RunForTheLogic();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+    // No move's hint comes up over the still board.
+    struct HintDelay {
+        float was = CAvailableMoveHint::_s_delay[GM_ADVENTURE];
+        ~HintDelay() { CAvailableMoveHint::_s_delay[GM_ADVENTURE] = was; }
+    } const held;
+    CAvailableMoveHint::_s_delay[GM_ADVENTURE] = 1000.0f;
+    // The hammer in its slot and ready, for its arrow to point at.
+    ASSERT_NE(OfferHammer(), nullptr);
+    ChargeHammer();
+    // A rule from its loaded state, its hint shown again.
+    const auto show_again = [](const char* rule) {
+        for (const UserEventData& loaded : data::user_events->GetDefaultEvents()) {
+            if (loaded.id == rule)
+                *data::user_events->FindEvent(rule) = loaded;
+        }
+        data::user_events->CheatStartEvent(rule);
+    };
+    const auto boxed = [&](GameSceneState state, const quarn::CGuiDialogEx* box) {
+        return RunUntil(
+            [&] {
+                return Scene().GetState() == state && (!box || Scene().GetHintDialog().get() == box)
+                    && Scene().GetDimFader()->IsIdle();
+            },
+            k_crossing_frames);
+    };
+    // The box is drawn: open, or closing and not yet faded out to nothing.
+    const auto drawn = [](const quarn::CGuiDialogEx& box) {
+        const quarn::CGfxTransformer* move = box.GetOpeningTransformer().get();
+        return !box.IsClosed() && !(move && move->IsPlaying() && move->GetAlpha() <= 0.0f);
+    };
+    // A whole click there, its press and release between two frames.
+    const auto click = [this](const quarn::core::point2<int>& at) {
+        return Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
+            Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) });
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> raise; // until the box stands over the board
+        quarn::CGuiDialogEx* box;
+        const char* leave; // its button
+    } ways[] = {
+        { "the pause's Resume", [&] { return PressKey(SDL_SCANCODE_ESCAPE) && boxed(gss_pause, nullptr); },
+            Dialogs()._pause_dialog.get(), "ID_BACK" },
+        { "the help's Back",
+            [&] {
+                return click(Middle(*Shown(*Scene().GetTimePanel(), "ID_HELP"))) && boxed(gss_help, nullptr);
+            },
+            Dialogs()._help_dialog.get(), "ID_BACK" },
+        { "a tutorial arrow's Continue",
+            [&] {
+                show_again("HINT_HAMMER_READY");
+                return boxed(gss_hint, Dialogs()._arrow_hint.get());
+            },
+            Dialogs()._arrow_hint.get(), "ID_CONTINUE" },
+        { "a trophy's OK",
+            [&] {
+                show_again("TROPHY_CHAIN_REACTION");
+                return boxed(gss_hint, Dialogs()._info_hint.get());
+            },
+            Dialogs()._info_hint.get(), "ID_OK" },
+    };
+    for (const auto& way : ways) {
+        for (const std::uint32_t ms : { 16u, 33u, 50u, 100u }) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(ms) + " ms a frame");
+            frame_ms = k_frame_ms;
+            ASSERT_TRUE(
+                RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); },
+                    k_crossing_frames));
+            close_hints = false;
+            ASSERT_TRUE(way.raise());
+            ASSERT_TRUE(way.box->IsOpen());
+            frame_ms = ms;
+            ASSERT_TRUE(click(Middle(*Shown(*way.box, way.leave))));
+            const quarn::AWidget* menu = nullptr;
+            for (int frame = 0; drawn(*way.box); ++frame) {
+                menu = Shown(*Scene().GetTimePanel(), "ID_MENU");
+                if (menu) {
+                    EXPECT_FALSE(menu->IsEnabled()) << "live under the box, frame " << frame;
+                }
+                ASSERT_LT(frame, 60);
+                ASSERT_TRUE(Frame());
+            }
+            // The first frame drawn without the box: play has not yet come back.
+            ASSERT_EQ(Scene().GetState(), gss_cross);
+            menu = Shown(*Scene().GetTimePanel(), "ID_MENU");
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(click(Middle(*menu)));
+            // Within two seconds of play's time: the rest of the way back, then the pause.
+            const bool paused
+                = RunUntil([&] { return Scene().GetState() == gss_pause; }, static_cast<int>(2000 / ms));
+            EXPECT_TRUE(paused) << "the click on Menu was lost";
+            frame_ms = k_frame_ms;
+            close_hints = true;
+            if (paused) {
+                ASSERT_TRUE(RunUntil([&] { return Dialogs()._pause_dialog->IsOpen(); }, k_crossing_frames));
+                Dialogs()._pause_dialog->SetResult(9);
+            }
+        }
+    }
+}
 
 // A trophy's hint offers the post; the social network's answers decide. Only
 // a confirmed post opens the reward (credited once); a refusal, a failure or

@@ -33,7 +33,6 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
 #include "velmora/model/user/user_event_depot.h"
-#include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/help_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
@@ -68,6 +67,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/vector.hpp>
 #include <cmath>
+#include <iterator>
 
 using namespace quarn;
 
@@ -608,6 +608,8 @@ void CGameScene::PrecacheGame(bool with_particles)
 void CGameScene::DoPostRun()
 {
     _blocked_buttons.Lift();
+    _kept_top_panel_code = 0;
+    _kept_time_panel_code = 0;
     if (_cur_level && data::user.avail()
         && data::user->HasPlayingLevel(_cur_level->mode, _cur_level->difficulty))
         SaveCurrentLevel();
@@ -638,6 +640,12 @@ bool CGameScene::Restore()
     if (_field)
         _field->Restore();
     return true;
+}
+
+void CGameScene::ProcessInput(float dt)
+{
+    BlockPanelsUnderABox();
+    AScene::ProcessInput(dt);
 }
 
 bool CGameScene::ProcessMouse(float dt)
@@ -917,21 +925,28 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
         holder->ClearResult();
         return code;
     };
-    // A panel's click counts in the frame it comes or not at all: one that a
-    // box, a crossing or the state stopped is not acted on once they are over.
+    // A panel's click counts in the frame it comes, or, made on a live button
+    // while the scene crosses back to play, in play's first frame, ahead of a
+    // hint due then. One that a box or the state stopped is dropped, never
+    // acted on once they are over.
     const int top_panel_code = take(_cur_top_panel.get());
     const int time_panel_code = take(_time_panel.get());
+    const bool kept = _kept_top_panel_code != 0 || _kept_time_panel_code != 0;
+    if (input.state == gss_cross && !_blocked_buttons.IsBlocked() && !kept) {
+        _kept_top_panel_code = top_panel_code;
+        _kept_time_panel_code = time_panel_code;
+    }
     switch (input.state) {
     case gss_game: {
         input.board_open = _field && _field->IsOpen();
         input.finish_pending = _field && _field->GetFinishCode() != CGameField::LFT_NONE;
         input.control_pressed = KeyPressed(key::control);
-        input.hint_due
-            = !(input.control_pressed && input.board_open && !input.finish_pending) && NeedShowHint();
+        input.hint_due = !(input.control_pressed && input.board_open && !input.finish_pending) && !kept
+            && NeedShowHint();
         if (!input.control_pressed && !input.hint_due) {
             input.board_result = take(_field.get());
-            input.top_panel_code = top_panel_code;
-            input.time_panel_code = time_panel_code;
+            input.top_panel_code = kept ? _kept_top_panel_code : top_panel_code;
+            input.time_panel_code = kept ? _kept_time_panel_code : time_panel_code;
             if (input.board_result == CGameField::k_result_failed && input.mode == GM_ADVENTURE) {
                 const CUser& user = *data::user;
                 input.money = user.GetResource(RT_MONEY);
@@ -1009,15 +1024,41 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
     _state.ProcessCross();
     if (!_state.IsCrossing())
         _running_cross = nullptr;
-    // An arrow's box dims nothing, to keep the board in sight: the panels'
-    // buttons it stops show as blocked while it is up.
-    const bool arrow_box = _hint_dialog && _common_dialogs && _hint_dialog == _common_dialogs->_arrow_hint
-        && !_hint_dialog->IsClosed();
-    if (arrow_box)
+    BlockPanelsUnderABox();
+    // Play has had the kept click, or a box or another state has come first.
+    if (input.state == gss_game || _blocked_buttons.IsBlocked()
+        || (_state.GetState() != gss_cross && _state.GetState() != gss_game)) {
+        _kept_top_panel_code = 0;
+        _kept_time_panel_code = 0;
+    }
+    return AScene::DoUpdateAfterWidgets(dt);
+}
+
+bool CGameScene::BoxOverPlay() const
+{
+    if (_dim_fader && _dim_fader->GetFadeMode() == CScreenFader::fade_darkening)
+        return true;
+    const AWidget* const panels[] = { _cur_top_panel.get(), _time_panel.get(), _bonus_panel.get(),
+        _common_dialogs ? _common_dialogs->_top_panel.get() : nullptr };
+    for (const std::shared_ptr<AWidget>& child : GetWidgets()) {
+        const auto* dialog = dynamic_cast<const CGuiDialog*>(child.get());
+        if (!dialog || std::find(std::begin(panels), std::end(panels), dialog) != std::end(panels))
+            continue;
+        if (dialog->GetViewState() == view_opening || dialog->IsShown())
+            return true;
+    }
+    return false;
+}
+
+void CGameScene::BlockPanelsUnderABox()
+{
+    // The arrow's box dims nothing, to keep the board in sight, and a closing
+    // box lets the dim lift as it goes: the blocked look tells the buttons it
+    // stops from live ones.
+    if (BoxOverPlay())
         _blocked_buttons.Block({ _cur_top_panel.get(), _time_panel.get() });
     else
         _blocked_buttons.Lift();
-    return AScene::DoUpdateAfterWidgets(dt);
 }
 
 void CGameScene::DoRenderAfterWidgets()

@@ -131,6 +131,9 @@ public:
     void OnEvent(int id, const quarn::core::param& first, const quarn::core::param& second) override;
     bool Hibernate() override;
     bool Restore() override;
+    // Lifts the panels' block first when the box that held it has gone from
+    // the picture on the screen, which the input answers.
+    void ProcessInput(float dt) override;
     bool ProcessMouse(float dt) override;
 
     // IGameFieldScene.
@@ -308,6 +311,12 @@ private:
     bool PanelsMayOpen() const;
     bool PanelsSettled() const;
     void StartPanelDelay();
+    // A box stands over play, or the dim darkens for one: a dialog that is not
+    // a panel is opening, open, or closing and not yet faded out to nothing.
+    bool BoxOverPlay() const;
+    // The top and time panels' buttons show blocked while a box stands over
+    // play, and take clicks again from the first frame drawn without it.
+    void BlockPanelsUnderABox();
     void ClearBoardEffects();
     // Out of play behind the dialog: the board and panels close, the scene dims.
     void CrossOutOfPlayInto(quarn::CGuiDialogEx* dialog, GameSceneState state);
@@ -348,8 +357,12 @@ private:
     std::shared_ptr<CTimeGamePanel> _time_panel;
     std::shared_ptr<CBonusGamePanel> _bonus_panel;
     std::shared_ptr<quarn::CGuiDialogEx> _hint_dialog;
-    // The panels' buttons while an arrow's box is up.
+    // The panels' buttons while a box stands over play.
     CBlockedButtons _blocked_buttons;
+    // A click on the top or time panel's live button while the scene crosses
+    // back to play, for play's first frame.
+    int _kept_top_panel_code = 0;
+    int _kept_time_panel_code = 0;
     DialogPtr<CAdventureLevelCompleteDialog> _adventure_level_complete;
     DialogPtr<CAdventureLivesLeftDialog> _adventure_lives_left;
     DialogPtr<CAdventureBuyExtraTimeDialog> _adventure_buy_extra_time;
