@@ -29,6 +29,9 @@ namespace {
 using Serializer = CUserProfiles::profile_serializer<FakeGame, boost::archive::bounded_binary_iarchive,
     boost::archive::binary_oarchive>;
 
+// The image's class preamble, before its sections.
+constexpr std::size_t k_image_preamble = 5;
+
 // The image's sections, as the game writes them.
 const char* const k_sections[]
     = { "UserData", "ChipsData", "UserEvents", "TrophyRoom", "GameScene", "MenuScene" };
@@ -311,6 +314,37 @@ protected:
         return cases;
     }
 
+    // Cuts and changed bytes all through the images, a step apart: wherever
+    // the bytes that look like a record fall in a file, a cut or a byte of
+    // damage near them is among these.
+    static std::vector<Case> ImageCases(const SavedFile& file, std::size_t step)
+    {
+        std::vector<Case> cases;
+        const std::size_t n = file.records.size();
+        for (std::size_t r = 0; r < n; ++r) {
+            const Record& record = file.records[r];
+            for (std::size_t at = k_image_preamble; at < record.end - record.image_at; at += step) {
+                std::vector<Fate> cut;
+                std::vector<Fate> changed;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Fate fate = i == r ? Fate { r, Keeps::before, record.name, at }
+                                             : Fate { i, Keeps::whole, file.records[i].name };
+                    if (i <= r)
+                        cut.push_back(fate);
+                    changed.push_back(fate);
+                }
+                const std::size_t place = record.image_at + at;
+                cases.push_back({ record.name + "'s image cut at " + std::to_string(place),
+                    file.bytes.substr(0, place), cut, false, "" });
+                std::string bytes = file.bytes;
+                bytes[place] = static_cast<char>(bytes[place] ^ 16);
+                cases.push_back({ record.name + "'s image byte " + std::to_string(place) + " ^ 16", bytes,
+                    changed, false, "" });
+            }
+        }
+        return cases;
+    }
+
     // The index damaged in one place: the file beside it is read whole all the same.
     static std::vector<Case> IndexCases(const SavedFile& file)
     {
@@ -361,6 +395,8 @@ protected:
     void Run(const SavedFile& file, Beside beside)
     {
         std::vector<Case> cases = Cases(file);
+        for (Case& c : ImageCases(file, 61))
+            cases.push_back(std::move(c));
         if (beside == Beside::index) {
             for (Case& c : IndexCases(file))
                 cases.push_back(std::move(c));
@@ -489,7 +525,11 @@ TEST_P(DamagedPlayedProfiles, DamageCostsOnlyWhatItHitsAndLeavesAPlayerCurrent)
 
 INSTANTIATE_TEST_SUITE_P(Played, DamagedPlayedProfiles,
     ::testing::Values(PlayedCase { "ann_after_level_3.xml", Beside::index },
-        PlayedCase { "ann_after_level_3.xml", Beside::nothing }),
+        PlayedCase { "ann_after_level_3.xml", Beside::nothing },
+        PlayedCase { "two_players.xml", Beside::index }, PlayedCase { "two_players.xml", Beside::nothing },
+        PlayedCase { "four_players.xml", Beside::index }, PlayedCase { "four_players.xml", Beside::nothing },
+        PlayedCase { "ann_after_the_first_epoch.xml", Beside::index },
+        PlayedCase { "ann_after_the_first_epoch.xml", Beside::nothing }),
     [](const ::testing::TestParamInfo<PlayedCase>& played) {
         std::string name = played.param.file;
         return name.substr(0, name.find('.'))

@@ -305,7 +305,15 @@ std::size_t CProfileRecords::Resync(std::size_t at)
     // fills its sections exactly, they are looked for inside it too.
     const std::size_t from
         = _records.empty() || IsWholeImage(_records.back()) ? at + 1 : _records.back().image_at + 1;
-    const Chain chain = BestChain(from);
+    Chain chain = BestChain(from);
+    // A record whose name reads and whose image runs past the end of the file
+    // was cut, or its length is damaged: records inside what it claims are
+    // its own bytes unless they run whole to the end of the file.
+    Span named;
+    if (chain.start > at && ParseNamed(at, _bytes->size(), named) && named.image_at < _bytes->size()
+        && LengthAt(*_bytes, named.image_at - k_length) > _bytes->size() - named.image_at
+        && !(chain.reaches_end && chain.whole == chain.count))
+        chain = { _bytes->size(), 0, 0, false };
     if (!_records.empty() && chain.start < at) {
         Span& last = _records.back();
         Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" runs on over the profiles after "
