@@ -14,8 +14,8 @@
 #include "quarn/kernel/audio.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
-#include "quarn/os/os_io.h"
 #include "quarn/os/impl/os_services_provider.h"
+#include "quarn/os/os_io.h"
 #include "quarn/os/os_run.h"
 #include "quarn/particles/magic.h"
 #include "quarn/registry/engine.h"
@@ -601,7 +601,8 @@ TEST_F(AddUser, ARefusedCharacterWarnsForAWhileAndHidesTheTakenNameNotice)
 // the frame; a letter the font lacks is refused with the message.
 TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLettersTheFontLacks)
 {
-    const auto dialog = std::make_shared<CAddUserDialog>(Shipped(k_menu, "Menu/Dialogs/NewUserDialog"), nullptr);
+    const auto dialog
+        = std::make_shared<CAddUserDialog>(Shipped(k_menu, "Menu/Dialogs/NewUserDialog"), nullptr);
     _edit = dialog->GetWidget<quarn::CGuiTextEdit>("ID_USER_NAME");
     ASSERT_NE(_edit, nullptr);
     const auto frame = dialog->FindWidget("ID_EDIT_BACK");
@@ -617,7 +618,8 @@ TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLetters
         { "sixteen narrow letters", keys(16, "i"), std::string(16, 'i'), false },
         { "a seventeenth is not taken", keys(17, "i"), std::string(16, 'i'), false },
         { "wide letters stop at the field's width", keys(16, "W"), "", false },
-        { "letters of the font above ASCII", { "Z", "o", "\xC3\xAB", "\xC3\x9F" }, "Zo\xC3\xAB\xC3\x9F", false },
+        { "letters of the font above ASCII", { "Z", "o", "\xC3\xAB", "\xC3\x9F" }, "Zo\xC3\xAB\xC3\x9F",
+            false },
         { "a letter the font lacks (L with stroke)", { "A", "\xC5\x81" }, "A", true },
         { "a letter the font lacks (z with dot)", { "\xC5\xBC" }, "", true },
         { "a letter the font lacks (Cyrillic)", { "\xD0\x96", "a" }, "a", true },
@@ -644,7 +646,8 @@ TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLetters
         }
         EXPECT_LE(_edit->GetLabel().GetWidth(), field);
         quarn::CLabel caret(_edit->GetCursor());
-        EXPECT_LE(caret.GetBound().right, frame->GetLeft() + frame->GetWidth()) << "the caret inside the frame";
+        EXPECT_LE(caret.GetBound().right, frame->GetLeft() + frame->GetWidth())
+            << "the caret inside the frame";
         EXPECT_EQ(Shows(*dialog, "ID_PRESS_INVALID_SYMBOL"), c.refused);
         EXPECT_EQ(dialog->FindWidget("ID_OK")->IsEnabled(), !text.empty());
     }
