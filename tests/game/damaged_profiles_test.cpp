@@ -204,8 +204,9 @@ protected:
     // The cases of one file: every record's head changed byte by byte, cuts at
     // its boundaries and inside its fields, a sample of its image's bytes
     // changed; the file's head changed in the current name, the count and
-    // the archive's own fields.
-    static std::vector<Case> Cases(const SavedFile& file)
+    // the archive's own fields. With the index, the whole head names the
+    // current player's record whatever became of its own name.
+    static std::vector<Case> Cases(const SavedFile& file, bool indexed)
     {
         std::vector<Case> cases;
         const std::size_t n = file.records.size();
@@ -262,6 +263,9 @@ protected:
             const Record& record = file.records[r];
             const std::string who = record.name + "'s ";
             const Fate whole { r, Keeps::whole, record.name };
+            const bool named = indexed && r == file.CurrentRecord();
+            // A cut inside the current player's record takes her image, not her name.
+            const Fate gone = named ? Fate { r, Keeps::afresh, record.name } : Fate { r, Keeps::nothing, "" };
             if (r == 0) {
                 // The records' class preamble: the tracking byte and the
                 // version (1 is the previous program's layout, 2 none).
@@ -280,8 +284,9 @@ protected:
                 std::string name = record.name;
                 name[byte] = static_cast<char>(name[byte] ^ mask);
                 // A name no player can have cannot be read.
-                const Keeps keeps = player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
-                changed(who + "name", record.at + 8 + byte, mask, r, { r, keeps, name });
+                const Keeps keeps = named || player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
+                changed(
+                    who + "name", record.at + 8 + byte, mask, r, { r, keeps, named ? record.name : name });
             }
             // The image's class preamble: the tracking byte and the version
             // (103 made 102, 101, 99, 111, 231, and past every version).
@@ -302,8 +307,8 @@ protected:
             cut(who + "record", start, r, { r, Keeps::nothing, "" });
             if (r == 0)
                 cut(who + "class preamble", start + 2, r, { r, Keeps::nothing, "" });
-            cut(who + "name length", record.at + 3, r, { r, Keeps::nothing, "" });
-            cut(who + "name", record.at + 8 + record.name.size() / 2, r, { r, Keeps::nothing, "" });
+            cut(who + "name length", record.at + 3, r, gone);
+            cut(who + "name", record.at + 8 + record.name.size() / 2, r, gone);
             cut(who + "image length", record.image_length_at, r, { r, Keeps::afresh, record.name });
             cut(who + "image length", record.image_length_at + 4, r, { r, Keeps::afresh, record.name });
             cut(who + "image", record.image_at, r, { r, Keeps::afresh, record.name });
@@ -394,7 +399,7 @@ protected:
 
     void Run(const SavedFile& file, Beside beside)
     {
-        std::vector<Case> cases = Cases(file);
+        std::vector<Case> cases = Cases(file, beside == Beside::index);
         for (Case& c : ImageCases(file, 61))
             cases.push_back(std::move(c));
         if (beside == Beside::index) {

@@ -250,16 +250,16 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // damage read (his level) and which is kept beside the file.
         { "profiles: cut by one byte", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); },
-            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f, 20, "profiles.xml.kept" },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f, 20, "profiles.xml.kept" },
         { "profiles: Bob's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 8 + 3, 0, true); },
-            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f },
         // Damage in the head: the profiles after it are read, and the index
         // tells who is current.
         { "profiles: the list's count garbled", "profiles.xml",

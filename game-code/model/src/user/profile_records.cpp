@@ -198,8 +198,23 @@ void CProfileRecords::ReadDescribed(const CProfilesIndex::File& file)
         const CProfilesIndex::Span& record = file.records[i];
         const std::size_t read = _records.size();
         Span span;
+        const bool last = i + 1 == file.records.size() || file.records[i + 1].at >= bytes.size();
         if ((whole || CProfilesIndex::Holds(bytes, record)) && Parse(record.at, record.End(), span)
             && span.end == record.End()) {
+            _records.push_back(std::move(span));
+        } else if (_head_confirmed && i == file.current && file.layout == 0 && record.at < bytes.size()
+            && player_name::IsValid(_head_name)) {
+            // The whole head names the current player: the record is hers
+            // whatever its own fields say, her image where it lies.
+            Note(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read as its index says; it is the current "
+                "player \"%s\", read from where the index puts it",
+                i + 1, file.records.size(), _head_name.c_str()));
+            span.at = record.at;
+            span.name = _head_name;
+            span.image_end = std::min(last ? bytes.size() : record.End(), bytes.size());
+            span.image_at = std::min(record.at + 2 * k_length + _head_name.size(), span.image_end);
+            span.end = span.image_end;
             _records.push_back(std::move(span));
         } else if (record.at >= bytes.size()) {
             Note(quarn::core::make_str(
@@ -209,7 +224,6 @@ void CProfileRecords::ReadDescribed(const CProfilesIndex::File& file)
             // there holds the bytes up to the file's end, which are no one else's.
             Note(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read as its index says",
                 i + 1, file.records.size()));
-            const bool last = i + 1 == file.records.size() || file.records[i + 1].at >= bytes.size();
             ReadOne(record.at, last ? bytes.size() : record.End());
         }
         if (i == file.current && _records.size() > read)

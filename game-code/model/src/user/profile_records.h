@@ -50,6 +50,8 @@ public:
     // Has ReadList and Search read with the file's description instead (null:
     // by the records' shape); the description outlives the reading.
     void UseDescription(const CProfilesIndex::File* file) { _described = file; }
+    // The current player's name as the head gives it, before the records are read.
+    void SetHeadName(const std::string& name) { _head_name = name; }
     // Of the index's descriptions, the one of these bytes: the one they match
     // whole, else the one whose parts they hold most of; null where they hold
     // none of any.
@@ -148,5 +150,6 @@ private:
     std::vector<std::size_t> _best_from; // by shape: the best run at or after it
     const CProfilesIndex::File* _described = nullptr;
     bool _head_confirmed = false;
+    std::string _head_name;
     std::size_t _described_current = SIZE_MAX; // in _records
 };

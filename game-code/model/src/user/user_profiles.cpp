@@ -378,6 +378,7 @@ void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
         head_end = in.tellg();
         archive >> cur_name;
         name_read = true;
+        records.SetHeadName(cur_name);
         archive >> list;
     } catch (const std::exception& e) {
         head_failure = e.what();
@@ -665,7 +666,8 @@ bool CUserProfiles::LoadCurUser()
         return false;
     std::istringstream image(Bytes(_cur->data));
     std::vector<std::string> damaged;
-    const bool read = _profile_serializer->Load(image, nullptr, damaged);
+    // No image (its bytes were lost, which reading the file told): a fresh player.
+    const bool read = !_cur->data.empty() && _profile_serializer->Load(image, nullptr, damaged);
     if (read && damaged.empty())
         return true;
     // The image stays with the profile, so a later program that can read it finds it.
