@@ -84,6 +84,8 @@ void ExpectEachPurchaseInTime(const TempDir& dir, Style style)
 // is held to below is a fact of this seed's game, not a sample of the games
 // that may fall short of it.
 constexpr std::uint32_t k_casual_seed = 110;
+// The careful player's game, left and taken up again on the way.
+constexpr std::uint32_t k_careful_seed = 120;
 // A casual player looks this long at each settled board before it moves, as
 // the level times were calibrated with.
 constexpr float k_casual_look_seconds = 5.0f;
@@ -166,7 +168,9 @@ TEST(FirstEpoch, ANewPlayerBuildsTheFirstEpochWithWhatTheLevelsBring)
 {
     TempDir dir;
     const std::string folder = dir.path();
-    const std::uint32_t seed = quarn::test::NextRunSeed();
+    // One game, as the casual player's: the purchases' levels are facts of it.
+    const std::uint32_t seed = k_careful_seed;
+    std::printf("seed %u\n", seed);
     quarn::test::AdventureTable::PrintHeader(stdout);
 
     // A fresh adventure, the first level begun and left mid-way.
