@@ -14,6 +14,11 @@ if [[ ! -f $1 ]]; then
   echo "install-desktop-entry: not installed: there is no program at $1" >&2
   exit 1
 fi
+# An entry for a file that cannot run would open nothing.
+if [[ ! -x $1 ]]; then
+  echo "install-desktop-entry: not installed: $1 is not executable" >&2
+  exit 1
+fi
 program=$(realpath "$1")
 cd "$(dirname "$0")/.."
 data=${XDG_DATA_HOME:-$HOME/.local/share}

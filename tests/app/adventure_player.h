@@ -752,13 +752,15 @@ private:
 // one it closed with are written to "loaded.txt" and "closed.txt" in the
 // folder. The process's exit code: 0 when play went as it should.
 // One start of the program, to its end; a seed other than 0 deals its random
-// numbers (the boards, the player's dice) from there.
+// numbers (the boards, the player's dice) from there. It runs without a sound
+// device, so that a seed plays the same way however loaded the machine is.
 inline int PlayOneRun(const std::string& folder, const std::function<bool(AdventurePlayer&)>& play,
     AdventurePlayer::Style style = AdventurePlayer::Style::careful, std::uint32_t seed = 0)
 {
     return WaitForChild(RunInChild([&] {
         AdventurePlayer player(folder, style);
         player.seed = seed;
+        player.silent = true;
         player.table = stdout;
         if (!player.Start("Ann"))
             return false;

@@ -7,6 +7,7 @@
 #include "board_sight.h"
 #include "careful_player.h"
 #include "game_stepper.h"
+#include "quarn/core/random.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/board/gamefield/tiles_field.h"
 #include "velmora/model/depots/chip_desc.h"
@@ -166,6 +167,17 @@ TEST_P(BoardEyeReading, ReadsEachSettledBoardAsItStands)
 // pointer left on the board by the last move, each time the hint shows.
 class BoardEyeHint : public BoardEyeReading {
 protected:
+    void SetUp() override
+    {
+        // The boards, the hints' cells and the light waves' periods are dealt
+        // alike every run, and no sound's end sets the frames: when a move,
+        // the wave and the hint fall is a fact of the seed, not of the machine.
+        silent = true;
+        BoardEyeReading::SetUp();
+        quarn::core::random_seed(k_seed);
+    }
+    static constexpr int k_seed = 6701;
+
     // Waits for the hint over the board the eye kept and looks at it a few
     // frames apart, as the player watches, until it sees the glow.
     void WatchForTheHint(BoardEye& eye, const BoardEye::Grid& grid, int hint)
@@ -188,14 +200,69 @@ protected:
         EXPECT_TRUE(found) << "hint " << hint << " between cells " << field.Hint().GetFirstCell() << " and "
                            << field.Hint().GetSecondCell() << " not seen";
     }
-    // Tiles the light wave now lights.
-    int LitTiles() const
+
+    // A move made a while before the next light wave sets off, then the board
+    // kept, standing still, at the moment the wave lights most neighbouring
+    // tiles: by the time the hint glows those tiles are dark again. A move
+    // whose chips still fall when the wave sets off waits for the wave after.
+    void KeepAsAWaveCrosses(BoardEye& eye, BoardSight& seen, BoardEye::Grid& grid)
+    {
+        const CGameField& field = *GameScene()->GetField();
+        // Short enough that the hint, which waits longer after a move, comes
+        // after the wave; long enough for most moves' chips to fall first.
+        constexpr std::uint32_t k_move_before_the_wave_ms = 4000;
+        constexpr int k_most_waves = 6;
+        for (int wave = 0; wave < k_most_waves; ++wave) {
+            ASSERT_TRUE(RunUntil([&] { return field.Tiles().IsWaveRunning(); }, 30 * 60))
+                << "no light wave came";
+            ASSERT_TRUE(RunUntil([&] { return !field.Tiles().IsWaveRunning(); }, 10 * 60));
+            // The next wave's wait has begun with this frame.
+            const std::uint32_t sets_off = clock_ms + field.Tiles().GetWavePeriod();
+            while (clock_ms + k_move_before_the_wave_ms < sets_off)
+                ASSERT_TRUE(Frame());
+            ASSERT_TRUE(ClickAMove());
+            ASSERT_TRUE(Idle());
+            if (clock_ms >= sets_off || field.Tiles().IsWaveRunning())
+                continue;
+            int most = 0;
+            bool hinted = false;
+            const int frames = static_cast<int>((sets_off - clock_ms) / frame_ms) + 10 * 60;
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const int pairs = LitPairs();
+                    if (pairs > most) {
+                        most = pairs;
+                        hinted = field.Hint().IsActive();
+                        grid = eye.Look([this] { DrawWhole(); }, seen);
+                        eye.KeepStill();
+                    }
+                    return most > 0 && !field.Tiles().IsWaveRunning();
+                },
+                frames))
+                << "the wave lit no two neighbouring tiles";
+            ASSERT_FALSE(hinted) << "the hint came before the wave";
+            return;
+        }
+        FAIL() << "the chips of every move still fell as the wave set off";
+    }
+
+    // Neighbouring tiles both lit by the light wave, by pairs.
+    int LitPairs() const
     {
         const CTilesField& tiles = GameScene()->GetField()->Tiles();
-        int lit = 0;
-        for (std::uint32_t cell = 0; cell < tiles.GetCellCount(); ++cell)
-            lit += tiles.GetState(cell) == FOS_LIGHTWAVE ? 1 : 0;
-        return lit;
+        const int columns = data::game::level->_field_width;
+        const auto lit = [&](std::uint32_t cell) {
+            return cell < tiles.GetCellCount() && tiles.GetState(cell) == FOS_LIGHTWAVE;
+        };
+        int pairs = 0;
+        for (std::uint32_t cell = 0; cell < tiles.GetCellCount(); ++cell) {
+            if (!lit(cell))
+                continue;
+            const bool last_column = static_cast<int>(cell) % columns == columns - 1;
+            pairs += (!last_column && lit(cell + 1) ? 1 : 0)
+                + (lit(cell + static_cast<std::uint32_t>(columns)) ? 1 : 0);
+        }
+        return pairs;
     }
 };
 
@@ -216,35 +283,21 @@ TEST_P(BoardEyeHint, SeesTheGamesMoveHint)
     }
 }
 
-// The tiles' light wave crosses the board every so often. Kept while it
-// crossed, the board holds tiles lit that have gone dark by the time the
-// hint glows: a change that holds still from look to look is not the glow.
+// The tiles' light wave crosses the board every so often. Kept as it lit
+// most neighbouring tiles, the board holds them lit, and they have gone dark
+// by the time the hint glows: a change that holds still from look to look is
+// the board as it now stands, not the glow.
 TEST_P(BoardEyeHint, SeesItPastALightWaveKeptWithTheBoard)
 {
     const EyeCase& c = GetParam();
     SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.holds);
     ASSERT_TRUE(StartLevel(c.level));
-    const CGameField& field = *GameScene()->GetField();
     BoardEye eye;
     BoardSight seen;
     constexpr int k_hints = 2;
-    constexpr int k_move_before_the_wave = 3 * 60;
     for (int hint = 0; hint < k_hints; ++hint) {
-        // Once a wave has passed, the next comes after its period: the move
-        // is made a little before it, and the hint waits longer after a move.
-        ASSERT_TRUE(RunUntil([&] { return field.Tiles().IsWaveRunning(); }, 30 * 60)) << "no light wave came";
-        ASSERT_TRUE(RunUntil([&] { return !field.Tiles().IsWaveRunning(); }, 10 * 60));
-        const int frames_to_the_wave = static_cast<int>(field.Tiles().GetWavePeriod() / frame_ms);
-        for (int frame = 0; frame < frames_to_the_wave - k_move_before_the_wave; ++frame)
-            ASSERT_TRUE(Frame());
-        ASSERT_TRUE(ClickAMove());
-        ASSERT_TRUE(Idle());
-        // Kept as the wave lights its first tiles.
-        ASSERT_TRUE(RunUntil([&] { return LitTiles() >= 4; }, 2 * k_move_before_the_wave));
-        ASSERT_FALSE(field.Hint().IsActive()) << "the hint came before the wave";
-        const BoardEye::Grid grid = eye.Look([this] { DrawWhole(); }, seen);
-        eye.KeepStill();
-        ASSERT_TRUE(RunUntil([&] { return !field.Tiles().IsWaveRunning(); }, 10 * 60));
+        BoardEye::Grid grid;
+        ASSERT_NO_FATAL_FAILURE(KeepAsAWaveCrosses(eye, seen, grid));
         WatchForTheHint(eye, grid, hint);
     }
 }

@@ -367,6 +367,13 @@ TEST_P(Outcome, LeadsThroughTheModesDialogsToItsEnd)
             ++at;
     }
     EXPECT_EQ(at, row.events.size()) << "missing: " << (at < row.events.size() ? row.events[at] : "");
+    // A lost life or a failed game is told once, whichever way it came.
+    for (const std::string once : { "Lost life", "Game failed" }) {
+        const auto told = [&](const std::string& call) { return call.compare(0, once.size(), once) == 0; };
+        EXPECT_EQ(std::count_if(ios.calls.begin(), ios.calls.end(), told),
+            std::count_if(row.events.begin(), row.events.end(), told))
+            << once;
+    }
     if (row.end == CGame::state_game) {
         EXPECT_EQ(Scene().GetDimFader()->GetFade(), 0);
         EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
@@ -425,7 +432,7 @@ const OutcomeRow k_rows[] = {
             SetAmount(RT_LIVES, 3);
         },
         false, { { OutcomeDialog::buy_time, 3 }, { OutcomeDialog::lives, 2 } }, CGame::state_game, 0,
-        { "Level timeout", "Refused to buy time level=1" },
+        { "Level timeout", "Refused to buy time level=1", "Lost life level=Adventure-1" },
         [](Outcome& run, const Before& before) {
             EXPECT_EQ(data::user->GetResource(RT_LIVES), 2);
             EXPECT_EQ(data::user->GetResource(RT_MONEY), before.money) << "nothing paid";
@@ -438,7 +445,7 @@ const OutcomeRow k_rows[] = {
             SetAmount(RT_LIVES, 1);
         },
         false, { { OutcomeDialog::buy_time, 3 }, { OutcomeDialog::game_over, 2 } }, CGame::state_menu, 0,
-        { "Level timeout", "Refused to buy time" },
+        { "Level timeout", "Refused to buy time", "Game failed level=Adventure-1" },
         [](Outcome&, const Before&) {
             EXPECT_TRUE(data::user->_adv_is_finished);
             EXPECT_FALSE(data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE));

@@ -14,6 +14,7 @@
 #include "quarn/kernel/audio.h"
 #include "quarn/objects/emitter.h"
 #include "quarn/objects/sprite.h"
+#include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_run.h"
 #include "quarn/particles/magic.h"
@@ -565,7 +566,7 @@ TEST_F(AddUser, OnAnOldSystemANonAsciiDefaultNameIsDroppedAndOnlyLatinIsTaken)
     EXPECT_FALSE(_edit->IsValidSymbol(0xE9));
     EXPECT_TRUE(_edit->IsValidSymbol('e'));
     ASSERT_FALSE(_ios.calls.empty());
-    EXPECT_EQ(_ios.calls.back(), "ShowScreenKeyboard  16");
+    EXPECT_EQ(_ios.calls.back(), "ShowScreenKeyboard  17") << "its field then takes 16 characters";
     dialog->InstantClose();
     EXPECT_EQ(_ios.calls.back(), "HideScreenKeyboard");
 }
@@ -592,6 +593,64 @@ TEST_F(AddUser, ARefusedCharacterWarnsForAWhileAndHidesTheTakenNameNotice)
     EXPECT_FALSE(Shows(*dialog, "ID_PRESS_INVALID_SYMBOL"));
     EXPECT_TRUE(Shows(*dialog, "ID_NAME_ALREADY_EXIST"));
     quarn::app_time::set(0);
+}
+
+// The new player's dialog as shipped, with the game's font, the name typed key
+// by key into the keyboard's field as the desktop's keys go: a name takes 16
+// characters where they fit and stops at the field's width, the caret inside
+// the frame; a letter the font lacks is refused with the message.
+TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLettersTheFontLacks)
+{
+    const auto dialog
+        = std::make_shared<CAddUserDialog>(Shipped(k_menu, "Menu/Dialogs/NewUserDialog"), nullptr);
+    _edit = dialog->GetWidget<quarn::CGuiTextEdit>("ID_USER_NAME");
+    ASSERT_NE(_edit, nullptr);
+    const auto frame = dialog->FindWidget("ID_EDIT_BACK");
+    ASSERT_NE(frame, nullptr);
+    const float field = 270.0f; // the edit's max_width
+    const auto keys = [](int count, const char* key) { return std::vector<std::string>(count, key); };
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string text; // empty: as many as fit, fewer than 16
+        bool refused;
+    } cases[] = {
+        { "sixteen narrow letters", keys(16, "i"), std::string(16, 'i'), false },
+        { "a seventeenth is not taken", keys(17, "i"), std::string(16, 'i'), false },
+        { "wide letters stop at the field's width", keys(16, "W"), "", false },
+        { "letters of the font above ASCII", { "Z", "o", "\xC3\xAB", "\xC3\x9F" }, "Zo\xC3\xAB\xC3\x9F",
+            false },
+        { "a letter the font lacks (L with stroke)", { "A", "\xC5\x81" }, "A", true },
+        { "a letter the font lacks (z with dot)", { "\xC5\xBC" }, "", true },
+        { "a letter the font lacks (Cyrillic)", { "\xD0\x96", "a" }, "a", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->InstantClose();
+        dialog->InstantOpen();
+        Click(*dialog, "ID_USER_NAME"); // the default name gives way
+        for (const std::string& key : c.keys) {
+            quarn::os_impl::TypeOnScreenKeyboard(key.c_str());
+            dialog->Update(0.02f);
+        }
+        dialog->Update(0.02f);
+        const std::string text = _edit->GetText().str();
+        if (!c.text.empty() || c.refused) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_EQ(text.find_first_not_of(c.keys[0]), std::string::npos) << text;
+            ASSERT_FALSE(text.empty());
+            EXPECT_LT(text.size(), c.keys.size()) << "these are too wide for sixteen";
+            const float width = _edit->GetLabel().GetWidth();
+            EXPECT_GT(width + width / static_cast<float>(text.size()), field) << "one more would not fit";
+        }
+        EXPECT_LE(_edit->GetLabel().GetWidth(), field);
+        quarn::CLabel caret(_edit->GetCursor());
+        EXPECT_LE(caret.GetBound().right, frame->GetLeft() + frame->GetWidth())
+            << "the caret inside the frame";
+        EXPECT_EQ(Shows(*dialog, "ID_PRESS_INVALID_SYMBOL"), c.refused);
+        EXPECT_EQ(dialog->FindWidget("ID_OK")->IsEnabled(), !text.empty());
+    }
 }
 
 TEST_F(MenuDialogs, EscapeCancelsAnOpenAddPlayerDialogThatOffersCancel)

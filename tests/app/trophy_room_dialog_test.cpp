@@ -706,6 +706,26 @@ TEST_F(TrophyRoom, TheShippedSubmissionDialogsMaskThePassword)
     }
 }
 
+// The fields stop at their width: a login as long as a mail address often is fits.
+TEST_F(TrophyRoom, TheShippedSubmissionDialogsHoldALongAddress)
+{
+    const quarn::CXmlFile document("settings/scenes/common/trophy_room.xml", quarn::CXmlFile::file_name);
+    for (const char* kind : { "TrophySubmitDialog", "TrophySubmitLoginDialog" }) {
+        SCOPED_TRACE(kind);
+        const auto dialog = std::make_shared<CTrophiesSubmitDialog>(
+            document.SelectFirstNode("Dialogs").SelectFirstNode(kind), nullptr);
+        const std::string address = "alexandra.vanderberg@example.org";
+        dialog->Open(address, "a-password-of-32-characters-here", true);
+        dialog->Update(0.016f);
+        for (const char* id : { "ID_LOGIN", "ID_PASSWORD" }) {
+            const auto edit = dialog->GetWidget<quarn::CGuiTextEdit>(id);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->GetText().size(), address.size()) << id;
+            EXPECT_LE(edit->GetLabel().GetWidth(), 248.0f) << id;
+        }
+    }
+}
+
 TEST_F(TrophyRoom, AfterARememberedSendingOnlyTheOwnerOnlyFileHoldsThePassword)
 {
     SetValue("send_trophies", 1);

@@ -1,10 +1,14 @@
-// Profiles files the game wrote, each damaged in one place as a disk, a cut copy
-// or a stray write may leave it: at every record boundary and inside every field
-// cut short, every byte of each record's head changed, a sample of its image's
-// bytes changed. Each time the players whose records the damage missed are
-// read whole, the damaged one keeps what can be read of it (and is dropped only
-// where its name cannot be read), no player is made up from other bytes, and
-// the start after it reads the mended file without a word.
+// Profiles files, each damaged in one place as a disk, a cut copy or a stray
+// write may leave it: at every record boundary and inside every field cut
+// short, every byte of each record's head and of the file's head changed, a
+// sample of its image's bytes changed. Each file is read with the index the
+// game writes beside it and without one (a file saved before there was one,
+// or whose index is lost). Each time the players whose records the damage
+// missed are read whole, the damaged one keeps what can be read of it (and is
+// dropped only where its name cannot be read), no player is made up from
+// other bytes, a player is current, and the start after it reads the mended
+// file without a word. The files are ones the game wrote after play (in
+// played/) and ones the tests make through the game's save path.
 #include "save_rig.h"
 #include "test_paths.h"
 #include "velmora/board/game_data_stages.h"
@@ -17,12 +21,16 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace quarn::test {
 namespace {
 
 using Serializer = CUserProfiles::profile_serializer<FakeGame, boost::archive::bounded_binary_iarchive,
     boost::archive::binary_oarchive>;
+
+// The image's class preamble, before its sections.
+constexpr std::size_t k_image_preamble = 5;
 
 // The image's sections, as the game writes them.
 const char* const k_sections[]
@@ -49,12 +57,23 @@ struct Record {
 struct SavedFile {
     std::string bytes;
     std::string current;
+    std::size_t current_at = 0; // the current player's name's length, in the head
+    std::size_t count_at = 0; // the list's count
     std::vector<Record> records;
+    std::string index; // as the game writes it beside the file
 
     std::string Image(std::size_t record) const
     {
         const Record& r = records[record];
         return bytes.substr(r.image_at, r.end - r.image_at);
+    }
+    std::size_t CurrentRecord() const
+    {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].name == current)
+                return i;
+        }
+        return SIZE_MAX;
     }
 };
 
@@ -67,7 +86,7 @@ enum class Keeps {
     nothing, // no player
 };
 
-struct Expected {
+struct Fate {
     std::size_t record;
     Keeps keeps;
     std::string name; // the name read (a damaged one may read as another)
@@ -77,13 +96,22 @@ struct Expected {
 struct Case {
     std::string what;
     std::string bytes;
-    std::vector<Expected> players;
+    std::vector<Fate> players;
+    bool head = false; // the file's head is damaged: its current name may not be read
+    std::string index; // the index beside the file; the file's own unless given
+};
+
+// How a file is read.
+enum class Beside {
+    index, // with the index the game wrote
+    nothing, // as saved before there was one
 };
 
 class DamagedProfiles : public ::testing::Test {
 protected:
     DamagedProfiles()
-        : rig(ReadDiskFile(std::string(ContentSource()) + "/settings/user_events.xml"))
+        : rig(ReadDiskFile(std::string(ContentSource()) + "/settings/user_events.xml"),
+            ReadDiskFile(std::string(ContentSource()) + "/settings/scenes/game/game_balls.xml"))
     {
         rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
     }
@@ -93,9 +121,9 @@ protected:
         const std::vector<std::pair<const char*, std::uint32_t>>& players, bool trophies, const char* current)
     {
         std::remove(rig.ProfilesPath().c_str());
+        std::remove((rig.ProfilesPath() + ".index").c_str());
         rig.MakeProfiles();
         rig.Bind();
-        SavedFile file;
         for (const auto& [name, level] : players) {
             EXPECT_TRUE(rig.profiles().AddUser(name, false));
             EXPECT_TRUE(rig.profiles().SetCurUser(name));
@@ -112,50 +140,79 @@ protected:
                 data::user->SendGameCenterTrophies();
             }
             EXPECT_TRUE(SaveGameData());
-            Record& record = file.records.emplace_back();
-            record.name = name;
-            record.level = level;
         }
         EXPECT_TRUE(rig.profiles().SetCurUser(current));
         EXPECT_TRUE(SaveGameData());
-        file.current = current;
-        file.bytes = rig.dir.read("profiles.xml");
-        // After the current player's name and the list's count, each record
-        // is its name's length and name, then its image's length and image.
-        const auto named = [](const std::string& name) {
-            const std::uint64_t size = name.size();
-            std::string bytes(sizeof size, '\0');
-            std::memcpy(bytes.data(), &size, sizeof size);
-            return bytes + name;
-        };
-        std::size_t at = file.bytes.find(named(current)) + 8 + std::strlen(current);
-        for (Record& record : file.records) {
-            record.at = file.bytes.find(named(record.name), at);
+        SavedFile file = Read(rig.dir.read("profiles.xml"));
+        file.index = rig.dir.read("profiles.xml.index");
+        EXPECT_FALSE(file.index.empty());
+        return file;
+    }
+
+    // A file the game wrote after play, and the index the game writes for it.
+    SavedFile Played(const char* name)
+    {
+        SavedFile file = Read(ReadDiskFile(std::string(TestsSource()) + "/game/played/" + name));
+        rig.dir.write("profiles.xml", file.bytes);
+        std::remove((rig.ProfilesPath() + ".index").c_str());
+        rig.log.Clear();
+        rig.MakeProfiles();
+        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2) + rig.log.GetCount(3), 0u);
+        EXPECT_EQ(rig.profiles().GetCurUser(), file.current);
+        EXPECT_TRUE(rig.profiles().SaveProfiles());
+        EXPECT_EQ(rig.dir.read("profiles.xml"), file.bytes) << "the game writes the file as it read it";
+        file.index = rig.dir.read("profiles.xml.index");
+        EXPECT_FALSE(file.index.empty());
+        return file;
+    }
+
+    // Where the file's parts lie: after the archive's head (its signature, the
+    // library version, the sizes of its numbers), the current player's name,
+    // the list's class preamble, count and item version, the records' class
+    // preamble; then each record is its name's length and name, its image's
+    // length and image. The players' levels are read from their images.
+    SavedFile Read(const std::string& bytes)
+    {
+        SavedFile file;
+        file.bytes = bytes;
+        file.current_at = 8 + LengthAt(bytes, 0) + 2 + 4 + 4;
+        file.current = bytes.substr(file.current_at + 8, LengthAt(bytes, file.current_at));
+        file.count_at = file.current_at + 8 + file.current.size() + 5;
+        std::size_t at = file.count_at + 8 + 4 + 5;
+        for (std::uint64_t i = 0; i < LengthAt(bytes, file.count_at); ++i) {
+            Record& record = file.records.emplace_back();
+            record.at = at;
+            record.name = bytes.substr(at + 8, LengthAt(bytes, at));
             record.image_length_at = record.at + 8 + record.name.size();
             record.image_at = record.image_length_at + 8;
-            record.end = record.image_at + LengthAt(file.bytes, record.image_length_at);
+            record.end = record.image_at + LengthAt(bytes, record.image_length_at);
             for (std::size_t section = 5; section < record.end - record.image_at;
-                 section += 8 + LengthAt(file.bytes, record.image_at + section))
+                 section += 8 + LengthAt(bytes, record.image_at + section))
                 record.sections.push_back(section);
+            EXPECT_EQ(record.sections.size(), std::size(k_sections)) << record.name;
+            const std::string image = file.Image(file.records.size() - 1);
+            const auto [loaded, damaged] = Load(std::vector<char>(image.begin(), image.end()));
+            EXPECT_TRUE(loaded && damaged.empty()) << record.name;
+            record.level = data::user->_adv_level;
             at = record.end;
         }
-        for (std::size_t i = 0; i + 1 < file.records.size(); ++i)
-            EXPECT_EQ(file.records[i].end, file.records[i + 1].at);
-        EXPECT_EQ(file.records.back().end, file.bytes.size());
-        for (const Record& record : file.records)
-            EXPECT_EQ(record.sections.size(), std::size(k_sections));
+        EXPECT_EQ(at, bytes.size());
+        EXPECT_NE(file.CurrentRecord(), SIZE_MAX);
         return file;
     }
 
     // The cases of one file: every record's head changed byte by byte, cuts at
-    // its boundaries and inside its fields, a sample of its image's bytes changed.
-    static std::vector<Case> Cases(const SavedFile& file)
+    // its boundaries and inside its fields, a sample of its image's bytes
+    // changed; the file's head changed in the current name, the count and
+    // the archive's own fields. With the index, the whole head names the
+    // current player's record whatever became of its own name.
+    static std::vector<Case> Cases(const SavedFile& file, bool indexed)
     {
         std::vector<Case> cases;
         const std::size_t n = file.records.size();
         // The others whole, record r as given; with cut, none after r.
-        const auto players = [n, &file](std::size_t r, const Expected& damaged, bool cut) {
-            std::vector<Expected> list;
+        const auto players = [n, &file](std::size_t r, const Fate& damaged, bool cut) {
+            std::vector<Fate> list;
             for (std::size_t i = 0; i < n; ++i) {
                 if (i == r && damaged.keeps != Keeps::nothing)
                     list.push_back(damaged);
@@ -164,16 +221,16 @@ protected:
             }
             return list;
         };
-        const auto changed = [&](const std::string& what, std::size_t at, unsigned char mask, std::size_t r,
-                                 Expected damaged) {
-            std::string bytes = file.bytes;
-            bytes[at] = static_cast<char>(bytes[at] ^ mask);
-            cases.push_back({ what + " byte " + std::to_string(at) + " ^ " + std::to_string(mask), bytes,
-                players(r, damaged, false) });
-        };
-        const auto cut = [&](const std::string& what, std::size_t at, std::size_t r, Expected damaged) {
+        const auto changed
+            = [&](const std::string& what, std::size_t at, unsigned char mask, std::size_t r, Fate damaged) {
+                  std::string bytes = file.bytes;
+                  bytes[at] = static_cast<char>(bytes[at] ^ mask);
+                  cases.push_back({ what + " byte " + std::to_string(at) + " ^ " + std::to_string(mask),
+                      bytes, players(r, damaged, false), r == SIZE_MAX, "" });
+              };
+        const auto cut = [&](const std::string& what, std::size_t at, std::size_t r, Fate damaged) {
             cases.push_back({ what + " cut at " + std::to_string(at), file.bytes.substr(0, at),
-                players(r, damaged, true) });
+                players(r, damaged, true), false, "" });
         };
         // Each byte of a length changed: the low byte by several bits (a
         // length a little off), the others by their high bit (far past the file).
@@ -181,10 +238,34 @@ protected:
             return byte == 0 ? std::vector<unsigned char> { 1, 2, 4, 128 }
                              : std::vector<unsigned char> { static_cast<unsigned char>(byte == 1 ? 1 : 128) };
         };
+        // A letter's case, a blank to a control character, a byte no UTF-8 text has.
+        const auto name_mask = [](std::size_t byte) -> unsigned char {
+            return byte % 3 == 0 ? 32 : byte % 3 == 1 ? 128 : 64;
+        };
+
+        // The file's head: every player stays whole.
+        const Fate none { SIZE_MAX, Keeps::whole, "" };
+        for (const std::size_t at : { std::size_t { 10 }, file.current_at - 10 })
+            changed("archive's head", at, 1, SIZE_MAX, none);
+        for (std::size_t byte = 0; byte < 8; ++byte) {
+            for (const unsigned char mask : length_masks(byte)) {
+                changed("current name's length", file.current_at + byte, mask, SIZE_MAX, none);
+                changed("count", file.count_at + byte, mask, SIZE_MAX, none);
+            }
+        }
+        for (std::size_t byte = 0; byte < file.current.size(); ++byte)
+            changed("current name", file.current_at + 8 + byte, name_mask(byte), SIZE_MAX, none);
+        // The list's class preamble and item version.
+        for (const std::size_t at : { file.count_at - 4, file.count_at + 8 })
+            changed("list's head", at, 1, SIZE_MAX, none);
+
         for (std::size_t r = 0; r < n; ++r) {
             const Record& record = file.records[r];
             const std::string who = record.name + "'s ";
-            const Expected whole { r, Keeps::whole, record.name };
+            const Fate whole { r, Keeps::whole, record.name };
+            const bool named = indexed && r == file.CurrentRecord();
+            // A cut inside the current player's record takes her image, not her name.
+            const Fate gone = named ? Fate { r, Keeps::afresh, record.name } : Fate { r, Keeps::nothing, "" };
             if (r == 0) {
                 // The records' class preamble: the tracking byte and the
                 // version (1 is the previous program's layout, 2 none).
@@ -198,14 +279,14 @@ protected:
                     changed(who + "image length", record.image_length_at + byte, mask, r, whole);
                 }
             }
-            // A letter's case, a blank to a control character, a byte no UTF-8 text has.
             for (std::size_t byte = 0; byte < record.name.size(); ++byte) {
-                const unsigned char mask = byte % 3 == 0 ? 32 : byte % 3 == 1 ? 128 : 64;
+                const unsigned char mask = name_mask(byte);
                 std::string name = record.name;
                 name[byte] = static_cast<char>(name[byte] ^ mask);
                 // A name no player can have cannot be read.
-                const Keeps keeps = player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
-                changed(who + "name", record.at + 8 + byte, mask, r, { r, keeps, name });
+                const Keeps keeps = named || player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
+                changed(
+                    who + "name", record.at + 8 + byte, mask, r, { r, keeps, named ? record.name : name });
             }
             // The image's class preamble: the tracking byte and the version
             // (103 made 102, 101, 99, 111, 231, and past every version).
@@ -226,8 +307,8 @@ protected:
             cut(who + "record", start, r, { r, Keeps::nothing, "" });
             if (r == 0)
                 cut(who + "class preamble", start + 2, r, { r, Keeps::nothing, "" });
-            cut(who + "name length", record.at + 3, r, { r, Keeps::nothing, "" });
-            cut(who + "name", record.at + 8 + record.name.size() / 2, r, { r, Keeps::nothing, "" });
+            cut(who + "name length", record.at + 3, r, gone);
+            cut(who + "name", record.at + 8 + record.name.size() / 2, r, gone);
             cut(who + "image length", record.image_length_at, r, { r, Keeps::afresh, record.name });
             cut(who + "image length", record.image_length_at + 4, r, { r, Keeps::afresh, record.name });
             cut(who + "image", record.image_at, r, { r, Keeps::afresh, record.name });
@@ -235,6 +316,64 @@ protected:
             for (const std::size_t at : { first, first + 4, inside, record.end - 1 - record.image_at })
                 cut(who + "image", record.image_at + at, r, { r, Keeps::before, record.name, at });
         }
+        return cases;
+    }
+
+    // Cuts and changed bytes all through the images, a step apart: wherever
+    // the bytes that look like a record fall in a file, a cut or a byte of
+    // damage near them is among these.
+    static std::vector<Case> ImageCases(const SavedFile& file, std::size_t step)
+    {
+        std::vector<Case> cases;
+        const std::size_t n = file.records.size();
+        for (std::size_t r = 0; r < n; ++r) {
+            const Record& record = file.records[r];
+            for (std::size_t at = k_image_preamble; at < record.end - record.image_at; at += step) {
+                std::vector<Fate> cut;
+                std::vector<Fate> changed;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Fate fate = i == r ? Fate { r, Keeps::before, record.name, at }
+                                             : Fate { i, Keeps::whole, file.records[i].name };
+                    if (i <= r)
+                        cut.push_back(fate);
+                    changed.push_back(fate);
+                }
+                const std::size_t place = record.image_at + at;
+                cases.push_back({ record.name + "'s image cut at " + std::to_string(place),
+                    file.bytes.substr(0, place), cut, false, "" });
+                std::string bytes = file.bytes;
+                bytes[place] = static_cast<char>(bytes[place] ^ 16);
+                cases.push_back({ record.name + "'s image byte " + std::to_string(place) + " ^ 16", bytes,
+                    changed, false, "" });
+            }
+        }
+        return cases;
+    }
+
+    // The index damaged in one place: the file beside it is read whole all the same.
+    static std::vector<Case> IndexCases(const SavedFile& file)
+    {
+        std::vector<Case> cases;
+        std::vector<Fate> all;
+        for (std::size_t i = 0; i < file.records.size(); ++i)
+            all.push_back({ i, Keeps::whole, file.records[i].name });
+        // Each line's first byte and a digit of each of its numbers.
+        std::vector<std::size_t> places;
+        for (std::size_t at = 0; at < file.index.size(); at = file.index.find('\n', at) + 1) {
+            places.push_back(at);
+            for (std::size_t blank = file.index.find(' ', at);
+                 blank != std::string::npos && blank < file.index.find('\n', at);
+                 blank = file.index.find(' ', blank + 1))
+                places.push_back(blank + 1);
+        }
+        for (const std::size_t at : places) {
+            std::string index = file.index;
+            index[at] = static_cast<char>(index[at] ^ 1);
+            cases.push_back({ "index byte " + std::to_string(at) + " ^ 1", file.bytes, all, false, index });
+        }
+        cases.push_back(
+            { "index cut by half", file.bytes, all, false, file.index.substr(0, file.index.size() / 2) });
+        cases.push_back({ "index empty", file.bytes, all, false, "\n" });
         return cases;
     }
 
@@ -255,20 +394,33 @@ protected:
         return users;
     }
 
-    void Run(const SavedFile& file)
+    // Errors and warnings in the log.
+    unsigned Complaints() { return rig.log.GetCount(1) + rig.log.GetCount(2) + rig.log.GetCount(3); }
+
+    void Run(const SavedFile& file, Beside beside)
     {
-        const std::vector<Case> cases = Cases(file);
+        std::vector<Case> cases = Cases(file, beside == Beside::index);
+        for (Case& c : ImageCases(file, 61))
+            cases.push_back(std::move(c));
+        if (beside == Beside::index) {
+            for (Case& c : IndexCases(file))
+                cases.push_back(std::move(c));
+        }
+        const std::size_t current_record = file.CurrentRecord();
         for (const Case& c : cases) {
+            const bool indexed = beside == Beside::index;
             SCOPED_TRACE(c.what);
-            ASSERT_NE(c.bytes, file.bytes);
-            for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2", "profiles.xml.kept" })
+            for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2", "profiles.xml.kept",
+                     "profiles.xml.index" })
                 std::remove(rig.dir.file(name).c_str());
             rig.dir.write("profiles.xml", c.bytes);
+            if (indexed)
+                rig.dir.write("profiles.xml.index", c.index.empty() ? file.index : c.index);
             rig.log.Clear();
             rig.MakeProfiles();
 
             std::vector<std::string> names;
-            for (const Expected& e : c.players)
+            for (const Fate& e : c.players)
                 names.push_back(e.name);
             // What the reading said, to tell a failure's story.
             std::string said;
@@ -278,31 +430,46 @@ protected:
             if (Users() != names)
                 continue;
             const std::list<CUserProfiles::Profile> read = rig.profiles().GetProfiles();
-            if (std::find(names.begin(), names.end(), file.current) != names.end()) {
-                EXPECT_EQ(rig.profiles().GetCurUser(), file.current);
+            // A player is current: with the index the one saved so wherever
+            // that one's record was read, as without it where its name is read.
+            if (!names.empty()) {
+                EXPECT_NE(std::find(names.begin(), names.end(), rig.profiles().GetCurUser()), names.end())
+                    << "\"" << rig.profiles().GetCurUser() << "\"" << said;
             }
-            // What was read in part is kept whole, and never written over.
-            if (rig.dir.read("profiles.xml") != c.bytes) {
-                EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.bytes);
+            const auto saved_current = std::find_if(c.players.begin(), c.players.end(),
+                [&](const Fate& e) { return e.record == current_record; });
+            if (saved_current != c.players.end()
+                && (indexed || (!c.head && saved_current->name == file.current))) {
+                EXPECT_EQ(rig.profiles().GetCurUser(), saved_current->name) << said;
+            }
+            // What was read in part is kept whole, and never written over; with
+            // the index any damage to the file is told.
+            if (rig.dir.read("profiles.xml") != c.bytes || (indexed && c.index.empty())) {
+                EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.bytes) << said;
+            }
+            if (!c.index.empty()) {
+                EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u) << said;
+                EXPECT_EQ(rig.dir.read("profiles.xml"), c.bytes);
             }
 
             // The next start reads everything and reports nothing (once the
             // run has saved the current player where that one was damaged).
             const auto current = std::find_if(c.players.begin(), c.players.end(),
-                [&](const Expected& e) { return e.name == rig.profiles().GetCurUser(); });
+                [&](const Fate& e) { return e.name == rig.profiles().GetCurUser(); });
             if (current != c.players.end() && current->keeps != Keeps::whole) {
                 rig.Bind();
                 EXPECT_TRUE(rig.profiles().SaveCurUser());
             }
+            const std::string current_name = rig.profiles().GetCurUser();
             rig.log.Clear();
             rig.MakeProfiles();
             rig.Bind();
-            EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u)
-                << (rig.log.entries().empty() ? "" : rig.log.entries().front().text);
+            EXPECT_EQ(Complaints(), 0u) << (rig.log.entries().empty() ? "" : rig.log.entries().front().text);
             EXPECT_EQ(Users(), names);
+            EXPECT_EQ(rig.profiles().GetCurUser(), current_name);
 
             auto profile = read.begin();
-            for (const Expected& e : c.players) {
+            for (const Fate& e : c.players) {
                 const Record& saved = file.records[e.record];
                 const std::string image(profile->data.begin(), profile->data.end());
                 switch (e.keeps) {
@@ -327,7 +494,7 @@ protected:
                             break;
                         EXPECT_TRUE(loaded);
                         EXPECT_EQ(std::count(damaged.begin(), damaged.end(), k_sections[s]), 0)
-                            << saved.name << "'s " << k_sections[s] << " is before the damage";
+                            << saved.name << "'s " << k_sections[s] << " is before the damage" << said;
                         if (s == 0) {
                             EXPECT_EQ(data::user->_adv_level, saved.level) << saved.name;
                         }
@@ -348,16 +515,89 @@ protected:
     SaveRig rig;
 };
 
+// Files the game wrote after play.
+struct PlayedCase {
+    const char* file;
+    Beside beside;
+};
+
+class DamagedPlayedProfiles : public DamagedProfiles, public ::testing::WithParamInterface<PlayedCase> { };
+
+TEST_P(DamagedPlayedProfiles, DamageCostsOnlyWhatItHitsAndLeavesAPlayerCurrent)
+{
+    Run(Played(GetParam().file), GetParam().beside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Played, DamagedPlayedProfiles,
+    ::testing::Values(PlayedCase { "ann_after_level_3.xml", Beside::index },
+        PlayedCase { "ann_after_level_3.xml", Beside::nothing },
+        PlayedCase { "two_players.xml", Beside::index }, PlayedCase { "two_players.xml", Beside::nothing },
+        PlayedCase { "four_players.xml", Beside::index }, PlayedCase { "four_players.xml", Beside::nothing },
+        PlayedCase { "ann_after_the_first_epoch.xml", Beside::index },
+        PlayedCase { "ann_after_the_first_epoch.xml", Beside::nothing }),
+    [](const ::testing::TestParamInfo<PlayedCase>& played) {
+        std::string name = played.param.file;
+        return name.substr(0, name.find('.'))
+            + (played.param.beside == Beside::index ? "WithIndex" : "WithoutIndex");
+    });
+
 TEST_F(DamagedProfiles, OnePlayerWithTrophiesSurvivesEveryDamageThatLeavesItsName)
 {
     const SavedFile file = Save({ { "Ann", 4 } }, true, "Ann");
     ASSERT_NE(file.bytes.find("velmora.trophy.chain_reaction"), std::string::npos);
-    Run(file);
+    Run(file, Beside::index);
+    Run(file, Beside::nothing);
 }
 
 TEST_F(DamagedProfiles, DamageInOneOfThreePlayersCostsNoOther)
 {
-    Run(Save({ { "Ann", 3 }, { "Bob", 5 }, { "Clara Lee", 7 } }, false, "Bob"));
+    const SavedFile file = Save({ { "Ann", 3 }, { "Bob", 5 }, { "Clara Lee", 7 } }, false, "Bob");
+    Run(file, Beside::index);
+    Run(file, Beside::nothing);
+}
+
+// A crash between writing the index and replacing the file leaves the file
+// before, which reads as sound; so does one before the first index is whole.
+TEST_F(DamagedProfiles, ACrashBetweenTheIndexAndTheFileLeavesASoundFile)
+{
+    struct Step {
+        const char* what;
+        bool index_before; // the file on disk has its index
+    };
+    for (const Step& step :
+        { Step { "with an index", true }, Step { "saved before there was an index", false } }) {
+        SCOPED_TRACE(step.what);
+        const SavedFile file = Save({ { "Ann", 3 }, { "Bob", 5 } }, false, "Bob");
+        if (!step.index_before) {
+            std::remove(rig.dir.file("profiles.xml.index").c_str());
+            rig.MakeProfiles();
+            rig.Bind();
+        }
+        // The file's temporary copy cannot be made: the index is written, the file is not.
+        data::user->_adv_level = 9;
+        ASSERT_EQ(::mkdir(rig.dir.file("profiles.xml.tmp").c_str(), 0700), 0);
+        EXPECT_FALSE(rig.profiles().SaveCurUser());
+        ::rmdir(rig.dir.file("profiles.xml.tmp").c_str());
+        EXPECT_EQ(rig.dir.read("profiles.xml"), file.bytes);
+
+        rig.log.Clear();
+        rig.MakeProfiles();
+        rig.Bind();
+        EXPECT_EQ(Complaints(), 0u) << (rig.log.entries().empty() ? "" : rig.log.entries().front().text);
+        EXPECT_EQ(Users(), (std::vector<std::string> { "Ann", "Bob" }));
+        EXPECT_EQ(rig.profiles().GetCurUser(), "Bob");
+        EXPECT_EQ(data::user->_adv_level, 5u);
+        EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), "");
+
+        // The next save that lands is read as it was written.
+        data::user->_adv_level = 9;
+        EXPECT_TRUE(rig.profiles().SaveCurUser());
+        rig.log.Clear();
+        rig.MakeProfiles();
+        rig.Bind();
+        EXPECT_EQ(Complaints(), 0u);
+        EXPECT_EQ(data::user->_adv_level, 9u);
+    }
 }
 
 } // namespace

@@ -52,6 +52,7 @@ protected:
         data::user->_trophies["NO_SUCH_TROPHY"] = { 5, 1700000000 };
         SaveGameData();
         bad_values = rig.dir.read("profiles.xml");
+        bad_values_index = rig.dir.read("profiles.xml.index");
         data::user->_adv_resources[RT_MONEY] = 0;
         data::user->_trophies.clear();
         SaveGameData();
@@ -59,6 +60,7 @@ protected:
             intact[name] = rig.dir.read(name);
             modes[name] = Mode(name);
         }
+        intact_index = rig.dir.read("profiles.xml.index");
         rig.log.Clear();
     }
 
@@ -71,6 +73,8 @@ protected:
             rig.dir.write(name, intact[name]);
             ::chmod(rig.dir.file(name).c_str(), modes[name]);
         }
+        // The profiles file as it was is the one its index describes.
+        rig.dir.write("profiles.xml.index", intact_index);
         rig.log.Clear();
     }
     ~DamagedSaves() override { data::DestroyHighscores(); }
@@ -107,8 +111,10 @@ protected:
     SaveRig rig;
     boost::uuids::uuid ann {};
     std::map<std::string, std::string> intact;
+    std::string intact_index;
     std::map<std::string, unsigned> modes;
     std::string bad_values; // the profiles file with Bob's values out of the tables
+    std::string bad_values_index;
     game_options::PlayerOptions options;
 };
 
@@ -220,10 +226,10 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // Ann's image, cut, keeps the parts before the cut: her password too.
         { "profiles: Ann's image runs short", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, -16); }, "profiles.xml.damaged", 0644,
-            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+            "profile 1 of 2 cannot be read as its index says", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         { "profiles: Ann's image runs over Bob's name", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 16); }, "profiles.xml.damaged", 0644,
-            "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+            "profile 1 of 2 cannot be read as its index says", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         // A damaged name length costs nothing: the name is the one after
         // which the record ends where the file does.
         { "profiles: Bob's name length past the file", "profiles.xml",
@@ -244,35 +250,36 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // damage read (his level) and which is kept beside the file.
         { "profiles: cut by one byte", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); },
-            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f, 20, "profiles.xml.kept" },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f, 20, "profiles.xml.kept" },
         { "profiles: Bob's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 8 + 3, 0, true); },
-            "profiles.xml.damaged", 0644, "runs past the end of the file", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
-        // Damage in the head: the profiles after it are searched for and read.
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f },
+        // Damage in the head: the profiles after it are read, and the index
+        // tells who is current.
         { "profiles: the list's count garbled", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), 0, true); },
             "profiles.xml.damaged", 0644, "the profile count cannot be read", { "Ann", "Bob" }, "Bob", 5,
             true, 42.0f },
         { "profiles: a count of none", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), -2); },
-            "profiles.xml.damaged", 0644, "the file counts 0 profiles and holds 2", { "Ann", "Bob" }, "Bob",
-            5, true, 42.0f },
+            "profiles.xml.damaged", 0644, "the file's head is damaged", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
         { "profiles: the archive's signature garbled", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, 10) + "XXXX" + bytes.substr(14); },
-            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Ann", 3, true,
+            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f },
         { "profiles: the current name's length garbled", "profiles.xml",
             [](const std::string& bytes) {
                 return PatchCount(
                     bytes, bytes.find(std::string("\x03", 1) + std::string(7, '\0') + "Bob"), 0, true);
             },
-            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Ann", 3, true,
+            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f },
         // Damage in the last sections of Bob's image: the sections before it
         // read (his level), the damaged ones start afresh, and the image is
@@ -285,8 +292,11 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
             "could not be read in full", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
         // Values no table allows are clamped or dropped with a line.
         { "profiles: values out of the tables", "profiles.xml",
-            [this](const std::string&) { return bad_values; }, "", 0, "is unknown to the game's tables",
-            { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "",
+            [this](const std::string&) {
+                rig.dir.write("profiles.xml.index", bad_values_index);
+                return bad_values;
+            },
+            "", 0, "is unknown to the game's tables", { "Ann", "Bob" }, "Bob", 5, true, 42.0f, 20, "",
             [this] {
                 EXPECT_EQ(data::user->_adv_resources[RT_MONEY], 0);
                 EXPECT_TRUE(rig.log.Contains("the saved resource 1 of the adventure -500 is out of", 2));

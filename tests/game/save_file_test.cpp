@@ -1,5 +1,6 @@
-// Saves on a disk with no room left: the temporary file each save writes first
-// is a link to /dev/full, which, as a full disk, takes the file but no byte.
+// Saves that fail: on a disk with no room left (the temporary file each save
+// writes first a link to /dev/full, which, as a full disk, takes the file but
+// no byte), and at their write with each error number a disk can answer.
 #include "save_rig.h"
 #include "velmora/app/game_options.h"
 #include "velmora/board/game_data_stages.h"
@@ -36,23 +37,37 @@ bool Logged(const RecordingLog& log, int kind, const std::string& file, const st
     return false;
 }
 
+// A store with Ann, the current player, and a chart, both saved.
+class SaveFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.MakeProfiles();
+        rig.Bind();
+        data::CreateHighscores(nullptr, nullptr);
+        rig.profiles().AddUser("Ann", false);
+        rig.profiles().SetCurUser("Ann");
+        data::hiscores->SetAdventureRecord(1, 60.0f);
+        ASSERT_TRUE(SaveGameData());
+    }
+    void TearDown() override
+    {
+        SetSaveWriteFault(0);
+        SetNoRoomHook(nullptr);
+        data::DestroyHighscores();
+    }
+    SaveRig rig;
+};
+
 // Every save that fails keeps the old file. The first that fails for want of
 // room is told, once for the run, whatever file it was; one that fails for
 // another reason is not. Each failed save is in the log: for want of room as
 // a warning, the player having been told, and otherwise as an error.
-TEST(SaveFile, ADiskWithNoRoomIsToldOnceAndEachSaveItFailsIsAWarning)
+TEST_F(SaveFile, ADiskWithNoRoomIsToldOnceAndEachSaveItFailsIsAWarning)
 {
     if (::access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full to stand for a full disk";
-    SaveRig rig;
-    rig.MakeProfiles();
-    rig.Bind();
-    data::CreateHighscores(nullptr, nullptr);
-    rig.profiles().AddUser("Ann", false);
-    rig.profiles().SetCurUser("Ann");
     const boost::uuids::uuid ann = data::user->_uuid;
-    data::hiscores->SetAdventureRecord(1, 60.0f);
-    ASSERT_TRUE(SaveGameData());
     ASSERT_TRUE(CTrophyPasswords::Set(ann, "Ann", "old-secret"));
     // An option of the wrong type: the start writes the file again.
     rig.dir.write("config.xml", R"(<Config mus_vol="loud" snd_vol="30" custom_cursor="0" windowed="1"/>)");
@@ -108,7 +123,56 @@ TEST(SaveFile, ADiskWithNoRoomIsToldOnceAndEachSaveItFailsIsAWarning)
     SetNoRoomHook(nullptr);
     ASSERT_EQ(g_told.size(), 1u);
     EXPECT_EQ(g_told[0], "cannot write " + rig.dir.file("profiles.xml.tmp") + ": " + no_room);
-    data::DestroyHighscores();
+}
+
+// Each failure a save can meet, and what it tells. No room on the disk, no
+// space or the user's quota spent, is the player's to mend: told once for the
+// run, and each save it fails a warning in the log. Any other (no permission,
+// the disk failing) is an error in the log and told to no one here. Either
+// way the old file stays.
+TEST_F(SaveFile, EachFailureASaveMeetsIsToldAsWhatItIs)
+{
+    const std::function<void(int)> saves[] = {
+        [](int n) {
+            data::user->_adv_level = 4 + n;
+            data::profiles->SaveCurUser();
+        },
+        [](int n) {
+            data::hiscores->SetAdventureRecord(1, 50.0f - static_cast<float>(n));
+            data::hiscores->Save();
+        },
+    };
+    const struct {
+        int error;
+        bool no_room;
+    } cases[] = { { ENOSPC, true }, { EDQUOT, true }, { EACCES, false }, { EIO, false } };
+    for (const auto& c : cases) {
+        const std::string reason = std::strerror(c.error);
+        SCOPED_TRACE(reason);
+        const std::string profiles = rig.dir.read("profiles.xml");
+        const std::string charts = rig.dir.read("hiscores.xml");
+        g_told.clear();
+        SetNoRoomHook(&Tell);
+        SetSaveWriteFault(c.error);
+        for (int n = 0; n < 4; ++n) {
+            rig.log.Clear();
+            saves[n % 2](n);
+            const char* file = n % 2 == 0 ? "profiles.xml" : "hiscores.xml";
+            EXPECT_TRUE(Logged(rig.log, c.no_room ? 3 : 2, rig.dir.file(file), reason)) << file;
+            EXPECT_FALSE(Logged(rig.log, c.no_room ? 2 : 3, rig.dir.file(file), reason)) << file;
+        }
+        SetSaveWriteFault(0);
+        SetNoRoomHook(nullptr);
+        EXPECT_EQ(rig.dir.read("profiles.xml"), profiles);
+        EXPECT_EQ(rig.dir.read("hiscores.xml"), charts);
+        if (c.no_room) {
+            ASSERT_EQ(g_told.size(), 1u) << "told once, at the first save it fails";
+            EXPECT_EQ(g_told[0].rfind("cannot write " + rig.dir.file(""), 0), 0u) << g_told[0];
+            EXPECT_NE(g_told[0].find(": " + reason), std::string::npos) << g_told[0];
+        } else {
+            EXPECT_TRUE(g_told.empty()) << g_told[0];
+        }
+    }
 }
 
 } // namespace

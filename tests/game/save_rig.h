@@ -52,11 +52,11 @@ public:
           <If type="IF_GAME_SHOP_ENTER"/></UserEvent>
       </UserEvents>)";
 
-    // rules: the user events' table (the rig's own small one unless given).
-    explicit SaveRig(const std::string& rules = k_rules)
+    // rules: the user events' table, chips the chips' (the rig's own small ones unless given).
+    explicit SaveRig(const std::string& rules = k_rules, const std::string& chips = k_chips)
     {
         rig.files.AddFile("settings/scenes/game/game_settings.xml", k_settings);
-        rig.files.AddFile("settings/scenes/game/game_balls.xml", k_chips);
+        rig.files.AddFile("settings/scenes/game/game_balls.xml", chips);
         rig.files.AddFile("settings/user_events.xml", rules);
         InitGameSettingsStage();
         InitPlayerStage();

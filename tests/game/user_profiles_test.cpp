@@ -98,14 +98,17 @@ TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
         std::string bytes;
         std::vector<std::string> users;
         std::string current;
+        bool damaged; // told, and the file kept aside
     } cases[] = {
-        { "missing", false, "", {}, "" },
-        { "empty", true, "", {}, "" },
+        { "missing", false, "", {}, "", false },
+        { "empty", true, "", {}, "", false },
         { "no current name", true, BinaryFile("", { { "Ann", {}, {} }, { "Bob", {}, {} } }), { "Ann", "Bob" },
-            "Ann" },
+            "Ann", false },
         { "current name", true, BinaryFile("Bob", { { "Ann", {}, {} }, { "Bob", {}, {} } }), { "Ann", "Bob" },
-            "Bob" },
-        { "unknown current name", true, BinaryFile("Zed", { { "Ann", {}, {} } }), { "Ann" }, "" },
+            "Bob", false },
+        // The game never saves a current name that names no player: a player is current all the same.
+        { "unknown current name", true, BinaryFile("Zed", { { "Ann", {}, {} }, { "Bob", {}, {} } }),
+            { "Ann", "Bob" }, "Ann", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +122,8 @@ TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
         EXPECT_EQ(users, c.users);
         EXPECT_EQ(rig.profiles().GetCurUser(), c.current);
         EXPECT_EQ(rig.profiles().GetUser(static_cast<std::uint32_t>(c.users.size())), "");
-        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u) << "nothing to report";
+        EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2) > 0, c.damaged);
+        EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.damaged ? c.bytes : "");
         EXPECT_TRUE(std::ifstream(rig.ProfilesPath()).good()) << "the file exists afterwards";
         rig.Bind();
     }
@@ -318,7 +322,8 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2" })
+        // Files saved before there was an index.
+        for (const char* name : { "profiles.xml.damaged", "profiles.xml.damaged-2", "profiles.xml.index" })
             std::remove(rig.dir.file(name).c_str());
         rig.dir.write("profiles.xml", c.bytes);
         rig.log.Clear();

@@ -24,6 +24,16 @@ protected:
         edit->GainFocus();
         return edit;
     }
+    // A width limit three and a half 'x' wide as the edit shows them, its
+    // attribute, and that width.
+    std::string Narrow(float& width)
+    {
+        auto probe = Make("");
+        Type(*probe, { 'x' });
+        probe->Update(0.0f);
+        width = probe->GetLabel().GetWidth() * 3.5f;
+        return "max_width='" + std::to_string(static_cast<int>(width)) + "'";
+    }
     static void Type(Driven<CGuiTextEdit>& edit, const std::vector<unsigned>& codes)
     {
         for (const unsigned code : codes)
@@ -60,26 +70,42 @@ TEST_F(TextEdit, FiltersTypedCharactersByClassAndFont)
     }
 }
 
+// The text never grows past max_length characters nor past max_width as
+// shown, whether the keys come a frame apart or several in one frame (the
+// label not laid out again in between): at three and a half letters wide, the
+// third letter is the last.
 TEST_F(TextEdit, NeverGrowsPastItsLengthOrWidthLimit)
 {
-    auto edit = Make("max_length='3'");
-    Type(*edit, { 'a', 'b', 'c', 'd' });
-    EXPECT_EQ(edit->GetText().str(), "abc");
-    EXPECT_EQ(rig.heard.calls.size(), 3u) << "the fourth is dropped without a call";
-
-    // A text stops growing once wider than the width limit less half a letter:
-    // at three and a half letters, the fourth letter is the last.
-    auto probe = Make("");
-    Type(*probe, { 'x' });
-    probe->Update(0.0f);
-    const float letter = probe->GetLabel().GetWidth();
-    ASSERT_GT(letter, 0.0f);
-    auto narrow = Make("max_width='" + std::to_string(static_cast<int>(letter * 3.5f)) + "'");
-    for (int i = 0; i < 10; ++i) {
-        Type(*narrow, { 'x' });
-        narrow->Update(0.0f);
+    float width = 0.0f;
+    const std::string narrow = Narrow(width);
+    ASSERT_GT(width, 0.0f);
+    const struct {
+        std::string attributes;
+        bool one_frame;
+        bool narrow;
+    } cases[] = {
+        { "max_length='3'", false, false },
+        { "max_length='3'", true, false },
+        { narrow, false, true },
+        { narrow, true, true },
+        { narrow + " password='true'", true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes + (c.one_frame ? ", in one frame" : ", a frame apart"));
+        rig.heard.Clear();
+        auto edit = Make(c.attributes);
+        for (int i = 0; i < 6; ++i) {
+            Type(*edit, { 'x' });
+            if (!c.one_frame)
+                edit->Update(0.0f);
+        }
+        edit->Update(0.0f);
+        EXPECT_EQ(edit->GetText().str(), "xxx");
+        EXPECT_EQ(rig.heard.calls.size(), 3u) << "the others are dropped without a call";
+        if (c.narrow) {
+            EXPECT_LE(edit->GetLabel().GetWidth(), width);
+        }
     }
-    EXPECT_EQ(narrow->GetText().str(), "xxxx");
 }
 
 TEST_F(TextEdit, BackspaceEscapeAndReturn)
@@ -211,6 +237,47 @@ TEST_F(TextEditKeyboard, TheFocusRaisesTheKeyboardWhoseTextIsFilteredAndLimited)
     edit->OnEvent(CGuiTextEdit::screen_keyboard_event, core::param(13), core::param());
     EXPECT_FALSE(edit->IsFocused());
     EXPECT_FALSE(os::ios->IsScreenKeyboardVisible());
+}
+
+// The keys typed into the keyboard's field, as the desktop's keys are, one a
+// frame or several in one: the field takes max_length characters, and the
+// text stops at max_width.
+TEST_F(TextEditKeyboard, TypedIntoTheKeyboardTheTextTakesItsLengthAndStopsAtItsWidth)
+{
+    float width = 0.0f;
+    const std::string narrow = Narrow(width);
+    ASSERT_GT(width, 0.0f);
+    const struct {
+        std::string attributes;
+        bool one_frame;
+        const char* text;
+        bool narrow;
+    } cases[] = {
+        { "max_length='4'", false, "xxxx", false },
+        { "max_length='4'", true, "xxxx", false },
+        { narrow, false, "xxx", true },
+        { narrow, true, "xxx", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes + (c.one_frame ? ", in one frame" : ", a frame apart"));
+        auto edit = Make(c.attributes);
+        edit->Update(0.0f);
+        ASSERT_TRUE(os::ios->IsScreenKeyboardVisible());
+        for (int i = 0; i < 6; ++i) {
+            os_impl::TypeOnScreenKeyboard("x");
+            if (!c.one_frame)
+                edit->Update(0.0f);
+        }
+        edit->Update(0.0f);
+        EXPECT_EQ(edit->GetText().str(), c.text);
+        char shown[16] = {};
+        ASSERT_TRUE(os::ios->GetScreenKeyboardText(shown, sizeof shown));
+        EXPECT_STREQ(shown, c.text) << "the keyboard's field holds what the edit took";
+        if (c.narrow) {
+            EXPECT_LE(edit->GetLabel().GetWidth(), width);
+        }
+        edit->LoseFocus();
+    }
 }
 
 TEST_F(TextEditKeyboard, AMultiByteTextIsCutAtAWholeCharacter)

@@ -27,6 +27,7 @@ while IFS='|' read -r folder way; do
   program="$work/$folder/velmora"
   mkdir -p "$work/$folder"
   touch "$program"
+  chmod +x "$program"
   rm -f "$entry" "$work/calls" "$link"
   if ! HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls bash "$script" "$program"; then
     echo "FAIL: for $program the script failed" >&2
@@ -73,11 +74,12 @@ b-c_d.e+f@g=h,i:j|plain
 CASES
 
 # A path as the caller wrote it, from the folder it ran the script in: one that
-# names the program gives its absolute path; one that names no file installs
-# nothing and says so.
+# names the program gives its absolute path; one that names no file, or a file
+# that cannot run, installs nothing and says why.
 mkdir -p "$work/run/bin" "$work/run/other"
-touch "$work/run/bin/velmora"
-while IFS='|' read -r from argument expected; do
+touch "$work/run/bin/velmora" "$work/run/bin/velmora.txt"
+chmod +x "$work/run/bin/velmora"
+while IFS='|' read -r from argument expected why; do
   rm -f "$entry"
   (cd "$work/run/$from" && HOME=$work/home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls \
     bash "$script" "$argument") 2>"$work/said"
@@ -87,17 +89,19 @@ while IFS='|' read -r from argument expected; do
       echo "FAIL: $argument from $from ended with $status, entry: $(grep Exec= "$entry" 2>/dev/null)" >&2
       failed=1
     fi
-  elif [ $status -eq 0 ] || [ -e "$entry" ] || ! grep -q "not installed" "$work/said"; then
+  elif [ $status -eq 0 ] || [ -e "$entry" ] || ! grep -q "not installed: .*$why" "$work/said"; then
     echo "FAIL: $argument from $from ended with $status and said: $(cat "$work/said")" >&2
     failed=1
   fi
 done <<'CASES'
-bin|./velmora|bin/velmora
-bin|velmora|bin/velmora
-other|../bin/velmora|bin/velmora
-bin|./missing|
-other|velmora|
-other|../bin|
+bin|./velmora|bin/velmora|
+bin|velmora|bin/velmora|
+other|../bin/velmora|bin/velmora|
+bin|./missing||no program
+other|velmora||no program
+other|../bin||no program
+bin|velmora.txt||not executable
+other|../bin/velmora.txt||not executable
 CASES
 
 # Where the data folder cannot hold a link every opener runs either, nothing is
@@ -105,6 +109,7 @@ CASES
 spaced_home="$work/my home"
 mkdir -p "$spaced_home" "$work/my games"
 touch "$work/my games/velmora"
+chmod +x "$work/my games/velmora"
 if HOME=$spaced_home XDG_DATA_HOME= PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls \
   bash "$script" "$work/my games/velmora" 2>"$work/said"; then
   echo "FAIL: the script ended well with no entry any opener can run" >&2

@@ -14,6 +14,7 @@
 #include "menu_driver.h"
 #include "quarn/core/app_time.h"
 #include "quarn/core/frame_due.h"
+#include "quarn/core/sys_time.h"
 #include "quarn/kernel/frame_damage.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/window_manager.h"
@@ -22,6 +23,7 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/systems/media.h"
 #include "rest_watch.h"
+#include "scoped_env.h"
 #include "sdl_events.h"
 #include "velmora/app/game.h"
 #include "velmora/board/gamefield/game_field.h"
@@ -36,6 +38,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace quarn::test {
@@ -52,9 +55,15 @@ public:
 
     void SetUp() override
     {
+        if (silent)
+            _no_sound_device.emplace("SDL_AUDIODRIVER", "no_such_audio_driver");
         AppEngine::SetUp();
         _engine_loop = engine::loop.handle();
         core::unique_interface<engine::layer, ILoop>::fill({ &loop, &_loop_available });
+        // What runs on the system's clock (the environment sounds' waits, which
+        // draw the game's random numbers) keeps the frames' time, not the
+        // machine's: the frames then go one way whatever the machine's load.
+        core::sys_time::stand_in([] { return app_time {}(); });
         game = std::make_unique<CGame>();
         _pace.Start(clock_ms, ClockPace::Wall::now());
     }
@@ -64,9 +73,11 @@ public:
         if (game)
             game->Done();
         game.reset();
+        core::sys_time::stand_in(nullptr);
         app_time::set(0);
         core::unique_interface<engine::layer, ILoop>::fill(_engine_loop);
         AppEngine::TearDown();
+        _no_sound_device.reset();
     }
 
     // One frame after the events, if any, that the platform delivered; false
@@ -339,6 +350,11 @@ public:
     // The splash entries tapped away on the way to the menu; off for a test of
     // the start itself.
     bool skip_splash = true;
+    // Set before SetUp: the program starts without a sound device, as on a
+    // machine that has none. Sounds play on the device in wall time, and a
+    // scene that waits for one to end waits as long as the machine is slow;
+    // without one, a run seeded alike goes alike frame for frame.
+    bool silent = false;
     // Where the splash is tapped: the middle of the screen, over its picture.
     static constexpr int k_splash_tap_x = 512;
     static constexpr int k_splash_tap_y = 384;
@@ -377,6 +393,7 @@ private:
     }
 
     ClockPace _pace;
+    std::optional<ScopedEnv> _no_sound_device;
     core::static_interface<ILoop> _engine_loop;
     bool _loop_available = true;
     MenuButtons _menu_buttons { *this };

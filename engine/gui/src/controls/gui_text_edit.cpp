@@ -177,6 +177,27 @@ void CGuiTextEdit::Limit(core::ustring& text) const
         text.pop_back();
 }
 
+bool CGuiTextEdit::Fits(const core::ustring& text) const
+{
+    // Measured on a copy, as the label lays it out, before the character is
+    // taken: several may come in one frame, before the label is laid out again.
+    const std::string shown = Shown(text);
+    CLabel probe(_label);
+    probe.SetParamRef(core::param(shown));
+    probe.UpdateBound();
+    return probe.GetWidth() <= static_cast<float>(_max_width);
+}
+
+std::string CGuiTextEdit::Shown(const core::ustring& text) const
+{
+    return _password ? std::string(text.size(), '*') : Literal(text.str());
+}
+
+unsigned CGuiTextEdit::GetScreenKeyboardLimit() const
+{
+    return _max_length < 0 ? 0u : static_cast<unsigned>(_max_length) + 1u;
+}
+
 void CGuiTextEdit::Changed()
 {
     _changed = true;
@@ -218,12 +239,11 @@ void CGuiTextEdit::DoPressChar(unsigned int code)
     }
     if (code < 32)
         return;
-    const std::size_t n = _text.size();
-    if (static_cast<long>(n) >= _max_length)
+    if (static_cast<long>(_text.size()) >= _max_length)
         return;
-    const float w = _label.GetWidth();
-    const float margin = n == 0 ? 0.0f : w / static_cast<float>(n) / 2.0f;
-    if (w > static_cast<float>(_max_width) - margin)
+    core::ustring grown = _text;
+    grown.push_back(code);
+    if (!Fits(grown))
         return;
     if (!IsValidSymbol(code)) {
         if (GetEventReceiver())
@@ -247,7 +267,7 @@ void CGuiTextEdit::ServeScreenKeyboard()
         return;
     IOsIOS& ios = *os::ios.get();
     if (!_keyboard_shown && !ios.IsScreenKeyboardVisible()) {
-        ios.ShowScreenKeyboard(_text.c_str(), static_cast<unsigned>(_max_length < 0 ? 0 : _max_length));
+        ios.ShowScreenKeyboard(_text.c_str(), GetScreenKeyboardLimit());
         _keyboard_shown = true;
     }
     if (!ios.IsScreenKeyboardVisible())
@@ -264,8 +284,10 @@ void CGuiTextEdit::ServeScreenKeyboard()
             else
                 dropped = true;
         }
-        // Whatever arrives, the text stays within its limit.
+        // Whatever arrives, the text stays within its limits.
         Limit(kept);
+        while (!kept.empty() && !Fits(kept))
+            kept.pop_back();
         const bool changed = kept != _text;
         _text = kept;
         ios.SetScreenKeyboardText(_text.c_str());
@@ -279,10 +301,7 @@ void CGuiTextEdit::ServeScreenKeyboard()
 
 void CGuiTextEdit::RefreshDisplay()
 {
-    if (_password)
-        _display = std::string(_text.size(), '*');
-    else
-        _display = Literal(_text.str());
+    _display = Shown(_text);
     _label.SetParamRef(core::param(_display.str()));
     const core::rect2<float>& bound = _label.GetBound();
     _cursor.Move(bound.right, (bound.top + bound.bottom) / 2.0f);

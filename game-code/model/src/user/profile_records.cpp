@@ -30,6 +30,10 @@ CProfileRecords::CProfileRecords(const std::string& bytes)
 
 void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
 {
+    if (_described) {
+        ReadDescribed(*_described);
+        return;
+    }
     _expected = expected;
     const std::size_t size = _bytes->size();
     if (at >= size) {
@@ -61,8 +65,14 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
     bool take_other = false;
     if (version > 1 || reading._sound_records == 0) {
         CProfileRecords other = read(1 - named);
-        take_other = reading._damaged && !other._records.empty()
-            && (!other._damaged || other._records.size() > reading._records.size());
+        // More records than the file counts are made up of other bytes.
+        const auto fits = [expected](const CProfileRecords& records) {
+            return expected == k_unknown_count || records._records.size() <= expected;
+        };
+        // The other layout shows at the first record: a reading that cannot
+        // read that one where it starts has found nothing of it.
+        take_other = reading._damaged && other._sound_records > 0 && !other._records.empty() && fits(other)
+            && (!other._damaged || other._records.size() > reading._records.size() || !fits(reading));
         if (take_other)
             reading = std::move(other);
     }
@@ -79,6 +89,10 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
 
 void CProfileRecords::Search(std::size_t at)
 {
+    if (_described) {
+        ReadDescribed(*_described);
+        return;
+    }
     _damaged = true;
     CProfileRecords layouts[2] = { CProfileRecords(*_bytes), CProfileRecords(*_bytes) };
     for (std::uint32_t layout = 0; layout < 2; ++layout) {
@@ -105,6 +119,159 @@ std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const
     return profiles;
 }
 
+bool CProfileRecords::ReadAfterHead(std::size_t names_at, std::size_t read_length, std::string& current)
+{
+    const std::string& bytes = *_bytes;
+    // After the current name: the list's class preamble, count and item
+    // version, then the records' class preamble.
+    constexpr std::size_t k_list_head = CImageFrame::k_preamble + k_length + k_item_version;
+    for (std::size_t length = 0; length <= player_name::k_longest_bytes; ++length) {
+        const std::size_t count_at = names_at + k_length + length + CImageFrame::k_preamble;
+        const std::size_t first = names_at + k_length + length + k_list_head + CImageFrame::k_preamble;
+        Span span;
+        if (length == read_length || first >= bytes.size() || !Parse(first, bytes.size(), span)
+            || !IsTaken(span, true) || !IsWholeImage(span))
+            continue;
+        CProfileRecords reading(bytes);
+        reading.ReadList(first - CImageFrame::k_preamble, LengthAt(bytes, count_at));
+        *this = std::move(reading);
+        current = bytes.substr(names_at + k_length, length);
+        if (!player_name::IsValid(current))
+            current.clear();
+        _notes.insert(_notes.begin(),
+            "CUserProfiles: the file's head is damaged; the profiles are read from just after a current name "
+            "of "
+                + std::to_string(length) + " bytes");
+        _damaged = true;
+        return true;
+    }
+    return false;
+}
+
+const CProfilesIndex::File* CProfileRecords::ChooseDescription(
+    const std::string& bytes, const std::vector<CProfilesIndex::File>& files)
+{
+    const CProfilesIndex::File* best = nullptr;
+    std::size_t best_held = 0;
+    for (const CProfilesIndex::File& file : files) {
+        if (CProfilesIndex::Holds(bytes, file))
+            return &file;
+        std::size_t held = CProfilesIndex::Holds(bytes, file.head) ? 1 : 0;
+        for (const CProfilesIndex::Span& record : file.records)
+            held += CProfilesIndex::Holds(bytes, record) ? 1 : 0;
+        if (held > best_held) {
+            best = &file;
+            best_held = held;
+        }
+    }
+    return best;
+}
+
+CProfilesIndex::File CProfileRecords::Describe() const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> records;
+    for (const Span& span : _records)
+        records.emplace_back(span.at, span.end);
+    return CProfilesIndex::Describe(*_bytes, _layout, records, CProfilesIndex::k_no_current);
+}
+
+const std::string* CProfileRecords::GetDescribedCurrent() const
+{
+    return _described_current < _records.size() ? &_records[_described_current].name : nullptr;
+}
+
+void CProfileRecords::ReadDescribed(const CProfilesIndex::File& file)
+{
+    const std::string& bytes = *_bytes;
+    _layout = file.layout;
+    _expected = file.records.size();
+    _first_at = file.records.empty() ? k_unknown_first : file.records.front().at;
+    const bool whole = CProfilesIndex::Holds(bytes, file);
+    _head_confirmed = whole || CProfilesIndex::Holds(bytes, file.head);
+    if (!whole)
+        Note(quarn::core::make_str("CUserProfiles: the file does not match its index (%zu bytes of %zu); "
+                                   "the profiles it confirms are taken whole",
+            bytes.size(), file.size));
+    if (!_head_confirmed)
+        Note("CUserProfiles: the file's head is damaged; the index tells its current player");
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const CProfilesIndex::Span& record = file.records[i];
+        const std::size_t read = _records.size();
+        Span span;
+        const bool last = i + 1 == file.records.size() || file.records[i + 1].at >= bytes.size();
+        if ((whole || CProfilesIndex::Holds(bytes, record)) && Parse(record.at, record.End(), span)
+            && span.end == record.End()) {
+            _records.push_back(std::move(span));
+        } else if (_head_confirmed && i == file.current && file.layout == 0 && record.at < bytes.size()
+            && player_name::IsValid(_head_name)) {
+            // The whole head names the current player: the record is hers
+            // whatever its own fields say, her image where it lies.
+            Note(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read as its index says; it is the current "
+                "player \"%s\", read from where the index puts it",
+                i + 1, file.records.size(), _head_name.c_str()));
+            span.at = record.at;
+            span.name = _head_name;
+            span.image_end = std::min(last ? bytes.size() : record.End(), bytes.size());
+            span.image_at = std::min(record.at + 2 * k_length + _head_name.size(), span.image_end);
+            span.end = span.image_end;
+            _records.push_back(std::move(span));
+        } else if (record.at >= bytes.size()) {
+            Note(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu is cut off with the file", i + 1, file.records.size()));
+        } else {
+            // The damaged record lies where the index says; the last one
+            // there holds the bytes up to the file's end, which are no one else's.
+            Note(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read as its index says",
+                i + 1, file.records.size()));
+            ReadOne(record.at, last ? bytes.size() : record.End());
+        }
+        if (i == file.current && _records.size() > read)
+            _described_current = read;
+    }
+}
+
+bool CProfileRecords::ReadOne(std::size_t at, std::size_t end)
+{
+    Span span;
+    // The lengths as saved, where they end the record just at the end.
+    if (Parse(at, end, span) && span.end == end && player_name::IsValid(span.name)) {
+        _records.push_back(std::move(span));
+        return true;
+    }
+    // A damaged name length: the name after which the image's length ends the record just there.
+    for (std::uint64_t length = 1; length <= player_name::k_longest_bytes; ++length) {
+        if (Parse(at, end, span, length) && span.end == end && player_name::IsValid(span.name)) {
+            Note(quarn::core::make_str(
+                "CUserProfiles: \"%s\" is read whole from where its record starts to %s", span.name.c_str(),
+                end == _bytes->size() ? "the end of the file" : "the next"));
+            _records.push_back(std::move(span));
+            return true;
+        }
+    }
+    // A damaged image length, or a record cut: its image is all the bytes there are.
+    if (ParseNamed(at, end, span)) {
+        const bool past_end = span.image_at >= end
+            || LengthAt(*_bytes, span.image_at - k_length) > _bytes->size() - span.image_at;
+        if (past_end)
+            Note(quarn::core::make_str(
+                "CUserProfiles: the image of \"%s\" runs past the end of the file; its %zu "
+                "bytes there are read as a short image",
+                span.name.c_str(), span.image_end - span.image_at));
+        else
+            Note(quarn::core::make_str(
+                "CUserProfiles: the image of \"%s\" does not end where the next profile "
+                "starts; its %zu bytes up to it are read as its image",
+                span.name.c_str(), span.image_end - span.image_at));
+        _records.push_back(std::move(span));
+        return true;
+    }
+    Note(quarn::core::make_str(
+        "CUserProfiles: the %zu bytes of profile %zu hold no player's name; they are dropped", end - at,
+        _records.size() + 1));
+    return false;
+}
+
 void CProfileRecords::ReadSequence(std::size_t at)
 {
     // After an image that does not fill its sections, the next record may
@@ -112,8 +279,12 @@ void CProfileRecords::ReadSequence(std::size_t at)
     // taken only where the records found by their shape start too.
     bool doubtful = false;
     while (at < _bytes->size()) {
+        // With one record still to come, the bytes left are its own.
+        // (After an image that does not fill its sections, its own length may be the damage.)
+        const bool last = _layout == 0 && _expected == _records.size() + 1 && !doubtful;
         Span span;
         if (Parse(at, _bytes->size(), span) && IsTaken(span, true)
+            && (!last || span.end == _bytes->size() || IsWholeImage(span))
             && (!doubtful || BestChain(_records.back().image_at + 1).start == at)) {
             const CImageFrame frame(_bytes->data() + span.image_at, span.image_end - span.image_at);
             doubtful = frame.IsBroken();
@@ -123,6 +294,12 @@ void CProfileRecords::ReadSequence(std::size_t at)
         }
         const std::size_t read = _records.size();
         _sound_records = std::min(_sound_records, read);
+        if (last) {
+            Note(quarn::core::make_str(
+                "CUserProfiles: profile %zu of %zu cannot be read", read + 1, _expected));
+            ReadOne(at, _bytes->size());
+            break;
+        }
         if (_expected == k_unknown_count)
             Note(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", read + 1));
         else
@@ -138,10 +315,19 @@ void CProfileRecords::ReadSequence(std::size_t at)
 
 std::size_t CProfileRecords::Resync(std::size_t at)
 {
-    // The record before may have run on over the next ones: they are looked
-    // for inside its image too.
-    const std::size_t from = _records.empty() ? at + 1 : _records.back().image_at + 1;
-    const Chain chain = BestChain(from);
+    // The record before may have run on over the next ones: unless its image
+    // fills its sections exactly, they are looked for inside it too.
+    const std::size_t from
+        = _records.empty() || IsWholeImage(_records.back()) ? at + 1 : _records.back().image_at + 1;
+    Chain chain = BestChain(from);
+    // A record whose name reads and whose image runs past the end of the file
+    // was cut, or its length is damaged: records inside what it claims are
+    // its own bytes unless they run whole to the end of the file.
+    Span named;
+    if (chain.start > at && ParseNamed(at, _bytes->size(), named) && named.image_at < _bytes->size()
+        && LengthAt(*_bytes, named.image_at - k_length) > _bytes->size() - named.image_at
+        && !(chain.reaches_end && chain.whole == chain.count))
+        chain = { _bytes->size(), 0, 0, false };
     if (!_records.empty() && chain.start < at) {
         Span& last = _records.back();
         Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" runs on over the profiles after "
@@ -412,6 +598,11 @@ bool CProfileRecords::IsTaken(const Span& span, bool chained) const
     Span next;
     return chained
         && (span.end == _bytes->size() || (Parse(span.end, _bytes->size(), next) && IsTaken(next, false)));
+}
+
+bool CProfileRecords::IsWholeImage(const Span& span) const
+{
+    return CImageFrame(_bytes->data() + span.image_at, span.image_end - span.image_at).GetWholeSections() > 0;
 }
 
 bool CProfileRecords::IsPlausibleImage(const Span& span) const

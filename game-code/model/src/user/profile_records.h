@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/model/user/profiles_index.h"
 #include "velmora/model/user/user_profiles.h"
 
 #include <cstddef>
@@ -20,7 +21,13 @@
 // whose length fields are damaged is read from where it starts up to where the
 // records after it start (found by their own shape), a record cut with the
 // file keeps what is there, and only a record whose name cannot be read is
-// dropped. The records read before the damage always stand.
+// dropped. The records read before the damage always stand, and where a
+// record's image fills its sections exactly no search looks inside it. With
+// the saved count of one, the bytes after the head are that one player's.
+//
+// Where the index (profiles_index.h) describes the file, nothing is guessed
+// of the records it confirms: they are taken as they are, and only the others
+// are read, each from the place the index gives it.
 class CProfileRecords {
 public:
     static constexpr std::size_t k_unknown_count = SIZE_MAX;
@@ -32,12 +39,37 @@ public:
     void ReadList(std::size_t at, std::size_t expected);
     // Finds the records in bytes that no sound head leads to, from at on.
     void Search(std::size_t at);
+    // Where the head's current name's length (at names_at; read_length as
+    // read) is damaged, the records still start just after the head: takes
+    // the reading from the first place after a name of another length where a
+    // record reads whole, and that name as the current one (empty where it
+    // cannot be a name). False where there is none.
+    bool ReadAfterHead(std::size_t names_at, std::size_t read_length, std::string& current);
+    // Did the reading take the first record where it starts?
+    bool ReadFirst() const { return _sound_records > 0; }
+    // Has ReadList and Search read with the file's description instead (null:
+    // by the records' shape); the description outlives the reading.
+    void UseDescription(const CProfilesIndex::File* file) { _described = file; }
+    // The current player's name as the head gives it, before the records are read.
+    void SetHeadName(const std::string& name) { _head_name = name; }
+    // Of the index's descriptions, the one of these bytes: the one they match
+    // whole, else the one whose parts they hold most of; null where they hold
+    // none of any.
+    static const CProfilesIndex::File* ChooseDescription(
+        const std::string& bytes, const std::vector<CProfilesIndex::File>& files);
 
     bool IsDamaged() const { return _damaged; }
     // What was noted of the damage, in the order met.
     const std::vector<std::string>& GetNotes() const { return _notes; }
     // The records found, in file order, as the store's profiles.
     std::list<CUserProfiles::Profile> TakeProfiles() const;
+    // The description of the bytes read, where nothing was damaged.
+    CProfilesIndex::File Describe() const;
+    // With a description: whether it confirmed the head (the current player's
+    // name and the count), and the name read of the record it says is current
+    // (null where that record was not read).
+    bool IsHeadConfirmed() const { return _head_confirmed; }
+    const std::string* GetDescribedCurrent() const;
 
 private:
     // Where a record's parts lie in the bytes.
@@ -60,6 +92,11 @@ private:
     // Reads in the record layout of the class version (0: name, image; 1:
     // then the kept images) from at, the first record's name length.
     void ReadSequence(std::size_t at);
+    // Reads as the description says.
+    void ReadDescribed(const CProfilesIndex::File& file);
+    // The one record that the bytes from at to end hold, of layout 0; false
+    // (noted) where its name cannot be read.
+    bool ReadOne(std::size_t at, std::size_t end);
     // After damage met at at: mends the record before it or reads the
     // damaged one, takes the records found after it; answers where to go on.
     std::size_t Resync(std::size_t at);
@@ -95,6 +132,8 @@ private:
     // where the file or a next record does.
     bool IsTaken(const Span& span, bool chained) const;
     bool IsPlausibleImage(const Span& span) const;
+    // Do the record's image's sections fill it exactly?
+    bool IsWholeImage(const Span& span) const;
     void Note(const std::string& text);
 
     const std::string* _bytes;
@@ -109,4 +148,8 @@ private:
     bool _indexed = false;
     std::vector<Shape> _shapes; // in file order
     std::vector<std::size_t> _best_from; // by shape: the best run at or after it
+    const CProfilesIndex::File* _described = nullptr;
+    bool _head_confirmed = false;
+    std::string _head_name;
+    std::size_t _described_current = SIZE_MAX; // in _records
 };

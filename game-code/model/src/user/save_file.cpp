@@ -22,6 +22,7 @@ constexpr std::uint32_t k_document_reserve = 256 * 1024;
 
 std::atomic<NoRoomHook> g_no_room_hook { nullptr };
 std::atomic<bool> g_no_room_told { false };
+std::atomic<int> g_write_fault { 0 };
 
 bool Fail(std::string* reason, const std::string& step, int error, int* number = nullptr)
 {
@@ -46,6 +47,10 @@ bool SaveFailed(std::string* reason, int* number, const std::string& step, int e
 
 bool WriteAll(int file, const char* bytes, std::size_t size)
 {
+    if (const int fault = g_write_fault.load()) {
+        errno = fault;
+        return false;
+    }
     while (size > 0) {
         const ssize_t written = ::write(file, bytes, size);
         if (written < 0 && errno == EINTR)
@@ -106,6 +111,11 @@ void SetNoRoomHook(NoRoomHook hook)
 {
     g_no_room_hook.store(hook);
     g_no_room_told.store(false);
+}
+
+void SetSaveWriteFault(int error)
+{
+    g_write_fault.store(error);
 }
 
 void LogSaveFailure(const std::string& text, int error)

@@ -26,10 +26,13 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 BOOST_CLASS_VERSION(CUserProfiles::Profile, 0)
 
@@ -156,6 +159,7 @@ const char* const CUserProfiles::_s_user_profile_header = "UserProfile";
 const char* const CUserProfiles::_s_user_profile_data = "ProfileData";
 const char* const CUserProfiles::_s_cur_user_name = "CurUserName";
 const char* const CUserProfiles::_s_kept_suffix = ".kept";
+const char* const CUserProfiles::_s_index_suffix = ".index";
 const std::string CUserProfiles::_s_empty_user_name;
 
 CUserProfiles::CUserProfiles(ArchiveType type, const char* path, SaveDataHook encode, SaveDataHook decode)
@@ -220,6 +224,8 @@ void CUserProfiles::LoadProfiles(const char* path)
 
     std::string cur_name;
     _read_damage = false;
+    _on_disk_known = false;
+    _index_unread = false;
     if (!plain.empty()) {
         std::istringstream in(std::string(plain.begin(), plain.end()));
         try {
@@ -244,17 +250,30 @@ void CUserProfiles::LoadProfiles(const char* path)
         }
     }
     DropInvalidProfiles();
+    // The stored current player stays current whenever it was read; a name
+    // that names none is damage, and the first player is current instead.
+    _cur = Find(cur_name);
+    if (_cur == _profiles.end() && !cur_name.empty()) {
+        LogError(player_name::IsValid(cur_name)
+                ? quarn::core::make_str("CUserProfiles: the current player \"%s\" is none of the file's "
+                                        "players; the first is current",
+                    cur_name.c_str())
+                : "CUserProfiles: the current player's name is damaged; the first player is current");
+        _read_damage = true;
+    }
+    if (_cur == _profiles.end())
+        _cur = _profiles.begin();
+    if (_on_disk_known && _on_disk.current == CProfilesIndex::k_no_current && HasCurrent())
+        _on_disk.current = static_cast<std::size_t>(std::distance(_profiles.begin(), _cur));
     if (_read_damage)
         KeepDamagedFile(_path, bytes, false);
     LoadKeptImages();
-    // The stored current player stays current whenever it was read.
-    _cur = Find(cur_name);
-    if (_cur == _profiles.end() && (cur_name.empty() || _read_damage))
-        _cur = _profiles.begin();
     // What could be read replaces the damaged file at once, which is kept aside
     // whole: the next start finds a whole file and keeps nothing again.
     if (_read_damage && !_file_locked)
         SaveProfiles();
+    else if (_index_unread && _on_disk_known && !_file_locked)
+        WriteIndex({ _on_disk });
 }
 
 void CUserProfiles::LoadKeptImages()
@@ -325,21 +344,65 @@ bool CUserProfiles::SaveKeptImages()
     return true;
 }
 
+std::vector<CProfilesIndex::File> CUserProfiles::ReadIndex()
+{
+    std::vector<CProfilesIndex::File> files;
+    const std::string path = _path + _s_index_suffix;
+    if (!quarn::kernel::fs.available() || !quarn::kernel::fs->IsExistFile(path.c_str()))
+        return files;
+    const std::vector<unsigned char> bytes = ReadWhole(path);
+    std::string reason;
+    if (CProfilesIndex::Read(std::string(bytes.begin(), bytes.end()), files, reason))
+        return files;
+    if (quarn::kernel::log.available())
+        quarn::kernel::log->Warning(
+            "CUserProfiles: the index %s cannot be read (%s); the profiles are read by their shape",
+            path.c_str(), reason.c_str());
+    _index_unread = true;
+    return files;
+}
+
 void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
 {
     const std::string bytes = static_cast<std::istringstream&>(in).str();
     CProfileRecords records(bytes);
+    const std::vector<CProfilesIndex::File> index = ReadIndex();
+    const CProfilesIndex::File* described = CProfileRecords::ChooseDescription(bytes, index);
+    records.UseDescription(described);
     ProfileListArchive list { nullptr, &in, &records };
-    std::streamoff head_end = 0;
+    std::streamoff head_end = -1;
+    bool name_read = false;
+    std::string head_failure;
     try {
         boost::archive::bounded_binary_iarchive archive(in);
         head_end = in.tellg();
         archive >> cur_name;
+        name_read = true;
+        records.SetHeadName(cur_name);
         archive >> list;
     } catch (const std::exception& e) {
+        head_failure = e.what();
+    }
+    // Where the head is damaged, the records still start just after it.
+    if (!described && head_end >= 0 && (!head_failure.empty() || !records.ReadFirst())) {
+        CProfileRecords after(bytes);
+        std::string current;
+        const std::size_t read_length = head_failure.empty() && name_read ? cur_name.size() : SIZE_MAX;
+        if (after.ReadAfterHead(static_cast<std::size_t>(head_end), read_length, current)) {
+            records = std::move(after);
+            cur_name = current;
+            list.count_damaged = false;
+            if (!head_failure.empty())
+                LogError(quarn::core::make_str(
+                    "CUserProfiles: user profiles file %s corrupted - its head cannot be read (%s)",
+                    _path.c_str(), head_failure.c_str()));
+            head_failure.clear();
+        }
+    }
+    if (!head_failure.empty()) {
         LogError(quarn::core::make_str("CUserProfiles: user profiles file %s corrupted - its head cannot be "
                                        "read (%s); the profiles after it are searched for",
-            _path.c_str(), e.what()));
+            _path.c_str(), head_failure.c_str()));
         cur_name.clear();
         records.Search(static_cast<std::size_t>(std::max<std::streamoff>(head_end, 0)));
     }
@@ -347,6 +410,19 @@ void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
         LogError(note);
     _read_damage = _read_damage || records.IsDamaged() || list.count_damaged;
     _profiles = records.TakeProfiles();
+    if (described) {
+        // The index tells who is current, whatever became of the names.
+        const std::string* current = records.GetDescribedCurrent();
+        if (current)
+            cur_name = *current;
+        else if (!records.IsHeadConfirmed())
+            cur_name.clear();
+        _on_disk = *described;
+        _on_disk_known = true;
+    } else if (!_read_damage) {
+        _on_disk = records.Describe();
+        _on_disk_known = true;
+    }
 }
 
 void CUserProfiles::DoLoadDataXml(std::istream& in, std::string& cur_name)
@@ -469,6 +545,29 @@ bool CUserProfiles::SaveProfiles()
         return false;
     }
     std::string bytes = out.str();
+    const bool indexed = _archive_type == at_binary;
+    CProfilesIndex::File next;
+    if (indexed) {
+        // Each record is its name's length and name, its image's length and
+        // image; the head is what comes before them.
+        std::vector<std::pair<std::size_t, std::size_t>> records;
+        std::size_t total = 0;
+        for (const Profile& profile : _profiles)
+            total += 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
+        std::size_t at = bytes.size() - total;
+        for (const Profile& profile : _profiles) {
+            const std::size_t end
+                = at + 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
+            records.emplace_back(at, end);
+            at = end;
+        }
+        const std::size_t current = HasCurrent()
+            ? static_cast<std::size_t>(std::distance(_profiles.begin(), _cur))
+            : CProfilesIndex::k_no_current;
+        next = CProfilesIndex::Describe(bytes, 0, records, current);
+        if (!PrepareIndex(next))
+            return false;
+    }
     if (_encode)
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     std::string reason;
@@ -479,7 +578,55 @@ bool CUserProfiles::SaveProfiles()
             error);
         return false;
     }
+    if (indexed)
+        CompleteIndex(next);
     return true;
+}
+
+bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next)
+{
+    if (_on_disk_known) {
+        std::vector<CProfilesIndex::File> files { next };
+        if (!(_on_disk == next))
+            files.push_back(_on_disk);
+        if (WriteIndex(files))
+            return true;
+    }
+    // A crash before the new file is written then leaves no index, rather
+    // than one that calls a sound file damaged.
+    const std::string path = _path + _s_index_suffix;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+        _on_disk_known = false;
+        return true;
+    }
+    LogError(quarn::core::make_str("CUserProfiles: user profiles file write failure - the index %s cannot "
+                                   "be removed: %s",
+        path.c_str(), std::strerror(errno)));
+    return false;
+}
+
+void CUserProfiles::CompleteIndex(const CProfilesIndex::File& next)
+{
+    // Where the index was removed, the new file is described now; a failure
+    // leaves the file without one, read by its records' shape.
+    if (!_on_disk_known && !WriteIndex({ next }))
+        return;
+    _on_disk = next;
+    _on_disk_known = true;
+}
+
+bool CUserProfiles::WriteIndex(const std::vector<CProfilesIndex::File>& files)
+{
+    const std::string text = CProfilesIndex::Write(files);
+    const std::string path = _path + _s_index_suffix;
+    std::string reason;
+    int error = 0;
+    if (WriteSaveFile(path, text.data(), text.size(), false, &reason, &error))
+        return true;
+    LogSaveFailure(
+        quarn::core::make_str("CUserProfiles: user profiles index write failure - %s", reason.c_str()),
+        error);
+    return false;
 }
 
 void CUserProfiles::InstallSerializer(std::unique_ptr<ISerializable> serializer)
@@ -519,7 +666,8 @@ bool CUserProfiles::LoadCurUser()
         return false;
     std::istringstream image(Bytes(_cur->data));
     std::vector<std::string> damaged;
-    const bool read = _profile_serializer->Load(image, nullptr, damaged);
+    // No image (its bytes were lost, which reading the file told): a fresh player.
+    const bool read = !_cur->data.empty() && _profile_serializer->Load(image, nullptr, damaged);
     if (read && damaged.empty())
         return true;
     // The image stays with the profile, so a later program that can read it finds it.

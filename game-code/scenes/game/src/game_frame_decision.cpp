@@ -17,10 +17,9 @@ void LostLevel(const GameFrameInput& input, GameFrameDecision& decision)
             decision.extra_time_resource = richest;
             decision.crossing = GameCrossing::adventure_buy_extra_time;
         } else if (input.lives < 2) {
-            decision.events[1] = "Game failed";
+            // The crossing says "Game failed" or "Lost life", as it does after the offer of time.
             decision.crossing = GameCrossing::adventure_game_fail;
         } else {
-            decision.events[1] = "Lost life";
             decision.crossing = GameCrossing::adventure_life_lost;
         }
         break;

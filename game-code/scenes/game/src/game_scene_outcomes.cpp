@@ -284,6 +284,8 @@ void CGameScene::RestartBehindDialog(CGuiDialogEx* dialog, bool lose_life)
         if (!Done(_dim_fader) || Closing(_field.get()))
             break;
         if (lose_life) {
+            // Said here, whether the level ran out with nothing to buy time or the offer was turned down.
+            analytics_utils::LogEvent("Lost life", { { "level", analytics_utils::CurrentLevel() } });
             user.IncreaseResource(RT_LIVES, -1);
             _field->Statistics().StatisticateLoseLives(1);
         }
@@ -686,6 +688,7 @@ void CGameScene::CrossAdventureGameFail()
     CGuiDialogEx* reporting = nullptr;
     switch (CrossStep()) {
     case 0:
+        analytics_utils::LogEvent("Game failed", { { "level", analytics_utils::CurrentLevel() } });
         _field->CloseEx();
         SetCrossStep(1);
         break;

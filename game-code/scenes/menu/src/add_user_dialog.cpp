@@ -79,8 +79,7 @@ void CAddUserDialog::DoOpen()
     if (_ok)
         _ok->Enable(player_name::IsValid(_default_name.str()));
     if (ios)
-        quarn::os::ios->ShowScreenKeyboard(
-            _default_name.c_str(), static_cast<unsigned>(std::max(_edit->GetMaxLength(), 0)));
+        quarn::os::ios->ShowScreenKeyboard(_default_name.c_str(), _edit->GetScreenKeyboardLimit());
 }
 
 void CAddUserDialog::DoClose()

@@ -15,7 +15,9 @@ namespace quarn {
 // A one-line text entry ("EDIT"): the typed text in a label, a blinking cursor
 // after it, characters filtered by class and by the font, a length and a width
 // limit, an optional password mask, and the platform's screen keyboard while it
-// has the focus. Return confirms, Escape restores the text last confirmed.
+// has the focus. Typed at the keys or on the screen keyboard, the text holds no
+// more than max_length characters and is never wider than max_width. Return
+// confirms, Escape restores the text last confirmed.
 class CGuiTextEdit : public CGuiControl, public IObserver, public GuiControlCreator<CGuiTextEdit> {
 public:
     // The observer event the screen keyboard's Return key raises, with 13.
@@ -33,6 +35,9 @@ public:
     const core::ustring& GetText() const { return _text; }
     const core::ustring& GetDisplay() const { return _display; }
     int GetMaxLength() const { return _max_length; }
+    // The length limit to give the screen keyboard: its field refuses a text as
+    // long as its limit, so that it takes max_length characters and no more.
+    unsigned GetScreenKeyboardLimit() const;
     bool IsCursorVisible() const { return _cursor_visible; }
     const CLabel& GetLabel() const { return _label; }
     const CLabel& GetCursor() const { return _cursor; }
@@ -68,6 +73,10 @@ private:
     void RefreshDisplay();
     // Cuts the text to the length limit at a whole character.
     void Limit(core::ustring& text) const;
+    // Whether the text, as the label shows it, is no wider than the width limit.
+    bool Fits(const core::ustring& text) const;
+    // The text as the label shows it: stars for a password, bars doubled.
+    std::string Shown(const core::ustring& text) const;
     bool IsOpenToTheTop() const;
 
     mutable CLabel _label;

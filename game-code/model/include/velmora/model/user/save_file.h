@@ -30,6 +30,10 @@ bool IsNoRoomError(int error);
 using NoRoomHook = void (*)(const std::string& reason);
 void SetNoRoomHook(NoRoomHook hook);
 
+// Stands in for a disk that refuses bytes, in tests: while error is not 0 every
+// save fails at its write with that error number.
+void SetSaveWriteFault(int error);
+
 // A save that failed, in the engine's log: a warning where the disk had no room
 // (told once already by the hook), else an error.
 void LogSaveFailure(const std::string& text, int error);

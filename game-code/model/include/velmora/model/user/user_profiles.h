@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/model/user/crypt_xor.h"
+#include "velmora/model/user/profiles_index.h"
 
 #include <cstdint>
 #include <istream>
@@ -23,6 +24,12 @@
 // that cannot be read start afresh while its bytes are kept in the side file
 // "<path>.kept" (its owner's alone: an older image may hold a password) with
 // the profile's name until the profile is removed.
+//
+// The binary file has an index beside it, "<path>.index" (profiles_index.h),
+// written at each save before the file is replaced: a reader takes the
+// records it confirms as they are, and knows the current player where the
+// file's head is damaged. A current name that names no player makes the first
+// player current, and the file counts as damaged.
 class CUserProfiles {
 public:
     // The kind of every archive of the store: the file and the images alike.
@@ -102,6 +109,7 @@ public:
     static const char* const _s_user_profile_data; // "ProfileData"
     static const char* const _s_cur_user_name; // "CurUserName"
     static const char* const _s_kept_suffix; // ".kept": the side file of unreadable images
+    static const char* const _s_index_suffix; // ".index": what the binary file holds
     static const std::string _s_empty_user_name;
 
     // Logs a failed image load or save as critical; text is null for an
@@ -117,6 +125,17 @@ private:
     // Writes the side file when it holds images or held some; false (logged) on failure.
     bool SaveKeptImages();
     void DoLoadDataBin(std::istream& in, std::string& cur_name);
+    // The index's descriptions of the file; none where there is none or it
+    // cannot be read (a warning: the file is then read by its records' shape).
+    std::vector<CProfilesIndex::File> ReadIndex();
+    // Before the binary file is replaced by next: the index describes both
+    // it and the file on disk, or, where that is not known, is removed until
+    // next is written. False (logged) when an index that no longer tells the
+    // truth stays.
+    bool PrepareIndex(const CProfilesIndex::File& next);
+    // After next has replaced the file.
+    void CompleteIndex(const CProfilesIndex::File& next);
+    bool WriteIndex(const std::vector<CProfilesIndex::File>& files);
     void DoLoadDataXml(std::istream& in, std::string& cur_name);
     void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
     void DoSaveDataXml(std::ostream& out, const std::string& cur_name) const;
@@ -143,4 +162,10 @@ private:
     bool _kept_file_used = false;
     // Profiles or images were dropped while reading: one more reason to keep a copy.
     bool _read_damage = false;
+    // What the binary file on disk holds, as its index describes it; unset
+    // where that is not known (a damaged file read without an index).
+    bool _on_disk_known = false;
+    CProfilesIndex::File _on_disk;
+    // The index was there but could not be read: it is written afresh.
+    bool _index_unread = false;
 };

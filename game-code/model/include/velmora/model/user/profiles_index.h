@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The side file "<profiles>.index": what the profiles file held when it was
+// written, so that a reader knows which of its records are whole rather than
+// guess it from their shape. It describes the file last written and, while a
+// save is under way, the one before it, which a crash between writing this
+// file and the profiles file leaves in place: a sound file always matches one
+// of them, and a damaged one matches none. Each description gives the file's
+// size and checksum, the records' layout, the head's and each record's place,
+// length and checksum, and which record is the current player's. The text
+// ends with the checksum of all before it, so damage to it is told.
+class CProfilesIndex {
+public:
+    static constexpr std::size_t k_no_current = SIZE_MAX;
+    // At most this many files are described.
+    static constexpr std::size_t k_most_files = 2;
+
+    // A part of the file.
+    struct Span {
+        std::size_t at = 0;
+        std::size_t length = 0;
+        std::uint32_t sum = 0;
+
+        std::size_t End() const { return at + length; }
+        bool operator==(const Span& other) const
+        {
+            return at == other.at && length == other.length && sum == other.sum;
+        }
+    };
+
+    // One file: its head is the bytes before the first record.
+    struct File {
+        std::size_t size = 0;
+        std::uint32_t sum = 0;
+        std::uint32_t layout = 0; // the records' class version
+        std::size_t current = k_no_current; // the current player's record
+        Span head;
+        std::vector<Span> records;
+
+        bool operator==(const File& other) const
+        {
+            return size == other.size && sum == other.sum && layout == other.layout
+                && current == other.current && head == other.head && records == other.records;
+        }
+    };
+
+    // The checksum of the bytes (CRC-32: it tells every damage of up to 32
+    // bits in a row).
+    static std::uint32_t Sum(const char* data, std::size_t size);
+    // The file of these bytes, its records at the given places (at, end) in
+    // file order; the head is the bytes before the first.
+    static File Describe(const std::string& bytes, std::uint32_t layout,
+        const std::vector<std::pair<std::size_t, std::size_t>>& records, std::size_t current);
+
+    // Do the bytes hold the span, or the whole file, as described?
+    static bool Holds(const std::string& bytes, const Span& span);
+    static bool Holds(const std::string& bytes, const File& file);
+
+    // The side file's text for the files, newest first.
+    static std::string Write(const std::vector<File>& files);
+    // The files the text describes; false, with the reason, when it is not one
+    // this class wrote whole.
+    static bool Read(const std::string& text, std::vector<File>& files, std::string& reason);
+};
