@@ -435,6 +435,59 @@ TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
     }
 }
 
+// A click on a live panel button is taken when no box has stood over play:
+// made as the level's start brings the panels in while the board still comes,
+// it opens the pause once play begins; made in the frame a rule's hint comes
+// due, it opens the pause first, and the hint shows once play is back.
+TEST_F(GameSceneRun, APanelClickIsTakenAsTheLevelStartsAndAheadOfAHintDueThen)
+{
+    using quarn::test::Button;
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    RunForTheLogic();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(LeaveMenu("ID_PLAY"));
+    ASSERT_TRUE(
+        RunUntil([&] { return game->GetState() == CGame::state_game && !Scene().GetTimePanel()->IsClosed(); },
+            k_crossing_frames));
+    ASSERT_EQ(Scene().GetState(), gss_cross) << "the board has come already";
+    const auto menu = [&] { return Middle(*Shown(*Scene().GetTimePanel(), "ID_MENU")); };
+    auto at = menu();
+    ASSERT_TRUE(Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
+        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
+    EXPECT_TRUE(RunUntil([&] { return Scene().GetState() == gss_pause; }, k_crossing_frames))
+        << "the click as the level started was lost";
+
+    // Back in play with no hint waiting, a trophy's hint is set to come at once.
+    Dialogs()._pause_dialog->SetResult(9);
+    ASSERT_TRUE(RunUntil(
+        [&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }, k_crossing_frames));
+    close_hints = false;
+    const std::string rule = "TROPHY_CHAIN_REACTION";
+    for (const UserEventData& loaded : data::user_events->GetDefaultEvents()) {
+        if (loaded.id == rule)
+            *data::user_events->FindEvent(rule) = loaded;
+    }
+    for (UserEventThenData& then : data::user_events->FindEvent(rule)->then_data)
+        then.delay = 0.0f;
+    at = menu();
+    ASSERT_TRUE(Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y) }));
+    data::user_events->CheatStartEvent(rule);
+    ASSERT_TRUE(Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
+    ASSERT_TRUE(RunUntil([&] { return Scene().GetState() != gss_game && Scene().GetState() != gss_cross; },
+        k_crossing_frames));
+    EXPECT_EQ(Scene().GetState(), gss_pause) << "the hint came first and the click was lost";
+    if (Scene().GetState() == gss_pause) {
+        Dialogs()._pause_dialog->SetResult(9);
+        EXPECT_TRUE(RunUntil(
+            [&] { return Scene().GetState() == gss_hint && Scene().GetHintDialog() == Dialogs()._info_hint; },
+            k_crossing_frames))
+            << "the hint was lost";
+    }
+    close_hints = true;
+}
+
 // A trophy's hint offers the post; the social network's answers decide. Only
 // a confirmed post opens the reward (credited once); a refusal, a failure or
 // no answer within the wait leave the hint open for another choice.

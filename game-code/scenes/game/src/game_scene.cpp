@@ -925,9 +925,9 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
         holder->ClearResult();
         return code;
     };
-    // A panel's click counts in the frame it comes, or, made on a live button
-    // while the scene crosses back to play, in play's first frame, ahead of a
-    // hint due then. One that a box or the state stopped is dropped, never
+    // A panel's click counts in the frame it comes, ahead of a hint due then,
+    // or, made on a live button while the scene crosses back to play, in
+    // play's first frame. One that a box or the state stopped is dropped, never
     // acted on once they are over.
     const int top_panel_code = take(_cur_top_panel.get());
     const int time_panel_code = take(_time_panel.get());
@@ -941,7 +941,9 @@ bool CGameScene::DoUpdateAfterWidgets(float dt)
         input.board_open = _field && _field->IsOpen();
         input.finish_pending = _field && _field->GetFinishCode() != CGameField::LFT_NONE;
         input.control_pressed = KeyPressed(key::control);
-        input.hint_due = !(input.control_pressed && input.board_open && !input.finish_pending) && !kept
+        // The hint waits for the pause or the help the click opens.
+        const bool clicked = kept || top_panel_code != 0 || time_panel_code != 0;
+        input.hint_due = !(input.control_pressed && input.board_open && !input.finish_pending) && !clicked
             && NeedShowHint();
         if (!input.control_pressed && !input.hint_due) {
             input.board_result = take(_field.get());
