@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::remove_all(entry.path());
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 4) {
-        const std::size_t index = bytes.rfind("velmora profiles index 1\n");
+        const std::size_t index = bytes.rfind("velmora profiles index ");
         rig.dir.write("profiles.xml.index", index == std::string::npos ? bytes : bytes.substr(index));
         bytes.resize(index == std::string::npos ? bytes.size() : index);
     }

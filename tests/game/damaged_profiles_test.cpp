@@ -9,6 +9,7 @@
 // other bytes, a player is current, and the start after it reads the mended
 // file without a word. The files are ones the game wrote after play (in
 // played/) and ones the tests make through the game's save path.
+#include "played_file.h"
 #include "save_rig.h"
 #include "test_paths.h"
 #include "velmora/board/game_data_stages.h"
@@ -35,13 +36,6 @@ constexpr std::size_t k_image_preamble = 5;
 // The image's sections, as the game writes them.
 const char* const k_sections[]
     = { "UserData", "ChipsData", "UserEvents", "TrophyRoom", "GameScene", "MenuScene" };
-
-std::uint64_t LengthAt(const std::string& bytes, std::size_t at)
-{
-    std::uint64_t length = 0;
-    std::memcpy(&length, bytes.data() + at, sizeof length);
-    return length;
-}
 
 // Where a player's record lies in the file.
 struct Record {
@@ -99,13 +93,18 @@ struct Case {
     std::vector<Fate> players;
     bool head = false; // the file's head is damaged: its current name may not be read
     std::string index; // the index beside the file; the file's own unless given
+    // The file still reads whole by its own format (a byte inside an image,
+    // a name changed to another): it is taken as it is and kept nowhere.
+    bool sound = false;
 };
 
 // How a file is read.
 enum class Beside {
     index, // with the index the game wrote
     nothing, // as saved before there was one
+    damaged_index, // with an index that cannot be read: as without one
 };
+const char* const k_beside_names[] = { "WithIndex", "WithoutIndex", "WithADamagedIndex" };
 
 class DamagedProfiles : public ::testing::Test {
 protected:
@@ -152,7 +151,7 @@ protected:
     // A file the game wrote after play, and the index the game writes for it.
     SavedFile Played(const char* name)
     {
-        SavedFile file = Read(ReadDiskFile(std::string(TestsSource()) + "/game/played/" + name));
+        SavedFile file = Read(ReadPlayed(name));
         rig.dir.write("profiles.xml", file.bytes);
         std::remove((rig.ProfilesPath() + ".index").c_str());
         rig.log.Clear();
@@ -166,46 +165,43 @@ protected:
         return file;
     }
 
-    // Where the file's parts lie: after the archive's head (its signature, the
-    // library version, the sizes of its numbers), the current player's name,
-    // the list's class preamble, count and item version, the records' class
-    // preamble; then each record is its name's length and name, its image's
-    // length and image. The players' levels are read from their images.
+    // Where the file's parts lie (played_file.h); the players' levels are read from their images.
     SavedFile Read(const std::string& bytes)
     {
+        const PlayedLayout layout(bytes);
         SavedFile file;
         file.bytes = bytes;
-        file.current_at = 8 + LengthAt(bytes, 0) + 2 + 4 + 4;
-        file.current = bytes.substr(file.current_at + 8, LengthAt(bytes, file.current_at));
-        file.count_at = file.current_at + 8 + file.current.size() + 5;
-        std::size_t at = file.count_at + 8 + 4 + 5;
-        for (std::uint64_t i = 0; i < LengthAt(bytes, file.count_at); ++i) {
+        file.current_at = layout.current_at;
+        file.current = layout.current;
+        file.count_at = layout.count_at;
+        for (const PlayedLayout::Record& played : layout.records) {
             Record& record = file.records.emplace_back();
-            record.at = at;
-            record.name = bytes.substr(at + 8, LengthAt(bytes, at));
-            record.image_length_at = record.at + 8 + record.name.size();
-            record.image_at = record.image_length_at + 8;
-            record.end = record.image_at + LengthAt(bytes, record.image_length_at);
+            record.at = played.at;
+            record.name = played.name;
+            record.image_length_at = played.image_length_at;
+            record.image_at = played.image_at;
+            record.end = played.end;
             for (std::size_t section = 5; section < record.end - record.image_at;
-                 section += 8 + LengthAt(bytes, record.image_at + section))
+                 section += 8 + PlayedLayout::LengthAt(bytes, record.image_at + section))
                 record.sections.push_back(section);
             EXPECT_EQ(record.sections.size(), std::size(k_sections)) << record.name;
             const std::string image = file.Image(file.records.size() - 1);
             const auto [loaded, damaged] = Load(std::vector<char>(image.begin(), image.end()));
             EXPECT_TRUE(loaded && damaged.empty()) << record.name;
             record.level = data::user->_adv_level;
-            at = record.end;
         }
-        EXPECT_EQ(at, bytes.size());
+        EXPECT_EQ(file.records.empty() ? 0 : file.records.back().end, bytes.size());
         EXPECT_NE(file.CurrentRecord(), SIZE_MAX);
         return file;
     }
 
     // The cases of one file: every record's head changed byte by byte, cuts at
     // its boundaries and inside its fields, a sample of its image's bytes
-    // changed; the file's head changed in the current name, the count and
-    // the archive's own fields. With the index, the whole head names the
-    // current player's record whatever became of its own name.
+    // changed; every byte of the file's head changed by a bit and whole (the
+    // archive's own head, the current name's length, the list's preamble,
+    // count and item version, the records' preamble): the head's current
+    // player stays current. With the index, the whole head names the current
+    // player's record whatever became of its own name.
     static std::vector<Case> Cases(const SavedFile& file, bool indexed)
     {
         std::vector<Case> cases;
@@ -221,13 +217,13 @@ protected:
             }
             return list;
         };
-        const auto changed
-            = [&](const std::string& what, std::size_t at, unsigned char mask, std::size_t r, Fate damaged) {
-                  std::string bytes = file.bytes;
-                  bytes[at] = static_cast<char>(bytes[at] ^ mask);
-                  cases.push_back({ what + " byte " + std::to_string(at) + " ^ " + std::to_string(mask),
-                      bytes, players(r, damaged, false), r == SIZE_MAX, "" });
-              };
+        const auto changed = [&](const std::string& what, std::size_t at, unsigned char mask, std::size_t r,
+                                 Fate damaged, bool sound = false) {
+            std::string bytes = file.bytes;
+            bytes[at] = static_cast<char>(bytes[at] ^ mask);
+            cases.push_back({ what + " byte " + std::to_string(at) + " ^ " + std::to_string(mask), bytes,
+                players(r, damaged, false), false, "", sound });
+        };
         const auto cut = [&](const std::string& what, std::size_t at, std::size_t r, Fate damaged) {
             cases.push_back({ what + " cut at " + std::to_string(at), file.bytes.substr(0, at),
                 players(r, damaged, true), false, "" });
@@ -245,16 +241,30 @@ protected:
 
         // The file's head: every player stays whole.
         const Fate none { SIZE_MAX, Keeps::whole, "" };
-        for (const std::size_t at : { std::size_t { 10 }, file.current_at - 10 })
-            changed("archive's head", at, 1, SIZE_MAX, none);
+        const std::size_t records_at = file.records.front().at - 5;
+        const auto head_part = [&](const char* what, std::size_t from, std::size_t to) {
+            for (std::size_t at = from; at < to; ++at) {
+                for (const unsigned char mask : { 1, 128, 255 })
+                    changed(what, at, mask, SIZE_MAX, none);
+            }
+        };
+        head_part("archive's head", 0, file.current_at);
+        head_part("list's class preamble", file.count_at - 5, file.count_at);
+        head_part("item version", file.count_at + 8, records_at);
+        head_part("records' class preamble", records_at, records_at + 5);
         for (std::size_t byte = 0; byte < 8; ++byte) {
-            for (const unsigned char mask : length_masks(byte)) {
+            std::vector<unsigned char> masks = length_masks(byte);
+            masks.push_back(255);
+            for (const unsigned char mask : masks) {
                 changed("current name's length", file.current_at + byte, mask, SIZE_MAX, none);
                 changed("count", file.count_at + byte, mask, SIZE_MAX, none);
             }
         }
-        for (std::size_t byte = 0; byte < file.current.size(); ++byte)
+        // The current name itself: it may no longer name its player.
+        for (std::size_t byte = 0; byte < file.current.size(); ++byte) {
             changed("current name", file.current_at + 8 + byte, name_mask(byte), SIZE_MAX, none);
+            cases.back().head = true;
+        }
         // The list's class preamble and item version.
         for (const std::size_t at : { file.count_at - 4, file.count_at + 8 })
             changed("list's head", at, 1, SIZE_MAX, none);
@@ -263,15 +273,15 @@ protected:
             const Record& record = file.records[r];
             const std::string who = record.name + "'s ";
             const Fate whole { r, Keeps::whole, record.name };
-            const bool named = indexed && r == file.CurrentRecord();
-            // A cut inside the current player's record takes her image, not her name.
-            const Fate gone = named ? Fate { r, Keeps::afresh, record.name } : Fate { r, Keeps::nothing, "" };
+            const bool current = r == file.CurrentRecord();
+            // A cut inside the current player's record takes her image, not
+            // her name: the head names her, where she alone is missing or
+            // the index puts her record there.
+            const Fate gone = current && (indexed || r + 1 == n) ? Fate { r, Keeps::afresh, record.name }
+                                                                 : Fate { r, Keeps::nothing, "" };
             if (r == 0) {
-                // The records' class preamble: the tracking byte and the
-                // version (1 is the previous program's layout, 2 none).
-                for (const auto& [byte, mask] : std::initializer_list<std::pair<std::size_t, unsigned char>> {
-                         { 0, 1 }, { 1, 1 }, { 1, 2 }, { 2, 1 }, { 3, 1 }, { 4, 128 } })
-                    changed(who + "class preamble", record.at - 5 + byte, mask, r, whole);
+                // The records' class preamble's version: 2 names no layout.
+                changed(who + "class preamble", record.at - 5 + 1, 2, r, whole);
             }
             for (std::size_t byte = 0; byte < 8; ++byte) {
                 for (const unsigned char mask : length_masks(byte)) {
@@ -283,10 +293,15 @@ protected:
                 const unsigned char mask = name_mask(byte);
                 std::string name = record.name;
                 name[byte] = static_cast<char>(name[byte] ^ mask);
-                // A name no player can have cannot be read.
-                const Keeps keeps = named || player_name::IsValid(name) ? Keeps::whole : Keeps::nothing;
-                changed(
-                    who + "name", record.at + 8 + byte, mask, r, { r, keeps, named ? record.name : name });
+                // A name changed to another that a player can have leaves a
+                // sound file, unless the head names the player. The index
+                // names a record whose name cannot be read; without it, the
+                // head names the current player's.
+                const bool valid = player_name::IsValid(name);
+                const Keeps keeps = indexed || current || valid ? Keeps::whole : Keeps::nothing;
+                const bool renamed = valid && (!indexed || !current);
+                changed(who + "name", record.at + 8 + byte, mask, r,
+                    { r, keeps, renamed ? name : record.name }, valid && !current);
             }
             // The image's class preamble: the tracking byte and the version
             // (103 made 102, 101, 99, 111, 231, and past every version).
@@ -294,13 +309,16 @@ protected:
                 std::initializer_list<std::pair<std::size_t, unsigned char>> { { 0, 1 }, { 0, 255 }, { 1, 1 },
                     { 1, 2 }, { 1, 4 }, { 1, 8 }, { 1, 128 }, { 2, 1 }, { 3, 1 }, { 4, 1 } })
                 changed(who + "image's class preamble", record.image_at + byte, mask, r,
-                    { r, Keeps::reads, record.name });
+                    { r, Keeps::reads, record.name }, true);
             // Inside the image: a section's length, and a byte inside another.
             const std::size_t first = record.sections[(2 * r) % record.sections.size()];
             const std::size_t other = record.sections[(2 * r + 3) % record.sections.size()];
-            const std::size_t inside = other + 8 + LengthAt(file.bytes, record.image_at + other) / 2;
-            changed(who + "image", record.image_at + first, 16, r, { r, Keeps::before, record.name, first });
-            changed(who + "image", record.image_at + inside, 16, r, { r, Keeps::before, record.name, other });
+            const std::size_t inside
+                = other + 8 + PlayedLayout::LengthAt(file.bytes, record.image_at + other) / 2;
+            changed(who + "image", record.image_at + first, 16, r, { r, Keeps::before, record.name, first },
+                true);
+            changed(who + "image", record.image_at + inside, 16, r, { r, Keeps::before, record.name, other },
+                true);
 
             // Cuts at each boundary and inside each field.
             const std::size_t start = r == 0 ? record.at - 5 : record.at;
@@ -344,7 +362,7 @@ protected:
                 std::string bytes = file.bytes;
                 bytes[place] = static_cast<char>(bytes[place] ^ 16);
                 cases.push_back({ record.name + "'s image byte " + std::to_string(place) + " ^ 16", bytes,
-                    changed, false, "" });
+                    changed, false, "", true });
             }
         }
         return cases;
@@ -369,11 +387,12 @@ protected:
         for (const std::size_t at : places) {
             std::string index = file.index;
             index[at] = static_cast<char>(index[at] ^ 1);
-            cases.push_back({ "index byte " + std::to_string(at) + " ^ 1", file.bytes, all, false, index });
+            cases.push_back(
+                { "index byte " + std::to_string(at) + " ^ 1", file.bytes, all, false, index, true });
         }
-        cases.push_back(
-            { "index cut by half", file.bytes, all, false, file.index.substr(0, file.index.size() / 2) });
-        cases.push_back({ "index empty", file.bytes, all, false, "\n" });
+        cases.push_back({ "index cut by half", file.bytes, all, false,
+            file.index.substr(0, file.index.size() / 2), true });
+        cases.push_back({ "index empty", file.bytes, all, false, "\n", true });
         return cases;
     }
 
@@ -407,6 +426,9 @@ protected:
                 cases.push_back(std::move(c));
         }
         const std::size_t current_record = file.CurrentRecord();
+        // The index with a byte of its first record's checksum changed.
+        std::string damaged_index = file.index;
+        damaged_index[damaged_index.find("record ") + 7] ^= 1;
         for (const Case& c : cases) {
             const bool indexed = beside == Beside::index;
             SCOPED_TRACE(c.what);
@@ -416,6 +438,8 @@ protected:
             rig.dir.write("profiles.xml", c.bytes);
             if (indexed)
                 rig.dir.write("profiles.xml.index", c.index.empty() ? file.index : c.index);
+            else if (beside == Beside::damaged_index)
+                rig.dir.write("profiles.xml.index", damaged_index);
             rig.log.Clear();
             rig.MakeProfiles();
 
@@ -442,14 +466,18 @@ protected:
                 && (indexed || (!c.head && saved_current->name == file.current))) {
                 EXPECT_EQ(rig.profiles().GetCurUser(), saved_current->name) << said;
             }
-            // What was read in part is kept whole, and never written over; with
-            // the index any damage to the file is told.
-            if (rig.dir.read("profiles.xml") != c.bytes || (indexed && c.index.empty())) {
+            // What was read in part is kept whole, and never written over; a
+            // file that reads whole is taken as it is, and with its own index
+            // a changed byte in it is told.
+            if (!c.sound) {
                 EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.bytes) << said;
-            }
-            if (!c.index.empty()) {
+            } else {
                 EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2), 0u) << said;
                 EXPECT_EQ(rig.dir.read("profiles.xml"), c.bytes);
+                EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), "");
+                if (indexed && c.index.empty()) {
+                    EXPECT_EQ(rig.log.GetCount(3), 1u) << said;
+                }
             }
 
             // The next start reads everything and reports nothing (once the
@@ -531,14 +559,15 @@ TEST_P(DamagedPlayedProfiles, DamageCostsOnlyWhatItHitsAndLeavesAPlayerCurrent)
 INSTANTIATE_TEST_SUITE_P(Played, DamagedPlayedProfiles,
     ::testing::Values(PlayedCase { "ann_after_level_3.xml", Beside::index },
         PlayedCase { "ann_after_level_3.xml", Beside::nothing },
+        PlayedCase { "ann_after_level_3.xml", Beside::damaged_index },
         PlayedCase { "two_players.xml", Beside::index }, PlayedCase { "two_players.xml", Beside::nothing },
+        PlayedCase { "two_players.xml", Beside::damaged_index },
         PlayedCase { "four_players.xml", Beside::index }, PlayedCase { "four_players.xml", Beside::nothing },
         PlayedCase { "ann_after_the_first_epoch.xml", Beside::index },
         PlayedCase { "ann_after_the_first_epoch.xml", Beside::nothing }),
     [](const ::testing::TestParamInfo<PlayedCase>& played) {
-        std::string name = played.param.file;
-        return name.substr(0, name.find('.'))
-            + (played.param.beside == Beside::index ? "WithIndex" : "WithoutIndex");
+        const std::string name = played.param.file;
+        return name.substr(0, name.find('.')) + k_beside_names[static_cast<int>(played.param.beside)];
     });
 
 TEST_F(DamagedProfiles, OnePlayerWithTrophiesSurvivesEveryDamageThatLeavesItsName)

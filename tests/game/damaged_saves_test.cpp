@@ -222,20 +222,21 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // after it, and the stored current player stays current.
         { "profiles: Ann's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 0, true); }, "profiles.xml.damaged",
-            0644, "profile 1 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+            0644, "profile 1, \"Ann\", is read as its index gives it", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f },
         // Ann's image, cut, keeps the parts before the cut: her password too.
         { "profiles: Ann's image runs short", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, -16); }, "profiles.xml.damaged", 0644,
-            "profile 1 of 2 cannot be read as its index says", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+            "profile 1, \"Ann\", is read as its index gives it", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         { "profiles: Ann's image runs over Bob's name", "profiles.xml",
             [](const std::string& bytes) { return AnnsImageCount(bytes, 16); }, "profiles.xml.damaged", 0644,
-            "profile 1 of 2 cannot be read as its index says", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+            "profile 1, \"Ann\", is read as its index gives it", { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         // A damaged name length costs nothing: the name is the one after
         // which the record ends where the file does.
         { "profiles: Bob's name length past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 0, 0, true); },
-            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
+            "profiles.xml.damaged", 0644, "profile 2, \"Bob\", is read as its index gives it",
+            { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         // The profiles after a count cut short are still read.
         { "profiles: a count of one", "profiles.xml",
             [](const std::string& bytes) {
@@ -250,37 +251,37 @@ TEST_F(DamagedSaves, EachDamageIsKeptAsideOnceLoggedAndTheRestLoads)
         // damage read (his level) and which is kept beside the file.
         { "profiles: cut by one byte", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); },
-            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
-            "Bob", 5, true, 42.0f, 20, "profiles.xml.kept" },
+            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
+            42.0f, 20, "profiles.xml.kept" },
         { "profiles: cut inside Bob's image", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 30); },
             "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
             42.0f, 20, "profiles.xml.kept" },
         { "profiles: Bob's image count past the file", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, NameAt(bytes, "Bob") + 8 + 3, 0, true); },
-            "profiles.xml.damaged", 0644, "profile 2 of 2 cannot be read as its index says", { "Ann", "Bob" },
-            "Bob", 5, true, 42.0f },
-        // Damage in the head: the profiles after it are read, and the index
-        // tells who is current.
+            "profiles.xml.damaged", 0644, "profile 2, \"Bob\", is read as its index gives it",
+            { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
+        // Damage in the head: the profiles after it are read, and the head's
+        // current player stays current.
         { "profiles: the list's count garbled", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), 0, true); },
             "profiles.xml.damaged", 0644, "the profile count cannot be read", { "Ann", "Bob" }, "Bob", 5,
             true, 42.0f },
         { "profiles: a count of none", "profiles.xml",
             [](const std::string& bytes) { return PatchCount(bytes, ListCountAt(bytes), -2); },
-            "profiles.xml.damaged", 0644, "the file's head is damaged", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
+            "profiles.xml.damaged", 0644, "the file counts 0 profiles and holds 2", { "Ann", "Bob" }, "Bob",
+            5, true, 42.0f },
         { "profiles: the archive's signature garbled", "profiles.xml",
             [](const std::string& bytes) { return bytes.substr(0, 10) + "XXXX" + bytes.substr(14); },
-            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
+            "profiles.xml.damaged", 0644, "differs from what the program writes in the archive's signature",
+            { "Ann", "Bob" }, "Bob", 5, true, 42.0f },
         { "profiles: the current name's length garbled", "profiles.xml",
             [](const std::string& bytes) {
                 return PatchCount(
                     bytes, bytes.find(std::string("\x03", 1) + std::string(7, '\0') + "Bob"), 0, true);
             },
-            "profiles.xml.damaged", 0644, "its head cannot be read", { "Ann", "Bob" }, "Bob", 5, true,
-            42.0f },
+            "profiles.xml.damaged", 0644, "read from just after a current name of 3 bytes", { "Ann", "Bob" },
+            "Bob", 5, true, 42.0f },
         // Damage in the last sections of Bob's image: the sections before it
         // read (his level), the damaged ones start afresh, and the image is
         // kept owner-only beside the file.

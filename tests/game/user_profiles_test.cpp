@@ -99,6 +99,7 @@ TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
         std::vector<std::string> users;
         std::string current;
         bool damaged; // told, and the file kept aside
+        const char* logged = "";
     } cases[] = {
         { "missing", false, "", {}, "", false },
         { "empty", true, "", {}, "", false },
@@ -108,7 +109,8 @@ TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
             "Bob", false },
         // The game never saves a current name that names no player: a player is current all the same.
         { "unknown current name", true, BinaryFile("Zed", { { "Ann", {}, {} }, { "Bob", {}, {} } }),
-            { "Ann", "Bob" }, "Ann", true },
+            { "Ann", "Bob" }, "Ann", true,
+            "the current player \"Zed\" is none of the file's players; the first is current" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +125,9 @@ TEST_F(Profiles, OpenAFileThatIsMissingEmptyOrNamesTheCurrentProfile)
         EXPECT_EQ(rig.profiles().GetCurUser(), c.current);
         EXPECT_EQ(rig.profiles().GetUser(static_cast<std::uint32_t>(c.users.size())), "");
         EXPECT_EQ(rig.log.GetCount(1) + rig.log.GetCount(2) > 0, c.damaged);
+        if (*c.logged) {
+            EXPECT_TRUE(rig.log.Contains(c.logged, 2));
+        }
         EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), c.damaged ? c.bytes : "");
         EXPECT_TRUE(std::ifstream(rig.ProfilesPath()).good()) << "the file exists afterwards";
         rig.Bind();
@@ -317,8 +322,10 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
             { "Ann: " + ann, "Bob: " + bob }, "Bob", "profile 1 of 2 cannot be read" },
         { "the only record cut by one byte", alone.substr(0, alone.size() - 1),
             { "Ann: " + ann.substr(0, ann.size() - 1) }, "Ann", "profile 1 of 1 cannot be read" },
+        // The head names Bob, whom no record read has: the record whose name
+        // cannot be read is his.
         { "the last record cut inside its name", whole.substr(0, count_of(whole, "Bob") - 2),
-            { "Ann: " + ann }, "Ann", "profile 2 of 2 cannot be read", false },
+            { "Ann: " + ann, "Bob: " }, "Bob", "profile 2 of 2 cannot be read", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +393,37 @@ TEST_F(Profiles, ARecordReadByChanceInsideAnImageTakesThePlaceOfNoWholeOne)
             (std::vector<std::string> { "Ann: " + ann_read, "Bob: " + bob_image, "Cid: " + cid_image }));
         EXPECT_EQ(rig.profiles().GetCurUser(), "Cid");
     }
+}
+
+// A file of the previous program (its records keep their unreadable images)
+// whose first record's count of kept images is damaged, so that its own
+// layout cannot read that record: the other layout reads the kept image as a
+// record of its own, a player more than the file counts, and is refused. The
+// players saved are read; none is made up of the kept image.
+TEST_F(Profiles, TheOtherLayoutsReadingOfMorePlayersThanCountedIsRefused)
+{
+    const std::string ann = GameImage(3);
+    const std::string bob = GameImage(5);
+    const std::string cid = GameImage(7);
+    const std::string eve_image = GameImage(4);
+    std::string eve = std::string("\x03\0\0\0\0\0\0\0", 8) + "Eve";
+    const std::uint64_t eve_length = eve_image.size();
+    eve.append(reinterpret_cast<const char*>(&eve_length), sizeof eve_length);
+    eve += eve_image;
+    std::string bytes = BinaryFile("Bob",
+        { { "Ann", Bytes(ann), { Bytes(eve) } }, { "Bob", Bytes(bob), {} }, { "Cid", Bytes(cid), {} } });
+    // After Ann's image: the kept images' class preamble, then their count.
+    const std::size_t count_at = bytes.find(ann) + ann.size() + 5;
+    const std::uint64_t huge = std::uint64_t(1) << 62;
+    std::memcpy(bytes.data() + count_at, &huge, sizeof huge);
+    rig.dir.write("profiles.xml", bytes);
+    rig.MakeProfiles();
+    std::vector<std::string> users;
+    rig.profiles().GetUsers(users);
+    EXPECT_EQ(users, (std::vector<std::string> { "Ann", "Bob", "Cid" }));
+    EXPECT_EQ(rig.profiles().GetCurUser(), "Bob");
+    EXPECT_EQ(std::string(Profile(1).data.begin(), Profile(1).data.end()), bob);
+    EXPECT_EQ(std::string(Profile(2).data.begin(), Profile(2).data.end()), cid);
 }
 
 TEST_F(Profiles, AnImageThatCannotBeReadInFullStartsItsPartsAfreshAndStaysInTheSideFile)

@@ -1,39 +1,31 @@
 #include "profile_records.h"
 
 #include "quarn/core/strings.h"
+#include "user/saved_length.h"
 #include "velmora/model/archives/image_frame.h"
 #include "velmora/model/user/player_name.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 
-constexpr std::size_t k_length = sizeof(std::uint64_t);
-constexpr std::size_t k_item_version = sizeof(std::uint32_t);
+constexpr std::size_t k_length = k_saved_length;
+constexpr std::size_t k_item_version = k_saved_item_version;
 // The smallest record: a name's length, one byte of name, an image's length.
 constexpr std::size_t k_smallest_record = 2 * k_length + 1;
-
-std::uint64_t LengthAt(const std::string& bytes, std::size_t at)
-{
-    std::uint64_t length = 0;
-    std::memcpy(&length, bytes.data() + at, sizeof length);
-    return length;
-}
 
 } // namespace
 
 CProfileRecords::CProfileRecords(const std::string& bytes)
     : _bytes(&bytes)
+    , _file_size(bytes.size())
 {
 }
 
 void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
 {
-    if (_described) {
-        ReadDescribed(*_described);
-        return;
-    }
     _expected = expected;
     const std::size_t size = _bytes->size();
     if (at >= size) {
@@ -53,7 +45,7 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
     // none), in the other too, and the reading that meets no damage or finds
     // more records is taken.
     const auto read = [&](std::uint32_t layout) {
-        CProfileRecords reading(*_bytes);
+        CProfileRecords reading = Fresh();
         reading._layout = layout;
         reading._expected = expected;
         reading._first_at = first;
@@ -89,20 +81,241 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
 
 void CProfileRecords::Search(std::size_t at)
 {
-    if (_described) {
-        ReadDescribed(*_described);
-        return;
-    }
     _damaged = true;
-    CProfileRecords layouts[2] = { CProfileRecords(*_bytes), CProfileRecords(*_bytes) };
+    CProfileRecords layouts[2] = { Fresh(), Fresh() };
     for (std::uint32_t layout = 0; layout < 2; ++layout) {
         CProfileRecords& reading = layouts[layout];
         reading._layout = layout;
-        for (std::size_t next = reading.Follow(reading.BestChain(at).start); next < _bytes->size();)
+        std::size_t start = reading.BestChain(at).start;
+        // The records the index confirms start the reading where they come first.
+        if (const std::size_t confirmed = NextConfirmed(at); confirmed < start) {
+            reading.ReadSequence(confirmed);
+            continue;
+        }
+        for (std::size_t next = reading.Follow(start); next < _bytes->size();)
             next = reading.Resync(next);
     }
     const bool later = layouts[1]._records.size() > layouts[0]._records.size();
     _records = std::move(layouts[later ? 1 : 0]._records);
+    _unnamed = std::move(layouts[later ? 1 : 0]._unnamed);
+}
+
+void CProfileRecords::Confirm(const std::vector<CProfilesIndex::File>& files, std::size_t from)
+{
+    bool chosen = false;
+    for (const CProfilesIndex::File& file : files) {
+        std::string current;
+        std::vector<Span> found = FindConfirmed(file, from, current);
+        if (chosen && found.size() <= _confirmed.size())
+            continue;
+        chosen = true;
+        _confirmed = std::move(found);
+        _indexed_current = current;
+        _indexed_current_at = file.current < file.records.size() ? file.records[file.current].at : SIZE_MAX;
+        _layout = file.layout;
+    }
+}
+
+std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
+    const CProfilesIndex::File& file, std::size_t from, std::string& current) const
+{
+    const std::string& bytes = *_bytes;
+    const std::size_t size = bytes.size();
+    CProfileRecords reading(bytes);
+    reading._layout = file.layout;
+    std::vector<Span> found;
+    std::vector<bool> taken(file.records.size(), false);
+    const auto overlaps = [&found](std::size_t at, std::size_t end) {
+        return std::any_of(
+            found.begin(), found.end(), [&](const Span& span) { return at < span.end && span.at < end; });
+    };
+    // Checksums cost the bytes they cover: bytes made to look like many
+    // records of one length are checked only so far.
+    std::size_t budget = 16 * size + (1u << 20);
+    const auto sums = [&](std::size_t at, std::size_t length, std::uint32_t sum) {
+        if (length > budget)
+            return false;
+        budget -= length;
+        return CProfilesIndex::Sum(bytes.data() + at, length) == sum;
+    };
+    std::multimap<std::size_t, std::size_t> by_length;
+    std::multimap<std::size_t, std::size_t> by_image_length;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        by_length.emplace(file.records[i].length, i);
+        if (file.records[i].named)
+            by_image_length.emplace(file.records[i].image.length, i);
+    }
+    // Whole records first, by their length and checksum: names and all.
+    for (std::size_t at = from; at < size && size - at >= k_smallest_record; ++at) {
+        const std::uint64_t name_length = SavedLength(bytes, at);
+        Span span;
+        if (name_length == 0 || name_length > player_name::k_longest_bytes || !reading.Parse(at, size, span))
+            continue;
+        const auto [first, last] = by_length.equal_range(span.end - at);
+        for (auto it = first; it != last; ++it) {
+            if (taken[it->second] || overlaps(at, span.end)
+                || !sums(at, span.end - at, file.records[it->second].sum))
+                continue;
+            taken[it->second] = true;
+            if (it->second == file.current)
+                current = span.name;
+            found.push_back(std::move(span));
+            break;
+        }
+    }
+    // Then named records whose bytes stand whole but for a length: by the
+    // name and the image after it, and then by the image alone (the name
+    // before it damaged). An image another whole name stands before (a
+    // fresh player's is the same as any other's) is that player's.
+    const auto confirm = [&](std::size_t i, std::size_t length_at) {
+        const CProfilesIndex::Record& record = file.records[i];
+        const std::size_t framing = 2 * k_length + record.name.size();
+        const std::size_t image_at = length_at + k_length;
+        if (taken[i] || length_at < from + framing - k_length || image_at > size
+            || record.image.length > size - image_at)
+            return false;
+        Span span;
+        span.at = image_at - framing;
+        span.name = record.name;
+        span.image_at = image_at;
+        span.image_end = image_at + record.image.length;
+        span.end = span.image_end;
+        span.mended = true;
+        if (file.layout == 1 && !reading.ParseKept(span.end, size, span.kept))
+            span.kept.clear();
+        if (overlaps(span.at, span.end) || OtherNameBefore(length_at, record.name)
+            || !sums(image_at, record.image.length, record.image.sum))
+            return false;
+        taken[i] = true;
+        found.push_back(std::move(span));
+        return true;
+    };
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const CProfilesIndex::Record& record = file.records[i];
+        if (taken[i] || !record.named)
+            continue;
+        std::string head(k_length, '\0');
+        const std::uint64_t name_length = record.name.size();
+        std::memcpy(head.data(), &name_length, sizeof name_length);
+        head += record.name;
+        for (std::size_t at = bytes.find(head, from); at != std::string::npos && !taken[i];
+             at = bytes.find(head, at + 1))
+            confirm(i, at + head.size());
+    }
+    for (std::size_t length_at = from; length_at < size && size - length_at >= k_length; ++length_at) {
+        const auto [first, last] = by_image_length.equal_range(SavedLength(bytes, length_at));
+        for (auto it = first; it != last; ++it) {
+            if (confirm(it->second, length_at))
+                break;
+        }
+    }
+    if (file.current < file.records.size() && file.records[file.current].named)
+        current = file.records[file.current].name;
+    std::sort(found.begin(), found.end(), [](const Span& a, const Span& b) { return a.at < b.at; });
+    return found;
+}
+
+bool CProfileRecords::OtherNameBefore(std::size_t length_at, const std::string& name) const
+{
+    const std::string& bytes = *_bytes;
+    if (length_at >= name.size() && bytes.compare(length_at - name.size(), name.size(), name) == 0)
+        return false;
+    for (std::size_t length = 1; length <= player_name::k_longest_bytes && length + k_length <= length_at;
+         ++length) {
+        const std::size_t at = length_at - length - k_length;
+        if (SavedLength(bytes, at) != length)
+            continue;
+        const std::string other = bytes.substr(at + k_length, length);
+        if (!player_name::IsValid(other))
+            continue;
+        // One changed byte of her own name is damage, not another player.
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < length && length == name.size(); ++i)
+            differing += other[i] != name[i] ? 1 : 0;
+        if (length != name.size() || differing > 1)
+            return true;
+    }
+    return false;
+}
+
+CProfileRecords CProfileRecords::Fresh() const
+{
+    CProfileRecords reading(*_bytes);
+    reading._confirmed = _confirmed;
+    reading._indexed_current = _indexed_current;
+    reading._indexed_current_at = _indexed_current_at;
+    reading._layout = _layout;
+    reading._before = _before;
+    reading._after = _after;
+    reading._file_size = _file_size;
+    return reading;
+}
+
+const CProfileRecords::Span* CProfileRecords::ConfirmedAt(std::size_t at) const
+{
+    const auto found = std::lower_bound(_confirmed.begin(), _confirmed.end(), at,
+        [](const Span& span, std::size_t start) { return span.at < start; });
+    return found != _confirmed.end() && found->at == at ? &*found : nullptr;
+}
+
+std::size_t CProfileRecords::NextConfirmed(std::size_t at) const
+{
+    const auto found = std::lower_bound(_confirmed.begin(), _confirmed.end(), at,
+        [](const Span& span, std::size_t start) { return span.at < start; });
+    return found == _confirmed.end() ? _bytes->size() : found->at;
+}
+
+bool CProfileRecords::ReadsWholeAt(std::size_t at) const
+{
+    Span span;
+    return ConfirmedAt(at)
+        || (at < _bytes->size() && Parse(at, _bytes->size(), span) && IsTaken(span, true)
+            && IsWholeImage(span));
+}
+
+std::size_t CProfileRecords::Find(const std::string& name) const
+{
+    const auto found = std::find_if(
+        _records.begin(), _records.end(), [&name](const Span& span) { return span.name == name; });
+    return found == _records.end() ? CProfilesIndex::k_no_current
+                                   : static_cast<std::size_t>(found - _records.begin());
+}
+
+bool CProfileRecords::ClaimUnnamed(const std::string& name, bool one_missing)
+{
+    if (!player_name::IsValid(name) || Find(name) != CProfilesIndex::k_no_current)
+        return false;
+    // The one record whose name cannot be read where she alone is missing;
+    // else the one where the index puts the current player's, of her name.
+    auto claimed = _unnamed.end();
+    if (one_missing && _unnamed.size() == 1)
+        claimed = _unnamed.begin();
+    else if (_indexed_current_at != SIZE_MAX && (_indexed_current.empty() || _indexed_current == name))
+        claimed = std::find_if(_unnamed.begin(), _unnamed.end(),
+            [this](const Span& span) { return span.at == _indexed_current_at; });
+    if (claimed == _unnamed.end())
+        return false;
+    Span span = *claimed;
+    _unnamed.erase(claimed);
+    // Its lengths where they still frame it; else the name is as long as hers.
+    Span framed;
+    if (Parse(span.at, span.end, framed) && framed.end == span.end) {
+        span.image_at = framed.image_at;
+        span.image_end = framed.image_end;
+        span.kept = framed.kept;
+    } else {
+        span.image_end = span.end;
+        span.image_at = std::min(span.at + 2 * k_length + name.size(), span.end);
+        span.kept.clear();
+    }
+    span.name = name;
+    const auto place = std::upper_bound(_records.begin(), _records.end(), span.at,
+        [](std::size_t at, const Span& record) { return at < record.at; });
+    Note(quarn::core::make_str("CUserProfiles: the record at byte %zu whose name cannot be read is the "
+                               "current player's, \"%s\", whom the file's head names",
+        span.at, name.c_str()));
+    _records.insert(place, std::move(span));
+    return true;
 }
 
 std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const
@@ -119,116 +332,12 @@ std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const
     return profiles;
 }
 
-bool CProfileRecords::ReadAfterHead(std::size_t names_at, std::size_t read_length, std::string& current)
-{
-    const std::string& bytes = *_bytes;
-    // After the current name: the list's class preamble, count and item
-    // version, then the records' class preamble.
-    constexpr std::size_t k_list_head = CImageFrame::k_preamble + k_length + k_item_version;
-    for (std::size_t length = 0; length <= player_name::k_longest_bytes; ++length) {
-        const std::size_t count_at = names_at + k_length + length + CImageFrame::k_preamble;
-        const std::size_t first = names_at + k_length + length + k_list_head + CImageFrame::k_preamble;
-        Span span;
-        if (length == read_length || first >= bytes.size() || !Parse(first, bytes.size(), span)
-            || !IsTaken(span, true) || !IsWholeImage(span))
-            continue;
-        CProfileRecords reading(bytes);
-        reading.ReadList(first - CImageFrame::k_preamble, LengthAt(bytes, count_at));
-        *this = std::move(reading);
-        current = bytes.substr(names_at + k_length, length);
-        if (!player_name::IsValid(current))
-            current.clear();
-        _notes.insert(_notes.begin(),
-            "CUserProfiles: the file's head is damaged; the profiles are read from just after a current name "
-            "of "
-                + std::to_string(length) + " bytes");
-        _damaged = true;
-        return true;
-    }
-    return false;
-}
-
-const CProfilesIndex::File* CProfileRecords::ChooseDescription(
-    const std::string& bytes, const std::vector<CProfilesIndex::File>& files)
-{
-    const CProfilesIndex::File* best = nullptr;
-    std::size_t best_held = 0;
-    for (const CProfilesIndex::File& file : files) {
-        if (CProfilesIndex::Holds(bytes, file))
-            return &file;
-        std::size_t held = CProfilesIndex::Holds(bytes, file.head) ? 1 : 0;
-        for (const CProfilesIndex::Span& record : file.records)
-            held += CProfilesIndex::Holds(bytes, record) ? 1 : 0;
-        if (held > best_held) {
-            best = &file;
-            best_held = held;
-        }
-    }
-    return best;
-}
-
 CProfilesIndex::File CProfileRecords::Describe() const
 {
     std::vector<std::pair<std::size_t, std::size_t>> records;
     for (const Span& span : _records)
         records.emplace_back(span.at, span.end);
     return CProfilesIndex::Describe(*_bytes, _layout, records, CProfilesIndex::k_no_current);
-}
-
-const std::string* CProfileRecords::GetDescribedCurrent() const
-{
-    return _described_current < _records.size() ? &_records[_described_current].name : nullptr;
-}
-
-void CProfileRecords::ReadDescribed(const CProfilesIndex::File& file)
-{
-    const std::string& bytes = *_bytes;
-    _layout = file.layout;
-    _expected = file.records.size();
-    _first_at = file.records.empty() ? k_unknown_first : file.records.front().at;
-    const bool whole = CProfilesIndex::Holds(bytes, file);
-    _head_confirmed = whole || CProfilesIndex::Holds(bytes, file.head);
-    if (!whole)
-        Note(quarn::core::make_str("CUserProfiles: the file does not match its index (%zu bytes of %zu); "
-                                   "the profiles it confirms are taken whole",
-            bytes.size(), file.size));
-    if (!_head_confirmed)
-        Note("CUserProfiles: the file's head is damaged; the index tells its current player");
-    for (std::size_t i = 0; i < file.records.size(); ++i) {
-        const CProfilesIndex::Span& record = file.records[i];
-        const std::size_t read = _records.size();
-        Span span;
-        const bool last = i + 1 == file.records.size() || file.records[i + 1].at >= bytes.size();
-        if ((whole || CProfilesIndex::Holds(bytes, record)) && Parse(record.at, record.End(), span)
-            && span.end == record.End()) {
-            _records.push_back(std::move(span));
-        } else if (_head_confirmed && i == file.current && file.layout == 0 && record.at < bytes.size()
-            && player_name::IsValid(_head_name)) {
-            // The whole head names the current player: the record is hers
-            // whatever its own fields say, her image where it lies.
-            Note(quarn::core::make_str(
-                "CUserProfiles: profile %zu of %zu cannot be read as its index says; it is the current "
-                "player \"%s\", read from where the index puts it",
-                i + 1, file.records.size(), _head_name.c_str()));
-            span.at = record.at;
-            span.name = _head_name;
-            span.image_end = std::min(last ? bytes.size() : record.End(), bytes.size());
-            span.image_at = std::min(record.at + 2 * k_length + _head_name.size(), span.image_end);
-            span.end = span.image_end;
-            _records.push_back(std::move(span));
-        } else if (record.at >= bytes.size()) {
-            Note(quarn::core::make_str(
-                "CUserProfiles: profile %zu of %zu is cut off with the file", i + 1, file.records.size()));
-        } else {
-            // The damaged record lies where the index says; the last one
-            // there holds the bytes up to the file's end, which are no one else's.
-            Note(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read as its index says",
-                i + 1, file.records.size()));
-            ReadOne(record.at, last ? bytes.size() : record.End());
-        }
-        if (i == file.current && _records.size() > read)
-            _described_current = read;
-    }
 }
 
 bool CProfileRecords::ReadOne(std::size_t at, std::size_t end)
@@ -244,7 +353,7 @@ bool CProfileRecords::ReadOne(std::size_t at, std::size_t end)
         if (Parse(at, end, span, length) && span.end == end && player_name::IsValid(span.name)) {
             Note(quarn::core::make_str(
                 "CUserProfiles: \"%s\" is read whole from where its record starts to %s", span.name.c_str(),
-                end == _bytes->size() ? "the end of the file" : "the next"));
+                end == _file_size ? "the end of the file" : "the next"));
             _records.push_back(std::move(span));
             return true;
         }
@@ -252,12 +361,11 @@ bool CProfileRecords::ReadOne(std::size_t at, std::size_t end)
     // A damaged image length, or a record cut: its image is all the bytes there are.
     if (ParseNamed(at, end, span)) {
         const bool past_end = span.image_at >= end
-            || LengthAt(*_bytes, span.image_at - k_length) > _bytes->size() - span.image_at;
+            || SavedLength(*_bytes, span.image_at - k_length) > _bytes->size() - span.image_at;
         if (past_end)
-            Note(quarn::core::make_str(
-                "CUserProfiles: the image of \"%s\" runs past the end of the file; its %zu "
-                "bytes there are read as a short image",
-                span.name.c_str(), span.image_end - span.image_at));
+            Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" runs past %s; its %zu bytes there "
+                                       "are read as a short image",
+                span.name.c_str(), EndName(), span.image_end - span.image_at));
         else
             Note(quarn::core::make_str(
                 "CUserProfiles: the image of \"%s\" does not end where the next profile "
@@ -268,7 +376,8 @@ bool CProfileRecords::ReadOne(std::size_t at, std::size_t end)
     }
     Note(quarn::core::make_str(
         "CUserProfiles: the %zu bytes of profile %zu hold no player's name; they are dropped", end - at,
-        _records.size() + 1));
+        _before + _records.size() + 1));
+    Unnamed(at, end);
     return false;
 }
 
@@ -279,6 +388,25 @@ void CProfileRecords::ReadSequence(std::size_t at)
     // taken only where the records found by their shape start too.
     bool doubtful = false;
     while (at < _bytes->size()) {
+        // A record the index confirms is taken as it stands; the bytes up to
+        // the next one are read by their shape alone.
+        if (const Span* confirmed = ConfirmedAt(at)) {
+            if (confirmed->mended)
+                Note(quarn::core::make_str(
+                    "CUserProfiles: profile %zu, \"%s\", is read as its index gives it: "
+                    "its own name or lengths are damaged",
+                    _before + _records.size() + 1, confirmed->name.c_str()));
+            _records.push_back(*confirmed);
+            at = confirmed->end;
+            doubtful = false;
+            continue;
+        }
+        if (const std::size_t next = NextConfirmed(at); next < _bytes->size()) {
+            ReadBetween(at, next);
+            at = next;
+            doubtful = false;
+            continue;
+        }
         // With one record still to come, the bytes left are its own.
         // (After an image that does not fill its sections, its own length may be the damage.)
         const bool last = _layout == 0 && _expected == _records.size() + 1 && !doubtful;
@@ -295,16 +423,16 @@ void CProfileRecords::ReadSequence(std::size_t at)
         const std::size_t read = _records.size();
         _sound_records = std::min(_sound_records, read);
         if (last) {
-            Note(quarn::core::make_str(
-                "CUserProfiles: profile %zu of %zu cannot be read", read + 1, _expected));
+            Note(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read", _before + read + 1,
+                _before + _expected + _after));
             ReadOne(at, _bytes->size());
             break;
         }
         if (_expected == k_unknown_count)
-            Note(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", read + 1));
+            Note(quarn::core::make_str("CUserProfiles: profile %zu cannot be read", _before + read + 1));
         else
-            Note(quarn::core::make_str(
-                "CUserProfiles: profile %zu of %zu cannot be read", read + 1, std::max(_expected, read + 1)));
+            Note(quarn::core::make_str("CUserProfiles: profile %zu of %zu cannot be read", _before + read + 1,
+                _before + std::max(_expected, read + 1) + _after));
         at = Resync(at);
         doubtful = false;
     }
@@ -325,7 +453,7 @@ std::size_t CProfileRecords::Resync(std::size_t at)
     // its own bytes unless they run whole to the end of the file.
     Span named;
     if (chain.start > at && ParseNamed(at, _bytes->size(), named) && named.image_at < _bytes->size()
-        && LengthAt(*_bytes, named.image_at - k_length) > _bytes->size() - named.image_at
+        && SavedLength(*_bytes, named.image_at - k_length) > _bytes->size() - named.image_at
         && !(chain.reaches_end && chain.whole == chain.count))
         chain = { _bytes->size(), 0, 0, false };
     if (!_records.empty() && chain.start < at) {
@@ -351,7 +479,7 @@ void CProfileRecords::ReadGap(std::size_t at, std::size_t next)
         if (Parse(at, next, span, length) && span.end == next && player_name::IsValid(span.name)) {
             Note(quarn::core::make_str(
                 "CUserProfiles: \"%s\" is read whole from where its record starts to %s", span.name.c_str(),
-                next == _bytes->size() ? "the end of the file" : "the next"));
+                next == _file_size ? "the end of the file" : "the next"));
             _records.push_back(std::move(span));
             return;
         }
@@ -387,17 +515,17 @@ void CProfileRecords::ReadGap(std::size_t at, std::size_t next)
     if (!has_name) {
         Note(quarn::core::make_str(
             "CUserProfiles: the %zu bytes of profile %zu hold no player's name; they are dropped", next - at,
-            _records.size() + 1));
+            _before + _records.size() + 1));
+        Unnamed(at, next);
         return;
     }
     // Its image's length is damaged, or the file ends inside the image.
     const bool past_end = named.image_at >= next
-        || _bytes->size() - named.image_at < LengthAt(*_bytes, named.image_at - k_length);
+        || _bytes->size() - named.image_at < SavedLength(*_bytes, named.image_at - k_length);
     if (past_end)
-        Note(
-            quarn::core::make_str("CUserProfiles: the image of \"%s\" runs past the end of the file; its %zu "
-                                  "bytes there are read as a short image",
-                named.name.c_str(), named.image_end - named.image_at));
+        Note(quarn::core::make_str(
+            "CUserProfiles: the image of \"%s\" runs past %s; its %zu bytes there are read as a short image",
+            named.name.c_str(), EndName(), named.image_end - named.image_at));
     else
         Note(quarn::core::make_str("CUserProfiles: the image of \"%s\" does not end where the next profile "
                                    "starts; its %zu bytes up to it are read as its image",
@@ -489,7 +617,7 @@ bool CProfileRecords::Parse(std::size_t at, std::size_t limit, Span& span, std::
     const auto length_at = [&](std::size_t& pos, std::uint64_t& length) {
         if (limit < pos || limit - pos < k_length)
             return false;
-        length = LengthAt(bytes, pos);
+        length = SavedLength(bytes, pos);
         pos += k_length;
         return length <= limit - pos;
     };
@@ -536,14 +664,14 @@ bool CProfileRecords::ParseKept(
     std::size_t at = pos;
     if (limit < at || limit - at < k_length + k_item_version)
         return false;
-    const std::uint64_t count = LengthAt(bytes, at);
+    const std::uint64_t count = SavedLength(bytes, at);
     at += k_length + k_item_version;
     if (count > (limit - at) / k_length)
         return false;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (limit - at < k_length)
             return false;
-        const std::uint64_t length = LengthAt(bytes, at);
+        const std::uint64_t length = SavedLength(bytes, at);
         at += k_length;
         if (length > limit - at)
             return false;
@@ -559,7 +687,7 @@ bool CProfileRecords::ParseNamed(std::size_t at, std::size_t next, Span& span) c
     const std::string& bytes = *_bytes;
     if (next - at < k_length)
         return false;
-    const std::uint64_t length = LengthAt(bytes, at);
+    const std::uint64_t length = SavedLength(bytes, at);
     if (length > player_name::k_longest_bytes || length > next - at - k_length)
         return false;
     span.at = at;
@@ -580,7 +708,7 @@ bool CProfileRecords::IsShaped(std::size_t at, Span& span) const
     const std::size_t size = _bytes->size();
     if (size - at < k_smallest_record)
         return false;
-    const std::uint64_t length = LengthAt(*_bytes, at);
+    const std::uint64_t length = SavedLength(*_bytes, at);
     if (length == 0 || length > player_name::k_longest_bytes || length > size - at - 2 * k_length)
         return false;
     return Parse(at, size, span) && player_name::IsValid(span.name) && span.image_end > span.image_at
@@ -608,6 +736,48 @@ bool CProfileRecords::IsWholeImage(const Span& span) const
 bool CProfileRecords::IsPlausibleImage(const Span& span) const
 {
     return CImageFrame(_bytes->data() + span.image_at, span.image_end - span.image_at).IsPlausible();
+}
+
+void CProfileRecords::ReadBetween(std::size_t at, std::size_t next)
+{
+    // A reading that ends where the next confirmed record starts.
+    const std::string bounded = _bytes->substr(0, next);
+    CProfileRecords gap(bounded);
+    gap._layout = _layout;
+    gap._first_at = _first_at;
+    gap._before = _before + _records.size();
+    gap._file_size = _file_size;
+    const auto after = static_cast<std::size_t>(
+        std::distance(std::lower_bound(_confirmed.begin(), _confirmed.end(), next,
+                          [](const Span& span, std::size_t start) { return span.at < start; }),
+            _confirmed.end()));
+    // The count, where it can be one, tells how many records the bytes hold.
+    if (_expected != k_unknown_count && _expected > _records.size() + after) {
+        gap._expected = _expected - _records.size() - after;
+        gap._after = after;
+    }
+    gap.ReadSequence(at);
+    if (gap._sound_records == 0)
+        _sound_records = std::min(_sound_records, _records.size());
+    for (const std::string& note : gap._notes)
+        Note(note);
+    _damaged = _damaged || gap._damaged;
+    for (Span& span : gap._records)
+        _records.push_back(std::move(span));
+    for (Span& span : gap._unnamed)
+        _unnamed.push_back(std::move(span));
+}
+
+void CProfileRecords::Unnamed(std::size_t at, std::size_t end)
+{
+    Span& span = _unnamed.emplace_back();
+    span.at = at;
+    span.end = end;
+}
+
+const char* CProfileRecords::EndName() const
+{
+    return _bytes->size() == _file_size ? "the end of the file" : "where the next profile starts";
 }
 
 void CProfileRecords::Note(const std::string& text)

@@ -25,51 +25,53 @@
 // record's image fills its sections exactly no search looks inside it. With
 // the saved count of one, the bytes after the head are that one player's.
 //
-// Where the index (profiles_index.h) describes the file, nothing is guessed
-// of the records it confirms: they are taken as they are, and only the others
-// are read, each from the place the index gives it.
+// Where the index (profiles_index.h) is given, the records it confirms are
+// taken as they are wherever their bytes stand whole (a record whose image
+// it confirms keeps the name it gives, whatever became of the name's bytes),
+// and only the bytes between them are read by their shape.
 class CProfileRecords {
 public:
     static constexpr std::size_t k_unknown_count = SIZE_MAX;
 
     explicit CProfileRecords(const std::string& bytes);
 
+    // Before reading: finds the records of the index's description whose
+    // parts the bytes hold most of, wherever they stand from from on. The
+    // readings after take them as they are.
+    void Confirm(const std::vector<CProfilesIndex::File>& files, std::size_t from);
     // Reads the records from at, where the first one's class preamble begins,
     // to the end of the bytes; expected is the saved count, or k_unknown_count.
     void ReadList(std::size_t at, std::size_t expected);
     // Finds the records in bytes that no sound head leads to, from at on.
     void Search(std::size_t at);
-    // Where the head's current name's length (at names_at; read_length as
-    // read) is damaged, the records still start just after the head: takes
-    // the reading from the first place after a name of another length where a
-    // record reads whole, and that name as the current one (empty where it
-    // cannot be a name). False where there is none.
-    bool ReadAfterHead(std::size_t names_at, std::size_t read_length, std::string& current);
+    // Does a record start at at that the index confirms, or that reads whole
+    // by its shape (its image fills its sections exactly)?
+    bool ReadsWholeAt(std::size_t at) const;
     // Did the reading take the first record where it starts?
     bool ReadFirst() const { return _sound_records > 0; }
-    // Has ReadList and Search read with the file's description instead (null:
-    // by the records' shape); the description outlives the reading.
-    void UseDescription(const CProfilesIndex::File* file) { _described = file; }
-    // The current player's name as the head gives it, before the records are read.
-    void SetHeadName(const std::string& name) { _head_name = name; }
-    // Of the index's descriptions, the one of these bytes: the one they match
-    // whole, else the one whose parts they hold most of; null where they hold
-    // none of any.
-    static const CProfilesIndex::File* ChooseDescription(
-        const std::string& bytes, const std::vector<CProfilesIndex::File>& files);
+    // A record found whose name cannot be read is the player of this name
+    // (the current one, whom the head names and no record read): the only
+    // one, where she alone is missing, or the one where the index puts the
+    // current player's record. Her image is taken as those bytes hold it.
+    // False where there is none such.
+    bool ClaimUnnamed(const std::string& name, bool one_missing);
 
     bool IsDamaged() const { return _damaged; }
+    // The records' layout read (0: name, image; 1: then the kept images).
+    std::uint32_t GetLayout() const { return _layout; }
     // What was noted of the damage, in the order met.
     const std::vector<std::string>& GetNotes() const { return _notes; }
+    std::size_t GetCount() const { return _records.size(); }
+    // The place in file order of the record read with the name; k_no_current without one.
+    std::size_t Find(const std::string& name) const;
+    bool Holds(const std::string& name) const { return Find(name) != CProfilesIndex::k_no_current; }
     // The records found, in file order, as the store's profiles.
     std::list<CUserProfiles::Profile> TakeProfiles() const;
     // The description of the bytes read, where nothing was damaged.
     CProfilesIndex::File Describe() const;
-    // With a description: whether it confirmed the head (the current player's
-    // name and the count), and the name read of the record it says is current
-    // (null where that record was not read).
-    bool IsHeadConfirmed() const { return _head_confirmed; }
-    const std::string* GetDescribedCurrent() const;
+    // The current player's name as the confirming description gives it
+    // (empty where it does not).
+    const std::string& GetIndexedCurrent() const { return _indexed_current; }
 
 private:
     // Where a record's parts lie in the bytes.
@@ -80,6 +82,8 @@ private:
         std::size_t image_end = 0;
         std::size_t end = 0;
         std::vector<std::vector<char>> kept;
+        // Confirmed by the index, whose name and lengths it takes over the bytes'.
+        bool mended = false;
     };
     // The longest run of records found by their shape, one after another.
     struct Chain {
@@ -92,8 +96,24 @@ private:
     // Reads in the record layout of the class version (0: name, image; 1:
     // then the kept images) from at, the first record's name length.
     void ReadSequence(std::size_t at);
-    // Reads as the description says.
-    void ReadDescribed(const CProfilesIndex::File& file);
+    // A reading of the same bytes with the same confirmed records.
+    CProfileRecords Fresh() const;
+    // The records of the description that the bytes hold from from on.
+    std::vector<Span> FindConfirmed(
+        const CProfilesIndex::File& file, std::size_t from, std::string& current) const;
+    // The confirmed record that starts at at, or null.
+    const Span* ConfirmedAt(std::size_t at) const;
+    // Where the first confirmed record after at starts; the end of the bytes without one.
+    std::size_t NextConfirmed(std::size_t at) const;
+    // Reads the bytes from at to next, where a confirmed record starts, by their shape.
+    void ReadBetween(std::size_t at, std::size_t next);
+    // Does a whole player's name other than name (or one byte of damage away
+    // from it) end just before the image's length at length_at?
+    bool OtherNameBefore(std::size_t length_at, const std::string& name) const;
+    // The bytes from at to end stand where a record does, but hold no name.
+    void Unnamed(std::size_t at, std::size_t end);
+    // What the end of the bytes is: the file's, or the next record's.
+    const char* EndName() const;
     // The one record that the bytes from at to end hold, of layout 0; false
     // (noted) where its name cannot be read.
     bool ReadOne(std::size_t at, std::size_t end);
@@ -137,6 +157,7 @@ private:
     void Note(const std::string& text);
 
     const std::string* _bytes;
+    std::size_t _file_size; // the whole file's (more than the bytes where they end at a record)
     std::uint32_t _layout = 0;
     std::size_t _expected = k_unknown_count;
     static constexpr std::size_t k_unknown_first = SIZE_MAX;
@@ -148,8 +169,14 @@ private:
     bool _indexed = false;
     std::vector<Shape> _shapes; // in file order
     std::vector<std::size_t> _best_from; // by shape: the best run at or after it
-    const CProfilesIndex::File* _described = nullptr;
-    bool _head_confirmed = false;
-    std::string _head_name;
-    std::size_t _described_current = SIZE_MAX; // in _records
+    std::vector<Span> _confirmed; // in file order
+    std::string _indexed_current;
+    std::size_t _indexed_current_at = SIZE_MAX; // where the description puts that record
+    // Records read before this reading's first (a reading between confirmed
+    // ones), for the notes' numbers.
+    std::size_t _before = 0;
+    std::size_t _after = 0; // and after it, where the count tells
+
+    // Bytes where a record stands whose name cannot be read.
+    std::vector<Span> _unnamed;
 };

@@ -6,7 +6,7 @@
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
 #include "user/log_error.h"
-#include "user/profile_records.h"
+#include "user/profiles_reading.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
@@ -22,7 +22,6 @@
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
-#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
@@ -74,17 +73,13 @@ std::string Bytes(const std::vector<char>& data)
 }
 
 // The profile list of the binary file, in the bytes boost writes for a
-// std::list. Its count and item version are read through the archive; the
-// records after them are read from the file's bytes (profile_records.h), so
-// that damage inside one record costs no other. The saved count only says how
-// many to expect: the records are read to the end of the file.
+// std::list: the count, the item version, then the records. The file is read
+// from its bytes (profiles_reading.h), so that damage inside one record costs
+// no other.
 struct ProfileListArchive {
-    std::list<CUserProfiles::Profile>* profiles; // writing only
-    std::istream* in; // reading only
-    CProfileRecords* records; // reading only
-    bool count_damaged = false; // reading only
+    const std::list<CUserProfiles::Profile>* profiles;
 
-    template <class Archive> void save(Archive& archive, const unsigned int) const
+    template <class Archive> void serialize(Archive& archive, const unsigned int)
     {
         using namespace boost::serialization;
         const collection_size_type count(profiles->size());
@@ -93,47 +88,6 @@ struct ProfileListArchive {
         archive << make_nvp("item_version", item_version);
         for (const CUserProfiles::Profile& profile : *profiles)
             archive << make_nvp("item", profile);
-    }
-
-    template <class Archive> void load(Archive& archive, const unsigned int)
-    {
-        using namespace boost::serialization;
-        const std::streamoff at_count = in->tellg();
-        std::size_t expected = 0;
-        try {
-            collection_size_type count;
-            archive >> make_nvp("count", count);
-            expected = count;
-            item_version_type item_version(0);
-            if (library_version_type(3) < archive.get_library_version())
-                archive >> make_nvp("item_version", item_version);
-        } catch (const std::exception& e) {
-            LogError(quarn::core::make_str(
-                "CUserProfiles: the profile count cannot be read - %s; the profiles after it are read",
-                e.what()));
-            expected = CProfileRecords::k_unknown_count;
-            count_damaged = true;
-            if (at_count < 0)
-                return;
-            in->clear();
-            in->seekg(at_count + CountSize(archive));
-        }
-        const std::streamoff at = in->tellg();
-        records->ReadList(at < 0 ? SIZE_MAX : static_cast<std::size_t>(at), expected);
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
-    // The bytes of the count and the item version in this archive's library version.
-    template <class Archive> static std::streamoff CountSize(Archive& archive)
-    {
-        std::ostringstream out;
-        {
-            boost::archive::binary_oarchive sizes(out, boost::archive::no_header);
-            sizes << boost::serialization::collection_size_type(0);
-            if (boost::serialization::library_version_type(3) < archive.get_library_version())
-                sizes << boost::serialization::item_version_type(0);
-        }
-        return static_cast<std::streamoff>(out.str().size());
     }
 };
 
@@ -226,12 +180,14 @@ void CUserProfiles::LoadProfiles(const char* path)
     _read_damage = false;
     _on_disk_known = false;
     _index_unread = false;
+    _index_stale = false;
     if (!plain.empty()) {
-        std::istringstream in(std::string(plain.begin(), plain.end()));
+        const std::string text(plain.begin(), plain.end());
+        std::istringstream in(text);
         try {
             switch (_archive_type) {
             case at_binary:
-                DoLoadDataBin(in, cur_name);
+                DoLoadDataBin(text, cur_name);
                 break;
             case at_xml:
                 DoLoadDataXml(in, cur_name);
@@ -272,8 +228,8 @@ void CUserProfiles::LoadProfiles(const char* path)
     // whole: the next start finds a whole file and keeps nothing again.
     if (_read_damage && !_file_locked)
         SaveProfiles();
-    else if (_index_unread && _on_disk_known && !_file_locked)
-        WriteIndex({ _on_disk });
+    else if ((_index_unread || _index_stale) && _on_disk_known && !_file_locked)
+        WriteIndex({ _on_disk }, true);
 }
 
 void CUserProfiles::LoadKeptImages()
@@ -362,67 +318,42 @@ std::vector<CProfilesIndex::File> CUserProfiles::ReadIndex()
     return files;
 }
 
-void CUserProfiles::DoLoadDataBin(std::istream& in, std::string& cur_name)
+void CUserProfiles::DoLoadDataBin(const std::string& bytes, std::string& cur_name)
 {
-    const std::string bytes = static_cast<std::istringstream&>(in).str();
-    CProfileRecords records(bytes);
     const std::vector<CProfilesIndex::File> index = ReadIndex();
-    const CProfilesIndex::File* described = CProfileRecords::ChooseDescription(bytes, index);
-    records.UseDescription(described);
-    ProfileListArchive list { nullptr, &in, &records };
-    std::streamoff head_end = -1;
-    bool name_read = false;
-    std::string head_failure;
-    try {
-        boost::archive::bounded_binary_iarchive archive(in);
-        head_end = in.tellg();
-        archive >> cur_name;
-        name_read = true;
-        records.SetHeadName(cur_name);
-        archive >> list;
-    } catch (const std::exception& e) {
-        head_failure = e.what();
-    }
-    // Where the head is damaged, the records still start just after it.
-    if (!described && head_end >= 0 && (!head_failure.empty() || !records.ReadFirst())) {
-        CProfileRecords after(bytes);
-        std::string current;
-        const std::size_t read_length = head_failure.empty() && name_read ? cur_name.size() : SIZE_MAX;
-        if (after.ReadAfterHead(static_cast<std::size_t>(head_end), read_length, current)) {
-            records = std::move(after);
-            cur_name = current;
-            list.count_damaged = false;
-            if (!head_failure.empty())
-                LogError(quarn::core::make_str(
-                    "CUserProfiles: user profiles file %s corrupted - its head cannot be read (%s)",
-                    _path.c_str(), head_failure.c_str()));
-            head_failure.clear();
-        }
-    }
-    if (!head_failure.empty()) {
+    const CProfilesReading reading(bytes, index);
+    if (!reading.IsHeadRead())
         LogError(quarn::core::make_str("CUserProfiles: user profiles file %s corrupted - its head cannot be "
-                                       "read (%s); the profiles after it are searched for",
-            _path.c_str(), head_failure.c_str()));
-        cur_name.clear();
-        records.Search(static_cast<std::size_t>(std::max<std::streamoff>(head_end, 0)));
-    }
-    for (const std::string& note : records.GetNotes())
+                                       "read; the profiles after it are searched for",
+            _path.c_str()));
+    for (const std::string& note : reading.GetNotes())
         LogError(note);
-    _read_damage = _read_damage || records.IsDamaged() || list.count_damaged;
-    _profiles = records.TakeProfiles();
-    if (described) {
-        // The index tells who is current, whatever became of the names.
-        const std::string* current = records.GetDescribedCurrent();
-        if (current)
-            cur_name = *current;
-        else if (!records.IsHeadConfirmed())
-            cur_name.clear();
-        _on_disk = *described;
-        _on_disk_known = true;
-    } else if (!_read_damage) {
-        _on_disk = records.Describe();
-        _on_disk_known = true;
-    }
+    _read_damage = _read_damage || !reading.IsSound();
+    _profiles = reading.TakeProfiles();
+    cur_name = reading.GetCurrent();
+    if (!reading.IsSound())
+        return;
+    _on_disk = reading.Describe();
+    _on_disk_known = true;
+    if (index.empty() || reading.IsDescribed())
+        return;
+    // A copy restored or brought from elsewhere, or a changed byte inside an
+    // image that still reads: no other copy is better than the file.
+    const std::string path = _path + _s_index_suffix;
+    _index_stale = true;
+    if (!quarn::kernel::log.available())
+        return;
+    std::string players;
+    for (const std::string& name : reading.GetChangedPlayers())
+        players += (players.empty() ? "\"" : ", \"") + name + "\"";
+    if (!players.empty())
+        quarn::kernel::log->Warning("CUserProfiles: the index %s gives other checksums for %s; the file %s "
+                                    "reads whole and is taken as it is",
+            path.c_str(), players.c_str(), _path.c_str());
+    else
+        quarn::kernel::log->Info("CUserProfiles: the index %s described another save; the file %s reads "
+                                 "whole and is taken as it is",
+            path.c_str(), _path.c_str());
 }
 
 void CUserProfiles::DoLoadDataXml(std::istream& in, std::string& cur_name)
@@ -497,7 +428,7 @@ void CUserProfiles::DoSaveDataBin(std::ostream& out, const std::string& cur_name
 {
     boost::archive::binary_oarchive archive(out);
     archive << cur_name;
-    const ProfileListArchive list { const_cast<std::list<Profile>*>(&_profiles), nullptr, nullptr };
+    const ProfileListArchive list { &_profiles };
     archive << list;
 }
 
@@ -547,6 +478,8 @@ bool CUserProfiles::SaveProfiles()
     std::string bytes = out.str();
     const bool indexed = _archive_type == at_binary;
     CProfilesIndex::File next;
+    // A failed index write is told once a save.
+    bool index_told = false;
     if (indexed) {
         // Each record is its name's length and name, its image's length and
         // image; the head is what comes before them.
@@ -565,7 +498,7 @@ bool CUserProfiles::SaveProfiles()
             ? static_cast<std::size_t>(std::distance(_profiles.begin(), _cur))
             : CProfilesIndex::k_no_current;
         next = CProfilesIndex::Describe(bytes, 0, records, current);
-        if (!PrepareIndex(next))
+        if (!PrepareIndex(next, index_told))
             return false;
     }
     if (_encode)
@@ -579,18 +512,35 @@ bool CUserProfiles::SaveProfiles()
         return false;
     }
     if (indexed)
-        CompleteIndex(next);
+        CompleteIndex(next, index_told);
     return true;
 }
 
-bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next)
+bool CUserProfiles::DescribeOnDisk()
 {
-    if (_on_disk_known) {
+    std::vector<unsigned char> bytes = ReadWhole(_path);
+    if (_decode)
+        _decode(bytes.data(), bytes.size());
+    const std::string text(bytes.begin(), bytes.end());
+    if (_on_disk_known && CProfilesIndex::Holds(text, _on_disk))
+        return true;
+    // Another run, or a copy put in its place, replaced the file read.
+    const CProfilesReading reading(text, {});
+    _on_disk_known = !text.empty() && reading.IsSound();
+    if (_on_disk_known)
+        _on_disk = reading.Describe();
+    return _on_disk_known;
+}
+
+bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next, bool& told)
+{
+    if (DescribeOnDisk()) {
         std::vector<CProfilesIndex::File> files { next };
         if (!(_on_disk == next))
             files.push_back(_on_disk);
-        if (WriteIndex(files))
+        if (WriteIndex(files, true))
             return true;
+        told = true;
     }
     // A crash before the new file is written then leaves no index, rather
     // than one that calls a sound file damaged.
@@ -605,17 +555,17 @@ bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next)
     return false;
 }
 
-void CUserProfiles::CompleteIndex(const CProfilesIndex::File& next)
+void CUserProfiles::CompleteIndex(const CProfilesIndex::File& next, bool told)
 {
     // Where the index was removed, the new file is described now; a failure
     // leaves the file without one, read by its records' shape.
-    if (!_on_disk_known && !WriteIndex({ next }))
+    if (!_on_disk_known && !WriteIndex({ next }, !told))
         return;
     _on_disk = next;
     _on_disk_known = true;
 }
 
-bool CUserProfiles::WriteIndex(const std::vector<CProfilesIndex::File>& files)
+bool CUserProfiles::WriteIndex(const std::vector<CProfilesIndex::File>& files, bool tell)
 {
     const std::string text = CProfilesIndex::Write(files);
     const std::string path = _path + _s_index_suffix;
@@ -623,9 +573,10 @@ bool CUserProfiles::WriteIndex(const std::vector<CProfilesIndex::File>& files)
     int error = 0;
     if (WriteSaveFile(path, text.data(), text.size(), false, &reason, &error))
         return true;
-    LogSaveFailure(
-        quarn::core::make_str("CUserProfiles: user profiles index write failure - %s", reason.c_str()),
-        error);
+    if (tell)
+        LogSaveFailure(
+            quarn::core::make_str("CUserProfiles: user profiles index write failure - %s", reason.c_str()),
+            error);
     return false;
 }
 

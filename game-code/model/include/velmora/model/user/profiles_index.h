@@ -9,11 +9,13 @@
 // written, so that a reader knows which of its records are whole rather than
 // guess it from their shape. It describes the file last written and, while a
 // save is under way, the one before it, which a crash between writing this
-// file and the profiles file leaves in place: a sound file always matches one
-// of them, and a damaged one matches none. Each description gives the file's
-// size and checksum, the records' layout, the head's and each record's place,
-// length and checksum, and which record is the current player's. The text
-// ends with the checksum of all before it, so damage to it is told.
+// file and the profiles file leaves in place. Each description gives the
+// file's size and checksum, the records' layout, the head's and each record's
+// place, length and checksum, each record's name and its image's length and
+// checksum (so that an image is known wherever it stands, whatever became of
+// the name before it), and which record is the current player's. The text
+// ends with the checksum of all before it, so damage to it is told. Indexes
+// written before names were kept (the first version) are still read.
 class CProfilesIndex {
 public:
     static constexpr std::size_t k_no_current = SIZE_MAX;
@@ -33,6 +35,22 @@ public:
         }
     };
 
+    // A player's record: its name's length and name, its image's length and
+    // image (then, in the previous program's layout, the kept images).
+    struct Record : Span {
+        // Whether the index gives the name and the image (indexes of the first
+        // version do not).
+        bool named = false;
+        std::string name;
+        Span image;
+
+        bool operator==(const Record& other) const
+        {
+            return Span::operator==(other) && named == other.named && name == other.name
+                && image == other.image;
+        }
+    };
+
     // One file: its head is the bytes before the first record.
     struct File {
         std::size_t size = 0;
@@ -40,7 +58,7 @@ public:
         std::uint32_t layout = 0; // the records' class version
         std::size_t current = k_no_current; // the current player's record
         Span head;
-        std::vector<Span> records;
+        std::vector<Record> records;
 
         bool operator==(const File& other) const
         {
@@ -53,7 +71,8 @@ public:
     // bits in a row).
     static std::uint32_t Sum(const char* data, std::size_t size);
     // The file of these bytes, its records at the given places (at, end) in
-    // file order; the head is the bytes before the first.
+    // file order, each read as the records' layout has it; the head is the
+    // bytes before the first.
     static File Describe(const std::string& bytes, std::uint32_t layout,
         const std::vector<std::pair<std::size_t, std::size_t>>& records, std::size_t current);
 

@@ -124,18 +124,23 @@ private:
     void LoadKeptImages();
     // Writes the side file when it holds images or held some; false (logged) on failure.
     bool SaveKeptImages();
-    void DoLoadDataBin(std::istream& in, std::string& cur_name);
+    void DoLoadDataBin(const std::string& bytes, std::string& cur_name);
     // The index's descriptions of the file; none where there is none or it
     // cannot be read (a warning: the file is then read by its records' shape).
     std::vector<CProfilesIndex::File> ReadIndex();
+    // Whether the binary file on disk now reads whole; _on_disk then
+    // describes it (it is read back: another run may have replaced the file
+    // this one read).
+    bool DescribeOnDisk();
     // Before the binary file is replaced by next: the index describes both
     // it and the file on disk, or, where that is not known, is removed until
     // next is written. False (logged) when an index that no longer tells the
-    // truth stays.
-    bool PrepareIndex(const CProfilesIndex::File& next);
-    // After next has replaced the file.
-    void CompleteIndex(const CProfilesIndex::File& next);
-    bool WriteIndex(const std::vector<CProfilesIndex::File>& files);
+    // truth stays; told says whether a failed write of the index was logged.
+    bool PrepareIndex(const CProfilesIndex::File& next, bool& told);
+    // After next has replaced the file; told as PrepareIndex left it.
+    void CompleteIndex(const CProfilesIndex::File& next, bool told);
+    // tell: a failure is logged.
+    bool WriteIndex(const std::vector<CProfilesIndex::File>& files, bool tell);
     void DoLoadDataXml(std::istream& in, std::string& cur_name);
     void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
     void DoSaveDataXml(std::ostream& out, const std::string& cur_name) const;
@@ -162,10 +167,12 @@ private:
     bool _kept_file_used = false;
     // Profiles or images were dropped while reading: one more reason to keep a copy.
     bool _read_damage = false;
-    // What the binary file on disk holds, as its index describes it; unset
-    // where that is not known (a damaged file read without an index).
+    // What the binary file on disk holds, as last read or written; unset
+    // where that is not known (a damaged file).
     bool _on_disk_known = false;
     CProfilesIndex::File _on_disk;
-    // The index was there but could not be read: it is written afresh.
+    // The index was there but could not be read, or described another save
+    // than the sound file: it is written afresh.
     bool _index_unread = false;
+    bool _index_stale = false;
 };
