@@ -81,11 +81,15 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
     ScopedSlot<engine::layer, ICursor> cursor_slot(engine::cursor, &cursor);
     FakeWindow window;
     ScopedSlot<kernel::layer, IWindow> window_slot(kernel::window, &window);
-    data::DestroyHighscores();
-    data::DestroyProfiles();
-    data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);
-    rig.Bind();
-    data::CreateHighscores(nullptr, nullptr);
+    // A run reads the folder first, as the game's start does.
+    const auto start = [&rig, &folder] {
+        data::DestroyHighscores();
+        data::DestroyProfiles();
+        data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);
+        rig.Bind();
+        data::CreateHighscores(nullptr, nullptr);
+    };
+    start();
     data::user->_trophies_send_password = "first";
     if (!rig.profiles().AddUser("Ann", false) || !rig.profiles().SetCurUser("Ann") || !SaveGameFiles())
         return "0\nno first save";
@@ -102,14 +106,15 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
     // How long a child takes from its start to its second save here (a fresh
     // child is slow at first), so that the kills fall across its saves.
     constexpr int k_timed = 2;
-    const auto start = std::chrono::steady_clock::now();
-    WaitForChild(RunInChild([&save] {
+    const auto timed = std::chrono::steady_clock::now();
+    WaitForChild(RunInChild([&save, &start] {
+        start();
         for (int i = 0; i < k_timed; ++i)
             save(static_cast<std::uint32_t>(i + 2));
         return true;
     }));
     const auto span_us
-        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed)
               .count();
 
     std::mt19937 random(seed);
@@ -121,7 +126,8 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
     std::string fault;
     for (int kill = 0; kill < kills && fault.empty(); ++kill) {
         const std::uint32_t base = 100000u * static_cast<std::uint32_t>(kill + 1);
-        const pid_t child = RunInChild([base, &save] {
+        const pid_t child = RunInChild([base, &save, &start] {
+            start();
             for (std::uint32_t n = 1; n < 100000; ++n)
                 save(base + n);
             return true;
@@ -148,9 +154,7 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
             ++old_files;
         // Every tenth time the image is loaded too and holds a level of a child.
         if (fault.empty() && kill % 10 == 0) {
-            data::DestroyProfiles();
-            data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);
-            rig.Bind();
+            start();
             if (data::user->_adv_level < 2 || !rig.profiles().GetProfiles().front().kept_images.empty())
                 fault = at + "the image holds level " + std::to_string(data::user->_adv_level);
         }
