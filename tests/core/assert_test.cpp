@@ -116,12 +116,12 @@ TEST_F(Assert, LevelZeroThrowsWithoutAHandler)
     EXPECT_EQ(_debug, "g(9): Crash: alone\n");
 }
 
-TEST_F(Assert, DebugLineIsCutAt1023Characters)
+// A message naming a file in a long folder keeps the file's name and the line's end.
+TEST_F(Assert, DebugLineIsWholeHoweverLong)
 {
-    const std::string message(2000, 'm');
+    const std::string message = "cannot read /" + std::string(2000, 'd') + "/profiles.xml";
     Raise(2, false, "h", 1, message.c_str());
-    EXPECT_EQ(_debug.size(), 1023u);
-    EXPECT_EQ(_debug.substr(0, 12), "h(1): Error:");
+    EXPECT_EQ(_debug, "h(1): Error: " + message + "\n");
 }
 
 TEST_F(Assert, MacrosPassTheExpressionOrTheMessage)

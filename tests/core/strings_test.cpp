@@ -30,10 +30,19 @@ TEST(UnifyPath, NormalisesSeparatorsAndCase)
     }
 }
 
-TEST(MakeStr, CutsAt255)
+// A text is whole at any length, on either side of the stack's 255 characters:
+// a long save folder keeps the name of the file it holds.
+TEST(MakeStr, FormatsTheWholeTextHoweverLong)
 {
     EXPECT_EQ(quarn::core::make_str("%s-%d", "a", 7), "a-7");
-    EXPECT_EQ(quarn::core::make_str("%s", std::string(300, 'z').c_str()).size(), 255u);
+    EXPECT_EQ(quarn::core::make_str("%s", ""), "");
+    // 221 makes a text of exactly 255 characters, 222 one of 256.
+    for (const std::size_t folder : { 1u, 221u, 222u, 4000u }) {
+        SCOPED_TRACE(folder);
+        const std::string path = "/" + std::string(folder, 'd') + "/profiles.xml.damaged";
+        const std::string text = quarn::core::make_str("kept as %s (%d)", path.c_str(), 7);
+        EXPECT_EQ(text, "kept as " + path + " (7)");
+    }
 }
 
 TEST(ParamFormat, FillsConversionsByWhatTheyRead)

@@ -210,79 +210,55 @@ TEST_F(HtmlLog, PositionedEntryEndsWithTheGrayPosition)
             + row_tail);
 }
 
-TEST_F(HtmlLog, TextIsCutAt255Characters)
+// Texts, positions and rows are written whole however long, so that a path in
+// them keeps its end: a long save folder still shows the name of a kept file.
+TEST_F(HtmlLog, LongTextsAndPositionsAreWrittenWhole)
 {
-    ILog& log = Open();
-    log.Info("%s", std::string(300, 'x').c_str());
-    EXPECT_TRUE(Contains(">" + std::string(255, 'x') + "</Font>"));
-    EXPECT_FALSE(Contains(std::string(256, 'x')));
-}
-
-// True when the text is whole UTF-8: every lead byte followed by all its continuation bytes.
-::testing::AssertionResult IsWholeUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4))
-            return ::testing::AssertionFailure() << "stray byte at " << i;
-        if (i + size > text.size())
-            return ::testing::AssertionFailure() << "character cut at the end, byte " << i;
-        for (std::size_t k = 1; k < size; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return ::testing::AssertionFailure() << "character cut at byte " << i;
-        }
-        i += size;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Every cut (the text's at 255 bytes, the position's at 255, the row's at 999) ends
-// on a character boundary, so the page and the debug output stay valid UTF-8.
-TEST_F(HtmlLog, CutsNeverSplitACharacter)
-{
-    const std::string e_acute = "\xC3\xA9"; // two bytes
-    const std::string euro = "\xE2\x82\xAC"; // three bytes
-    const std::string grin = "\xF0\x9F\x98\x80"; // four bytes
-    const auto euros = [&](std::size_t count) {
-        std::string text;
-        for (std::size_t i = 0; i < count; ++i)
-            text += euro;
-        return text;
-    };
-    // Escaped, 180 '<' fill most of the row; the euro signs then run into its limit
-    // at one of three alignments.
-    const std::string escapes = std::string(180, '<');
+    const std::string folder = "/home/" + std::string(300, 'h') + "/.local/share/velmora/";
+    const std::string kept = "the file " + folder + "profiles.xml could not be read in full and is kept as "
+        + folder + "profiles.xml.damaged";
+    const std::string e_acute = "\xC3\xA9";
+    const std::string across = std::string(254, 'x') + e_acute + std::string(40, 'y');
+    const std::string escapes(255, '<');
+    const std::string file(200, '&');
     struct {
         const char* what;
-        std::string text;
-        std::string file; // empty: no position
-        std::string kept; // what the row holds of the text; empty: not checked
+        std::function<void(ILog&)> call;
+        std::string debug; // the text sent to the debug output
+        std::string drawn; // the row after its time and before its end
     } const cases[] = {
-        { "two-byte character across the cut", std::string(254, 'x') + e_acute, "", std::string(254, 'x') },
-        { "three-byte character across the cut", std::string(253, 'x') + euro + "y", "",
-            std::string(253, 'x') },
-        { "four-byte character across the cut", std::string(252, 'x') + grin, "", std::string(252, 'x') },
-        { "character ending at the cut", std::string(253, 'x') + e_acute + "y", "",
-            std::string(253, 'x') + e_acute },
-        { "row's limit after escapes", escapes + euros(25), "", "" },
-        { "row's limit after escapes, one byte on", "x" + escapes + euros(24), "", "" },
-        { "row's limit after escapes, two bytes on", "xx" + escapes + euros(24), "", "" },
-        { "position across its cut", "t", std::string(241, 'f') + euros(6), "t" },
+        { "300 characters", [](ILog& l) { l.Info("%s", std::string(300, 'x').c_str()); },
+            std::string(300, 'x'), "BLACK Face = Verdana>" + std::string(300, 'x') },
+        { "a kept file's name past 255 characters",
+            [&](ILog& l) {
+                l.Error("CUserProfiles: the file %sprofiles.xml could not be read in full and is kept as "
+                        "%sprofiles.xml.damaged",
+                    folder.c_str(), folder.c_str());
+            },
+            "CUserProfiles: " + kept, "RED Face = Verdana>CUserProfiles: " + kept },
+        { "a character across 255 bytes", [&](ILog& l) { l.Info("%s", across.c_str()); }, across,
+            "BLACK Face = Verdana>" + across },
+        { "a long file as the position", [&](ILog& l) { l.Warning(12, folder.c_str(), "w"); }, "w",
+            "#FF00FF Face = Verdana>w<Font Color = GRAY>  [" + folder + ", line 12]</Font>" },
+        { "an escaped row past 999 characters",
+            [&](ILog& l) { l.Critical(9, file.c_str(), "%s", escapes.c_str()); }, escapes,
+            [&] {
+                std::string drawn = "RED Face = Verdana><B>";
+                for (std::size_t i = 0; i < escapes.size(); ++i)
+                    drawn += "&lt;";
+                drawn += "</B><Font Color = GRAY>  [";
+                for (std::size_t i = 0; i < file.size(); ++i)
+                    drawn += "&amp;";
+                return drawn + ", line 9]</Font>";
+            }() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ILog& log = Open();
-        if (c.file.empty())
-            log.Info("%s", c.text.c_str());
-        else
-            log.Error(7, c.file.c_str(), "%s", c.text.c_str());
-        const std::string row = Entries();
-        ASSERT_FALSE(row.empty());
-        EXPECT_TRUE(IsWholeUtf8(row));
-        if (!c.kept.empty()) {
-            EXPECT_NE(row.find(">" + c.kept + "<"), std::string::npos);
-        }
+        testing::internal::CaptureStderr();
+        c.call(log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.debug + "\n");
+        EXPECT_EQ(Entries(), row_head + c.drawn + row_tail);
     }
 }
 
@@ -295,33 +271,6 @@ TEST_F(HtmlLog, TextAndFileNamesCannotInjectMarkup)
             + "#FF00FF Face = Verdana>&lt;script&gt;alert(&quot;x&quot;) &amp; &#39;y&#39;&lt;/script&gt;"
               "<Font Color = GRAY>  [&lt;b&gt;&amp;&#39;&quot;.cpp, line 5]</Font>"
             + row_tail);
-}
-
-TEST_F(HtmlLog, AnEscapedRowStaysWithin999CharactersAndKeepsItsMarkup)
-{
-    ILog& log = Open();
-    log.Critical(9, std::string(200, '&').c_str(), "%s", std::string(255, '<').c_str());
-    const std::string row = Entries();
-    ASSERT_FALSE(row.empty());
-    EXPECT_LE(row.size(), 999u);
-    EXPECT_EQ(row.rfind(row_head, 0), 0u);
-    ASSERT_GE(row.size(), sizeof(row_tail));
-    EXPECT_EQ(row.substr(row.size() - (sizeof(row_tail) - 1)), row_tail);
-
-    // The text and the position hold whole entities only, and both are there.
-    const auto text_begin = row.find("<B>") + 3;
-    const auto text_end = row.find("</B>");
-    ASSERT_NE(text_end, std::string::npos);
-    const std::string text = row.substr(text_begin, text_end - text_begin);
-    EXPECT_GT(text.size(), 0u);
-    EXPECT_EQ(text.size() % 4, 0u);
-    EXPECT_EQ(text.find_first_not_of("&lt;"), std::string::npos);
-    const auto position_begin = row.find("  [") + 3;
-    const auto position_end = row.find("]</Font>");
-    ASSERT_NE(position_end, std::string::npos);
-    const std::string position = row.substr(position_begin, position_end - position_begin);
-    EXPECT_GT(position.size(), 0u);
-    EXPECT_EQ(position.size() % 5, 0u);
 }
 
 TEST_F(HtmlLog, LineIsARuleWrittenByteForByte)

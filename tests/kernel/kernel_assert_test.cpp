@@ -229,16 +229,20 @@ TEST_F(KernelAssert, NullMessageIsLoggedAndShownAsNoDescription)
     EXPECT_EQ(_sys.popups[0].text, "no description");
 }
 
-TEST_F(KernelAssert, LongTitleAndTextAreCut)
+// A long message never crowds the log file's path out of the box; only the
+// title, which names no path, is cut.
+TEST_F(KernelAssert, ALongMessageIsShownWholeWithTheLogFileAndOnlyTheTitleIsCut)
 {
+    ScopedSlot<quarn::kernel::layer, quarn::IStore> store_slot(quarn::kernel::store, &_store);
+    _store.folder = "/home/" + std::string(1200, 'h') + "/";
     const std::string title(400, 't');
-    const std::string message(2000, 'm');
+    const std::string message = "xml file '" + _store.folder + "config.xml' - parse error";
     quarn::kernel_impl::set_kernel_crash_box_title(title.c_str());
     Raise(0, false, "b", 7, message.c_str());
     ASSERT_EQ(_sys.popups.size(), 1u);
     EXPECT_EQ(_sys.popups[0].title.size(), 255u);
     EXPECT_EQ(_sys.popups[0].title.substr(0, 7), "Crash t");
-    EXPECT_EQ(_sys.popups[0].text.size(), 1023u);
+    EXPECT_EQ(_sys.popups[0].text, message + "\n\nLog file: " + _store.folder + "log.html");
 }
 
 TEST_F(KernelAssert, AStoreThatFailsWhileReportingDoesNotRecurse)

@@ -1,7 +1,8 @@
 #include "recording_log.h"
 
+#include "quarn/core/strings.h"
+
 #include <cstdarg>
-#include <cstdio>
 
 namespace quarn::test {
 
@@ -9,9 +10,8 @@ namespace quarn::test {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void RecordingLog::Add(int kind, const char* format, va_list args)
 {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
-    _entries.push_back({ kind, text });
+    // Whole, as the game's log writes it: a long save folder keeps its file names.
+    _entries.push_back({ kind, core::vmake_str(format ? format : "", args) });
 }
 #pragma GCC diagnostic pop
 

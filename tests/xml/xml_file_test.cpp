@@ -165,26 +165,31 @@ TEST_F(XmlFileTest, ParsesTextAndStreams)
 TEST_F(XmlFileTest, ParseErrorIsACrashAssertWithLineAndExcerpt)
 {
     const std::string far = "<root>" + std::string(39, ' ') + "<b></root>"; // error at offset 50
+    // A name past the message's first 512 characters is there whole, and so is what follows it.
+    const std::string long_name = std::string(600, 'd') + "/bad.xml";
     const struct {
         const char* label;
         std::string data;
         int line;
         const char* text_excerpt; // from the error offset
         const char* stream_excerpt; // from ten bytes before it, when it is past ten
+        std::string name = "bad.xml";
     } cases[] = {
         { "offset 3", "<a><", 1, "<", "<" },
         { "offset 50", far, 1, "root>", "     <b></root>" },
         // Parsing in place rewrites the attribute's line feed, but the line and
         // the excerpt come from the bytes as they were.
         { "lines", "<r x=\"1\n2\">\n<b></r>", 3, "r>", "\n2\">\n<b></r>" },
+        { "a long name", "<a><", 1, "<", "<", long_name },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::string line = "' \nError line: " + std::to_string(c.line) + " (error at [...";
-        fs.AddFile("bad.xml", c.data);
+        fs.AddFile(c.name, c.data);
 
-        const std::string from_stream = CrashMessage([&] { CXmlFile file("bad.xml", CXmlFile::file_name); });
-        EXPECT_EQ(from_stream.rfind("xml file 'bad.xml' - parse error '", 0), 0u) << from_stream;
+        const std::string from_stream
+            = CrashMessage([&] { CXmlFile file(c.name.c_str(), CXmlFile::file_name); });
+        EXPECT_EQ(from_stream.rfind("xml file '" + c.name + "' - parse error '", 0), 0u) << from_stream;
         EXPECT_NE(from_stream.find(line + c.stream_excerpt + "]\n"), std::string::npos) << from_stream;
 
         const std::string from_text

@@ -37,12 +37,31 @@ void unify_path(std::string& path)
 
 std::string make_str(const char* format, ...)
 {
-    char text[256];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = vmake_str(format, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(text);
+    return text;
+}
+
+std::string vmake_str(const char* format, va_list args)
+{
+    // Only a text too long for the stack is formatted twice, the second time
+    // into a string of its own length.
+    char text[256];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    std::string whole;
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof text) {
+        whole = text;
+    } else if (n > 0) {
+        whole.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(whole.data(), whole.size(), format, again);
+        whole.resize(std::strlen(whole.c_str()));
+    }
+    va_end(again);
+    return whole;
 }
 
 namespace {

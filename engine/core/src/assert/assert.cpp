@@ -1,9 +1,8 @@
 #include "quarn/core/assert.h"
 
 #include "quarn/core/crush_exception.h"
+#include "quarn/core/strings.h"
 #include "quarn/sys/platform.h"
-
-#include <cstdio>
 
 namespace quarn::core {
 
@@ -19,10 +18,9 @@ void _assert(int level, bool is_assertion, const char* file, unsigned line, cons
 {
     if (level >= assert_crash && level <= assert_warning) {
         const char* label = is_assertion ? "Assert failed" : k_level_names[level];
-        char text[1024];
-        std::snprintf(text, sizeof(text), "%s(%u): %s: %s\n", file ? file : "", line, label,
-            message ? message : "no description");
-        OutputDebugString(text);
+        const std::string text = make_str(
+            "%s(%u): %s: %s\n", file ? file : "", line, label, message ? message : "no description");
+        OutputDebugString(text.c_str());
     }
 
     if (_user_assert_handler)

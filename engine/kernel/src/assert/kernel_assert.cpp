@@ -9,6 +9,7 @@
 #include "quarn/registry/os.h"
 
 #include <cstdio>
+#include <string>
 
 namespace quarn::kernel_impl {
 
@@ -65,14 +66,13 @@ void show_box(const char* message, const char* title)
             folder = nullptr; // the store itself is what failed; show the message alone
         }
     }
-    char text[1024];
+    // Whole, so that a long message never pushes the log's path out of the box.
+    std::string text = message;
     if (folder)
-        std::snprintf(text, sizeof(text), "%s\n\nLog file: %slog.html", message, folder);
-    else
-        std::snprintf(text, sizeof(text), "%s", message);
+        text = text + "\n\nLog file: " + folder + "log.html";
 
     if (os::sys.available())
-        os::sys->PopupMessage(sys::message_error, text, title);
+        os::sys->PopupMessage(sys::message_error, text.c_str(), title);
 }
 
 } // namespace

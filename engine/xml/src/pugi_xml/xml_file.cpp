@@ -1,6 +1,7 @@
 #include "quarn/xml/xml_file.h"
 
 #include "quarn/core/assert.h"
+#include "quarn/core/strings.h"
 #include "quarn/kernel/log.h"
 #include "xml_document.h"
 
@@ -47,10 +48,9 @@ std::string parse_message(const XmlDocument& doc, const std::string& data, std::
     const int line = error_line(data, error_offset(doc));
     const std::string excerpt = excerpt_start < data.size() ? data.substr(excerpt_start) : std::string();
 
-    char head[512];
-    std::snprintf(head, sizeof head, "xml file '%s' - parse error '%s' \nError line: %d (error at [...",
-        doc.name.c_str(), doc.result.description(), line);
-    return std::string(head) + excerpt + "]\n";
+    return core::make_str("xml file '%s' - parse error '%s' \nError line: %d (error at [...",
+               doc.name.c_str(), doc.result.description(), line)
+        + excerpt + "]\n";
 }
 
 // Raises the level-0 assert for a parse error.

@@ -14,7 +14,7 @@ enum assert_level : int { assert_crash = 0, assert_break = 1, assert_error = 2, 
 using user_assert_handler
     = void (*)(int level, bool is_assertion, const char* file, unsigned line, const char* message);
 
-// Prints "file(line): label: message" to the debug output (levels 0..3 only), calls
+// Prints "file(line): label: message", whole, to the debug output (levels 0..3 only), calls
 // the installed handler and, at level 0, throws crush_exception. is_assertion is
 // true when the message is the text of a failed expression. A null message reads
 // "no description" in the debug line and the exception.

@@ -2,6 +2,7 @@
 
 #include "quarn/core/param.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,8 +25,10 @@ namespace core {
 // one. A leading "/" is kept as it is, so "//x" stays "//x".
 void unify_path(std::string& path);
 
-// printf-style into at most 255 characters; longer output is cut.
+// printf-style, whole however long: a text naming a path never loses its end.
+// Texts up to 255 characters are formatted on the stack first.
 std::string make_str(const char* format, ...) QUARN_FORMAT(1, 2);
+std::string vmake_str(const char* format, va_list args) QUARN_FORMAT(1, 0);
 
 // Formats with one or two params. Each conversion takes the next param converted
 // to what the conversion reads (%d an integer, %f a real, %s a text ...), so a

@@ -12,7 +12,7 @@ namespace quarn {
 
 // The engine's log. Entries are written when the level is at least their kind:
 // critical 1, error 2, warning 3, info 4 (info, bold info, Write, Line), debug 5.
-// Texts longer than 255 characters are cut.
+// Texts are written whole however long, so a path in one keeps its end.
 class ILog {
 public:
     // Colour of a Write entry: 0 GREEN, 1 BLACK, 2 RED, 3 GREEN, 4 BLUE,

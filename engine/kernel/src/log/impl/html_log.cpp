@@ -1,14 +1,13 @@
 #include "log/impl/html_log.h"
 
 #include "markup_text/markup_text.h"
-#include "quarn/core/unicode.h"
+#include "quarn/core/strings.h"
 #include "quarn/kernel/store.h"
 #include "quarn/os/os_io.h"
 #include "quarn/os/os_sys.h"
 #include "quarn/registry/os.h"
 #include "quarn/sys/platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,79 +40,17 @@ const char k_position_open[] = "<Font Color = GRAY>  [";
 const char k_position_close[] = "]</Font>";
 const char k_row_tail[] = "</Font></td></tr></Table>\n";
 
-template <std::size_t N> constexpr std::size_t length(const char (&)[N])
+// Appends the text with each character that would read as markup written as its entity.
+void append_escaped(std::string& row, const char* text)
 {
-    return N - 1;
-}
-
-// Room kept for the position, so that a text full of escaped characters cannot
-// crowd it out of the row.
-constexpr std::size_t k_position_reserve = 255;
-
-// After a print of `written` characters into the buffer: a text cut to fit ends
-// before a character the cut would split.
-void end_on_character(char* buffer, std::size_t size, int written)
-{
-    if (written >= 0 && static_cast<std::size_t>(written) >= size)
-        buffer[unicode::utf8_cut(buffer, size - 1)] = '\0';
-}
-
-// The HTML form of one character, or null when it stands for itself.
-const char* escape(char c)
-{
-    return markup_text::MarkupText::Entity(c, markup_text::MarkupText::Dialect::html);
-}
-
-std::size_t escaped_length(const char* text)
-{
-    std::size_t n = 0;
     for (; *text; ++text) {
-        const char* entity = escape(*text);
-        n += entity ? std::strlen(entity) : 1;
+        const char* entity = markup_text::MarkupText::Entity(*text, markup_text::MarkupText::Dialect::html);
+        if (entity)
+            row += entity;
+        else
+            row += *text;
     }
-    return n;
 }
-
-// One row of the page, never longer than 999 characters. Appends keep the room
-// asked for free, so the closing markup of the row always fits.
-class row_buffer {
-public:
-    static constexpr std::size_t limit = 999;
-
-    void append(const char* text, std::size_t keep_free = 0)
-    {
-        for (; *text && _size + keep_free < limit; ++text)
-            _data[_size++] = *text;
-        _data[_size] = '\0';
-    }
-
-    // Escaped text; an entity or a character goes in whole or not at all.
-    void append_escaped(const char* text, std::size_t keep_free)
-    {
-        const std::size_t start = _size;
-        for (; *text; ++text) {
-            const char* entity = escape(*text);
-            const std::size_t n = entity ? std::strlen(entity) : 1;
-            if (_size + n + keep_free > limit) {
-                _size = start + unicode::utf8_cut(_data + start, _size - start);
-                break;
-            }
-            if (entity) {
-                std::memcpy(_data + _size, entity, n);
-                _size += n;
-            } else {
-                _data[_size++] = *text;
-            }
-        }
-        _data[_size] = '\0';
-    }
-
-    const char* c_str() const { return _data; }
-
-private:
-    char _data[limit + 1] = {};
-    std::size_t _size = 0;
-};
 
 sys::timestamp local_time()
 {
@@ -282,14 +219,13 @@ void CHtmlLog::Entry(const entry_kind& kind, int line, const char* file, const c
     if (!_opened || !format || _level < kind.kind)
         return;
     ++_counts[kind.kind];
-    char text[256];
-    end_on_character(text, sizeof(text), std::vsnprintf(text, sizeof(text), format, args));
-    WriteRow(kind.color, kind.bold, text, file, line);
+    // Whole, however long: a cut text would lose the end of a path it names.
+    WriteRow(kind.color, kind.bold, core::vmake_str(format, args), file, line);
 }
 
-void CHtmlLog::WriteRow(int color, bool bold, const char* text, const char* file, int line)
+void CHtmlLog::WriteRow(int color, bool bold, const std::string& text, const char* file, int line)
 {
-    OutputDebugString(text);
+    OutputDebugString(text.c_str());
     OutputDebugString("\n");
 
     const sys::timestamp now = local_time();
@@ -297,35 +233,23 @@ void CHtmlLog::WriteRow(int color, bool bold, const char* text, const char* file
     std::snprintf(
         time, sizeof(time), "%02i:%02i:%02i.%03i", now.hour, now.minute, now.second, now.milliseconds);
 
-    char position[256] = {};
-    if (file)
-        end_on_character(
-            position, sizeof(position), std::snprintf(position, sizeof(position), "%s, line %d", file, line));
-
-    // What must still fit after the text: the bold close, the position and the row's end.
-    std::size_t after_text = length(k_row_tail) + (bold ? length(k_bold_close) : 0);
-    if (file) {
-        after_text += length(k_position_open) + length(k_position_close)
-            + std::min(escaped_length(position), k_position_reserve);
-    }
-
-    row_buffer row;
-    row.append(k_row_head);
-    row.append(time);
-    row.append(row_after_time);
-    row.append(LogColorTable[color >= 0 && color <= 8 ? color : 0]);
-    row.append(k_row_after_color);
+    std::string row = k_row_head;
+    row += time;
+    row += row_after_time;
+    row += LogColorTable[color >= 0 && color <= 8 ? color : 0];
+    row += k_row_after_color;
     if (bold)
-        row.append(k_bold_open);
-    row.append_escaped(text, after_text);
+        row += k_bold_open;
+    append_escaped(row, text.c_str());
     if (bold)
-        row.append(k_bold_close);
+        row += k_bold_close;
     if (file) {
-        row.append(k_position_open);
-        row.append_escaped(position, length(k_position_close) + length(k_row_tail));
-        row.append(k_position_close);
+        row += k_position_open;
+        append_escaped(row, file);
+        row += ", line " + std::to_string(line);
+        row += k_position_close;
     }
-    row.append(k_row_tail);
+    row += k_row_tail;
 
     Append(row.c_str());
 }

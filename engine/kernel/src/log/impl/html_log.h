@@ -14,7 +14,8 @@ extern const char* const LogColorTable[9];
 
 // The log as an HTML page with one table row per entry. Each entry opens the file,
 // appends its row and closes it again, so whatever was logged before a crash is on
-// disk. Texts and file names are escaped, so a logged text never becomes markup.
+// disk. Texts and file names are escaped, so a logged text never becomes markup,
+// and written whole, however long.
 class CHtmlLog final : public ILog, public ILogManager, public core::singleton<CHtmlLog> {
 public:
     static core::static_interface<ILogManager> Create(
@@ -63,7 +64,7 @@ private:
 
     void Entry(const entry_kind& kind, int line, const char* file, const char* format, va_list args)
         QUARN_PRINTF(5, 0);
-    void WriteRow(int color, bool bold, const char* text, const char* file, int line);
+    void WriteRow(int color, bool bold, const std::string& text, const char* file, int line);
     // Opens the page for appending, writes the text and closes it; false when it could not.
     bool Append(const char* text);
     // Writes the texts to the open file and closes it; false (the reason kept) when any step failed.

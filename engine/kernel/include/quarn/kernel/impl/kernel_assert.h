@@ -12,7 +12,7 @@ void set_kernel_crash_box_title(const char* title);
 
 // The kernel's assert handler (see core::set_user_assert_handler): logs the event
 // while a log exists, leaves full-screen state at levels 0 and 1 and shows a box
-// naming the log file. Levels outside 0..3 are ignored. Returns; the core throws
+// with the whole message and the log file's path. Levels outside 0..3 are ignored. Returns; the core throws
 // at level 0. An assert raised while the handler runs is not reported again.
 void _kernel_assert_processing(
     int level, bool is_assertion, const char* file, unsigned line, const char* message);
