@@ -4,7 +4,6 @@
 // mode slots, and a level played to its result in each mode.
 #include "frame_shot.h"
 #include "game_stepper.h"
-#include "quarn/gui/gfx_transformer.h"
 #include "quarn/gui/gui_base_button.h"
 #include "quarn/gui/gui_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
@@ -327,9 +326,7 @@ INSTANTIATE_TEST_SUITE_P(GameSceneRun, ButtonUnderAnArrowBox,
 // taken, though the scene is still on its way back to play: the pause opens.
 TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
 {
-    using quarn::test::Button;
     using quarn::test::Middle;
-    using quarn::test::Motion;
     using quarn::test::Shown;
     RunForTheLogic();
     ASSERT_TRUE(StartToMenu());
@@ -359,16 +356,6 @@ TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
             },
             k_crossing_frames);
     };
-    // The box is drawn: open, or closing and not yet faded out to nothing.
-    const auto drawn = [](const quarn::CGuiDialogEx& box) {
-        const quarn::CGfxTransformer* move = box.GetOpeningTransformer().get();
-        return !box.IsClosed() && !(move && move->IsPlaying() && move->GetAlpha() <= 0.0f);
-    };
-    // A whole click there, its press and release between two frames.
-    const auto click = [this](const quarn::core::point2<int>& at) {
-        return Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
-            Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) });
-    };
     const struct {
         const char* name;
         std::function<bool()> raise; // until the box stands over the board
@@ -379,7 +366,8 @@ TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
             Dialogs()._pause_dialog.get(), "ID_BACK" },
         { "the help's Back",
             [&] {
-                return click(Middle(*Shown(*Scene().GetTimePanel(), "ID_HELP"))) && boxed(gss_help, nullptr);
+                return ClickInOneFrame(Middle(*Shown(*Scene().GetTimePanel(), "ID_HELP")))
+                    && boxed(gss_help, nullptr);
             },
             Dialogs()._help_dialog.get(), "ID_BACK" },
         { "a tutorial arrow's Continue",
@@ -406,9 +394,9 @@ TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
             ASSERT_TRUE(way.raise());
             ASSERT_TRUE(way.box->IsOpen());
             frame_ms = ms;
-            ASSERT_TRUE(click(Middle(*Shown(*way.box, way.leave))));
+            ASSERT_TRUE(ClickInOneFrame(Middle(*Shown(*way.box, way.leave))));
             const quarn::AWidget* menu = nullptr;
-            for (int frame = 0; drawn(*way.box); ++frame) {
+            for (int frame = 0; quarn::test::Drawn(*way.box); ++frame) {
                 menu = Shown(*Scene().GetTimePanel(), "ID_MENU");
                 if (menu) {
                     EXPECT_FALSE(menu->IsEnabled()) << "live under the box, frame " << frame;
@@ -420,7 +408,7 @@ TEST_F(GameSceneRun, APanelClickIsTakenFromTheFirstFrameWithoutTheBox)
             ASSERT_EQ(Scene().GetState(), gss_cross);
             menu = Shown(*Scene().GetTimePanel(), "ID_MENU");
             ASSERT_NE(menu, nullptr);
-            ASSERT_TRUE(click(Middle(*menu)));
+            ASSERT_TRUE(ClickInOneFrame(Middle(*menu)));
             // Within two seconds of play's time: the rest of the way back, then the pause.
             const bool paused
                 = RunUntil([&] { return Scene().GetState() == gss_pause; }, static_cast<int>(2000 / ms));
@@ -486,6 +474,92 @@ TEST_F(GameSceneRun, APanelClickIsTakenAsTheLevelStartsAndAheadOfAHintDueThen)
             << "the hint was lost";
     }
     close_hints = true;
+}
+
+// The level's time runs out. From then until the box that follows has opened
+// ("A Life Lost" or "Game Over"), whether the offer of time was turned down or
+// could not be made, the board goes away and nothing on the panels can act:
+// City, Help and Menu show blocked, Menu takes no hover light under the pointer
+// and a click on it does nothing. Once "A Life Lost" has been answered and gone
+// from the picture, a click on Menu is taken: the pause opens as play is back.
+TEST_F(GameSceneRun, ThePanelsShowBlockedFromTheLevelLostToTheBoxThatFollows)
+{
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    RunForTheLogic();
+    const struct {
+        const char* name;
+        int money; // else nothing to pay for time with
+        int lives;
+    } rows[] = {
+        { "the offer of time turned down, lives left", 5000, 3 },
+        { "the offer of time turned down on the last life", 5000, 1 },
+        { "nothing to pay for time with, lives left", 0, 2 },
+        { "nothing to pay for time with, on the last life", 0, 1 },
+    };
+    ASSERT_TRUE(StartToMenu());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(PlayFromMenu("ID_PLAY"));
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); },
+            k_crossing_frames));
+        for (const ResourceType type : { RT_MONEY, RT_STUFF, RT_FOOD, RT_LIVES }) {
+            const int amount = type == RT_LIVES ? row.lives : type == RT_MONEY ? row.money : 0;
+            data::user->IncreaseResource(type, amount - data::user->GetResource(type));
+        }
+        data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
+        Scene()._cur_level->play_timer._time_left = 0.2f;
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() != gss_game; }, k_crossing_frames));
+        const std::shared_ptr<CAdventureBuyExtraTimeDialog>& offer = Scene().GetAdventureBuyExtraTimeDialog();
+        if (row.money > 0) {
+            ASSERT_TRUE(RunUntil([&] { return offer->IsOpen(); }, k_crossing_frames));
+            ASSERT_TRUE(ClickInOneFrame(Middle(*Shown(*offer, "ID_CANCEL"))));
+        }
+        quarn::CGuiDialogEx& next = row.lives > 1
+            ? static_cast<quarn::CGuiDialogEx&>(*Scene().GetAdventureLivesLeftDialog())
+            : *Scene().GetAdventureGameOverDialog();
+        const auto* menu = Shown(*Scene().GetTimePanel(), "ID_MENU");
+        ASSERT_NE(menu, nullptr);
+        const auto at = Middle(*menu);
+        const quarn::AWidget* const buttons[] = { Shown(*Scene().GetTopPanel(), "ID_SHOW_CITY"),
+            Shown(*Scene().GetTimePanel(), "ID_HELP"), menu };
+        for (const quarn::AWidget* button : buttons)
+            ASSERT_NE(button, nullptr);
+        bool clicked = false;
+        int live = 0; // frames with a button live
+        int lit = 0; // frames with Menu lit
+        for (int frame = 0; next.IsClosed(); ++frame) {
+            ASSERT_LT(frame, k_crossing_frames);
+            live += std::any_of(std::begin(buttons), std::end(buttons),
+                [](const quarn::AWidget* button) { return button->IsEnabled(); });
+            lit += dynamic_cast<const quarn::AGuiBaseButton&>(*menu).GetBtnState() == quarn::button_hover;
+            // Once the offer has gone, Menu clicked while the board goes.
+            if (!clicked && offer->IsClosed() && Field().GetViewState() == quarn::view_closing) {
+                clicked = true;
+                ASSERT_TRUE(ClickInOneFrame(at));
+            } else {
+                ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+            }
+        }
+        EXPECT_TRUE(clicked) << "the board had gone with the offer";
+        EXPECT_EQ(live, 0) << "frames with City, Help or Menu live";
+        EXPECT_EQ(lit, 0) << "frames with Menu lit under the pointer";
+        ASSERT_TRUE(RunUntil([&] { return next.IsOpen(); }, k_crossing_frames));
+        EXPECT_TRUE(Dialogs()._pause_dialog->IsClosed()) << "the click on Menu was taken";
+        next.SetResult(2);
+        if (row.lives == 1) {
+            ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([&] { return !quarn::test::Drawn(next); }, k_crossing_frames));
+        ASSERT_TRUE(ClickInOneFrame(at));
+        ASSERT_TRUE(RunUntil([&] { return Scene().GetState() == gss_pause; }, k_crossing_frames))
+            << "the click on Menu once the box had gone was lost";
+        ASSERT_TRUE(RunUntil([&] { return Dialogs()._pause_dialog->IsOpen(); }, k_crossing_frames));
+        Dialogs()._pause_dialog->SetResult(4);
+        ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
+    }
 }
 
 // A trophy's hint offers the post; the social network's answers decide. Only

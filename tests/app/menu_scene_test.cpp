@@ -17,10 +17,13 @@
 #include "quarn/systems/observers.h"
 #include "quarn/systems/values.h"
 #include "recording_ios.h"
+#include "sdl_events.h"
+#include "shown_widget.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -458,6 +461,77 @@ TEST_F(MenuSceneRun, EscapeAsksToLeaveAndTheAnswerStaysOrEndsTheRun)
     EXPECT_NE(quarn::test::ReadDiskFile(SaveFolder() + "profiles.xml").find(player), std::string::npos);
     EXPECT_NE(
         quarn::test::ReadDiskFile(SaveFolder() + "config.xml").find("mus_vol=\"31\""), std::string::npos);
+}
+
+// A box leaving for the main menu as the player leaves it (the options' Back,
+// the OK of the box that tells of a new mode) holds no input as it goes: a
+// click on "Change player" while it is still drawn, as it starts to leave or
+// 150 ms after the click that left it, on a normal machine's frames and on a
+// slow one's, opens the player list once the box has gone.
+TEST_F(MenuSceneRun, AClickOnAPanelWhileABoxLeavesForTheMainMenuIsTaken)
+{
+    using quarn::test::Middle;
+    using quarn::test::Shown;
+    ASSERT_TRUE(StartToMenu());
+    const struct {
+        const char* name;
+        std::function<bool()> open;
+        CMenuScene::StateType state;
+        const char* leave; // its button
+    } boxes[] = {
+        { "the options",
+            [&] {
+                Menu().GetBottomPanel()->SetResult(7);
+                return Frame();
+            },
+            CMenuScene::mss_options, "ID_BACK" },
+        { "the new mode's box",
+            [&] {
+                // The rule from its loaded state, its box shown again.
+                for (const UserEventData& loaded : data::user_events->GetDefaultEvents()) {
+                    if (loaded.id == "UNLOCK_TOURNEY")
+                        *data::user_events->FindEvent(loaded.id) = loaded;
+                }
+                data::user_events->CheatStartEvent("UNLOCK_TOURNEY");
+                return Frame();
+            },
+            CMenuScene::mss_hint, "ID_OK" },
+    };
+    const auto change_player = Middle(*Shown(*Menu().GetTopPanel(), "ID_CHANGE_USER"));
+    for (const auto& box : boxes) {
+        for (const std::uint32_t ms : { k_frame_ms, 50u }) {
+            for (const std::uint32_t after : { 0u, 150u }) { // 0: as it starts to leave
+                SCOPED_TRACE(std::string(box.name) + ", " + std::to_string(ms) + " ms a frame, "
+                    + (after ? std::to_string(after) + " ms after the click that left it" : "as it leaves"));
+                frame_ms = k_frame_ms;
+                ASSERT_TRUE(RunUntil(
+                    [&] { return Menu().GetState() == CMenuScene::mss_main && Menu().GetDimmer()->IsIdle(); },
+                    k_crossing_frames));
+                ASSERT_TRUE(box.open());
+                ASSERT_TRUE(
+                    RunUntil([&] { return Menu().GetState() == box.state && Menu().GetDimmer()->IsIdle(); },
+                        k_crossing_frames));
+                const quarn::CGuiDialogEx& shown = box.state == CMenuScene::mss_hint
+                    ? *Menu().GetHintDialog()
+                    : static_cast<const quarn::CGuiDialogEx&>(*Menu().GetOptionsDialog());
+                frame_ms = ms;
+                ASSERT_TRUE(ClickInOneFrame(Middle(*Shown(shown, box.leave))));
+                const std::uint32_t left = clock_ms;
+                while (shown.IsOpen() || clock_ms + frame_ms <= left + after)
+                    ASSERT_TRUE(Frame());
+                ASSERT_EQ(shown.GetViewState(), quarn::view_closing);
+                ASSERT_TRUE(quarn::test::Drawn(shown)) << "the box had gone";
+                ASSERT_TRUE(ClickInOneFrame(change_player));
+                frame_ms = k_frame_ms;
+                EXPECT_TRUE(RunUntil(
+                    [&] { return Menu().GetState() == CMenuScene::mss_user_select; }, k_crossing_frames))
+                    << "the click on Change player was lost";
+                if (Menu().GetState() == CMenuScene::mss_user_select)
+                    Menu().GetUserSelectDialog()->SetResult(2);
+            }
+        }
+    }
+    frame_ms = k_frame_ms;
 }
 
 // The entry parameter and the player's mode pick the state the menu opens in.

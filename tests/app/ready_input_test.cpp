@@ -5,7 +5,6 @@
 // in the frames right after the picture under it reads as it did before.
 #include "frame_shot.h"
 #include "game_stepper.h"
-#include "quarn/gui/gfx_transformer.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "sdl_events.h"
 #include "shop_run.h"
@@ -38,6 +37,7 @@
 
 namespace {
 
+using quarn::test::Drawn;
 using quarn::test::FrameShot;
 using quarn::test::Middle;
 using quarn::test::Shown;
@@ -422,13 +422,6 @@ TEST_F(ShopHand, AClickPressedAsTheCurtainLiftsAndReleasedAfterItLetsGoIsTaken)
     }
 }
 
-// The pause is drawn: open, or closing and not yet faded out to nothing.
-bool Drawn(const quarn::CGuiDialogEx& dialog)
-{
-    const quarn::CGfxTransformer* move = dialog.GetOpeningTransformer().get();
-    return !dialog.IsClosed() && !(move && move->IsPlaying() && move->GetAlpha() <= 0.0f);
-}
-
 // Whether the pause may be on the screen as a frame's input is taken: the
 // frame drawn last shows it, or the one before, which stays on the screen
 // until the last one has been drawn and presented (a click taken at the start
@@ -443,7 +436,7 @@ public:
     void Drawn()
     {
         _before = _last;
-        _last = ::Drawn(_pause);
+        _last = quarn::test::Drawn(_pause);
     }
     bool Now() const { return _last || _before; }
 

@@ -3,16 +3,20 @@
 // construction, the next-level button's branches, the epoch completion with
 // its fanfare, and the city scene's entries.
 #include "frame_shot.h"
+#include "quarn/gui/gui_base_button.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
 #include "scripted_social_wall.h"
+#include "sdl_events.h"
 #include "shop_run.h"
+#include "shown_widget.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/epochs_depot.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_data.h"
 #include "velmora/model/user/user_event_depot.h"
 #include "velmora/scenes/city/city_scene.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -394,6 +398,102 @@ TEST_F(ShopRun, ClicksTheFirstVisitTipStoppedAreDroppedOnceItCloses)
         ASSERT_TRUE(Frame());
         ASSERT_TRUE(InShop()) << "frame " << frame;
         ASSERT_EQ(Shop().GetState(), CShopScene::ss_main) << "frame " << frame;
+    }
+}
+
+// While a box stands over the shop (the first-visit tip, the pause, the first
+// building's trophy), the top and bottom panels' buttons show blocked: Menu
+// takes no hover light under the pointer, and a click on it does nothing. Left
+// as the player leaves it, on a normal machine's frames and on a slow one's, a
+// tip's box is still drawn as it goes and the buttons stay blocked, and a click
+// on Menu in the first frame drawn without it is taken, though the shop may
+// still be on its way back; the pause lets go as it leaves, and a click on Menu
+// while it is still drawn is taken. Either click opens the pause.
+TEST_F(ShopRun, ThePanelsShowBlockedUnderABoxAndTakeAClickAsItLetsGo)
+{
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    ASSERT_TRUE(EnterShop());
+    keep_hints = true;
+    CShopScene& shop = Shop();
+    // A rule from its loaded state, its hint shown again.
+    const auto show_again = [&](const char* rule) {
+        for (const UserEventData& loaded : data::user_events->GetDefaultEvents()) {
+            if (loaded.id == rule)
+                *data::user_events->FindEvent(rule) = loaded;
+        }
+        data::user_events->CheatStartEvent(rule);
+        return Settled(CShopScene::ss_hint);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> raise; // until the box stands over the shop
+        const char* leave; // its button
+        bool lets_go; // as it leaves
+    } boxes[] = {
+        { "the first-visit tip", [&] { return show_again("HINT_SHOP"); }, "ID_OK", false },
+        { "the pause", [&] { return PressKey(SDL_SCANCODE_ESCAPE) && Settled(CShopScene::ss_pause); },
+            "ID_BACK", true },
+        { "the first building's trophy", [&] { return show_again("TROPHY_FIRST_BUILDING"); }, "ID_OK",
+            false },
+    };
+    for (const auto& box : boxes) {
+        for (const std::uint32_t ms : { k_frame_ms, 50u }) {
+            SCOPED_TRACE(std::string(box.name) + ", " + std::to_string(ms) + " ms a frame");
+            frame_ms = k_frame_ms;
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    return shop.GetState() == CShopScene::ss_main && shop.GetDimmer()->IsClosed()
+                        && shop.GetPendingHints().empty();
+                },
+                k_crossing_frames));
+            ASSERT_TRUE(box.raise());
+            ASSERT_TRUE(RunUntil([&] { return shop.GetDimmer()->IsIdle(); }, k_crossing_frames));
+            const CShopScene::StateType state = shop.GetState();
+            const quarn::CGuiDialogEx& shown = state == CShopScene::ss_hint
+                ? *shop.GetHintDialog()
+                : static_cast<const quarn::CGuiDialogEx&>(*Dialogs()._pause_dialog);
+            const quarn::AWidget* menu = Shown(*Dialogs()._top_panel, "ID_MENU");
+            const quarn::AWidget* next_level = Shown(*shop.GetBottomPanel(), "ID_NEXT_LEVEL");
+            // The frame over a slot, which shows its help while held, has no blocked look.
+            const quarn::AWidget* slot_frame = Shown(*shop.GetBottomPanel(), "ID_MARK_0");
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NE(next_level, nullptr);
+            ASSERT_NE(slot_frame, nullptr);
+            const auto at = Middle(*menu);
+            ASSERT_TRUE(Frame({ Motion(at.x, at.y) }) && Frame());
+            EXPECT_FALSE(menu->IsEnabled()) << "Menu live under the box";
+            EXPECT_FALSE(next_level->IsEnabled()) << "Next level live under the box";
+            EXPECT_TRUE(slot_frame->IsEnabled()) << "a slot's frame greyed out";
+            EXPECT_NE(dynamic_cast<const quarn::AGuiBaseButton&>(*menu).GetBtnState(), quarn::button_hover);
+            ASSERT_TRUE(ClickInOneFrame(at) && Frame() && Frame());
+            EXPECT_EQ(shop.GetState(), state) << "the click under the box was taken";
+            frame_ms = ms;
+            ASSERT_TRUE(ClickInOneFrame(Middle(*Shown(shown, box.leave))));
+            while (shown.IsOpen())
+                ASSERT_TRUE(Frame());
+            if (box.lets_go) {
+                ASSERT_TRUE(quarn::test::Drawn(shown));
+                EXPECT_TRUE(menu->IsEnabled()) << "Menu blocked as the box leaves";
+            } else {
+                int live = 0; // frames with Menu live while the box is drawn
+                for (int frame = 0; quarn::test::Drawn(shown); ++frame) {
+                    ASSERT_LT(frame, 60);
+                    live += menu->IsEnabled();
+                    ASSERT_TRUE(Frame());
+                }
+                EXPECT_EQ(live, 0) << "frames with Menu live while the box was drawn";
+            }
+            ASSERT_TRUE(ClickInOneFrame(at));
+            frame_ms = k_frame_ms;
+            EXPECT_TRUE(RunUntil(
+                [&] { return shop.GetState() == CShopScene::ss_pause && Dialogs()._pause_dialog->IsOpen(); },
+                k_crossing_frames))
+                << "the click on Menu was lost";
+            if (shop.GetState() == CShopScene::ss_pause)
+                Dialogs()._pause_dialog->SetResult(9); // Resume
+        }
     }
 }
 

@@ -177,6 +177,13 @@ public:
         return Frame({ Motion(x, y) }) && Frame({ Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y) })
             && Frame({ Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y) });
     }
+    // A whole click there in one frame: the pointer's move, the press and the
+    // release all come between two frames, as a quick hand's may.
+    bool ClickInOneFrame(const core::point2<int>& at)
+    {
+        return Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
+            Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) });
+    }
     // A click on the middle of a cell of the board.
     bool ClickCell(std::uint32_t cell)
     {

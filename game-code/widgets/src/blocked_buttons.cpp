@@ -1,6 +1,6 @@
 #include "velmora/widgets/blocked_buttons.h"
 
-#include "quarn/gui/gui_base_button.h"
+#include "quarn/gui/gui_button.h"
 #include "quarn/gui/widget_container.h"
 
 CBlockedButtons::~CBlockedButtons()
@@ -24,7 +24,7 @@ void CBlockedButtons::Collect(quarn::AWidgetContainer& container)
     for (const std::shared_ptr<quarn::AWidget>& child : container.GetWidgets()) {
         if (auto* inner = dynamic_cast<quarn::AWidgetContainer*>(child.get())) {
             Collect(*inner);
-        } else if (dynamic_cast<quarn::AGuiBaseButton*>(child.get()) && child->IsEnabled()) {
+        } else if (dynamic_cast<quarn::CGuiButton*>(child.get()) && child->IsEnabled()) {
             child->Disable();
             _buttons.push_back(child);
         }

@@ -302,6 +302,7 @@ void CMenuScene::DoPreRun()
 
 void CMenuScene::DoPostRun()
 {
+    ReclaimLeftInput(true);
     if (_keep_music)
         return;
     _sound_theme.Stop();
@@ -311,6 +312,7 @@ void CMenuScene::DoPostRun()
 
 bool CMenuScene::DoUpdateAfterWidgets(float)
 {
+    ReclaimLeftInput(false);
     _sound_theme.Update();
     if (_splash_music && _splash_music->GetVolume() == 0)
         _splash_music = channel_handle();
@@ -673,6 +675,32 @@ void CMenuScene::LeaveWith(std::int32_t code)
 {
     _state.EndCross();
     EndRun(code);
+}
+
+void CMenuScene::CloseForMain(const std::shared_ptr<AWidget>& dialog)
+{
+    if (!dialog)
+        return;
+    dialog->Close();
+    // The dialog's own claim, not one a modal child of it makes.
+    if (dialog->GetViewState() != view_closing || !dialog->AWidget::IsModal())
+        return;
+    dialog->SetModal(false);
+    _leaving.push_back(dialog);
+}
+
+void CMenuScene::ReclaimLeftInput(bool all)
+{
+    for (auto it = _leaving.begin(); it != _leaving.end();) {
+        const std::shared_ptr<AWidget> dialog = it->lock();
+        if (dialog && dialog->GetViewState() == view_closing && !all) {
+            ++it;
+            continue;
+        }
+        if (dialog)
+            dialog->SetModal(true);
+        it = _leaving.erase(it);
+    }
 }
 
 void CMenuScene::ApplyUser()

@@ -329,7 +329,7 @@ void CMenuScene::CrossOptionsToMain()
 {
     switch (CrossStep()) {
     case 0:
-        _options_dialog->Close();
+        CloseForMain(_options_dialog);
         _dimmer->FadeTo(0);
         SetCrossStep(1);
         break;
@@ -366,7 +366,7 @@ void CMenuScene::CrossOptionsToHelp()
     case 3:
         if (help && Take(help) != 4)
             break;
-        CloseIf(help);
+        CloseForMain(_common_dialogs ? _common_dialogs->_help_dialog : nullptr);
         _dimmer->FadeTo(0);
         SetCrossStep(4);
         break;
@@ -434,7 +434,7 @@ void CMenuScene::CrossHintToMain()
 {
     switch (CrossStep()) {
     case 0:
-        CloseIf(_hint_dialog.get());
+        CloseForMain(_hint_dialog);
         _dimmer->FadeTo(0);
         SetCrossStep(1);
         break;
@@ -496,7 +496,7 @@ void CMenuScene::CrossHintToFacebook()
     case 3:
         if (Opening(reward) || Take(reward) != 2)
             break;
-        reward->Close();
+        CloseForMain(_common_dialogs->_facebook_reward);
         _dimmer->FadeTo(0);
         SetCrossStep(4);
         break;
@@ -535,7 +535,7 @@ void CMenuScene::CrossExitToMain()
 {
     switch (CrossStep()) {
     case 0:
-        _exit_dialog->Close();
+        CloseForMain(_exit_dialog);
         _dimmer->FadeTo(0);
         SetCrossStep(1);
         break;
@@ -1344,7 +1344,7 @@ void CMenuScene::CrossNewUserToMain()
         break;
     case 2:
         _dimmer->FadeTo(0);
-        _new_user_dialog->Close();
+        CloseForMain(_new_user_dialog);
         SetCrossStep(3);
         break;
     case 3:
@@ -1396,7 +1396,7 @@ void CMenuScene::CrossUserSelectOkToMain()
         break;
     case 2:
         _dimmer->FadeTo(0);
-        _user_select_dialog->Close();
+        CloseForMain(_user_select_dialog);
         ApplyUser();
         SetCrossStep(3);
         break;
@@ -1455,8 +1455,8 @@ void CMenuScene::CrossUserAddToMain()
         break;
     case 2:
         _dimmer->FadeTo(0);
-        _add_user_dialog->Close();
-        _user_select_dialog->Close();
+        CloseForMain(_add_user_dialog);
+        CloseForMain(_user_select_dialog);
         SetCrossStep(3);
         break;
     case 3:

@@ -227,6 +227,10 @@ void CShopScene::DoPreRun()
 
 void CShopScene::DoPostRun()
 {
+    _blocked_buttons.Lift();
+    // A click kept for the main state goes with the shop.
+    Take(_common_dialogs ? _common_dialogs->_top_panel.get() : nullptr);
+    Take(_bottom_panel.get());
     while (!_pending_hints.empty())
         DropFirstHint();
     if (_epoch_complete_channel)
@@ -295,14 +299,43 @@ bool CShopScene::DoUpdateAfterWidgets(float dt)
     default:
         break;
     }
-    // A panel's click counts in the frame it comes or not at all: one that a
-    // box or a crossing stopped is not acted on once they are over.
-    Take(dialogs ? dialogs->_top_panel.get() : nullptr);
-    Take(_bottom_panel.get());
+    // A panel's click counts in the frame it comes, or, made on a live button
+    // while the shop crosses back to its main state, once there. One that a
+    // box or another state stopped is dropped, never acted on once they are over.
+    if (_state.GetState() != ss_cross || _blocked_buttons.IsBlocked()) {
+        Take(dialogs ? dialogs->_top_panel.get() : nullptr);
+        Take(_bottom_panel.get());
+    }
     if (_state.GetState() == ss_main && KeyPressed(key::escape))
         RequestCross(&CShopScene::CrossShopToPause);
     _state.ProcessCross();
+    BlockPanelsUnderABox();
     return GetSceneState() == scene_running;
+}
+
+bool CShopScene::BoxOverShop() const
+{
+    const auto stands
+        = [](const AWidget& box) { return box.GetViewState() == view_opening || box.IsShown(); };
+    // An arrow's box is not modal, to keep what it points at in sight.
+    if (_hint_dialog && stands(*_hint_dialog))
+        return true;
+    for (const std::shared_ptr<AWidget>& child : GetWidgets()) {
+        if (dynamic_cast<const CGuiDialog*>(child.get()) && child->IsModal() && stands(*child))
+            return true;
+    }
+    return false;
+}
+
+void CShopScene::BlockPanelsUnderABox()
+{
+    // A dim lifts as its box closes: the blocked look tells the buttons the
+    // box still stops from live ones.
+    if (BoxOverShop())
+        _blocked_buttons.Block(
+            { _common_dialogs ? _common_dialogs->_top_panel.get() : nullptr, _bottom_panel.get() });
+    else
+        _blocked_buttons.Lift();
 }
 
 void CShopScene::UpdateMain()
@@ -413,6 +446,12 @@ void CShopScene::DoPressMainButton()
     if ((top && top->IsMouseOver()) || _bottom_panel->IsMouseOver())
         return;
     RequestCross(&CShopScene::CrossToCityView);
+}
+
+void CShopScene::ProcessInput(float dt)
+{
+    BlockPanelsUnderABox();
+    AScene::ProcessInput(dt);
 }
 
 bool CShopScene::ProcessMouse(float dt)

@@ -311,8 +311,9 @@ private:
     bool PanelsMayOpen() const;
     bool PanelsSettled() const;
     void StartPanelDelay();
-    // A box stands over play, or the dim darkens for one: a dialog that is not
-    // a panel is opening, open, or closing and not yet faded out to nothing.
+    // A box stands over play, or one is coming: a dialog that is not a panel is
+    // opening, open, or closing and not yet faded out to nothing; the dim
+    // darkens for one; or the board goes on the way out of play before one.
     bool BoxOverPlay() const;
     // The top and time panels' buttons show blocked while a box stands over
     // play, and take clicks again from the first frame drawn without it.

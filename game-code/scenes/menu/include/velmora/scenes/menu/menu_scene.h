@@ -267,6 +267,14 @@ private:
     void CrossExtrasToPages(quarn::AWidget* pages);
     void Attach(const std::shared_ptr<quarn::AWidget>& widget);
     void Detach(const std::shared_ptr<quarn::AWidget>& widget);
+    // Closes a dialog on the way back to the main menu. Leaving, it holds no
+    // input, as the pause does leaving the shop: the menu takes the player's as
+    // the dim lifts off it, and a click on a panel is acted on once the main
+    // state is back.
+    void CloseForMain(const std::shared_ptr<quarn::AWidget>& dialog);
+    // A dialog that let go as it left claims input again once it has closed or
+    // comes back; every one does when the menu's run ends.
+    void ReclaimLeftInput(bool all);
 
     StateRecord _state;
     Cross _running_cross = nullptr;
@@ -306,6 +314,8 @@ private:
     Ptr<CScreenFader> _dimmer;
     Ptr<CScreenFader> _curtain;
     std::vector<int> _pending_hints;
+    // The dialogs leaving for the main menu that let go of their input.
+    std::vector<std::weak_ptr<quarn::AWidget>> _leaving;
     std::string _hint_event_id;
     std::unique_ptr<CSocialPost> _social_post;
     ISocialWall* _social_wall = nullptr;

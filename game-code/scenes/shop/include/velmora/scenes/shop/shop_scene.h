@@ -6,6 +6,7 @@
 #include "quarn/kernel/channel.h"
 #include "quarn/systems/observer.h"
 #include "velmora/model/user/game_types.h"
+#include "velmora/widgets/blocked_buttons.h"
 #include "velmora/widgets/scene_state_ex.h"
 #include "velmora/widgets/sound_theme.h"
 
@@ -84,6 +85,9 @@ public:
     void SetSocialWall(ISocialWall* wall) { _social_wall = wall; }
 
     void OnEvent(int id, const quarn::core::param& first, const quarn::core::param& second) override;
+    // Lifts the panels' block first when the box that held it has gone from
+    // the picture on the screen, which the input answers.
+    void ProcessInput(float dt) override;
     bool ProcessMouse(float dt) override;
 
     StateType GetState() const { return _state.GetState(); }
@@ -160,6 +164,12 @@ private:
     int CrossStep() const { return _state.GetCrossStep(); }
 
     void UpdateMain();
+    // A box stands over the shop: the hint's, or a modal dialog, opening, open,
+    // or closing and not yet faded out to nothing.
+    bool BoxOverShop() const;
+    // The top and bottom panels' buttons show blocked while a box stands over
+    // the shop, and take clicks again from the first frame drawn without it.
+    void BlockPanelsUnderABox();
     void OpenPanels();
     void ClosePanels();
     void InstantClosePanels();
@@ -215,6 +225,8 @@ private:
     std::shared_ptr<CGameFailDialog> _game_fail_dialog;
     std::shared_ptr<CGameCompleteDialog> _game_complete_dialog;
     std::shared_ptr<quarn::CGuiDialogEx> _hint_dialog;
+    // The panels' buttons while a box stands over the shop.
+    CBlockedButtons _blocked_buttons;
     std::shared_ptr<CScreenFader> _dimmer;
     std::shared_ptr<CScreenFader> _curtain;
     std::vector<int> _pending_hints;
