@@ -442,8 +442,7 @@ TEST_F(GameSceneRun, APanelClickIsTakenAsTheLevelStartsAndAheadOfAHintDueThen)
     ASSERT_EQ(Scene().GetState(), gss_cross) << "the board has come already";
     const auto menu = [&] { return Middle(*Shown(*Scene().GetTimePanel(), "ID_MENU")); };
     auto at = menu();
-    ASSERT_TRUE(Frame({ Motion(at.x, at.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y),
-        Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y) }));
+    ASSERT_TRUE(ClickInOneFrame(at));
     EXPECT_TRUE(RunUntil([&] { return Scene().GetState() == gss_pause; }, k_crossing_frames))
         << "the click as the level started was lost";
 
