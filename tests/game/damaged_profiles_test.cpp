@@ -5,7 +5,7 @@
 // game writes beside it and without one (a file saved before there was one,
 // or whose index is lost). Each time the players whose records the damage
 // missed are read whole, the damaged one keeps what can be read of it (and is
-// dropped only where its name cannot be read), no player is made up from
+// dropped only where neither its name nor its image can be read), no player is made up from
 // other bytes, a player is current, and the start after it reads the mended
 // file without a word. The files are ones the game wrote after play (in
 // played/) and ones the tests make through the game's save path.
@@ -293,15 +293,25 @@ protected:
                 const unsigned char mask = name_mask(byte);
                 std::string name = record.name;
                 name[byte] = static_cast<char>(name[byte] ^ mask);
-                // A name changed to another that a player can have leaves a
-                // sound file, unless the head names the player. The index
-                // names a record whose name cannot be read; without it, the
-                // head names the current player's.
+                // The index, which confirms her image, names her. Without
+                // it a name changed to another that a player can have leaves
+                // a sound file, unless the head names the player; the head
+                // names the current player's record whose name cannot be
+                // read, and another such is kept under a name made of what
+                // reads of it.
                 const bool valid = player_name::IsValid(name);
-                const Keeps keeps = indexed || current || valid ? Keeps::whole : Keeps::nothing;
-                const bool renamed = valid && (!indexed || !current);
-                changed(who + "name", record.at + 8 + byte, mask, r,
-                    { r, keeps, renamed ? name : record.name }, valid && !current);
+                const auto in_use = [&file, r](const std::string& other) {
+                    for (std::size_t i = 0; i < file.records.size(); ++i) {
+                        if (i != r && file.records[i].name == other)
+                            return true;
+                    }
+                    return false;
+                };
+                const std::string read = indexed || (current && !valid) ? record.name
+                    : valid                                             ? name
+                                                                        : player_name::MadeFrom(name, in_use);
+                changed(who + "name", record.at + 8 + byte, mask, r, { r, Keeps::whole, read },
+                    valid && !current && !indexed);
             }
             // The image's class preamble: the tracking byte and the version
             // (103 made 102, 101, 99, 111, 231, and past every version).
@@ -310,13 +320,14 @@ protected:
                     { 1, 2 }, { 1, 4 }, { 1, 8 }, { 1, 128 }, { 2, 1 }, { 3, 1 }, { 4, 1 } })
                 changed(who + "image's class preamble", record.image_at + byte, mask, r,
                     { r, Keeps::reads, record.name }, true);
-            // Inside the image: a section's length, and a byte inside another.
+            // Inside the image: a section's length (the sections after it
+            // stand where their lengths reach the image's end), and a byte
+            // inside another.
             const std::size_t first = record.sections[(2 * r) % record.sections.size()];
             const std::size_t other = record.sections[(2 * r + 3) % record.sections.size()];
             const std::size_t inside
                 = other + 8 + PlayedLayout::LengthAt(file.bytes, record.image_at + other) / 2;
-            changed(who + "image", record.image_at + first, 16, r, { r, Keeps::before, record.name, first },
-                true);
+            changed(who + "image", record.image_at + first, 16, r, { r, Keeps::reads, record.name });
             changed(who + "image", record.image_at + inside, 16, r, { r, Keeps::before, record.name, other },
                 true);
 
@@ -361,8 +372,14 @@ protected:
                     file.bytes.substr(0, place), cut, false, "" });
                 std::string bytes = file.bytes;
                 bytes[place] = static_cast<char>(bytes[place] ^ 16);
+                // A changed byte of a section's length is mended; one in a
+                // text leaves a file that reads whole.
+                const bool length = std::any_of(record.sections.begin(), record.sections.end(),
+                    [at](std::size_t section) { return at >= section && at < section + 8; });
+                if (length)
+                    changed[r] = { r, Keeps::reads, record.name };
                 cases.push_back({ record.name + "'s image byte " + std::to_string(place) + " ^ 16", bytes,
-                    changed, false, "", true });
+                    changed, false, "", !length });
             }
         }
         return cases;

@@ -1,3 +1,4 @@
+#include "played_file.h"
 #include "save_rig.h"
 #include "velmora/model/depots/game_data_chips.h"
 #include "velmora/model/user/crypt_xor.h"
@@ -298,6 +299,14 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
         std::memcpy(file.data() + at, &count, sizeof count);
         return file;
     };
+    // An image cut inside its last text is read with that text's length
+    // what is left of it (the image as cut is kept beside).
+    const auto cut_last = [&patch](const std::string& image, std::size_t cut) {
+        std::size_t last = 5;
+        for (std::size_t at = last; at < image.size(); at += 8 + PlayedLayout::LengthAt(image, at))
+            last = at;
+        return patch(image, last, PlayedLayout::LengthAt(image, last) - cut).substr(0, image.size() - cut);
+    };
     const std::uint64_t huge = std::uint64_t(1) << 62;
     const struct {
         const char* name;
@@ -308,8 +317,7 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
         bool short_image = true; // logged as read short
     } cases[] = {
         { "the last record cut by one byte", whole.substr(0, whole.size() - 1),
-            { "Ann: " + ann, "Bob: " + bob.substr(0, bob.size() - 1) }, "Bob",
-            "profile 2 of 2 cannot be read" },
+            { "Ann: " + ann, "Bob: " + cut_last(bob, 1) }, "Bob", "profile 2 of 2 cannot be read" },
         { "the last record cut by 20 bytes", whole.substr(0, whole.size() - 20),
             { "Ann: " + ann, "Bob: " + bob.substr(0, bob.size() - 20) }, "Bob",
             "profile 2 of 2 cannot be read" },
@@ -321,7 +329,7 @@ TEST_F(Profiles, ARecordThatRunsPastTheEndKeepsItsPlayerWithWhatIsThere)
         { "the first image's length past the file", patch(whole, count_of(whole, "Ann"), huge),
             { "Ann: " + ann, "Bob: " + bob }, "Bob", "profile 1 of 2 cannot be read" },
         { "the only record cut by one byte", alone.substr(0, alone.size() - 1),
-            { "Ann: " + ann.substr(0, ann.size() - 1) }, "Ann", "profile 1 of 1 cannot be read" },
+            { "Ann: " + cut_last(ann, 1) }, "Ann", "profile 1 of 1 cannot be read" },
         // The head names Bob, whom no record read has: the record whose name
         // cannot be read is his.
         { "the last record cut inside its name", whole.substr(0, count_of(whole, "Bob") - 2),

@@ -64,6 +64,65 @@ std::size_t CImageFrame::Mend(std::vector<char>& image)
     return MendBytes(image);
 }
 
+std::size_t CImageFrame::MendLength(std::vector<char>& image)
+{
+    const char* data = image.data();
+    const std::size_t size = image.size();
+    if (size < k_preamble + sizeof(std::uint64_t))
+        return 0;
+    const CImageFrame frame(data, size);
+    // Only this version's sections are known by their number. (A damaged
+    // length may leave texts that fill the image in another number.)
+    if (frame.GetWholeSections() == k_sections || frame.GetVersion() != k_first_sectioned)
+        return 0;
+    // How many sections from each place on fill the image exactly, each
+    // text beginning with its class preamble (-1: they do not). A run of
+    // lengths found by chance inside a text almost never does.
+    const auto begins_text = [data, size](std::size_t text, std::uint64_t length) {
+        return length >= k_preamble && length <= size - text && IsTrackingByte(data[text])
+            && ReadAt<std::uint32_t>(data, text + 1) <= k_largest_version;
+    };
+    std::vector<int> sections_from(size + 1, -1);
+    sections_from[size] = 0;
+    for (std::size_t at = size - sizeof(std::uint64_t) + 1; at-- > k_preamble;) {
+        const auto length = ReadAt<std::uint64_t>(data, at);
+        const std::size_t text = at + sizeof length;
+        if (begins_text(text, length) && sections_from[text + length] >= 0)
+            sections_from[at] = sections_from[text + length] + 1;
+    }
+    std::size_t at = k_preamble;
+    for (std::size_t section = 0; section < k_sections && size - at >= sizeof(std::uint64_t); ++section) {
+        const auto length = ReadAt<std::uint64_t>(data, at);
+        // The first section where a length one byte from the saved one
+        // reaches such a run is the damaged one, where only one such does.
+        std::size_t found = 0;
+        std::uint64_t mended = 0;
+        for (std::size_t byte = 0; byte < sizeof length; ++byte) {
+            for (std::uint64_t value = 0; value < 256; ++value) {
+                const std::uint64_t other
+                    = (length & ~(std::uint64_t { 0xFF } << (8 * byte))) | value << (8 * byte);
+                if (other == length)
+                    continue;
+                // The mended section's own text, then the ones after it.
+                const std::size_t text = at + sizeof other;
+                if (!begins_text(text, other) || sections_from[text + other] < 0
+                    || section + 1 + static_cast<std::size_t>(sections_from[text + other]) != k_sections)
+                    continue;
+                ++found;
+                mended = other;
+            }
+        }
+        if (found == 1) {
+            std::memcpy(image.data() + at, &mended, sizeof mended);
+            return section + 1;
+        }
+        if (found > 1 || length > size - at - sizeof length)
+            return 0;
+        at += sizeof length + static_cast<std::size_t>(length);
+    }
+    return 0;
+}
+
 bool CImageFrame::IsPlausible() const
 {
     if (!_preamble || !_tracking_reads)

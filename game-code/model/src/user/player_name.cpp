@@ -1,6 +1,8 @@
 #include "velmora/model/user/player_name.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace player_name {
 namespace {
@@ -46,6 +48,23 @@ bool IsControl(std::uint32_t code)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
+// The game's font has ASCII and the Latin-1 letters.
+bool IsTyped(std::uint32_t code)
+{
+    return (code >= 0x20 && code < 0x7F && code != '|')
+        || (code >= 0xC0 && code <= 0xFF && code != 0xD7 && code != 0xF7);
+}
+
+void Append(std::string& text, std::uint32_t code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+        return;
+    }
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+}
+
 } // namespace
 
 bool IsValid(const std::string& name)
@@ -59,6 +78,42 @@ bool IsValid(const std::string& name)
             return false;
     }
     return true;
+}
+
+std::string MadeFrom(const std::string& bytes, const std::function<bool(const std::string&)>& in_use)
+{
+    std::vector<std::uint32_t> codes;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint32_t code = 0;
+        const std::size_t from = at;
+        if (!Decode(bytes, at, code)) {
+            at = from + 1;
+            code = ' ';
+        }
+        if (!IsTyped(code))
+            code = ' ';
+        // No blank to begin with, and none twice.
+        if (code == ' ' && (codes.empty() || codes.back() == ' '))
+            continue;
+        codes.push_back(code);
+    }
+    while (!codes.empty() && codes.back() == ' ')
+        codes.pop_back();
+    const auto text = [&codes](std::size_t length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i)
+            Append(name, codes[i]);
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        return name.empty() ? std::string("Player") : name;
+    };
+    const std::size_t length = std::min(codes.size(), k_longest);
+    std::string name = text(length);
+    for (unsigned number = 2; in_use(name); ++number) {
+        const std::string suffix = " " + std::to_string(number);
+        name = text(std::min(length, k_longest - suffix.size())) + suffix;
+    }
+    return name;
 }
 
 } // namespace player_name

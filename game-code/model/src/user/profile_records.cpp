@@ -24,7 +24,7 @@ CProfileRecords::CProfileRecords(const std::string& bytes)
 {
 }
 
-void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
+void CProfileRecords::ReadList(std::size_t at, std::size_t expected, std::uint32_t item_version)
 {
     _expected = expected;
     const std::size_t size = _bytes->size();
@@ -40,10 +40,8 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
     std::uint32_t version = 0;
     std::memcpy(&version, _bytes->data() + at + 1, sizeof version);
     const std::size_t first = at + CImageFrame::k_preamble;
-    // The records in the layout of the version named; where that cannot read
-    // the first record (a damaged version may name the other layout, or
-    // none), in the other too, and the reading that meets no damage or finds
-    // more records is taken.
+    // The records in the layout the class version names, where the list's
+    // item version names it too.
     const auto read = [&](std::uint32_t layout) {
         CProfileRecords reading = Fresh();
         reading._layout = layout;
@@ -55,18 +53,26 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected)
     const std::uint32_t named = version == 1 ? 1 : 0;
     CProfileRecords reading = read(named);
     bool take_other = false;
-    if (version > 1 || reading._sound_records == 0) {
-        CProfileRecords other = read(1 - named);
-        // More records than the file counts are made up of other bytes.
-        const auto fits = [expected](const CProfileRecords& records) {
-            return expected == k_unknown_count || records._records.size() <= expected;
+    if (version != item_version) {
+        // One of the two bytes that name the layout is damaged: the count
+        // bounds the records, and the layout in which they read whole is
+        // theirs (the index confirms records in either).
+        const CProfileRecords other = read(1 - named);
+        const auto rank = [expected](const CProfileRecords& records) {
+            const std::size_t count = records._records.size();
+            if (expected != k_unknown_count && count > expected)
+                return 0;
+            if (records._damaged)
+                return records._sound_records > 0 ? 2 : 1;
+            return expected == k_unknown_count || count == expected ? 4 : 3;
         };
-        // The other layout shows at the first record: a reading that cannot
-        // read that one where it starts has found nothing of it.
-        take_other = reading._damaged && other._sound_records > 0 && !other._records.empty() && fits(other)
-            && (!other._damaged || other._records.size() > reading._records.size() || !fits(reading));
+        const int ranks[2] = { rank(reading), rank(other) };
+        take_other = ranks[1] > ranks[0]
+            || (ranks[1] == ranks[0] && ranks[1] < 3 && other._records.size() > reading._records.size())
+            || (ranks[1] == ranks[0] && other._records.size() == reading._records.size()
+                && 1 - named == item_version);
         if (take_other)
-            reading = std::move(other);
+            reading = other;
     }
     const std::uint32_t taken = take_other ? 1 - named : named;
     *this = std::move(reading);
@@ -109,8 +115,9 @@ void CProfileRecords::Confirm(const std::vector<CProfilesIndex::File>& files, st
         if (chosen && found.size() <= _confirmed.size())
             continue;
         chosen = true;
+        // Its current player is this file's only where it describes every record.
+        _indexed_current = found.size() == file.records.size() ? current : std::string();
         _confirmed = std::move(found);
-        _indexed_current = current;
         _indexed_current_at = file.current < file.records.size() ? file.records[file.current].at : SIZE_MAX;
         _layout = file.layout;
     }
@@ -281,6 +288,24 @@ std::size_t CProfileRecords::Find(const std::string& name) const
                                    : static_cast<std::size_t>(found - _records.begin());
 }
 
+bool CProfileRecords::HoldsSavedImage(std::size_t record) const
+{
+    const Span& span = _records[record];
+    return span.image_at >= k_length && span.image_at <= _bytes->size()
+        && SavedLength(*_bytes, span.image_at - k_length) == span.image_end - span.image_at;
+}
+
+bool CProfileRecords::RepeatsAName() const
+{
+    for (std::size_t i = 0; i < _records.size(); ++i) {
+        for (std::size_t j = i + 1; j < _records.size(); ++j) {
+            if (_records[i].name == _records[j].name)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CProfileRecords::ClaimUnnamed(const std::string& name, bool one_missing)
 {
     if (!player_name::IsValid(name) || Find(name) != CProfilesIndex::k_no_current)
@@ -316,6 +341,30 @@ bool CProfileRecords::ClaimUnnamed(const std::string& name, bool one_missing)
         span.at, name.c_str()));
     _records.insert(place, std::move(span));
     return true;
+}
+
+bool CProfileRecords::Frame(std::size_t at, std::size_t end, Span& span) const
+{
+    if (Parse(at, end, span) && span.end == end)
+        return true;
+    for (std::uint64_t length = 1; length <= player_name::k_longest_bytes; ++length) {
+        if (Parse(at, end, span, length) && span.end == end)
+            return true;
+    }
+    return false;
+}
+
+void CProfileRecords::KeepUnnamed()
+{
+    for (const Span& found : _unnamed) {
+        Span span;
+        if (!Frame(found.at, found.end, span) || !IsWholeImage(span))
+            continue;
+        const auto place = std::upper_bound(_records.begin(), _records.end(), span.at,
+            [](std::size_t at, const Span& record) { return at < record.at; });
+        _records.insert(place, std::move(span));
+    }
+    _unnamed.clear();
 }
 
 std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const

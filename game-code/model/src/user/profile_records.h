@@ -40,8 +40,9 @@ public:
     // readings after take them as they are.
     void Confirm(const std::vector<CProfilesIndex::File>& files, std::size_t from);
     // Reads the records from at, where the first one's class preamble begins,
-    // to the end of the bytes; expected is the saved count, or k_unknown_count.
-    void ReadList(std::size_t at, std::size_t expected);
+    // to the end of the bytes; expected is the saved count, or
+    // k_unknown_count, item_version the layout the list's head names.
+    void ReadList(std::size_t at, std::size_t expected, std::uint32_t item_version);
     // Finds the records in bytes that no sound head leads to, from at on.
     void Search(std::size_t at);
     // Does a record start at at that the index confirms, or that reads whole
@@ -55,8 +56,16 @@ public:
     // current player's record. Her image is taken as those bytes hold it.
     // False where there is none such.
     bool ClaimUnnamed(const std::string& name, bool one_missing);
+    // The records found whose name cannot be read but whose image reads whole
+    // are kept, their names as their bytes have them; the others are dropped.
+    void KeepUnnamed();
 
     bool IsDamaged() const { return _damaged; }
+    // Do two records have the same name?
+    bool RepeatsAName() const;
+    // Is the record's image as long as its saved length says (not cut, nor
+    // read up to the next record)?
+    bool HoldsSavedImage(std::size_t record) const;
     // The records' layout read (0: name, image; 1: then the kept images).
     std::uint32_t GetLayout() const { return _layout; }
     // What was noted of the damage, in the order met.
@@ -69,8 +78,8 @@ public:
     std::list<CUserProfiles::Profile> TakeProfiles() const;
     // The description of the bytes read, where nothing was damaged.
     CProfilesIndex::File Describe() const;
-    // The current player's name as the confirming description gives it
-    // (empty where it does not).
+    // The current player's name as the confirming description gives it,
+    // where the bytes hold every record it describes (else empty).
     const std::string& GetIndexedCurrent() const { return _indexed_current; }
 
 private:
@@ -112,6 +121,10 @@ private:
     bool OtherNameBefore(std::size_t length_at, const std::string& name) const;
     // The bytes from at to end stand where a record does, but hold no name.
     void Unnamed(std::size_t at, std::size_t end);
+    // The record that the bytes from at to end hold, whatever its name: by
+    // its lengths where they frame it, else after a name of the length that
+    // does. False where none does.
+    bool Frame(std::size_t at, std::size_t end, Span& span) const;
     // What the end of the bytes is: the file's, or the next record's.
     const char* EndName() const;
     // The one record that the bytes from at to end hold, of layout 0; false

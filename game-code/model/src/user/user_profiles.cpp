@@ -6,12 +6,12 @@
 #include "quarn/kernel/log.h"
 #include "quarn/registry/kernel.h"
 #include "user/log_error.h"
-#include "user/profiles_reading.h"
 #include "velmora/model/archives/bounded_binary_iarchive.h"
 #include "velmora/model/archives/class_version.h"
 #include "velmora/model/archives/skip_xml_iarchive.h"
 #include "velmora/model/user/name_data_xml_serializer.h"
 #include "velmora/model/user/player_name.h"
+#include "velmora/model/user/profiles_reading.h"
 #include "velmora/model/user/save_file.h"
 #include "velmora/model/user/trophy_passwords.h"
 
@@ -328,8 +328,12 @@ void CUserProfiles::DoLoadDataBin(const std::string& bytes, std::string& cur_nam
             _path.c_str()));
     for (const std::string& note : reading.GetNotes())
         LogError(note);
+    for (const std::string& warning : reading.GetWarnings()) {
+        if (quarn::kernel::log.available())
+            quarn::kernel::log->Warning("%s", warning.c_str());
+    }
     _read_damage = _read_damage || !reading.IsSound();
-    _profiles = reading.TakeProfiles();
+    _profiles = reading.GetProfiles();
     cur_name = reading.GetCurrent();
     if (!reading.IsSound())
         return;
@@ -424,12 +428,34 @@ void CUserProfiles::KeepDamagedFile(
     _file_locked = true;
 }
 
-void CUserProfiles::DoSaveDataBin(std::ostream& out, const std::string& cur_name) const
+std::string CUserProfiles::WriteBinary(
+    const ProfileList& profiles, const std::string& current, CProfilesIndex::File& description)
 {
-    boost::archive::binary_oarchive archive(out);
-    archive << cur_name;
-    const ProfileListArchive list { &_profiles };
-    archive << list;
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << current;
+        const ProfileListArchive list { &profiles };
+        archive << list;
+    }
+    std::string bytes = out.str();
+    // Each record is its name's length and name, its image's length and
+    // image; the head is what comes before them.
+    std::vector<std::pair<std::size_t, std::size_t>> records;
+    std::size_t total = 0;
+    for (const Profile& profile : profiles)
+        total += 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
+    std::size_t at = bytes.size() - total;
+    std::size_t current_at = CProfilesIndex::k_no_current;
+    for (const Profile& profile : profiles) {
+        const std::size_t end = at + 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
+        if (profile.name == current)
+            current_at = records.size();
+        records.emplace_back(at, end);
+        at = end;
+    }
+    description = CProfilesIndex::Describe(bytes, 0, records, current_at);
+    return bytes;
 }
 
 void CUserProfiles::DoSaveDataXml(std::ostream& out, const std::string& cur_name) const
@@ -456,15 +482,19 @@ bool CUserProfiles::SaveProfiles()
     // The kept images go first: the profiles file no longer holds them.
     if (!SaveKeptImages())
         return false;
-    std::ostringstream out;
+    std::string bytes;
+    CProfilesIndex::File next;
     try {
         switch (_archive_type) {
         case at_binary:
-            DoSaveDataBin(out, GetCurUser());
+            bytes = WriteBinary(_profiles, GetCurUser(), next);
             break;
-        case at_xml:
+        case at_xml: {
+            std::ostringstream out;
             DoSaveDataXml(out, GetCurUser());
+            bytes = out.str();
             break;
+        }
         default:
             UnknownArchiveType(_archive_type);
         }
@@ -475,32 +505,11 @@ bool CUserProfiles::SaveProfiles()
         LogError("CUserProfiles: user profiles file write failure");
         return false;
     }
-    std::string bytes = out.str();
     const bool indexed = _archive_type == at_binary;
-    CProfilesIndex::File next;
     // A failed index write is told once a save.
     bool index_told = false;
-    if (indexed) {
-        // Each record is its name's length and name, its image's length and
-        // image; the head is what comes before them.
-        std::vector<std::pair<std::size_t, std::size_t>> records;
-        std::size_t total = 0;
-        for (const Profile& profile : _profiles)
-            total += 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
-        std::size_t at = bytes.size() - total;
-        for (const Profile& profile : _profiles) {
-            const std::size_t end
-                = at + 2 * sizeof(std::uint64_t) + profile.name.size() + profile.data.size();
-            records.emplace_back(at, end);
-            at = end;
-        }
-        const std::size_t current = HasCurrent()
-            ? static_cast<std::size_t>(std::distance(_profiles.begin(), _cur))
-            : CProfilesIndex::k_no_current;
-        next = CProfilesIndex::Describe(bytes, 0, records, current);
-        if (!PrepareIndex(next, index_told))
-            return false;
-    }
+    if (indexed && !PrepareIndex(next, index_told))
+        return false;
     if (_encode)
         _encode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
     std::string reason;

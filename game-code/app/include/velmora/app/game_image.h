@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/model/archives/class_version.h"
+#include "velmora/model/archives/image_frame.h"
 #include "velmora/model/archives/image_sections.h"
 #include "velmora/model/archives/section_archive.h"
 #include "velmora/model/depots/chips_serialize.h"
@@ -104,7 +105,9 @@ public:
 
 private:
     // The sections an image of this version holds, as Run writes them.
-    static constexpr std::size_t k_sections = 6;
+    static constexpr std::size_t k_sections = CImageFrame::k_sections;
+    static_assert(boost::serialization::version<Game>::value == CImageFrame::k_first_sectioned,
+        "a version with other sections tells the image frame their number");
 
     CImageSections& Sections() { return CImageSections::Of(_archive); }
 

@@ -14,6 +14,10 @@ class CImageFrame {
 public:
     // The class preamble's bytes: the tracking byte and the four of the version.
     static constexpr std::size_t k_preamble = 5;
+    // The first class version of the game object whose image keeps
+    // sections, and how many an image of that version holds.
+    static constexpr std::uint32_t k_first_sectioned = 103;
+    static constexpr std::size_t k_sections = 6;
 
     CImageFrame(const char* data, std::size_t size);
 
@@ -22,6 +26,14 @@ public:
     // it back to 0; answers how many section texts fill the image exactly.
     static std::size_t Mend(std::string& image);
     static std::size_t Mend(std::vector<char>& image);
+
+    // One damaged section length of an image of version k_first_sectioned:
+    // the sections after it stand where their lengths chain exactly to the
+    // image's end, each text beginning with its class preamble (a length is
+    // damaged in one byte). Sets that length to reach them; answers which
+    // section it was (from 1), or 0 where the texts fill the image already,
+    // it is of another version or no one such place is found.
+    static std::size_t MendLength(std::vector<char>& image);
 
     // The class version the preamble names; 0 without a preamble.
     std::uint32_t GetVersion() const { return _version; }

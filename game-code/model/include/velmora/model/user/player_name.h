@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // What a player's name may be: the name dialog makes no other, and the profiles
@@ -15,5 +16,10 @@ constexpr std::size_t k_longest = 16;
 constexpr std::size_t k_longest_bytes = 4 * k_longest;
 
 bool IsValid(const std::string& name);
+
+// A name the players dialog would take, made of what reads of the bytes (a
+// damaged player's): the characters its font has, others as blanks, then a
+// number where that name is taken (in_use answers whether it is).
+std::string MadeFrom(const std::string& bytes, const std::function<bool(const std::string&)>& in_use);
 
 } // namespace player_name

@@ -112,6 +112,11 @@ public:
     static const char* const _s_index_suffix; // ".index": what the binary file holds
     static const std::string _s_empty_user_name;
 
+    // The binary file's bytes for the profiles with the named one current,
+    // and their description for the index.
+    static std::string WriteBinary(
+        const std::list<Profile>& profiles, const std::string& current, CProfilesIndex::File& description);
+
     // Logs a failed image load or save as critical; text is null for an
     // unknown failure.
     static void ReportImageFailure(bool saving, const char* text);
@@ -142,7 +147,6 @@ private:
     // tell: a failure is logged.
     bool WriteIndex(const std::vector<CProfilesIndex::File>& files, bool tell);
     void DoLoadDataXml(std::istream& in, std::string& cur_name);
-    void DoSaveDataBin(std::ostream& out, const std::string& cur_name) const;
     void DoSaveDataXml(std::ostream& out, const std::string& cur_name) const;
     void InstallSerializer(std::unique_ptr<ISerializable> serializer);
     // Drops profiles with a name no player can have or met before (logged).

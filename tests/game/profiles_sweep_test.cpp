@@ -1,0 +1,366 @@
+// Every byte of a profiles file that is not inside a section's text (both
+// heads, the current name, the count, the versions, each record's preamble,
+// name length, name, image length, image head and section lengths) changed by
+// each of its eight bits and whole, on files the game wrote after play, each
+// read beside every index a player may have there: none, its own, its own
+// damaged, the earlier version's, an older or newer save's, one with fewer or
+// more players, another file's. The reading runs in memory, as a start reads.
+//
+// Each time every player whose record holds no changed byte is kept byte for
+// byte, the damaged one is kept with every section's text, no player is made
+// up, the head's current player stays current wherever her record holds no
+// changed byte, and a second reading of what a save writes gives the same.
+#include "played_file.h"
+#include "velmora/model/user/player_name.h"
+#include "velmora/model/user/profiles_index.h"
+#include "velmora/model/user/profiles_reading.h"
+#include "velmora/model/user/user_profiles.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace quarn::test {
+namespace {
+
+// The image's class preamble, before its sections.
+constexpr std::size_t k_image_preamble = 5;
+
+// The section texts of an image, where their lengths chain to its end; none where they do not.
+std::vector<std::string> SectionTexts(const std::string& image)
+{
+    std::vector<std::string> texts;
+    std::size_t at = k_image_preamble;
+    while (at < image.size()) {
+        const std::uint64_t length = PlayedLayout::LengthAt(image, at);
+        if (image.size() - at < 8 || length > image.size() - at - 8)
+            return {};
+        texts.push_back(image.substr(at + 8, static_cast<std::size_t>(length)));
+        at += 8 + static_cast<std::size_t>(length);
+    }
+    return texts;
+}
+
+// The same index in the first version's words: no names, no images.
+std::string EarlierVersion(const std::string& index)
+{
+    std::istringstream in(index);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("velmora profiles index", 0) == 0) {
+            text += "velmora profiles index 1\n";
+        } else if (line.rfind("record ", 0) == 0) {
+            std::size_t blank = 0;
+            for (int i = 0; i < 4; ++i)
+                blank = line.find(' ', blank + 1);
+            text += line.substr(0, blank) + "\n";
+        } else if (line.rfind("sum ", 0) != 0) {
+            text += line + "\n";
+        }
+    }
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08x", CProfilesIndex::Sum(text.data(), text.size()));
+    return text + "sum " + sum + "\n";
+}
+
+// A byte the sweep changes, and whose it is.
+struct Place {
+    std::size_t at;
+    std::size_t record; // SIZE_MAX: the file's head
+    const char* part;
+};
+
+std::vector<Place> Places(const PlayedLayout& file)
+{
+    std::vector<Place> places;
+    for (std::size_t at = 0; at < file.records_at + 5; ++at) {
+        const char* part = at < file.current_at ? "archive head"
+            : at < file.current_at + 8          ? "current name length"
+            : at < file.count_at - 5            ? "current name"
+            : at < file.count_at                ? "list preamble"
+            : at < file.count_at + 8            ? "count"
+            : at < file.records_at              ? "item version"
+                                                : "records' preamble";
+        places.push_back({ at, SIZE_MAX, part });
+    }
+    for (std::size_t r = 0; r < file.records.size(); ++r) {
+        const PlayedLayout::Record& record = file.records[r];
+        for (std::size_t at = record.at; at < record.image_at + k_image_preamble; ++at) {
+            const char* part = at < record.at + 8 ? "name length"
+                : at < record.image_length_at     ? "name"
+                : at < record.image_at            ? "image length"
+                                                  : "image preamble";
+            places.push_back({ at, r, part });
+        }
+        for (std::size_t at = record.image_at + k_image_preamble; at < record.end;
+             at += 8 + PlayedLayout::LengthAt(file.bytes, at)) {
+            for (std::size_t byte = 0; byte < 8; ++byte)
+                places.push_back({ at + byte, r, "section length" });
+        }
+    }
+    return places;
+}
+
+std::vector<CProfilesIndex::File> ReadIndex(const std::string& text)
+{
+    std::vector<CProfilesIndex::File> files;
+    std::string reason;
+    if (!text.empty() && !CProfilesIndex::Read(text, files, reason))
+        files.clear();
+    return files;
+}
+
+// Do the names differ in one byte?
+bool OneByteApart(const std::string& a, const std::string& b)
+{
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    return a.size() == b.size() && differ == 1;
+}
+
+// Does an index description give the file's records as they are?
+bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
+{
+    for (const CProfilesIndex::File& file : index) {
+        bool same = file.records.size() == own.records.size();
+        for (std::size_t i = 0; same && i < own.records.size(); ++i)
+            same = static_cast<const CProfilesIndex::Span&>(file.records[i]) == own.records[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// Does an index description name a record with this image?
+bool Names(const std::vector<CProfilesIndex::File>& index, const std::string& image)
+{
+    const std::uint32_t sum = CProfilesIndex::Sum(image.data(), image.size());
+    for (const CProfilesIndex::File& file : index) {
+        for (const CProfilesIndex::Record& record : file.records) {
+            if (record.named && record.image.length == image.size() && record.image.sum == sum)
+                return true;
+        }
+    }
+    return false;
+}
+
+struct Beside {
+    std::string what;
+    std::string index; // the text; empty for none
+};
+
+// A played file and the indexes of other saves a player may have beside it.
+struct Source {
+    const char* file;
+    std::vector<std::pair<const char*, const char*>> others; // what, index file
+    // The index the program wrote with it; where none was kept, the one a save describes it with.
+    const char* own = nullptr;
+};
+
+const Source k_sources[] = {
+    { "ann_after_level_3.xml",
+        { { "newer", "starts/index2/ann_after_level_3.start2.xml.index" },
+            { "more players", "starts/index2/two_players.start2.xml.index" },
+            { "another file's", "starts/index2/ann_after_the_first_epoch.start2.xml.index" } } },
+    { "two_players.xml",
+        { { "newer", "starts/index2/two_players.start2.xml.index" },
+            { "fewer players", "starts/index2/ann_after_level_3.start2.xml.index" },
+            { "more players", "starts/index2/four_players.start2.xml.index" } } },
+    { "starts/index2/two_players.start2.xml",
+        { { "older", "starts/index2/two_players.start1.xml.index" },
+            { "another file's", "starts/index2/four_players.start2.xml.index" } } },
+    { "four_players.xml",
+        { { "newer", "starts/index2/four_players.start2.xml.index" },
+            { "fewer players", "starts/index2/two_players.start2.xml.index" },
+            { "another file's", "starts/index2/ann_after_the_first_epoch.start2.xml.index" } } },
+    { "starts/index2/four_players.start2.xml",
+        { { "older", "starts/index2/four_players.start1.xml.index" },
+            { "fewer players", "starts/index2/ann_after_level_3.start2.xml.index" } } },
+    { "ann_after_the_first_epoch.xml",
+        { { "newer", "starts/index2/ann_after_the_first_epoch.start2.xml.index" },
+            { "another file's", "starts/index2/four_players.start2.xml.index" } } },
+    // Players whose names lie one bit apart (Max, May; Anna, Anne).
+    { "max_zoe_may_clara.stage1.xml",
+        { { "more players", "max_zoe_may_clara.stage3.xml.index" },
+            { "another file's", "anna_anne.stage1.xml.index" } },
+        "max_zoe_may_clara.stage1.xml.index" },
+    { "max_zoe_may_clara.stage3.xml",
+        { { "fewer players", "max_zoe_may_clara.stage1.xml.index" },
+            { "more players", "max_zoe_may_clara.stage4.xml.index" } },
+        "max_zoe_may_clara.stage3.xml.index" },
+    { "max_zoe_may_clara.stage5.xml",
+        { { "older", "max_zoe_may_clara.stage4.xml.index" },
+            { "newer", "max_zoe_may_clara.stage6.xml.index" },
+            { "fewer players", "max_zoe_may_clara.stage2.xml.index" },
+            { "another file's", "anna_anne.stage2.xml.index" } },
+        "max_zoe_may_clara.stage5.xml.index" },
+    { "anna_anne.stage2.xml",
+        { { "fewer players", "anna_anne.stage1.xml.index" }, { "newer", "anna_anne.stage3.xml.index" },
+            { "another file's", "max_zoe_may_clara.stage5.xml.index" } },
+        "anna_anne.stage2.xml.index" },
+};
+
+class ProfilesSweep : public ::testing::TestWithParam<Source> {
+protected:
+    // The failures, counted by place and index, with the first few of each told whole.
+    void Fail(const std::string& kind, const std::string& story)
+    {
+        if (++_failures[kind] <= 3)
+            _stories.push_back(kind + ": " + story);
+    }
+
+    void Sweep(const PlayedLayout& file, const CProfilesIndex::File& own, const std::vector<Beside>& indexes)
+    {
+        std::size_t current = SIZE_MAX;
+        for (std::size_t r = 0; r < file.records.size(); ++r)
+            current = file.records[r].name == file.current ? r : current;
+        ASSERT_NE(current, SIZE_MAX);
+        std::vector<std::vector<std::string>> sections;
+        for (std::size_t r = 0; r < file.records.size(); ++r) {
+            sections.push_back(SectionTexts(file.Image(r)));
+            ASSERT_FALSE(sections.back().empty());
+        }
+        for (const Beside& beside : indexes) {
+            const std::vector<CProfilesIndex::File> index = ReadIndex(beside.index);
+            const bool describes = Describes(index, own);
+            for (const Place& place : Places(file)) {
+                for (int mask = 1; mask <= 256; mask *= 2) {
+                    std::string bytes = file.bytes;
+                    bytes[place.at] = static_cast<char>(bytes[place.at] ^ (mask == 256 ? 255 : mask));
+                    Check(file, bytes, index, describes, place, current, sections,
+                        std::string(place.part) + " beside " + beside.what,
+                        "byte " + std::to_string(place.at) + " ^ "
+                            + std::to_string(mask == 256 ? 255 : mask));
+                }
+            }
+        }
+    }
+
+    void Check(const PlayedLayout& file, const std::string& bytes,
+        const std::vector<CProfilesIndex::File>& index, bool describes, const Place& place,
+        std::size_t current, const std::vector<std::vector<std::string>>& sections, const std::string& kind,
+        const std::string& what)
+    {
+        ++_cases;
+        const CProfilesReading reading(bytes, index);
+        const std::list<CUserProfiles::Profile> profiles = reading.GetProfiles();
+        std::string read;
+        for (const CUserProfiles::Profile& profile : profiles)
+            read += " \"" + profile.name + "\" (" + std::to_string(profile.data.size()) + ")";
+        const std::string story = what + ": read" + read + ", current \"" + reading.GetCurrent() + "\"";
+        if (profiles.size() != file.records.size())
+            return Fail(kind, story + ": players lost or made up");
+        // A damaged name that became a later player's, with no index naming
+        // it, leaves that later player under another name.
+        std::size_t renamed = SIZE_MAX;
+        const std::size_t r = place.record;
+        const bool in_name = r != SIZE_MAX && place.at < file.records[r].image_length_at;
+        if (in_name && !Names(index, file.Image(r))) {
+            const PlayedLayout changed(bytes);
+            const std::string name = bytes.substr(file.records[r].at + 8, file.records[r].name.size());
+            for (std::size_t j = r + 1; j < file.records.size(); ++j)
+                renamed = file.records[j].name == name ? j : renamed;
+        }
+        std::set<std::string> names;
+        auto profile = profiles.begin();
+        for (std::size_t i = 0; i < file.records.size(); ++i, ++profile) {
+            const std::string image(profile->data.begin(), profile->data.end());
+            if (!player_name::IsValid(profile->name) || !names.insert(profile->name).second)
+                return Fail(kind, story + ": a name no player can have, or twice");
+            if (i != r) {
+                if (image != file.Image(i))
+                    return Fail(kind, story + ": " + file.records[i].name + "'s image changed");
+                if (profile->name != file.records[i].name && i != renamed)
+                    return Fail(kind, story + ": " + file.records[i].name + " renamed");
+                continue;
+            }
+            if (SectionTexts(image) != sections[i])
+                return Fail(kind, story + ": " + file.records[i].name + " lost a section");
+            if (!in_name && profile->name != file.records[i].name)
+                return Fail(kind, story + ": " + file.records[i].name + " renamed");
+        }
+        const std::string current_name
+            = std::next(profiles.begin(), static_cast<std::ptrdiff_t>(current))->name;
+        if (r != current && renamed != current && reading.GetCurrent() != current_name) {
+            // Where no index describes the file's records, a current name
+            // changed to another player's, or to one a byte from several
+            // players', cannot tell whose it was.
+            const std::string head_name = bytes.substr(file.current_at + 8, file.current.size());
+            std::size_t near = 0;
+            for (const std::string& name : names)
+                near += OneByteApart(name, head_name) ? 1 : 0;
+            const bool unknowable = std::string(place.part) == "current name" && !describes
+                && (names.count(head_name) > 0 || near > 1);
+            if (!unknowable)
+                return Fail(kind, story + ": the current player is no longer current");
+        }
+        if (r == current && !names.count(reading.GetCurrent()))
+            return Fail(kind, story + ": no player is current");
+
+        // What a save writes reads the same, whole.
+        CProfilesIndex::File written;
+        const std::string saved = CUserProfiles::WriteBinary(profiles, reading.GetCurrent(), written);
+        const CProfilesReading again(saved, { written });
+        if (!again.IsSound() || again.GetCurrent() != reading.GetCurrent())
+            return Fail(kind, story + ": the saved file does not read whole");
+        auto before = profiles.begin();
+        for (const CUserProfiles::Profile& after : again.GetProfiles()) {
+            if (after.name != before->name || after.data != before->data)
+                return Fail(kind, story + ": the saved file reads otherwise");
+            ++before;
+        }
+    }
+
+    void Report()
+    {
+        std::size_t failed = 0;
+        std::string table;
+        for (const auto& [kind, count] : _failures) {
+            failed += count;
+            table += "\n  " + kind + ": " + std::to_string(count);
+        }
+        std::string stories;
+        for (const std::string& story : _stories)
+            stories += "\n  " + story;
+        EXPECT_EQ(failed, 0u) << "of " << _cases << " cases" << table << "\nthe first:" << stories;
+    }
+
+    std::size_t _cases = 0;
+    std::map<std::string, std::size_t> _failures;
+    std::vector<std::string> _stories;
+};
+
+TEST_P(ProfilesSweep, OneChangedBitOrByteCostsNoOtherPlayerBesideAnyIndex)
+{
+    const Source& source = GetParam();
+    const PlayedLayout file(ReadPlayed(source.file));
+    // The index this program writes beside the file, as a save describes it.
+    const CProfilesReading sound(file.bytes, {});
+    ASSERT_TRUE(sound.IsSound());
+    const std::string own = source.own ? ReadPlayed(source.own) : CProfilesIndex::Write({ sound.Describe() });
+    ASSERT_FALSE(ReadIndex(own).empty());
+    std::string damaged = own;
+    damaged[damaged.find("record ") + 7] ^= 1;
+    std::vector<Beside> indexes
+        = { { "no index", "" }, { "its own index", own }, { "its own damaged index", damaged },
+              { "its own index of the earlier version", EarlierVersion(own) } };
+    for (const auto& [what, index] : source.others)
+        indexes.push_back({ std::string("the index of ") + what + " save", ReadPlayed(index) });
+    Sweep(file, sound.Describe(), indexes);
+    Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Played, ProfilesSweep, ::testing::ValuesIn(k_sources),
+    [](const ::testing::TestParamInfo<Source>& source) {
+        std::string name;
+        for (const char c : std::string(source.param.file)) {
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        }
+        return name;
+    });
+
+} // namespace
+} // namespace quarn::test
