@@ -1,4 +1,8 @@
-// Every byte of a profiles file that is not inside a section's text (both
+// The profiles file as a start reads it, one bit changed. First as a player
+// meets it, on the files the game wrote: names one bit apart beside the index
+// or none, the records' layout byte beside another save's index, a section's
+// length. Then the sweep: every byte of a profiles file that is not inside a
+// section's text (both
 // heads, the current name, the count, the versions, each record's preamble,
 // name length, name, image length, image head and section lengths) changed by
 // each of its eight bits and whole, on files the game wrote after play, each
@@ -11,9 +15,11 @@
 // up, the head's current player stays current wherever her record holds no
 // changed byte, and a second reading of what a save writes gives the same.
 #include "played_file.h"
+#include "save_rig.h"
 #include "velmora/model/user/player_name.h"
 #include "velmora/model/user/profiles_index.h"
 #include "velmora/model/user/profiles_reading.h"
+#include "velmora/model/user/user.h"
 #include "velmora/model/user/user_profiles.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +68,170 @@ std::string EarlierVersion(const std::string& index)
     char sum[16];
     std::snprintf(sum, sizeof sum, "%08x", CProfilesIndex::Sum(text.data(), text.size()));
     return text + "sum " + sum + "\n";
+}
+
+// Where the bit is changed.
+enum class Part {
+    name, // a byte of the record's name
+    layout, // the records' class version, before the first record
+    section_length, // the first byte of a section's length in the record's image
+};
+
+struct OneBit {
+    const char* what;
+    const char* file;
+    const char* index; // the index beside it (null: none)
+    Part part;
+    std::size_t record;
+    std::size_t byte; // of the name, or the section
+    unsigned char mask;
+    std::vector<std::string> players; // as read, in file order
+    const char* current;
+    const char* warned; // a name a warning gives ("": none)
+    bool earlier = false; // the index in the words of its first version
+};
+
+const OneBit k_one_bits[] = {
+    { "May's y made x: a second Max, beside her own index", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::name, 2, 2, 1, { "Max", "Zoë", "May", "Clara Lee" },
+        "Zoë", "" },
+    { "May's y made x: a second Max, with no index", "max_zoe_may_clara.stage5.xml", nullptr, Part::name, 2,
+        2, 1, { "Max", "Zoë", "Max 2", "Clara Lee" }, "Zoë", "\"Max 2\"" },
+    { "Max's x made y, beside his own index", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::name, 0, 2, 1, { "Max", "Zoë", "May", "Clara Lee" },
+        "Zoë", "" },
+    { "Max's x made y, with no index", "max_zoe_may_clara.stage5.xml", nullptr, Part::name, 0, 2, 1,
+        { "May", "Zoë", "May 2", "Clara Lee" }, "Zoë", "\"May 2\"" },
+    { "Clara Lee made Blara Lee, beside her own index", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::name, 3, 0, 1, { "Max", "Zoë", "May", "Clara Lee" },
+        "Zoë", "" },
+    { "Clara Lee's L unreadable, with no index", "max_zoe_may_clara.stage5.xml", nullptr, Part::name, 3, 6,
+        255, { "Max", "Zoë", "May", "Clara ee" }, "Zoë", "\"Clara ee\"" },
+    { "Clara Lee's L unreadable, beside the index of the earlier version", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::name, 3, 6, 255, { "Max", "Zoë", "May", "Clara ee" },
+        "Zoë", "\"Clara ee\"", true },
+    { "Anne's e made a: a second Anna, beside their index", "anna_anne.stage2.xml",
+        "anna_anne.stage2.xml.index", Part::name, 1, 3, 4, { "Anna", "Anne" }, "Anna", "" },
+    { "the records' layout byte, beside the index written when Max and Zoë were there",
+        "max_zoe_may_clara.stage3.xml", "max_zoe_may_clara.stage2.xml.index", Part::layout, 0, 0, 1,
+        { "Max", "Zoë", "May" }, "May", "" },
+    { "the records' layout byte, beside the index written before Clara Lee came",
+        "max_zoe_may_clara.stage5.xml", "max_zoe_may_clara.stage3.xml.index", Part::layout, 0, 0, 1,
+        { "Max", "Zoë", "May", "Clara Lee" }, "Zoë", "" },
+    { "the current player's UserData length one more, with no index", "ann_after_the_first_epoch.xml",
+        nullptr, Part::section_length, 0, 0, 1, { "Ann" }, "Ann", "" },
+    { "the current player's UserData length one more, beside her own index", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::section_length, 1, 0, 1,
+        { "Max", "Zoë", "May", "Clara Lee" }, "Zoë", "" },
+};
+
+class ProfilesReading : public ::testing::Test {
+protected:
+    ProfilesReading()
+        : rig(ReadDiskFile(std::string(ContentSource()) + "/settings/user_events.xml"),
+            ReadDiskFile(std::string(ContentSource()) + "/settings/scenes/game/game_balls.xml"))
+    {
+        rig.game.trophy_room = std::make_unique<CTrophyRoomDialog>();
+    }
+
+    std::vector<std::string> Users()
+    {
+        std::vector<std::string> users;
+        rig.profiles().GetUsers(users);
+        return users;
+    }
+    std::string Said()
+    {
+        std::string said;
+        for (const auto& entry : rig.log.entries())
+            said += "\n  " + entry.text;
+        return said;
+    }
+    // The player's level as her image gives it.
+    std::uint32_t Level(const std::vector<char>& image)
+    {
+        CUserProfiles::profile_serializer<FakeGame, boost::archive::bounded_binary_iarchive,
+            boost::archive::binary_oarchive>
+            serializer(rig.game);
+        std::istringstream in(std::string(image.begin(), image.end()));
+        std::vector<std::string> damaged;
+        EXPECT_TRUE(serializer.Load(in, nullptr, damaged));
+        EXPECT_TRUE(damaged.empty()) << damaged.front();
+        return data::user->_adv_level;
+    }
+
+    SaveRig rig;
+};
+
+// Each damage leaves every player, each with her image's sections whole, none
+// made up and the current one current; the file read in part is kept aside,
+// the index written afresh names every player, and the next start reads them
+// without a word.
+TEST_F(ProfilesReading, OneChangedBitCostsNoPlayer)
+{
+    for (const OneBit& c : k_one_bits) {
+        SCOPED_TRACE(c.what);
+        const PlayedLayout file(ReadPlayed(c.file));
+        std::size_t at = 0;
+        switch (c.part) {
+        case Part::name:
+            at = file.records[c.record].at + 8 + c.byte;
+            break;
+        case Part::layout:
+            at = file.records_at + 1;
+            break;
+        case Part::section_length:
+            at = file.records[c.record].image_at + k_image_preamble;
+            for (std::size_t i = 0; i < c.byte; ++i)
+                at += 8 + PlayedLayout::LengthAt(file.bytes, at);
+            break;
+        }
+        std::string bytes = file.bytes;
+        bytes[at] = static_cast<char>(bytes[at] ^ c.mask);
+        for (const char* name : { "profiles.xml.damaged", "profiles.xml.kept", "profiles.xml.index" })
+            std::remove(rig.dir.file(name).c_str());
+        rig.dir.write("profiles.xml", bytes);
+        if (c.index)
+            rig.dir.write(
+                "profiles.xml.index", c.earlier ? EarlierVersion(ReadPlayed(c.index)) : ReadPlayed(c.index));
+        rig.log.Clear();
+        rig.MakeProfiles();
+
+        EXPECT_EQ(Users(), c.players) << Said();
+        EXPECT_EQ(rig.profiles().GetCurUser(), c.current) << Said();
+        if (*c.warned) {
+            EXPECT_TRUE(rig.log.Contains(c.warned, 3)) << Said();
+        }
+        EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), bytes) << "what was read in part is kept aside";
+        std::size_t i = 0;
+        for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles()) {
+            const std::string image(profile.data.begin(), profile.data.end());
+            if (i == c.record && c.part == Part::section_length) {
+                const std::string saved = file.Image(i);
+                EXPECT_EQ(SectionTexts(image), SectionTexts(saved));
+                EXPECT_EQ(Level(profile.data), Level(std::vector<char>(saved.begin(), saved.end())))
+                    << "her progress is read";
+            } else {
+                EXPECT_TRUE(image == file.Image(i)) << profile.name << "'s image is kept byte for byte";
+            }
+            ++i;
+        }
+        // The index written afresh names them all.
+        std::vector<CProfilesIndex::File> index;
+        std::string reason;
+        EXPECT_TRUE(CProfilesIndex::Read(rig.dir.read("profiles.xml.index"), index, reason)) << reason;
+        std::vector<std::string> indexed;
+        for (const CProfilesIndex::Record& record :
+            index.empty() ? index.emplace_back().records : index.front().records)
+            indexed.push_back(record.name);
+        EXPECT_EQ(indexed, c.players);
+
+        rig.log.Clear();
+        rig.MakeProfiles();
+        EXPECT_TRUE(rig.log.entries().empty()) << Said();
+        EXPECT_EQ(Users(), c.players);
+        EXPECT_EQ(rig.profiles().GetCurUser(), c.current);
+    }
 }
 
 // A byte the sweep changes, and whose it is.
