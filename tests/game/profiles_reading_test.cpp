@@ -74,6 +74,7 @@ std::string EarlierVersion(const std::string& index)
 enum class Part {
     name, // a byte of the record's name
     layout, // the records' class version, before the first record
+    item_version, // the list's item version, which names the layout too
     section_length, // the first byte of a section's length in the record's image
 };
 
@@ -117,6 +118,9 @@ const OneBit k_one_bits[] = {
         { "Max", "Zoë", "May" }, "May", "" },
     { "the records' layout byte, beside the index written before Clara Lee came",
         "max_zoe_may_clara.stage5.xml", "max_zoe_may_clara.stage3.xml.index", Part::layout, 0, 0, 1,
+        { "Max", "Zoë", "May", "Clara Lee" }, "Zoë", "" },
+    { "the list's item version, beside their index", "max_zoe_may_clara.stage5.xml",
+        "max_zoe_may_clara.stage5.xml.index", Part::item_version, 0, 0, 1,
         { "Max", "Zoë", "May", "Clara Lee" }, "Zoë", "" },
     { "the current player's UserData length one more, with no index", "ann_after_the_first_epoch.xml",
         nullptr, Part::section_length, 0, 0, 1, { "Ann" }, "Ann", "" },
@@ -180,6 +184,9 @@ TEST_F(ProfilesReading, OneChangedBitCostsNoPlayer)
         case Part::layout:
             at = file.records_at + 1;
             break;
+        case Part::item_version:
+            at = file.count_at + 8;
+            break;
         case Part::section_length:
             at = file.records[c.record].image_at + k_image_preamble;
             for (std::size_t i = 0; i < c.byte; ++i)
@@ -203,6 +210,8 @@ TEST_F(ProfilesReading, OneChangedBitCostsNoPlayer)
             EXPECT_TRUE(rig.log.Contains(c.warned, 3)) << Said();
         }
         EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), bytes) << "what was read in part is kept aside";
+        // Every file here has the records' layout this program writes.
+        EXPECT_FALSE(rig.log.Contains("read as version 1")) << Said();
         std::size_t i = 0;
         for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles()) {
             const std::string image(profile.data.begin(), profile.data.end());

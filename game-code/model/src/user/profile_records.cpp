@@ -66,11 +66,27 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected, std::uint32
                 return records._sound_records > 0 ? 2 : 1;
             return expected == k_unknown_count || count == expected ? 4 : 3;
         };
-        const int ranks[2] = { rank(reading), rank(other) };
+        int ranks[2] = { rank(reading), rank(other) };
+        if (ranks[0] == ranks[1] && other._records.size() == reading._records.size()) {
+            // Records the index confirms read in either: the bytes alone tell,
+            // and where they cannot, the layout this program writes.
+            const auto by_shape = [&](std::uint32_t layout) {
+                CProfileRecords shaped(*_bytes);
+                shaped._file_size = _file_size;
+                shaped._layout = layout;
+                shaped._expected = expected;
+                shaped._first_at = first;
+                shaped.ReadSequence(first);
+                return rank(shaped);
+            };
+            ranks[0] = by_shape(named);
+            ranks[1] = by_shape(1 - named);
+            // ranks[1] is the other layout's: layout 0's where 1 is named.
+            if (ranks[0] == ranks[1])
+                ++ranks[named == 0 ? 0 : 1];
+        }
         take_other = ranks[1] > ranks[0]
-            || (ranks[1] == ranks[0] && ranks[1] < 3 && other._records.size() > reading._records.size())
-            || (ranks[1] == ranks[0] && other._records.size() == reading._records.size()
-                && 1 - named == item_version);
+            || (ranks[1] == ranks[0] && ranks[1] < 3 && other._records.size() > reading._records.size());
         if (take_other)
             reading = other;
     }
