@@ -1,9 +1,11 @@
 // The city game's progress through the shop on the headless frame stepper:
-// the extras completion, the final buildings, the game completed, and an epoch
+// the extras completion, the final buildings, the game completed (each box
+// that shows an epoch or the game won finding it on disk), and an epoch
 // completed with the content's delays or none at all.
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/xml/xml_file.h"
 #include "shop_run.h"
+#include "unsaved_progress.h"
 #include "velmora/city/fireworks_widget.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
@@ -27,10 +29,13 @@ public:
     {
         ShopRun::SetUp();
         // Every dialog of the way is answered as soon as it stands open: OK, and
-        // on with the next epoch in the selector.
+        // on with the next epoch in the selector; a box showing a win is looked
+        // at as it comes up.
         answer = [this] {
             if (!InShop())
                 return;
+            Won(Shop().GetEpochCompleteDialog().get(), "epoch", _epoch_up);
+            Won(Shop().GetGameCompleteDialog().get(), "game", _game_up);
             const auto ok = [](quarn::CGuiDialogEx* dialog, int code) {
                 if (dialog && dialog->IsOpen() && dialog->GetResult() == 0)
                     dialog->SetResult(code);
@@ -88,11 +93,32 @@ public:
         return held;
     }
     void EnterFromMenu() { ASSERT_TRUE(game->SwitchToState(CGame::state_shop, 0)); }
+    // The box showing a win, in the frame it comes up: named in won, and in
+    // unsaved with what of the game the disk lacked then.
+    void Won(const quarn::CGuiDialogEx* dialog, const char* name, bool& was_up)
+    {
+        const bool up = dialog && dialog->GetViewState() != quarn::view_closed;
+        if (up && !was_up) {
+            won += (won.empty() ? "" : ", ") + std::string(name);
+            const std::string missing = quarn::test::UnsavedProgress();
+            if (!missing.empty())
+                unsaved += std::string(name) + " without " + missing + "; ";
+        }
+        was_up = up;
+    }
+
     void ToMainThen(const std::function<void()>& act)
     {
         ASSERT_TRUE(Settled(CShopScene::ss_main));
         act();
     }
+
+    std::string won;
+    std::string unsaved;
+
+private:
+    bool _epoch_up = false;
+    bool _game_up = false;
 };
 
 // Each row sets the player up in the menu, starts the crossing (most by
@@ -110,6 +136,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
         CGame::StateType scene;
         int min_frames;
         int max_frames;
+        const char* won; // the boxes showing a win, in order
         std::function<void(Run&)> check;
     } rows[] = {
         { "extras on the player's finished city",
@@ -118,7 +145,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().StartExtras();
                 run.FinishedCity(run.User()._city);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [&](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._city), game_complete_count);
@@ -129,7 +156,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().StartExtras();
                 run.FinishedCity(run.User()._best_city);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [&](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._best_city), game_complete_count);
@@ -140,7 +167,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().SetGameMode(GM_EXTRAS, BD_NONE);
                 run.User().StartExtras();
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._city), 0u);
@@ -150,7 +177,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.BuildEveryEpoch();
                 run.User().SetLevel(2, GM_ADVENTURE, BD_NONE);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_game, 120, 200,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_game, 120, 200, "",
             [](Run& run) {
                 EXPECT_EQ(run.User().GetLevel(GM_ADVENTURE, BD_NONE), 3u);
                 EXPECT_FALSE(run.User()._adv_is_completed);
@@ -162,7 +189,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.SetResources(500);
                 held = run.Held();
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 600, 900,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 600, 900, "game",
             [&](Run& run) {
                 EXPECT_EQ(static_cast<std::uint32_t>(run.User().GetConstructionBoughtCount()),
                     run.Epochs()._constructions_count);
@@ -182,7 +209,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.EnterFromMenu();
                 run.ToMainThen([&] { run.Shop().BuyConstruction(run.Epochs().GetConstructionsCount() - 1); });
             },
-            CGame::state_game, 520, 800,
+            CGame::state_game, 520, 800, "epoch",
             [](Run& run) {
                 EXPECT_EQ(run.User()._i_epoch, run.Epochs().GetEpochsCount());
                 EXPECT_EQ(run.User().GetLevel(GM_ADVENTURE, BD_NONE), 3u);
@@ -196,7 +223,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.EnterFromMenu();
                 run.ToMainThen([&] { run.Shop().BuyConstruction(run.Epochs().GetConstructionsCount() - 1); });
             },
-            CGame::state_menu, 520, 900,
+            CGame::state_menu, 520, 900, "epoch, game",
             [](Run& run) {
                 EXPECT_EQ(static_cast<std::uint32_t>(run.User().GetConstructionBoughtCount()),
                     run.Epochs()._constructions_count);
@@ -210,7 +237,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                         CShopScene::k_event_debug_key, quarn::core::param(66), quarn::core::param(0));
                 });
             },
-            CGame::state_menu, 170, 320, [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
+            CGame::state_menu, 170, 320, "game",
+            [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& row : rows) {
@@ -225,6 +253,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
         User().StartAdventure();
         User()._best_city = {};
         row.arrange(*this);
+        won.clear();
+        unsaved.clear();
         const std::uint32_t clock = clock_ms;
         row.start(*this);
         const int frames = FramesUntil([&] { return game->GetState() == row.scene; }, row.max_frames + 1);
@@ -238,6 +268,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
             ASSERT_TRUE(Frame());
             EXPECT_TRUE(Dialogs()._top_panel->IsClosed());
         }
+        EXPECT_EQ(won, row.won);
+        EXPECT_EQ(unsaved, "");
         row.check(*this);
     }
     EXPECT_EQ(Errors(), _engine_problems);
