@@ -4,9 +4,9 @@
 // epochs built, the last level, a cup, extras to build); it checks the dialogs
 // in the order shown, where play goes on or which scene follows, the player
 // and charts, every profile save (the stored image equals the game in memory
-// at that moment), that each box showing a win finds the game on disk as it
-// is (the profile and the hiscores) by the time it is up, and the analytics
-// events.
+// at that moment), that each box showing a win (a trophy's too) finds the
+// game on disk as it is (the profile and the hiscores) by the time it is up,
+// and the analytics events.
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
@@ -323,6 +323,13 @@ private:
         _box = box;
         if (box)
             scene->GetHintDialog()->SetResult(2);
+        // A hint's box showing a trophy won (the rule that queued it grants one)
+        // came up in this frame: the hint is first in line until it stands open.
+        const quarn::CGuiDialogEx* hint = scene->GetHintDialog().get();
+        const bool hint_up = hint && hint->GetViewState() != quarn::view_closed;
+        const bool trophy = hint_up && !_hint_up && !scene->_hints_to_show.empty()
+            && quarn::test::TrophysHint(scene->_hints_to_show.front());
+        _hint_up = hint_up;
         int won = -1; // a box showing a win that came up in this frame
         for (int i = 0; i < static_cast<int>(OutcomeDialog::count); ++i) {
             quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<OutcomeDialog>(i));
@@ -338,12 +345,12 @@ private:
                 dialog->SetResult(_replies[_next_reply++].code);
         }
         CountSave();
-        if (won < 0)
+        if (won < 0 && !trophy)
             return;
         // Looked at in the frame the box comes up, after the game's own save counted.
         const std::string missing = quarn::test::UnsavedProgress();
         if (!missing.empty())
-            unsaved += std::string(k_dialog_names[won]) + " without " + missing + "; ";
+            unsaved += std::string(won < 0 ? "trophy" : k_dialog_names[won]) + " without " + missing + "; ";
         _image = StoredImage();
     }
     void CountSave()
@@ -363,6 +370,7 @@ private:
     bool _open[static_cast<int>(OutcomeDialog::count)] = {};
     bool _watching = false;
     bool _box = false;
+    bool _hint_up = false;
     std::string _image;
 };
 

@@ -1,7 +1,7 @@
 // The city game's progress through the shop on the headless frame stepper:
-// the extras completion, the final buildings, the game completed (each box
-// that shows an epoch or the game won finding it on disk), and an epoch
-// completed with the content's delays or none at all.
+// the extras completion, the final buildings, the game completed, and an
+// epoch completed with the content's delays or none at all; each box that
+// shows an epoch, the game or a trophy won finds it on disk.
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/xml/xml_file.h"
 #include "shop_run.h"
@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,7 @@ public:
                 return;
             Won(Shop().GetEpochCompleteDialog().get(), "epoch", _epoch_up);
             Won(Shop().GetGameCompleteDialog().get(), "game", _game_up);
+            Won(TrophyBox(), "trophy", _trophy_up);
             const auto ok = [](quarn::CGuiDialogEx* dialog, int code) {
                 if (dialog && dialog->IsOpen() && dialog->GetResult() == 0)
                     dialog->SetResult(code);
@@ -107,6 +109,21 @@ public:
         was_up = up;
     }
 
+    // The hint's box while it shows a trophy won (the rule that queued it
+    // grants one): told in the frame it comes up, when its hint is first in
+    // line (a box going may leave the next hint first).
+    const quarn::CGuiDialogEx* TrophyBox()
+    {
+        const quarn::CGuiDialogEx* box = Shop().GetHintDialog().get();
+        const bool up = box && box->GetViewState() != quarn::view_closed;
+        if (up && !_hint_up) {
+            const std::vector<int>& pending = Shop().GetPendingHints();
+            _trophy_box = !pending.empty() && quarn::test::TrophysHint(pending.front());
+        }
+        _hint_up = up;
+        return up && _trophy_box ? box : nullptr;
+    }
+
     void ToMainThen(const std::function<void()>& act)
     {
         ASSERT_TRUE(Settled(CShopScene::ss_main));
@@ -119,6 +136,9 @@ public:
 private:
     bool _epoch_up = false;
     bool _game_up = false;
+    bool _trophy_up = false;
+    bool _hint_up = false;
+    bool _trophy_box = false;
 };
 
 // Each row sets the player up in the menu, starts the crossing (most by
@@ -278,7 +298,10 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
 // The epoch completed with the content's delays and with none: the dialog
 // opens once the fireworks' time is up (the frame after they start when it is
 // 0), shows the page of the epoch just built, and the crossing runs on to the
-// next epoch's shop with the fanfare stopped, never stalling.
+// next epoch's shop with the fanfare stopped, never stalling. The boxes that
+// show a win on the way find it on disk as they come up: the epoch's, and
+// after the first epoch's the trophies of the first building and of the first
+// epoch built, as the shop waits again.
 TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
 {
     const struct {
@@ -287,17 +310,18 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
         std::uint32_t epoch;
         int min_show_frames;
         int max_show_frames;
+        const char* won; // the boxes showing a win, in order
     } rows[] = {
-        { "the content's delays, the first epoch", "", 0, 2500 / 16, 2500 / 16 + 2 },
+        { "the content's delays, the first epoch", "", 0, 2500 / 16, 2500 / 16 + 2, "epoch, trophy, trophy" },
         { "no delays and no fireworks, the second epoch",
             R"(<EpochComplete delay_before_dialog="0"><Fireworks fireworks_count="0"/></EpochComplete>)", 1,
-            1, 1 },
+            1, 1, "epoch" },
         { "no delays at all, the third epoch",
             R"(<EpochComplete delay_before_dialog="0" sound="epoch_fanfare">
                 <Fireworks dest_rect="160 80 704 300" fireworks_count="4" max_delay="0" start_delay="0">
                   <Firework alias="blue" emitter="firework_rocket" expl_alias="firework_burst" flight_time="0.9"/>
                 </Fireworks></EpochComplete>)",
-            2, 1, 1 },
+            2, 1, 1, "epoch" },
     };
     ASSERT_TRUE(EnterShop());
     for (const auto& row : rows) {
@@ -307,6 +331,8 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
             Shop().LoadEpochComplete(settings.SelectFirstNode("EpochComplete"));
         }
         ASSERT_TRUE(Settled(CShopScene::ss_main));
+        won.clear();
+        unsaved.clear();
         User()._i_epoch = row.epoch;
         BuyAllButLast();
         const std::uint32_t last = Epochs().GetConstructionsCount() - 1;
@@ -329,6 +355,11 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
         EXPECT_FALSE(Shop().GetFanfareChannel());
         EXPECT_FALSE(Shop().GetLeftFanfare()->IsOpen());
         EXPECT_FALSE(Shop().IsEpochFinished()) << "the next epoch's list";
+        // The trophies' boxes come as the shop waits again.
+        ASSERT_TRUE(RunUntil(
+            [this] { return Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty(); }));
+        EXPECT_EQ(won, row.won);
+        EXPECT_EQ(unsaved, "");
     }
     EXPECT_EQ(Errors(), _engine_problems);
 }

@@ -6,8 +6,10 @@
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/save_file.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +44,16 @@ inline std::string UnsavedProgress()
             missing += (missing.empty() ? "" : ", ") + std::string("the profile of ") + name;
     }
     return missing;
+}
+
+// True when the hint waiting in the slot shows a trophy won, as the shipped
+// rules that grant one (named TROPHY_...) have it: a box showing a win too.
+inline bool TrophysHint(int slot)
+{
+    return data::user_events.avail()
+        && data::user_events->GetHintToShow(static_cast<std::uint32_t>(slot))
+               .event_id.compare(0, 7, "TROPHY_")
+        == 0;
 }
 
 } // namespace quarn::test

@@ -762,6 +762,9 @@ void CShopScene::CrossShopToHint()
             DropFirstHint();
             break;
         }
+        // The trophy the box shows is on disk by the time it is up.
+        if (data::user_events->ShowsTrophy(hint))
+            SaveGameData();
         _hint_dialog->Open();
         // A box dims the panels it stops with the city, as the pause does; an
         // arrow's keeps what it points at in sight.
