@@ -1,6 +1,7 @@
 // The desktop shell's entry: starts the engine and runs the scene in a window
 // (or headless, writing a screenshot), reporting what escapes start-up.
 #include "desktop_app.h"
+#include "hang_up.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
 #include "quarn/sys/allocator.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     FixAllocatorThresholds();
+    quarn::desktop::EndOnHangUpAsOnTerminate();
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;

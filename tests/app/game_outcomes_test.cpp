@@ -4,12 +4,15 @@
 // epochs built, the last level, a cup, extras to build); it checks the dialogs
 // in the order shown, where play goes on or which scene follows, the player
 // and charts, every profile save (the stored image equals the game in memory
-// at that moment) and the analytics events.
+// at that moment), that each box showing a win (a trophy's too) finds the
+// game on disk as it is (the profile and the hiscores) by the time it is up,
+// and the analytics events.
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
 #include "quarn/registry/os.h"
 #include "recording_ios.h"
+#include "unsaved_progress.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/epochs_data.h"
 #include "velmora/model/depots/epochs_depot.h"
@@ -107,6 +110,23 @@ quarn::CGuiDialogEx* DialogOf(const CGameScene& scene, OutcomeDialog dialog)
         return scene.GetExtrasGameCompleteDialog().get();
     default:
         return nullptr;
+    }
+}
+
+// The boxes that show something won: a level, a record, a medal, a cup, a
+// blitz run's place in its chart, the extras.
+bool ShowsAWin(OutcomeDialog dialog)
+{
+    switch (dialog) {
+    case OutcomeDialog::tally:
+    case OutcomeDialog::tourney_complete:
+    case OutcomeDialog::cup:
+    case OutcomeDialog::blitz_over:
+    case OutcomeDialog::extras_complete:
+    case OutcomeDialog::extras_done:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -250,6 +270,7 @@ public:
         _next_reply = 0;
         shown.clear();
         boxes.clear();
+        unsaved.clear();
         saves = 0;
         saves_in_memory = 0;
         _image = StoredImage();
@@ -274,6 +295,7 @@ public:
     AnalyticsIos ios;
     std::vector<OutcomeDialog> shown;
     std::vector<std::size_t> boxes; // each hint's box: how many dialogs had shown before it
+    std::string unsaved; // each box showing a win that came before the game was on disk, and what it lacked
     int saves = 0;
     int saves_in_memory = 0;
 
@@ -301,17 +323,35 @@ private:
         _box = box;
         if (box)
             scene->GetHintDialog()->SetResult(2);
+        // A hint's box showing a trophy won (the rule that queued it grants one)
+        // came up in this frame: the hint is first in line until it stands open.
+        const quarn::CGuiDialogEx* hint = scene->GetHintDialog().get();
+        const bool hint_up = hint && hint->GetViewState() != quarn::view_closed;
+        const bool trophy = hint_up && !_hint_up && !scene->_hints_to_show.empty()
+            && quarn::test::TrophysHint(scene->_hints_to_show.front());
+        _hint_up = hint_up;
+        int won = -1; // a box showing a win that came up in this frame
         for (int i = 0; i < static_cast<int>(OutcomeDialog::count); ++i) {
             quarn::CGuiDialogEx* dialog = DialogOf(*scene, static_cast<OutcomeDialog>(i));
             const bool open = dialog && dialog->GetViewState() != quarn::view_closed;
-            if (open && !_open[i])
+            if (open && !_open[i]) {
                 shown.push_back(static_cast<OutcomeDialog>(i));
+                if (ShowsAWin(shown.back()))
+                    won = i;
+            }
             _open[i] = open;
             if (dialog && dialog->GetViewState() == quarn::view_open && _next_reply < _replies.size()
                 && _replies[_next_reply].dialog == static_cast<OutcomeDialog>(i))
                 dialog->SetResult(_replies[_next_reply++].code);
         }
         CountSave();
+        if (won < 0 && !trophy)
+            return;
+        // Looked at in the frame the box comes up, after the game's own save counted.
+        const std::string missing = quarn::test::UnsavedProgress();
+        if (!missing.empty())
+            unsaved += std::string(won < 0 ? "trophy" : k_dialog_names[won]) + " without " + missing + "; ";
+        _image = StoredImage();
     }
     void CountSave()
     {
@@ -330,6 +370,7 @@ private:
     bool _open[static_cast<int>(OutcomeDialog::count)] = {};
     bool _watching = false;
     bool _box = false;
+    bool _hint_up = false;
     std::string _image;
 };
 
@@ -361,6 +402,7 @@ TEST_P(Outcome, LeadsThroughTheModesDialogsToItsEnd)
     EXPECT_EQ(Names(shown), Names(expected));
     EXPECT_EQ(saves, row.saves);
     EXPECT_EQ(saves_in_memory, saves) << "each save holds the game as it was then";
+    EXPECT_EQ(unsaved, "");
     std::size_t at = 0;
     for (const std::string& call : ios.calls) {
         if (at < row.events.size() && call.compare(0, row.events[at].size(), row.events[at]) == 0)
@@ -390,7 +432,7 @@ const std::vector<std::string> k_won { "LevelFinished" };
 const OutcomeRow k_rows[] = {
     // Adventure, won.
     { "adventure won before every epoch is built goes to the shop", "ID_PLAY", nullptr, true,
-        { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won,
+        { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 2, k_won,
         [](Outcome&, const Before& before) {
             const CUser& user = *data::user;
             EXPECT_EQ(user._adv_cur_scene, AS_SHOP);
@@ -400,7 +442,7 @@ const OutcomeRow k_rows[] = {
             EXPECT_EQ(user._adv_n_completed_levels, before.level);
         } },
     { "adventure won with every epoch built plays the next level", "ID_PLAY", BuildAllEpochs, true,
-        { { OutcomeDialog::tally, 2 } }, CGame::state_game, 1, k_won,
+        { { OutcomeDialog::tally, 2 } }, CGame::state_game, 2, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_ADVENTURE, BD_NONE), before.level + 1);
         } },
@@ -409,7 +451,7 @@ const OutcomeRow k_rows[] = {
             BuildAllEpochs(user);
             user._adv_level = data::game::common->GetLevelsCount(GM_ADVENTURE);
         },
-        true, { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won, nullptr },
+        true, { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 2, k_won, nullptr },
     // Adventure, lost.
     { "adventure time bought continues the same board", "ID_PLAY",
         [](CUser&) {
@@ -468,7 +510,7 @@ const OutcomeRow k_rows[] = {
         [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_adv_is_finished); } },
     // Tourney.
     { "tourney won and replayed", "ID_PLAY_TOURNEY", nullptr, true,
-        { { OutcomeDialog::tourney_complete, 5 } }, CGame::state_game, 0, k_won,
+        { { OutcomeDialog::tourney_complete, 5 } }, CGame::state_game, 1, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_TOURNEY, BD_NONE), before.level);
             const std::vector<UserTime>& chart = data::hiscores->GetTourneyRecords(before.level);
@@ -476,7 +518,7 @@ const OutcomeRow k_rows[] = {
         } },
     { "tourney won and left for the menu logs the best entry's medal", "ID_PLAY_TOURNEY",
         [](CUser& user) { user._trn_max_avail_level = 1; }, true, { { OutcomeDialog::tourney_complete, 4 } },
-        CGame::state_menu, 0, { "LevelFinished", "TourneyFinished" },
+        CGame::state_menu, 1, { "LevelFinished", "TourneyFinished" },
         [](Outcome& run, const Before&) {
             EXPECT_FALSE(data::user->HasPlayingLevel(GM_TOURNEY, BD_NONE));
             bool medal = false;
@@ -505,7 +547,7 @@ const OutcomeRow k_rows[] = {
         { "TourneyFinished level=Tourney-1 result=Fail" }, nullptr },
     // Blitz.
     { "blitz won to a first cup shows it", "ID_PLAY_BLITZ", [](CUser& user) { OneWinShortOfCup(user, true); },
-        true, { { OutcomeDialog::cup, 2 } }, CGame::state_game, 1, { "LevelFinished", "BlitzLevel" },
+        true, { { OutcomeDialog::cup, 2 } }, CGame::state_game, 2, { "LevelFinished", "BlitzLevel" },
         [](Outcome&, const Before& before) {
             EXPECT_EQ(BlitzRun(*data::user).n_wins, before.blitz_wins + 1);
             EXPECT_EQ(data::user->GetLevel(GM_BLITZ, BD_NONE), before.level + 1);
@@ -523,7 +565,7 @@ const OutcomeRow k_rows[] = {
         true, {}, CGame::state_game, 1, { "BlitzLevel" }, nullptr },
     { "blitz over played again from the save point", "ID_PLAY_BLITZ",
         [](CUser& user) { user._blz_data[user._blz_difficulty].n_wins = 12; }, false,
-        { { OutcomeDialog::blitz_over, 5 } }, CGame::state_game, 0,
+        { { OutcomeDialog::blitz_over, 5 } }, CGame::state_game, 1,
         { "BlitzFinished EasyLevel=12 HardLevel=0 NormalLevel=0 Wins=-/-/- level=Blitz-" },
         [](Outcome& run, const Before&) {
             const CUser::BlitzData& blitz = BlitzRun(*data::user);
@@ -535,11 +577,11 @@ const OutcomeRow k_rows[] = {
             EXPECT_EQ(chart[pos].n_wins, 12u);
         } },
     { "blitz over left for the menu", "ID_PLAY_BLITZ", nullptr, false, { { OutcomeDialog::blitz_over, 4 } },
-        CGame::state_menu, 0, { "BlitzFinished" },
+        CGame::state_menu, 1, { "BlitzFinished" },
         [](Outcome&, const Before&) { EXPECT_FALSE(data::user->HasPlayingLevel(GM_BLITZ, BD_NONE)); } },
     // Extras.
     { "extras won plays the next level", "ID_PLAY_EXTRAS", nullptr, true,
-        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_game, 1, k_won,
+        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_game, 2, k_won,
         [](Outcome&, const Before& before) {
             EXPECT_EQ(data::user->GetLevel(GM_EXTRAS, BD_NONE), before.level + 1);
         } },
@@ -550,10 +592,10 @@ const OutcomeRow k_rows[] = {
                 user._city.constructions[desc.id].bought = true;
         },
         true, { { OutcomeDialog::extras_complete, 2 }, { OutcomeDialog::extras_done, 2 } }, CGame::state_shop,
-        0, k_won, [](Outcome&, const Before&) { EXPECT_EQ(data::user->_ext_cur_scene, AS_SHOP); } },
+        1, k_won, [](Outcome&, const Before&) { EXPECT_EQ(data::user->_ext_cur_scene, AS_SHOP); } },
     { "the last extras level with nothing to build goes to the menu", "ID_PLAY_EXTRAS",
         [](CUser& user) { user._ext_level = data::game::common->GetLevelsCount(GM_EXTRAS); }, true,
-        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_menu, 0, k_won,
+        { { OutcomeDialog::extras_complete, 2 } }, CGame::state_menu, 1, k_won,
         [](Outcome&, const Before&) { EXPECT_TRUE(data::user->_ext_is_finished); } },
     { "extras lost is tried again", "ID_PLAY_EXTRAS", nullptr, false, { { OutcomeDialog::try_again, 2 } },
         CGame::state_game, 0, {},
@@ -646,6 +688,7 @@ TEST_F(WinTrophy, ComesAfterTheTallyOfTheTenthLevelWithoutALostLife)
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), 1u), static_cast<std::ptrdiff_t>(boxes.size()))
             << "a trophy's box came before the tally";
         EXPECT_EQ(data::user_events->FindEvent("TROPHY_UNBROKEN")->is_acquired, c.box);
+        EXPECT_EQ(unsaved, "") << "the trophy the win earns is on disk with the tally";
     }
     EXPECT_TRUE(data::user->HasTrophy("TROPHY_UNBROKEN"));
 }

@@ -11,6 +11,7 @@
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
+#include "velmora/model/user/user_event_depot.h"
 #include "velmora/model/user/user_profiles.h"
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
@@ -21,6 +22,7 @@
 #include "velmora/scenes/shop/bottom_shop_panel.h"
 #include "velmora/scenes/shop/shop_scene.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -86,62 +88,109 @@ public:
     }
 };
 
+// A level left mid-play comes back as it was: with the window closed, or
+// with the program killed (SIGKILL) just as the box of a trophy won on the
+// board comes up, the trophy with it.
 TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
 {
-    TempDir dir;
-    const std::string folder = dir.path();
-    const pid_t saver = RunInChild([&folder] {
-        Process run(folder);
-        run.SetUp();
-        if (!run.StartToMenu() || !data::profiles->AddUser("Ann", false)
-            || !data::profiles->SetCurUser("Ann"))
-            return false;
-        // A move, then play on until the board stands still with the clock run.
-        // A board short of the moves a level starts with is recoloured as it
-        // loads, so moves go on until the board offers enough.
-        if (!run.Play())
-            return false;
-        for (int played = 0;
-             played == 0 || run.Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
-             ++played) {
-            std::uint32_t a = 0;
-            std::uint32_t b = 0;
-            if (played == 20
-                || !run.RunUntil([&] { return run.Field().IsFieldStable() && run.Field().AreMovesEnabled(); })
-                || !run.Field().GetFirstAvailableMove(a, b))
+    const struct {
+        const char* name;
+        const char* trophy; // won once the moves are played; null: none, the window closed
+    } ends[] = {
+        { "the window closed", nullptr },
+        { "killed as the box of a trophy won on the board comes up", "TROPHY_PUZZLE_SOLVER" },
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        TempDir dir;
+        const std::string folder = dir.path();
+        // The level as text, and whether the player holds the trophy.
+        const auto state = [&end](Process& run) {
+            return run.Level()
+                + (end.trophy ? "trophy " + std::to_string(data::user->HasTrophy(end.trophy)) + "\n" : "");
+        };
+        const pid_t saver = RunInChild([&folder, &end, &state] {
+            Process run(folder);
+            run.SetUp();
+            if (!run.StartToMenu() || !data::profiles->AddUser("Ann", false)
+                || !data::profiles->SetCurUser("Ann"))
                 return false;
-            const std::uint32_t matches = run.Field().Statistics().n_matches;
-            for (const std::uint32_t cell : { a, b }) {
-                const auto at = data::game::level->CellToScrCenter(cell);
-                run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
+            // A move, then play on until the board stands still with the clock run.
+            // A board short of the moves a level starts with is recoloured as it
+            // loads, so moves go on until the board offers enough.
+            if (!run.Play())
+                return false;
+            for (int played = 0;
+                 played == 0 || run.Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
+                 ++played) {
+                std::uint32_t a = 0;
+                std::uint32_t b = 0;
+                if (played == 20 || !run.RunUntil([&] {
+                        return run.Field().IsFieldStable() && run.Field().AreMovesEnabled();
+                    })
+                    || !run.Field().GetFirstAvailableMove(a, b))
+                    return false;
+                const std::uint32_t matches = run.Field().Statistics().n_matches;
+                for (const std::uint32_t cell : { a, b }) {
+                    const auto at = data::game::level->CellToScrCenter(cell);
+                    run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
+                }
+                if (!run.RunUntil([&] {
+                        return run.Field().Statistics().n_matches > matches && run.Field().IsFieldStable();
+                    }))
+                    return false;
             }
-            if (!run.RunUntil([&] {
-                    return run.Field().Statistics().n_matches > matches && run.Field().IsFieldStable();
-                }))
+            if (!end.trophy) {
+                std::ofstream(folder + "/before.txt") << state(run);
+                return run.Close();
+            }
+            // The rule's actions run as its condition would have them: the
+            // trophy, then its box once the board stands still.
+            data::user_events->CheatStartEvent(end.trophy);
+            // The box the crossing to the trophy's hint opens (a box before it may still be going).
+            const auto shows_trophy = [&run, &end] {
+                const CGameScene& scene = *run.GameScene();
+                const auto& box = scene.GetHintDialog();
+                return scene.IsRunningCross(&CGameScene::CrossGameToHint) && box
+                    && box->GetViewState() != quarn::view_closed && !scene._hints_to_show.empty()
+                    && data::user_events
+                           ->GetHintToShow(static_cast<std::uint32_t>(scene._hints_to_show.front()))
+                           .event_id
+                    == end.trophy;
+            };
+            if (!run.RunUntil(shows_trophy))
                 return false;
-        }
-        std::ofstream(folder + "/before.txt") << run.Level();
-        return run.Close();
-    });
-    ASSERT_EQ(WaitForChild(saver), 0);
-
-    const pid_t loader = RunInChild([&folder] {
-        Process run(folder);
-        run.SetUp();
-        if (!run.StartToMenu() || data::profiles->GetCurUser() != "Ann")
+            std::ofstream(folder + "/before.txt") << state(run);
+            ::kill(::getpid(), SIGKILL);
             return false;
-        if (!data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE) || !run.Play())
-            return false;
-        std::ofstream(folder + "/after.txt") << run.Level();
-        run.TearDown();
-        return true;
-    });
-    ASSERT_EQ(WaitForChild(loader), 0);
+        });
+        ASSERT_EQ(WaitForChild(saver), end.trophy ? -1 : 0) << "-1: killed";
 
-    const std::string before = dir.read("before.txt");
-    ASSERT_NE(before.find("matches "), std::string::npos);
-    EXPECT_EQ(before.find("matches 0 "), std::string::npos) << "the first process played a move";
-    EXPECT_EQ(dir.read("after.txt"), before);
+        const pid_t loader = RunInChild([&folder, &state] {
+            Process run(folder);
+            run.SetUp();
+            if (!run.StartToMenu())
+                return false;
+            std::ofstream after(folder + "/after.txt");
+            if (data::profiles->GetCurUser() != "Ann")
+                after << "no player Ann";
+            else if (!data::user->HasPlayingLevel(GM_ADVENTURE, BD_NONE))
+                after << "no level in progress";
+            else if (!run.Play())
+                return false;
+            else
+                after << state(run);
+            run.TearDown();
+            return true;
+        });
+        ASSERT_EQ(WaitForChild(loader), 0);
+
+        const std::string before = dir.read("before.txt");
+        ASSERT_NE(before.find("matches "), std::string::npos);
+        EXPECT_EQ(before.find("matches 0 "), std::string::npos) << "the first process played a move";
+        EXPECT_EQ(before.find("trophy 0"), std::string::npos) << "the trophy was not won";
+        EXPECT_EQ(dir.read("after.txt"), before);
+    }
 }
 
 // A board in progress is outside input when it is read back: its text, cut

@@ -6,6 +6,7 @@
 #include "frame_shot.h"
 #include "game_stepper.h"
 #include "quarn/gui/gui_control.h"
+#include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_image.h"
 #include "quarn/gui/gui_label.h"
 #include "quarn/gui/gui_page_control.h"
@@ -19,6 +20,7 @@
 #include "recording_ios.h"
 #include "sdl_events.h"
 #include "shown_widget.h"
+#include "unsaved_progress.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/statistics/level_play_statistics.h"
 #include "velmora/model/user/user.h"
@@ -658,6 +660,26 @@ TEST_F(MenuSceneRun, TheRulesHintsForTheMenuComeBeforeAPressOfTheSameFrame)
         Menu().GetOptionsDialog()->SetResult(1);
         ASSERT_TRUE(ToMain());
     }
+}
+
+// A trophy's box in the menu comes up with the game on disk, the trophy with
+// it. No shipped rule sends one there: here the combo master's hint is sent.
+TEST_F(MenuSceneRun, ATrophysBoxComesUpWithTheTrophyOnDisk)
+{
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(ToMain());
+    const char* const rule = "TROPHY_COMBO_MASTER";
+    for (UserEventThenData& action : data::user_events->FindEvent(rule)->then_data) {
+        if (action.type == THEN_SHOW_HINT)
+            action.scene = "Menu";
+    }
+    data::user_events->CheatStartEvent(rule);
+    ASSERT_TRUE(data::user->HasTrophy(rule));
+    ASSERT_TRUE(RunUntil([this] {
+        const auto& box = Menu().GetHintDialog();
+        return box && box->GetViewState() != quarn::view_closed;
+    }));
+    EXPECT_EQ(quarn::test::UnsavedProgress(), "");
 }
 
 // Once the adventure is complete the menu offers the next part of the game, but

@@ -1,9 +1,11 @@
 // The city game's progress through the shop on the headless frame stepper:
-// the extras completion, the final buildings, the game completed, and an epoch
-// completed with the content's delays or none at all.
+// the extras completion, the final buildings, the game completed, and an
+// epoch completed with the content's delays or none at all; each box that
+// shows an epoch, the game or a trophy won finds it on disk.
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/xml/xml_file.h"
 #include "shop_run.h"
+#include "unsaved_progress.h"
 #include "velmora/city/fireworks_widget.h"
 #include "velmora/scenes/common/epoch_selector_dialog.h"
 #include "velmora/scenes/common/panels/adventure_top_panel.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,10 +30,14 @@ public:
     {
         ShopRun::SetUp();
         // Every dialog of the way is answered as soon as it stands open: OK, and
-        // on with the next epoch in the selector.
+        // on with the next epoch in the selector; a box showing a win is looked
+        // at as it comes up.
         answer = [this] {
             if (!InShop())
                 return;
+            Won(Shop().GetEpochCompleteDialog().get(), "epoch", _epoch_up);
+            Won(Shop().GetGameCompleteDialog().get(), "game", _game_up);
+            Won(TrophyBox(), "trophy", _trophy_up);
             const auto ok = [](quarn::CGuiDialogEx* dialog, int code) {
                 if (dialog && dialog->IsOpen() && dialog->GetResult() == 0)
                     dialog->SetResult(code);
@@ -88,11 +95,50 @@ public:
         return held;
     }
     void EnterFromMenu() { ASSERT_TRUE(game->SwitchToState(CGame::state_shop, 0)); }
+    // The box showing a win, in the frame it comes up: named in won, and in
+    // unsaved with what of the game the disk lacked then.
+    void Won(const quarn::CGuiDialogEx* dialog, const char* name, bool& was_up)
+    {
+        const bool up = dialog && dialog->GetViewState() != quarn::view_closed;
+        if (up && !was_up) {
+            won += (won.empty() ? "" : ", ") + std::string(name);
+            const std::string missing = quarn::test::UnsavedProgress();
+            if (!missing.empty())
+                unsaved += std::string(name) + " without " + missing + "; ";
+        }
+        was_up = up;
+    }
+
+    // The hint's box while it shows a trophy won (the rule that queued it
+    // grants one): told in the frame it comes up, when its hint is first in
+    // line (a box going may leave the next hint first).
+    const quarn::CGuiDialogEx* TrophyBox()
+    {
+        const quarn::CGuiDialogEx* box = Shop().GetHintDialog().get();
+        const bool up = box && box->GetViewState() != quarn::view_closed;
+        if (up && !_hint_up) {
+            const std::vector<int>& pending = Shop().GetPendingHints();
+            _trophy_box = !pending.empty() && quarn::test::TrophysHint(pending.front());
+        }
+        _hint_up = up;
+        return up && _trophy_box ? box : nullptr;
+    }
+
     void ToMainThen(const std::function<void()>& act)
     {
         ASSERT_TRUE(Settled(CShopScene::ss_main));
         act();
     }
+
+    std::string won;
+    std::string unsaved;
+
+private:
+    bool _epoch_up = false;
+    bool _game_up = false;
+    bool _trophy_up = false;
+    bool _hint_up = false;
+    bool _trophy_box = false;
 };
 
 // Each row sets the player up in the menu, starts the crossing (most by
@@ -110,6 +156,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
         CGame::StateType scene;
         int min_frames;
         int max_frames;
+        const char* won; // the boxes showing a win, in order
         std::function<void(Run&)> check;
     } rows[] = {
         { "extras on the player's finished city",
@@ -118,7 +165,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().StartExtras();
                 run.FinishedCity(run.User()._city);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [&](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._city), game_complete_count);
@@ -129,7 +176,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().StartExtras();
                 run.FinishedCity(run.User()._best_city);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [&](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._best_city), game_complete_count);
@@ -140,7 +187,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.User().SetGameMode(GM_EXTRAS, BD_NONE);
                 run.User().StartExtras();
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 280, 420, "",
             [](Run& run) {
                 EXPECT_TRUE(run.User()._ext_is_completed);
                 EXPECT_EQ(run.GameCompleteUpgrades(run.User()._city), 0u);
@@ -150,7 +197,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.BuildEveryEpoch();
                 run.User().SetLevel(2, GM_ADVENTURE, BD_NONE);
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_game, 120, 200,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_game, 120, 200, "",
             [](Run& run) {
                 EXPECT_EQ(run.User().GetLevel(GM_ADVENTURE, BD_NONE), 3u);
                 EXPECT_FALSE(run.User()._adv_is_completed);
@@ -162,7 +209,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.SetResources(500);
                 held = run.Held();
             },
-            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 600, 900,
+            [](Run& run) { run.EnterFromMenu(); }, CGame::state_menu, 600, 900, "game",
             [&](Run& run) {
                 EXPECT_EQ(static_cast<std::uint32_t>(run.User().GetConstructionBoughtCount()),
                     run.Epochs()._constructions_count);
@@ -182,7 +229,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.EnterFromMenu();
                 run.ToMainThen([&] { run.Shop().BuyConstruction(run.Epochs().GetConstructionsCount() - 1); });
             },
-            CGame::state_game, 520, 800,
+            CGame::state_game, 520, 800, "epoch",
             [](Run& run) {
                 EXPECT_EQ(run.User()._i_epoch, run.Epochs().GetEpochsCount());
                 EXPECT_EQ(run.User().GetLevel(GM_ADVENTURE, BD_NONE), 3u);
@@ -196,7 +243,7 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                 run.EnterFromMenu();
                 run.ToMainThen([&] { run.Shop().BuyConstruction(run.Epochs().GetConstructionsCount() - 1); });
             },
-            CGame::state_menu, 520, 900,
+            CGame::state_menu, 520, 900, "epoch, game",
             [](Run& run) {
                 EXPECT_EQ(static_cast<std::uint32_t>(run.User().GetConstructionBoughtCount()),
                     run.Epochs()._constructions_count);
@@ -210,7 +257,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
                         CShopScene::k_event_debug_key, quarn::core::param(66), quarn::core::param(0));
                 });
             },
-            CGame::state_menu, 170, 320, [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
+            CGame::state_menu, 170, 320, "game",
+            [](Run& run) { EXPECT_TRUE(run.User()._adv_is_completed); } },
     };
     ASSERT_TRUE(StartToMenu());
     for (const auto& row : rows) {
@@ -225,6 +273,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
         User().StartAdventure();
         User()._best_city = {};
         row.arrange(*this);
+        won.clear();
+        unsaved.clear();
         const std::uint32_t clock = clock_ms;
         row.start(*this);
         const int frames = FramesUntil([&] { return game->GetState() == row.scene; }, row.max_frames + 1);
@@ -238,6 +288,8 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
             ASSERT_TRUE(Frame());
             EXPECT_TRUE(Dialogs()._top_panel->IsClosed());
         }
+        EXPECT_EQ(won, row.won);
+        EXPECT_EQ(unsaved, "");
         row.check(*this);
     }
     EXPECT_EQ(Errors(), _engine_problems);
@@ -246,7 +298,10 @@ TEST_F(ShopProgress, EachProgressCrossingEndsInItsSceneInBoundedFrames)
 // The epoch completed with the content's delays and with none: the dialog
 // opens once the fireworks' time is up (the frame after they start when it is
 // 0), shows the page of the epoch just built, and the crossing runs on to the
-// next epoch's shop with the fanfare stopped, never stalling.
+// next epoch's shop with the fanfare stopped, never stalling. The boxes that
+// show a win on the way find it on disk as they come up: the epoch's, and
+// after the first epoch's the trophies of the first building and of the first
+// epoch built, as the shop waits again.
 TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
 {
     const struct {
@@ -255,17 +310,18 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
         std::uint32_t epoch;
         int min_show_frames;
         int max_show_frames;
+        const char* won; // the boxes showing a win, in order
     } rows[] = {
-        { "the content's delays, the first epoch", "", 0, 2500 / 16, 2500 / 16 + 2 },
+        { "the content's delays, the first epoch", "", 0, 2500 / 16, 2500 / 16 + 2, "epoch, trophy, trophy" },
         { "no delays and no fireworks, the second epoch",
             R"(<EpochComplete delay_before_dialog="0"><Fireworks fireworks_count="0"/></EpochComplete>)", 1,
-            1, 1 },
+            1, 1, "epoch" },
         { "no delays at all, the third epoch",
             R"(<EpochComplete delay_before_dialog="0" sound="epoch_fanfare">
                 <Fireworks dest_rect="160 80 704 300" fireworks_count="4" max_delay="0" start_delay="0">
                   <Firework alias="blue" emitter="firework_rocket" expl_alias="firework_burst" flight_time="0.9"/>
                 </Fireworks></EpochComplete>)",
-            2, 1, 1 },
+            2, 1, 1, "epoch" },
     };
     ASSERT_TRUE(EnterShop());
     for (const auto& row : rows) {
@@ -275,6 +331,8 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
             Shop().LoadEpochComplete(settings.SelectFirstNode("EpochComplete"));
         }
         ASSERT_TRUE(Settled(CShopScene::ss_main));
+        won.clear();
+        unsaved.clear();
         User()._i_epoch = row.epoch;
         BuyAllButLast();
         const std::uint32_t last = Epochs().GetConstructionsCount() - 1;
@@ -297,6 +355,11 @@ TEST_F(ShopProgress, AnEpochCompletesWithTheContentsDelaysOrNone)
         EXPECT_FALSE(Shop().GetFanfareChannel());
         EXPECT_FALSE(Shop().GetLeftFanfare()->IsOpen());
         EXPECT_FALSE(Shop().IsEpochFinished()) << "the next epoch's list";
+        // The trophies' boxes come as the shop waits again.
+        ASSERT_TRUE(RunUntil(
+            [this] { return Shop().GetState() == CShopScene::ss_main && Shop().GetPendingHints().empty(); }));
+        EXPECT_EQ(won, row.won);
+        EXPECT_EQ(unsaved, "");
     }
     EXPECT_EQ(Errors(), _engine_problems);
 }

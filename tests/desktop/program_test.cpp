@@ -240,6 +240,38 @@ TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
     }
 }
 
+// A signal to stop, SIGTERM or SIGHUP (which the program gets when the
+// terminal it was started from closes), saves and exits as closing the window
+// does: the files the end of a run writes are there, and the exit code is 0.
+TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
+{
+    for (const int stop : { SIGTERM, SIGHUP }) {
+        SCOPED_TRACE(strsignal(stop));
+        TempDir dir;
+        ProgramRun run;
+        const pid_t pid = StartProgram(dir, 100000, { "--frame-ms", "16" }, run);
+        ASSERT_GT(pid, 0) << run.output;
+        // Sent once the menu is up (a hiscores file seeded, not yet written).
+        const auto running = [pid] {
+            siginfo_t info {};
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                && info.si_pid != pid;
+        };
+        while (
+            running() && dir.read("Vesk/Velmora1/log.html").find("Scene Menu entered") == std::string::npos)
+            ::usleep(50 * 1000);
+        EXPECT_TRUE(dir.read("Vesk/Velmora1/hiscores.xml").empty()) << "saved before the end";
+        ::kill(pid, stop);
+        WaitForProgram(dir, pid, run);
+        EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
+        EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("Exiting Velmora..."), std::string::npos);
+        for (const char* file : { "hiscores.xml", "config.xml" }) {
+            SCOPED_TRACE(file);
+            EXPECT_FALSE(dir.read(std::string("Vesk/Velmora1/") + file).empty());
+        }
+    }
+}
+
 // The board on any level, in the mode its number belongs to, until the game
 // scene hosts it; a number no mode has is refused.
 TEST(HeadlessProgram, TheBoardPlaysAnyLevelInItsModeAndRefusesOthers)

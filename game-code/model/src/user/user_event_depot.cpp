@@ -904,6 +904,18 @@ std::uint32_t CUserEventDepot::GetGameLevel()
     return data::user->GetLevel(GM_NONE, BD_NONE);
 }
 
+bool CUserEventDepot::ShowsTrophy(const UserEventHintData& hint) const
+{
+    const auto found = _event_index.find(hint.event_id);
+    if (hint.kind == UEHK_EMPTY || found == _event_index.end())
+        return false;
+    for (const UserEventThenData& action : _events[found->second].then_data) {
+        if (action.type == THEN_PLAYER_ADD_TROPHY || action.type == THEN_PLAYER_ADD_GAME_CENTER_TROPHY)
+            return true;
+    }
+    return false;
+}
+
 void CUserEventDepot::AppendGameCenterTrophies(
     const std::string& trophy_id, std::vector<std::string>& out) const
 {

@@ -5,6 +5,7 @@
 #include "quarn/registry/kernel.h"
 #include "quarn/xml/xml_file.h"
 #include "velmora/board/bonuses/bonus_manager.h"
+#include "velmora/board/game_data_stages.h"
 #include "velmora/board/gamefield/flying_chips_widget.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -460,6 +461,10 @@ void CGameScene::CrossGameToHint()
             }
         }
         if (_hint_dialog) {
+            // The trophy the box shows is on disk by the time it is up, with the
+            // board as it stands: a kill after it loses neither.
+            if (data::user_events->ShowsTrophy(hint))
+                SaveGameData();
             _hint_dialog->Open();
             if (hint.dialog_type != HINT_ARROW)
                 _dim_fader->FadeTo(CScreenFader::k_dim);

@@ -6,6 +6,7 @@
 #include "quarn/registry/engine.h"
 #include "quarn/registry/os.h"
 #include "quarn/systems/media.h"
+#include "velmora/board/game_data_stages.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
 #include "velmora/model/depots/game_data_adventure.h"
@@ -230,6 +231,9 @@ void CGameScene::ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme)
     case 2:
         if (Closing(_field.get()))
             break;
+        // What the box shows as won (the level, its record or medal) is on
+        // disk by the time it is up: a crash or a kill after loses none of it.
+        SaveGameData();
         if (dialog)
             dialog->Open(_field->Statistics());
         _dim_fader->FadeTo(CScreenFader::k_dim);
@@ -474,6 +478,7 @@ void CGameScene::CrossGameToBlitzNextLevel()
         const std::uint32_t wins
             = difficulty >= BD_EASY && difficulty <= BD_HARD ? user._blz_data[difficulty].n_wins : 0;
         if (_blitz_cup_gain && IsNewCup(wins, difficulty)) {
+            SaveGameData(); // the run that won the cup, before the cup shows
             _blitz_cup_gain->Open(data::game::blitz->GetCupId(wins));
             _dim_fader->FadeTo(CScreenFader::k_dim);
             SetCrossStep(3);
@@ -854,6 +859,7 @@ void CGameScene::CrossGameToBlitzOver()
     case 2:
         if (Closing(_field.get()))
             break;
+        SaveGameData(); // the run's entry in the chart, before the box shows it
         OpenIf(_blitz_game_over.get());
         _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(3);

@@ -12,6 +12,7 @@
 #include "quarn/resources/sound_cache.h"
 #include "quarn/systems/cursor.h"
 #include "quarn/systems/values.h"
+#include "velmora/board/game_data_stages.h"
 #include "velmora/city/common_city.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -409,6 +410,9 @@ void CMenuScene::CrossMainToHint()
                 _pending_hints.erase(_pending_hints.begin());
             break;
         }
+        // The trophy the box shows is on disk by the time it is up.
+        if (data::user_events.avail() && data::user_events->ShowsTrophy(hint))
+            SaveGameData();
         _hint_dialog->Open();
         if (hint.dialog_type != HINT_ARROW)
             _dimmer->FadeTo(CScreenFader::k_dim);

@@ -7,6 +7,7 @@
 #include "quarn/registry/os.h"
 #include "quarn/systems/media.h"
 #include "quarn/xml/xml_file.h"
+#include "velmora/board/game_data_stages.h"
 #include "velmora/city/common_city.h"
 #include "velmora/city/fireworks_widget.h"
 #include "velmora/model/depots/epochs_data.h"
@@ -528,6 +529,8 @@ void CShopScene::CrossEpochComplete()
         _skip_requested = false;
         _fireworks_timer.stop();
         user.AdvanceEpoch();
+        // The epoch the box shows as won is on disk by the time it is up.
+        SaveGameData();
         if (_common_city)
             _common_city->CloseInfoDialog();
         _epoch_complete_dialog->Open();
@@ -703,6 +706,10 @@ void CShopScene::CrossGameComplete()
                                   .SelectFirstNode("GameCompleteDialog");
         _game_complete_dialog = std::make_shared<CGameCompleteDialog>(node);
         AttachWidget(_game_complete_dialog);
+        // The game the box shows as won is on disk by the time it is up: a crash
+        // or a kill after it leaves the adventure complete.
+        User().CompleteAdventure();
+        SaveGameData();
         _game_complete_dialog->Open();
         SetCrossStep(2);
         break;
@@ -720,7 +727,6 @@ void CShopScene::CrossGameComplete()
     case 4:
         if (!Done(_curtain))
             break;
-        User().CompleteAdventure();
         // The top panel is shared with the menu, which does not close it.
         InstantClosePanels();
         _game_complete_dialog->InstantClose();
@@ -756,6 +762,9 @@ void CShopScene::CrossShopToHint()
             DropFirstHint();
             break;
         }
+        // The trophy the box shows is on disk by the time it is up.
+        if (data::user_events->ShowsTrophy(hint))
+            SaveGameData();
         _hint_dialog->Open();
         // A box dims the panels it stops with the city, as the pause does; an
         // arrow's keeps what it points at in sight.

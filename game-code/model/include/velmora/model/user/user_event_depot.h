@@ -147,6 +147,9 @@ public:
 
     // The slot's hint; the empty hint for an empty or absent slot.
     const UserEventHintData& GetHintToShow(std::uint32_t slot) const;
+    // True when the hint's rule grants a trophy or a game-centre achievement:
+    // its box shows the trophy won. False for the empty hint.
+    bool ShowsTrophy(const UserEventHintData& hint) const;
     std::uint32_t GetHintSlotCount() const { return static_cast<std::uint32_t>(_hints.size()); }
     // Empties the slot; the slots keep their number.
     void ClearHintToShow(std::uint32_t slot);
