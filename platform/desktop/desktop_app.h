@@ -64,9 +64,10 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // Without --headless: whether the display can be opened for a window; false,
-// with a message naming the display on standard error, when it cannot. The
-// window is then opened with the driver found here, never with one that shows
-// nothing. Headless is always true.
+// with a message naming the display and why on standard error, when it cannot
+// (tried again for about a second first, as a display may drop an open and take
+// the next). The window is then opened with the driver found here, never with
+// one that shows nothing. Headless is always true.
 bool OpenDisplay(const Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
