@@ -280,7 +280,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-bool OpenDisplay(const Options& options)
+bool OpenDisplay(Options& options)
 {
     if (options.headless)
         return true;
@@ -300,6 +300,9 @@ bool OpenDisplay(const Options& options)
         // taking connections meanwhile fails the start instead of falling back.
         if (!AskedForDriver(driver.c_str()))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (video.tries > 1)
+            options.display_retried = "Display check: opened at try " + std::to_string(video.tries)
+                + "; the try before: " + video.failure;
         return true;
     }
     const std::string displays = kernel_impl::NamedDisplays();
@@ -363,6 +366,8 @@ CDesktopApp::CDesktopApp(const Options& options)
     }
     if (!_options.renderer_threads.empty())
         kernel::log->Info("%s", _options.renderer_threads.c_str());
+    if (!_options.display_retried.empty())
+        kernel::log->Info("%s", _options.display_retried.c_str());
     _services = CShellServices::Create();
     _memory = std::make_unique<CMemoryWarnings>(
         MemoryWarningSettings(), &CMemoryWarnings::ReadSystem,

@@ -459,10 +459,10 @@ TEST(WindowedProgram, AnOpenTheDisplayDroppedIsTriedAgain)
     const struct {
         const char* name;
         const char* dropped;
-        const char* logged; // the window's open, when it was tried again
+        const char* logged; // what the log says of the open tried again
     } cases[] = {
-        { "the check's first open", "1", nullptr },
-        { "the check's second connection", "2", nullptr },
+        { "the check's first open", "1", "Display check: opened at try 2; the try before: no window" },
+        { "the check's second connection", "2", "Display check: opened at try 2;" },
         { "the window's first open", "3", "SDL video: opened at try 2; the try before: x11 not available" },
         { "the window's second connection", "4", "SDL video: opened at try 2;" },
         { "the window's opens but the last", "3,4,5,6,7,8", "SDL video: opened at try 7;" },
@@ -477,10 +477,7 @@ TEST(WindowedProgram, AnOpenTheDisplayDroppedIsTriedAgain)
         const std::string log = dir.read("Vesk/Velmora1/log.html");
         EXPECT_NE(log.find("Video driver: x11"), std::string::npos) << Tail(run.output);
         EXPECT_NE(log.find("Scene Splash entered"), std::string::npos) << Tail(run.output);
-        if (c.logged)
-            EXPECT_NE(log.find(c.logged), std::string::npos) << Tail(run.output);
-        else
-            EXPECT_EQ(log.find("SDL video: opened at try"), std::string::npos) << Tail(run.output);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << Tail(run.output);
     }
 }
 
