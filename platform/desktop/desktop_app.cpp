@@ -2,6 +2,7 @@
 
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/store_manager.h"
+#include "quarn/kernel/impl/video_start.h"
 #include "quarn/kernel/impl/window_manager.h"
 #include "quarn/kernel/keyboard.h"
 #include "quarn/kernel/log.h"
@@ -133,21 +134,6 @@ bool HasDisplay()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
-}
-
-// The displays the environment names, for a message about them.
-std::string NamedDisplays()
-{
-    std::string named;
-    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
-        if (!named.empty())
-            named += " or ";
-        named += "'" + std::string(value) + "' (" + variable + ")";
-    }
-    return named;
 }
 
 // Whether SDL_VIDEODRIVER names the driver, in its comma-separated list.
@@ -294,34 +280,35 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-bool OpenDisplay(const Options& options)
+bool OpenDisplay(Options& options)
 {
     if (options.headless)
         return true;
-    std::string reason;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        // SDL falls back to a driver without a window when the display cannot be
-        // opened; a player would get an invisible game.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const std::string name = driver ? driver : "";
-        const bool windowless = name == "offscreen" || name == "dummy";
+    std::string driver;
+    // SDL falls back to a driver without a window when the display cannot be
+    // opened; a player would get an invisible game. A display that dropped the
+    // open may take the next, so such a fall-back is tried again too.
+    const kernel_impl::VideoStart video = kernel_impl::StartVideo([&driver](std::string& why) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        driver = current ? current : "";
+        why = "no window can be opened there";
+        return AskedForDriver(driver.c_str()) || (driver != "offscreen" && driver != "dummy");
+    });
+    if (video.started) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (AskedForDriver(name.c_str()))
-            return true;
-        if (!windowless) {
-            // The window is opened later, by this driver alone: a display that stops
-            // taking connections meanwhile fails the start instead of falling back.
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
-            return true;
-        }
-        reason = "no window can be opened there";
-    } else {
-        reason = SDL_GetError();
+        // The window is opened later, by this driver alone: a display that stops
+        // taking connections meanwhile fails the start instead of falling back.
+        if (!AskedForDriver(driver.c_str()))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (video.tries > 1)
+            options.display_retried = "Display check: opened at try " + std::to_string(video.tries)
+                + "; the try before: " + video.failure;
+        return true;
     }
-    const std::string displays = NamedDisplays();
+    const std::string displays = kernel_impl::NamedDisplays();
     std::fprintf(stderr,
         "velmora: the display %s cannot be opened: %s. Start with --headless to run without a window.\n",
-        displays.empty() ? "(none named)" : displays.c_str(), reason.c_str());
+        displays.empty() ? "(none named)" : displays.c_str(), video.failure.c_str());
     return false;
 }
 
@@ -379,6 +366,8 @@ CDesktopApp::CDesktopApp(const Options& options)
     }
     if (!_options.renderer_threads.empty())
         kernel::log->Info("%s", _options.renderer_threads.c_str());
+    if (!_options.display_retried.empty())
+        kernel::log->Info("%s", _options.display_retried.c_str());
     _services = CShellServices::Create();
     _memory = std::make_unique<CMemoryWarnings>(
         MemoryWarningSettings(), &CMemoryWarnings::ReadSystem,

@@ -51,6 +51,9 @@ struct Options {
     // The rasteriser's thread count the program chose or kept (not an option):
     // the log says it once at start; empty says nothing.
     std::string renderer_threads;
+    // How the display check's open passed when tried again (not an option): the
+    // log says it once at start; empty when the first try passed.
+    std::string display_retried;
 };
 
 // Reads the command line (the options are listed in the usage line) and one
@@ -64,10 +67,12 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options);
 
 // Without --headless: whether the display can be opened for a window; false,
-// with a message naming the display on standard error, when it cannot. The
-// window is then opened with the driver found here, never with one that shows
-// nothing. Headless is always true.
-bool OpenDisplay(const Options& options);
+// with a message naming the display and why on standard error, when it cannot
+// (tried again for about a second first, as a display may drop an open and take
+// the next; an open that passed so is told in display_retried). The window is
+// then opened with the driver found here, never with one that shows nothing.
+// Headless is always true.
+bool OpenDisplay(Options& options);
 
 // The desktop stand-in for the tablet's application shell: starts the engine
 // through the game's start-up entry, creates the game and drives the frame loop

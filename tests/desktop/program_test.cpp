@@ -336,7 +336,9 @@ TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
         // The frame count ends the run even where the display falls back to no window.
         { "a display that cannot be opened", { "--frames", "30", "--screenshot", shot },
             { "DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }, 1,
-            "velmora: the display ':4711' (DISPLAY) cannot be opened", false },
+            "velmora: the display ':4711' (DISPLAY) cannot be opened: no window can be opened there - "
+            "connecting to /tmp/.X11-unix/X4711 fails: No such file or directory",
+            false },
         { "an empty content folder", { "--headless", "--frames", "30", "--screenshot", shot },
             { "QUARN_CONTENT_DIR=EMPTY" }, 1, "velmora: the run ended with", true },
         { "a screenshot that cannot be written",
@@ -434,33 +436,81 @@ std::vector<std::string> WindowEnvironment(const PrivateDisplay& display, std::v
     return env;
 }
 
+// A run in a window on the display, with the preloaded library that makes its
+// X server drop or refuse connections as the changes tell it (QUARN_X_DROPPED,
+// QUARN_X_CONNECTIONS).
+ProgramRun RunWithCutConnections(
+    const TempDir& dir, const PrivateDisplay& display, const std::vector<std::string>& cuts)
+{
+    const std::string cutter = std::string(quarn::test::TestBinDir()) + "/libx_connection_cutter.so";
+    std::vector<std::string> changes = { "LD_PRELOAD=" + cutter,
+        // The cutter comes before the sanitizer's runtime.
+        "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" };
+    changes.insert(changes.end(), cuts.begin(), cuts.end());
+    ProgramRun run;
+    WaitForProgram(dir,
+        SpawnProgram(dir, { "--frames", "30" }, WindowEnvironment(display, changes), run, "output.txt"), run);
+    return run;
+}
+
 // A display that passes the start's check and then takes no more connections
 // (a server going away, one at its limit) must not leave a game running with
-// no window: the start stops with a message and exit 1.
+// no window: the start stops with a message naming the display and why, and
+// exit 1.
 TEST(WindowedProgram, ADisplayThatStopsTakingConnectionsStopsTheStart)
 {
     const PrivateDisplay display;
     if (display.name().empty())
         GTEST_SKIP() << "no Xvfb to start";
     TempDir dir;
-    ProgramRun run;
-    const std::string cutter = std::string(quarn::test::TestBinDir()) + "/libx_connection_cutter.so";
     // The check opens the display twice; every connection after is refused.
-    WaitForProgram(dir,
-        SpawnProgram(dir, { "--frames", "30" },
-            WindowEnvironment(display,
-                { "LD_PRELOAD=" + cutter, "QUARN_X_CONNECTIONS=2",
-                    // The cutter comes before the sanitizer's runtime.
-                    "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" }),
-            run, "output.txt"),
-        run);
+    const ProgramRun run = RunWithCutConnections(dir, display, { "QUARN_X_CONNECTIONS=2" });
     ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << Tail(run.output);
     EXPECT_NE(run.output.find("Velmora could not start"), std::string::npos) << Tail(run.output);
     EXPECT_NE(run.output.find("Can't create window"), std::string::npos) << Tail(run.output);
+    const std::string said = "SDL video: the display '" + display.name()
+        + "' (DISPLAY) cannot be opened: x11 not available - connecting to /tmp/.X11-unix/X"
+        + display.name().substr(1) + " fails: Connection refused";
+    EXPECT_NE(run.output.find(said), std::string::npos) << Tail(run.output);
     const std::string log = dir.read("Vesk/Velmora1/log.html");
     EXPECT_EQ(log.find("Video driver: offscreen"), std::string::npos) << "an invisible game";
     EXPECT_EQ(log.find("Scene Splash entered"), std::string::npos) << "an invisible game";
+}
+
+// An X server that resets as its last client leaves (the start's own display
+// check, a screenshot tool coming and going) drops the connections it took but
+// had not set up, and takes the next: an open it dropped is tried again, and the
+// game plays in its window.
+TEST(WindowedProgram, AnOpenTheDisplayDroppedIsTriedAgain)
+{
+    const PrivateDisplay display;
+    if (display.name().empty())
+        GTEST_SKIP() << "no Xvfb to start";
+    // Each open makes two connections: the check's come first, then the window's.
+    const struct {
+        const char* name;
+        const char* dropped;
+        const char* logged; // what the log says of the open tried again
+    } cases[] = {
+        { "the check's first open", "1", "Display check: opened at try 2; the try before: no window" },
+        { "the check's second connection", "2", "Display check: opened at try 2;" },
+        { "the window's first open", "3", "SDL video: opened at try 2; the try before: x11 not available" },
+        { "the window's second connection", "4", "SDL video: opened at try 2;" },
+        { "the window's opens but the last", "3,4,5,6,7,8", "SDL video: opened at try 7;" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ProgramRun run
+            = RunWithCutConnections(dir, display, { std::string("QUARN_X_DROPPED=") + c.dropped });
+        ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << Tail(run.output);
+        const std::string log = dir.read("Vesk/Velmora1/log.html");
+        EXPECT_NE(log.find("Video driver: x11"), std::string::npos) << Tail(run.output);
+        EXPECT_NE(log.find("Scene Splash entered"), std::string::npos) << Tail(run.output);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << Tail(run.output);
+    }
 }
 
 // The menu's dialogs on their own start with the first player's name asked for,

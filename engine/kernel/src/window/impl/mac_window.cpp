@@ -3,6 +3,7 @@
 #include "quarn/core/assert.h"
 #include "quarn/core/unicode.h"
 #include "quarn/kernel/graphics.h"
+#include "quarn/kernel/impl/video_start.h"
 #include "quarn/os/impl/os_services_provider.h"
 #include "quarn/os/os_ios.h"
 #include "quarn/registry/os.h"
@@ -30,11 +31,18 @@ CMacWindow::CMacWindow(const core::static_interface<ILog>& log, const Ini& ini)
     if (_log.available())
         _log->Debug("Window system (Windows common) creating...");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // A display that answers but drops this open (an X server resetting as its last
+    // client, perhaps the shell's display check, left) takes the next try.
+    const VideoStart video = StartVideo();
+    if (!video.started) {
+        const std::string displays = NamedDisplays();
+        const std::string which = displays.empty() ? "" : "the display " + displays + " cannot be opened: ";
         if (_log.available())
-            _log->Error("SDL video: %s", SDL_GetError());
+            _log->Error("SDL video: %s%s", which.c_str(), video.failure.c_str());
         QUARN_FAIL(core::assert_crash, "Can't create window");
     }
+    if (video.tries > 1 && _log.available())
+        _log->Info("SDL video: opened at try %d; the try before: %s", video.tries, video.failure.c_str());
     LogSystemInformation();
     const char* driver = SDL_GetCurrentVideoDriver();
     _offscreen = driver && std::strcmp(driver, "offscreen") == 0;
