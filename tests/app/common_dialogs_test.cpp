@@ -143,12 +143,13 @@ TEST_F(CommonDialogs, AttachingMovesEveryDialogInItsOrderAndNullDetachesThem)
         dialogs.AttachToScene(&menu);
         // Sorted by their orders; the three info hints and the arrow share one,
         // so the attach order decides among them. The room lies above the
-        // scenes' black curtain, which they fade to before opening it.
+        // scenes' black curtain, which they fade to before opening it. The help
+        // stands over the menu's dim, which lies above the pause.
         const std::string all = vlm1 == 0
-            ? "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_HELP_DIALOG ID_EPOCH_SELECTOR "
+            ? "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_EPOCH_SELECTOR ID_HELP_DIALOG "
               "ID_FACEBOOK_REWARD ID_INFO_HINT ID_CITY_HINT "
               "ID_GAME_MODE_HINT ID_ARROW_HINT ID_TROPHY_ROOM"
-            : "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_HELP_DIALOG ID_EPOCH_SELECTOR "
+            : "ID_GAME_TOP_PANEL ID_PAUSE_DIALOG ID_EPOCH_SELECTOR ID_HELP_DIALOG "
               "ID_INFO_HINT ID_CITY_HINT ID_GAME_MODE_HINT ID_ARROW_HINT ID_TROPHY_ROOM";
         EXPECT_EQ(menu.Children(), all);
         EXPECT_EQ(dialogs._scene, &menu);

@@ -63,7 +63,11 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -560,6 +564,166 @@ TEST_F(GameSceneRun, ThePanelsShowBlockedFromTheLevelLostToTheBoxThatFollows)
         ASSERT_TRUE(RunUntilState(CGame::state_menu, k_crossing_frames));
     }
 }
+
+// A level ends, in each mode and each way: its time runs out as the player's
+// last move still falls, or it is won. From the frame the board knows the
+// level has ended until the box that follows has come (the mode's result, a
+// lost life) or the next board comes, on a normal machine's frames and on a
+// slow one's, nothing on the panels can act: every button that was live in
+// play shows blocked, Menu takes no hover light under the pointer, and clicks
+// on it then open nothing, neither then nor once play is back. Once the box
+// has been answered and play is back, a click on Menu is taken.
+struct LevelEndCase {
+    const char* name;
+    const char* button; // the menu's way into the mode
+    bool won; // else the time runs out
+    int answer; // the box's answer that plays on; 0 to stop at the box
+};
+
+void PrintTo(const LevelEndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PanelsAtALevelsEnd : public GameSceneRun,
+                           public ::testing::WithParamInterface<std::tuple<LevelEndCase, std::uint32_t>> {
+public:
+    // The boxes that may follow a level's end.
+    std::vector<quarn::CGuiDialogEx*> Boxes()
+    {
+        CGameScene& scene = Scene();
+        return { scene.GetAdventureLevelCompleteDialog().get(), scene.GetAdventureLivesLeftDialog().get(),
+            scene.GetAdventureBuyExtraTimeDialog().get(), scene.GetAdventureGameOverDialog().get(),
+            scene.GetTourneyLevelCompleteDialog().get(), scene.GetTourneyLevelFailDialog().get(),
+            scene.GetBlitzCupGainDialog().get(), scene.GetBlitzGameOverDialog().get(),
+            scene.GetExtrasLevelCompleteDialog().get(), scene.GetExtrasTryAgainDialog().get() };
+    }
+    bool BoxDrawn()
+    {
+        const std::vector<quarn::CGuiDialogEx*> boxes = Boxes();
+        return std::any_of(boxes.begin(), boxes.end(),
+            [](const quarn::CGuiDialogEx* box) { return box && quarn::test::Drawn(*box); });
+    }
+    // The push buttons a player sees live on a panel.
+    static void CollectLive(const quarn::AWidgetContainer& in, std::vector<const quarn::AWidget*>& buttons)
+    {
+        for (const std::shared_ptr<quarn::AWidget>& child : in.GetWidgets()) {
+            if (child->IsClosed())
+                continue;
+            if (const auto pages = std::dynamic_pointer_cast<quarn::CGuiPageControl>(child)) {
+                if (pages->GetCurrentPage())
+                    CollectLive(*pages->GetCurrentPage(), buttons);
+            } else if (const auto inner = std::dynamic_pointer_cast<quarn::AWidgetContainer>(child)) {
+                CollectLive(*inner, buttons);
+            } else if (dynamic_cast<const quarn::CGuiButton*>(child.get()) && child->IsEnabled()) {
+                buttons.push_back(child.get());
+            }
+        }
+    }
+};
+
+TEST_P(PanelsAtALevelsEnd, ShowBlockedUntilTheBoxOrTheNextBoardAndDropTheirClicks)
+{
+    using quarn::test::Middle;
+    using quarn::test::Motion;
+    using quarn::test::Shown;
+    const auto& [c, ms] = GetParam();
+    RunForTheLogic();
+    ASSERT_TRUE(StartToMenu());
+    ASSERT_TRUE(PlayFromMenu(c.button));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Scene().GetState() == gss_game && Scene()._hints_to_show.empty(); }, k_crossing_frames));
+    // No last chance to save the blitz run; in the adventure nothing to pay
+    // for time with, and lives to lose.
+    data::user->ClearBonus(RT_LAST_CHANCE - RT_BONUS_FIRST);
+    for (const ResourceType type : { RT_MONEY, RT_STUFF, RT_FOOD })
+        data::user->IncreaseResource(type, -data::user->GetResource(type));
+    data::user->IncreaseResource(RT_LIVES, 3 - data::user->GetResource(RT_LIVES));
+    const quarn::CGuiDialog* const panels[] = { Scene().GetTopPanel().get(), Scene().GetTimePanel().get() };
+    std::vector<std::vector<const quarn::AWidget*>> live_in_play;
+    for (const quarn::CGuiDialog* panel : panels)
+        CollectLive(*panel, live_in_play.emplace_back());
+    const quarn::CGuiDialog& time = *Scene().GetTimePanel();
+    const quarn::AWidget* menu = Shown(time, "ID_MENU");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->IsEnabled());
+    const auto at = Middle(*menu);
+    // The player's last move, its chips still falling as the level ends.
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    ASSERT_TRUE(Idle() && Field().GetFirstAvailableMove(a, b));
+    ASSERT_TRUE(ClickCell(a) && ClickCell(b));
+    if (c.won)
+        // The debug key the top panels' buttons send, as the last goal breaks.
+        Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(0x43), quarn::core::param(0));
+    else
+        Scene()._cur_level->play_timer._time_left = 0.05f;
+    // Seen from the frame that follows on.
+    ASSERT_TRUE(Frame() && RunUntil([&] { return Field().HasLevelEnded(); }, k_crossing_frames));
+    frame_ms = ms;
+    int frames = 0;
+    int live = 0; // frames with a button drawn live
+    int lit = 0; // frames with Menu drawn lit under the pointer
+    int clicks = 0;
+    for (; !BoxDrawn() && Field().GetViewState() != quarn::view_opening; ++frames) {
+        ASSERT_LT(frames, k_result_frames);
+        for (std::size_t p = 0; p < std::size(panels); ++p) {
+            if (panels[p]->IsClosed())
+                continue;
+            const std::vector<const quarn::AWidget*>& buttons = live_in_play[p];
+            live += std::any_of(buttons.begin(), buttons.end(),
+                [](const quarn::AWidget* button) { return button->IsEnabled(); });
+        }
+        lit += !time.IsClosed()
+            && dynamic_cast<const quarn::AGuiBaseButton&>(*menu).GetBtnState() == quarn::button_hover;
+        if (frames % 6 == 0 && !time.IsClosed()) {
+            ++clicks;
+            ASSERT_TRUE(ClickInOneFrame(at));
+        } else {
+            ASSERT_TRUE(Frame({ Motion(at.x, at.y) }));
+        }
+        ASSERT_NE(Scene().GetState(), gss_pause) << "a click on Menu was taken, frame " << frames;
+    }
+    frame_ms = k_frame_ms;
+    EXPECT_GT(clicks, 0) << "the panels had gone with the level";
+    EXPECT_EQ(live, 0) << "frames with a panel's button live, of " << frames;
+    EXPECT_EQ(lit, 0) << "frames with Menu lit under the pointer, of " << frames;
+    if (c.answer == 0)
+        return;
+    // Answered as it opens; play comes back and the clicks stay dropped.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (quarn::CGuiDialogEx* box : Boxes()) {
+                if (box && box->IsOpen() && box->GetResult() == 0)
+                    box->SetResult(c.answer);
+            }
+            return Scene().GetState() == gss_game;
+        },
+        k_result_frames));
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(Frame());
+        ASSERT_NE(Scene().GetState(), gss_pause) << "a dropped click was taken late, frame " << frame;
+    }
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(ClickInOneFrame(Middle(*Shown(time, "ID_MENU"))));
+    EXPECT_TRUE(RunUntil([&] { return Scene().GetState() == gss_pause; }, k_crossing_frames))
+        << "the click on Menu in play was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSceneRun, PanelsAtALevelsEnd,
+    ::testing::Combine(::testing::Values(LevelEndCase { "AdventureTimeUp", "ID_PLAY", false, 2 },
+                           LevelEndCase { "AdventureWon", "ID_PLAY", true, 0 },
+                           LevelEndCase { "TourneyTimeUp", "ID_PLAY_TOURNEY", false, 5 },
+                           LevelEndCase { "TourneyWon", "ID_PLAY_TOURNEY", true, 5 },
+                           LevelEndCase { "BlitzTimeUp", "ID_PLAY_BLITZ", false, 5 },
+                           LevelEndCase { "BlitzWon", "ID_PLAY_BLITZ", true, 2 },
+                           LevelEndCase { "ExtrasTimeUp", "ID_PLAY_EXTRAS", false, 2 },
+                           LevelEndCase { "ExtrasWon", "ID_PLAY_EXTRAS", true, 2 }),
+        ::testing::Values(GameSceneRun::k_frame_ms, 50u)),
+    [](const ::testing::TestParamInfo<std::tuple<LevelEndCase, std::uint32_t>>& param) {
+        return std::string(std::get<0>(param.param).name) + "_" + std::to_string(std::get<1>(param.param))
+            + "ms";
+    });
 
 // A trophy's hint offers the post; the social network's answers decide. Only
 // a confirmed post opens the reward (credited once); a refusal, a failure or

@@ -536,6 +536,73 @@ TEST_F(MenuSceneRun, AClickOnAPanelWhileABoxLeavesForTheMainMenuIsTaken)
     frame_ms = k_frame_ms;
 }
 
+// While a box stands over the main menu (the options, the help reached from
+// them, the player list, the question whether to leave), the menu stays
+// dimmed from the click that brings the box to the click that leaves it: the
+// dim never lifts on the way from one box to the next, and "Change player",
+// clicked while the box stands, does nothing. Once the box is left the dim
+// lifts.
+TEST_F(MenuSceneRun, TheMenuStaysDimmedWhileABoxStandsOverIt)
+{
+    using quarn::test::Middle;
+    using quarn::test::Shown;
+    ASSERT_TRUE(StartToMenu());
+    const auto press = [&](const quarn::AWidgetContainer& in, const char* id) {
+        const quarn::AWidget* button = Shown(in, id);
+        return button && ClickInOneFrame(Middle(*button));
+    };
+    const auto stands = [&](const quarn::CGuiDialogEx& box) {
+        return RunUntil([&] { return box.IsOpen() && Menu().GetDimmer()->IsIdle(); }, k_crossing_frames);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> open; // the player's way to the box
+        std::function<const quarn::CGuiDialogEx&()> box;
+        const char* leave; // its button
+    } boxes[] = {
+        { "the options", [&] { return press(*Menu().GetBottomPanel(), "ID_OPTIONS"); },
+            [&]() -> const quarn::CGuiDialogEx& { return *Menu().GetOptionsDialog(); }, "ID_BACK" },
+        { "the help from the options",
+            [&] {
+                return press(*Menu().GetBottomPanel(), "ID_OPTIONS") && stands(*Menu().GetOptionsDialog())
+                    && press(*Menu().GetOptionsDialog(), "ID_HELP");
+            },
+            [&]() -> const quarn::CGuiDialogEx& { return *Dialogs()._help_dialog; }, "ID_BACK" },
+        { "the players", [&] { return press(*Menu().GetTopPanel(), "ID_CHANGE_USER"); },
+            [&]() -> const quarn::CGuiDialogEx& { return *Menu().GetUserSelectDialog(); }, "ID_OK" },
+        { "the question whether to leave", [&] { return PressKey(SDL_SCANCODE_ESCAPE); },
+            [&]() -> const quarn::CGuiDialogEx& { return *Menu().GetExitDialog(); }, "ID_BACK" },
+    };
+    const auto change_player = Middle(*Shown(*Menu().GetTopPanel(), "ID_CHANGE_USER"));
+    for (const auto& row : boxes) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(RunUntil(
+            [&] { return Menu().GetState() == CMenuScene::mss_main && Menu().GetDimmer()->IsIdle(); },
+            k_crossing_frames));
+        int lifting = 0; // frames with the dim lifting
+        on_frame = [&] { lifting += Menu().GetDimmer()->GetFadeMode() == CScreenFader::fade_clearing; };
+        ASSERT_TRUE(row.open());
+        const quarn::CGuiDialogEx& box = row.box();
+        ASSERT_TRUE(stands(box));
+        EXPECT_GT(box.GetOrder(), Menu().GetDimmer()->GetOrder()) << "the box stands under the dim";
+        EXPECT_EQ(Menu().GetDimmer()->GetFade(), CScreenFader::k_dim);
+        const CMenuScene::StateType state = Menu().GetState();
+        ASSERT_TRUE(ClickInOneFrame(change_player));
+        for (int frame = 0; frame < 30; ++frame)
+            ASSERT_TRUE(Frame());
+        EXPECT_TRUE(box.IsOpen());
+        EXPECT_EQ(Menu().GetState(), state) << "the click on Change player was taken";
+        EXPECT_EQ(Menu().GetDimmer()->GetFade(), CScreenFader::k_dim);
+        EXPECT_EQ(lifting, 0) << "frames with the dim lifting";
+        on_frame = nullptr;
+        ASSERT_TRUE(press(box, row.leave));
+        ASSERT_TRUE(RunUntil(
+            [&] { return Menu().GetState() == CMenuScene::mss_main && Menu().GetDimmer()->IsIdle(); },
+            k_crossing_frames));
+        EXPECT_EQ(Menu().GetDimmer()->GetFade(), 0);
+    }
+}
+
 // The entry parameter and the player's mode pick the state the menu opens in.
 TEST_F(MenuSceneRun, TheEntryFollowsTheParameterAndTheMode)
 {

@@ -1040,10 +1040,10 @@ bool CGameScene::BoxOverPlay() const
 {
     if (_dim_fader && _dim_fader->GetFadeMode() == CScreenFader::fade_darkening)
         return true;
-    // The board closes only on the way out of play: once a level is lost it
-    // goes before the box that follows (a life lost, the game over), which
-    // nothing on the panels can act ahead of.
-    if (_field && _field->GetViewState() == view_closing)
+    // Once a level has ended, won or lost in any mode, what follows is its
+    // result's box or the next board, which nothing on the panels can act
+    // ahead of: the board's own finish says so until it opens on play again.
+    if (_field && _field->HasLevelEnded())
         return true;
     const AWidget* const panels[] = { _cur_top_panel.get(), _time_panel.get(), _bonus_panel.get(),
         _common_dialogs ? _common_dialogs->_top_panel.get() : nullptr };

@@ -349,8 +349,8 @@ void CMenuScene::CrossOptionsToHelp()
     CHelpDialog* help = _common_dialogs ? _common_dialogs->_help_dialog.get() : nullptr;
     switch (CrossStep()) {
     case 0:
+        // The dim stays: the help takes the options' place over the menu.
         _options_dialog->Close();
-        _dimmer->FadeTo(0);
         SetCrossStep(1);
         break;
     case 1:

@@ -243,7 +243,7 @@ quarn::core::point2<float> CBonusGamePanel::GetBonusIndicatorCenter(std::uint32_
 void CBonusGamePanel::OnControlDown(quarn::CGuiControl* control)
 {
     CGameField* field = _owner ? _owner->GetGameField() : nullptr;
-    if (!control || !field || field->GetFinishCode() != CGameField::LFT_NONE || field->IsFinished())
+    if (!control || !field || field->HasLevelEnded())
         return;
     for (std::uint32_t s = 0; s < BgpBonusesCount; ++s) {
         const Slot& slot = _slots[s];

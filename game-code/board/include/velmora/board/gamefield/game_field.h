@@ -182,6 +182,9 @@ public:
     bool AreMovesEnabled() const { return _moves_enabled; }
     bool IsFinished() const { return _finished; }
     int GetFinishCode() const { return _finish_code; }
+    // The level has ended, in any mode and any way: its finish is stored or
+    // published, and the board has not been loaded or opened for play since.
+    bool HasLevelEnded() const { return _finish_code != LFT_NONE || _finished; }
     std::uint32_t GetCascadeCounter() const { return _cascade_counter; }
     // What the last move or cascade that matched did.
     const GameMoveStatistics& GetLastMoveStatistics() const { return _last_move; }

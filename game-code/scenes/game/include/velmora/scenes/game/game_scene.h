@@ -313,7 +313,7 @@ private:
     void StartPanelDelay();
     // A box stands over play, or one is coming: a dialog that is not a panel is
     // opening, open, or closing and not yet faded out to nothing; the dim
-    // darkens for one; or the board goes on the way out of play before one.
+    // darkens for one; or the level has ended, until play is back.
     bool BoxOverPlay() const;
     // The top and time panels' buttons show blocked while a box stands over
     // play, and take clicks again from the first frame drawn without it.
