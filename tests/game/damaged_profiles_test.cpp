@@ -9,16 +9,19 @@
 // other bytes, a player is current, and the start after it reads the mended
 // file without a word. The files are ones the game wrote after play (in
 // played/) and ones the tests make through the game's save path.
+#include "child_process.h"
 #include "played_file.h"
 #include "save_rig.h"
 #include "test_paths.h"
 #include "velmora/board/game_data_stages.h"
 #include "velmora/model/depots/game_data_chips.h"
 #include "velmora/model/user/player_name.h"
+#include "velmora/model/user/save_file.h"
 #include "velmora/model/user/user.h"
 
 #include <algorithm>
 #include <boost/archive/binary_oarchive.hpp>
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -298,8 +301,8 @@ protected:
                 // a sound file, unless the head names the player; the head
                 // names the current player's record whose name cannot be
                 // read, and another such is kept under a name made of what
-                // reads of it.
-                const bool valid = player_name::IsValid(name);
+                // reads of it, or a letter the font lacks.
+                const bool valid = player_name::IsValid(name) && player_name::IsTypeable(name);
                 const auto in_use = [&file, r](const std::string& other) {
                     for (std::size_t i = 0; i < file.records.size(); ++i) {
                         if (i != r && file.records[i].name == other)
@@ -643,6 +646,73 @@ TEST_F(DamagedProfiles, ACrashBetweenTheIndexAndTheFileLeavesASoundFile)
         rig.Bind();
         EXPECT_EQ(Complaints(), 0u);
         EXPECT_EQ(data::user->_adv_level, 9u);
+    }
+}
+
+// Where a run of the repair below stops: at the step'th save step, killed
+// there or with the disk full from there on.
+int g_stop_at = 0;
+bool g_disk_fills = false;
+int g_steps = 0;
+
+void StopAtStep(const std::string&, bool)
+{
+    if (++g_steps != g_stop_at)
+        return;
+    if (!g_disk_fills)
+        ::_exit(0);
+    SetSaveWriteFault(ENOSPC);
+}
+
+// The start that mends a damaged file keeps the index that names its players
+// until the mended file and its own index are on disk: killed at any step of
+// that write, or with the disk full from there on, it leaves a folder the next
+// start reads the same players from, under the same names.
+TEST_F(DamagedProfiles, TheRepairKeepsTheIndexThatNamesThePlayersUntilItIsDone)
+{
+    const std::string bytes = ReadPlayed("max_zoe_may_clara.stage5.xml");
+    const std::string index = ReadPlayed("max_zoe_may_clara.stage5.xml.index");
+    const PlayedLayout layout(bytes);
+    const auto may = std::find_if(layout.records.begin(), layout.records.end(),
+        [](const PlayedLayout::Record& record) { return record.name == "May"; });
+    ASSERT_NE(may, layout.records.end());
+    // One bit makes her record name a second Max; her index names her May.
+    std::string damaged = bytes;
+    damaged[may->at + 8 + 2] ^= 'x' ^ 'y';
+    for (const bool disk_fills : { false, true }) {
+        bool done = false;
+        for (int step = 1; !done; ++step) {
+            const std::string what = std::string(disk_fills ? "the disk full" : "killed") + " from save step "
+                + std::to_string(step);
+            SCOPED_TRACE(what);
+            for (const char* name : { "profiles.xml.damaged", "profiles.xml.tmp", "profiles.xml.index.tmp" })
+                std::remove(rig.dir.file(name).c_str());
+            rig.dir.write("profiles.xml", damaged);
+            rig.dir.write("profiles.xml.index", index);
+            g_stop_at = step;
+            g_disk_fills = disk_fills;
+            const pid_t child = RunInChild([this] {
+                g_steps = 0;
+                SetSaveStepHook(StopAtStep);
+                rig.MakeProfiles();
+                return g_steps >= g_stop_at;
+            });
+            const int code = WaitForChild(child);
+            ASSERT_TRUE(code == 0 || code == 1) << code;
+            done = code == 1;
+
+            rig.log.Clear();
+            rig.MakeProfiles();
+            std::vector<std::pair<std::string, std::string>> read;
+            for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
+                read.emplace_back(profile.name, std::string(profile.data.begin(), profile.data.end()));
+            std::vector<std::pair<std::string, std::string>> saved;
+            for (std::size_t r = 0; r < layout.records.size(); ++r)
+                saved.emplace_back(layout.records[r].name, layout.Image(r));
+            EXPECT_TRUE(read == saved) << "players read: " << ::testing::PrintToString(Users());
+            EXPECT_EQ(rig.profiles().GetCurUser(), layout.current);
+        }
+        EXPECT_GT(g_stop_at, 3);
     }
 }
 

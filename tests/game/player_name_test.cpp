@@ -1,6 +1,7 @@
 #include "velmora/model/user/player_name.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -44,6 +45,50 @@ TEST(PlayerName, IsTextOfOneToSixteenCharactersWithoutControlsOrBlankEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(player_name::IsValid(c.name), c.valid);
+    }
+}
+
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A damaged player's name: what reads of its bytes in the font's letters,
+// numbered where it is taken, never past sixteen characters.
+TEST(PlayerName, AMadeNameHasTheFontsLettersAndRoomForItsNumber)
+{
+    const std::set<std::string> taken = { "Ann", "Zo", "Abcdefghijklmnop", "Abcdefghijklmn 2", "Player" };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string made;
+    } cases[] = {
+        { "a name no one has", "Bob", "Bob" },
+        { "a taken name, numbered", "Ann", "Ann 2" },
+        { "a letter the font lacks, as a blank",
+            "Zo\xC2\xAB"
+            "e",
+            "Zo e" },
+        { "a letter the font lacks at the end, then taken", "Zo\xC2\xAB", "Zo 2" },
+        { "a byte that starts no sequence", "A\x80n", "A n" },
+        { "controls, blanks twice and at the ends",
+            " \x01"
+            "A\x02\x03"
+            "B ",
+            "A B" },
+        { "seventeen characters, cut", "Abcdefghijklmnopq", "Abcdefghijklmn 3" },
+        { "seventeen two-byte letters, cut", Repeated("\xC3\xA9", 17), Repeated("\xC3\xA9", 16) },
+        { "nothing that reads", "\x01\x02", "Player 2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string made = player_name::MadeFrom(
+            c.bytes, [&taken](const std::string& name) { return taken.count(name) > 0; });
+        EXPECT_EQ(made, c.made);
+        EXPECT_TRUE(player_name::IsValid(made) && player_name::IsTypeable(made));
     }
 }
 

@@ -14,6 +14,7 @@
 // byte, the damaged one is kept with every section's text, no player is made
 // up, the head's current player stays current wherever her record holds no
 // changed byte, and a second reading of what a save writes gives the same.
+#include "index_states.h"
 #include "played_file.h"
 #include "save_rig.h"
 #include "velmora/model/user/player_name.h"
@@ -22,6 +23,7 @@
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_profiles.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -299,6 +301,15 @@ bool OneByteApart(const std::string& a, const std::string& b)
     return a.size() == b.size() && differ == 1;
 }
 
+// The bits by which two names of one length differ.
+unsigned BitsApart(const std::string& a, const std::string& b)
+{
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        bits += static_cast<unsigned>(__builtin_popcount(static_cast<unsigned char>(a[i] ^ b[i])));
+    return bits;
+}
+
 // Does an index description give the file's records as they are?
 bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
 {
@@ -312,17 +323,27 @@ bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIn
     return false;
 }
 
-// Does an index description name a record with this image?
-bool Names(const std::vector<CProfilesIndex::File>& index, const std::string& image)
+// The name an index description gives the one record with this image;
+// empty where none does, or several records have it.
+std::string NameOf(const std::vector<CProfilesIndex::File>& index, const std::string& image)
 {
     const std::uint32_t sum = CProfilesIndex::Sum(image.data(), image.size());
+    std::string name;
     for (const CProfilesIndex::File& file : index) {
+        std::size_t found = 0;
+        std::string named;
         for (const CProfilesIndex::Record& record : file.records) {
-            if (record.named && record.image.length == image.size() && record.image.sum == sum)
-                return true;
+            if (record.named && record.image.length == image.size() && record.image.sum == sum) {
+                ++found;
+                named = record.name;
+            }
         }
+        if (found == 1 && (name.empty() || name == named))
+            name = named;
+        else if (found > 1)
+            return "";
     }
-    return false;
+    return name;
 }
 
 struct Beside {
@@ -379,6 +400,17 @@ const Source k_sources[] = {
         { { "fewer players", "anna_anne.stage1.xml.index" }, { "newer", "anna_anne.stage3.xml.index" },
             { "another file's", "max_zoe_may_clara.stage5.xml.index" } },
         "anna_anne.stage2.xml.index" },
+    // Sets made after the reading was last tuned: Ida, Ada (one bit apart) and
+    // José; Lee, Lea (one bit apart) and a name of sixteen letters.
+    { "ida_ada_jose.stage4.xml",
+        { { "older", "ida_ada_jose.stage3.xml.index" }, { "newer", "ida_ada_jose.stage5.xml.index" },
+            { "fewer players", "ida_ada_jose.stage2.xml.index" },
+            { "another file's", "lee_lea_lily.stage4.xml.index" } },
+        "ida_ada_jose.stage4.xml.index" },
+    { "lee_lea_lily.stage3.xml",
+        { { "fewer players", "lee_lea_lily.stage2.xml.index" }, { "newer", "lee_lea_lily.stage4.xml.index" },
+            { "another file's", "ida_ada_jose.stage3.xml.index" } },
+        "lee_lea_lily.stage3.xml.index" },
 };
 
 class ProfilesSweep : public ::testing::TestWithParam<Source> {
@@ -401,52 +433,89 @@ protected:
             sections.push_back(SectionTexts(file.Image(r)));
             ASSERT_FALSE(sections.back().empty());
         }
+        struct Read {
+            const Beside* beside;
+            std::vector<CProfilesIndex::File> index;
+            bool describes;
+        };
+        std::vector<Read> reads;
         for (const Beside& beside : indexes) {
-            const std::vector<CProfilesIndex::File> index = ReadIndex(beside.index);
+            std::vector<CProfilesIndex::File> index = ReadIndex(beside.index);
             const bool describes = Describes(index, own);
-            for (const Place& place : Places(file)) {
-                for (int mask = 1; mask <= 256; mask *= 2) {
-                    std::string bytes = file.bytes;
-                    bytes[place.at] = static_cast<char>(bytes[place.at] ^ (mask == 256 ? 255 : mask));
-                    Check(file, bytes, index, describes, place, current, sections,
-                        std::string(place.part) + " beside " + beside.what,
-                        "byte " + std::to_string(place.at) + " ^ "
-                            + std::to_string(mask == 256 ? 255 : mask));
+            reads.push_back({ &beside, std::move(index), describes });
+        }
+        for (const Place& place : Places(file)) {
+            for (int mask = 1; mask <= 256; mask *= 2) {
+                std::string bytes = file.bytes;
+                bytes[place.at] = static_cast<char>(bytes[place.at] ^ (mask == 256 ? 255 : mask));
+                const std::string what
+                    = "byte " + std::to_string(place.at) + " ^ " + std::to_string(mask == 256 ? 255 : mask);
+                // What the bytes alone keep, which no index may take away.
+                const CProfilesReading bare(bytes, {});
+                for (const Read& read : reads) {
+                    const std::string kind = std::string(place.part) + " beside " + read.beside->what;
+                    if (read.index.empty()) {
+                        Check(file, bytes, bare, read.index, read.describes, place, current, sections, kind,
+                            what);
+                        continue;
+                    }
+                    const CProfilesReading reading(bytes, read.index);
+                    Check(file, bytes, reading, read.index, read.describes, place, current, sections, kind,
+                        what);
+                    KeepsWhatTheBytesKeep(bare, reading, kind, what);
                 }
             }
         }
     }
 
-    void Check(const PlayedLayout& file, const std::string& bytes,
+    void KeepsWhatTheBytesKeep(const CProfilesReading& bare, const CProfilesReading& reading,
+        const std::string& kind, const std::string& what)
+    {
+        for (const CUserProfiles::Profile& alone : bare.GetProfiles()) {
+            const bool kept = std::any_of(reading.GetProfiles().begin(), reading.GetProfiles().end(),
+                [&alone](const CUserProfiles::Profile& profile) { return profile.data == alone.data; });
+            if (!kept)
+                return Fail(kind + " (an image the bytes alone keep)",
+                    what + ": the image of \"" + alone.name + "\" (" + std::to_string(alone.data.size())
+                        + ") is lost beside the index");
+        }
+    }
+
+    void Check(const PlayedLayout& file, const std::string& bytes, const CProfilesReading& reading,
         const std::vector<CProfilesIndex::File>& index, bool describes, const Place& place,
         std::size_t current, const std::vector<std::vector<std::string>>& sections, const std::string& kind,
         const std::string& what)
     {
         ++_cases;
-        const CProfilesReading reading(bytes, index);
-        const std::list<CUserProfiles::Profile> profiles = reading.GetProfiles();
+        const std::list<CUserProfiles::Profile>& profiles = reading.GetProfiles();
         std::string read;
         for (const CUserProfiles::Profile& profile : profiles)
             read += " \"" + profile.name + "\" (" + std::to_string(profile.data.size()) + ")";
         const std::string story = what + ": read" + read + ", current \"" + reading.GetCurrent() + "\"";
         if (profiles.size() != file.records.size())
             return Fail(kind, story + ": players lost or made up");
-        // A damaged name that became a later player's, with no index naming
-        // it, leaves that later player under another name.
-        std::size_t renamed = SIZE_MAX;
         const std::size_t r = place.record;
         const bool in_name = r != SIZE_MAX && place.at < file.records[r].image_length_at;
-        if (in_name && !Names(index, file.Image(r))) {
-            const PlayedLayout changed(bytes);
+        // The damaged record whose image the index names keeps that name,
+        // where its bytes still hold the image.
+        const bool image_whole = r != SIZE_MAX && place.at < file.records[r].image_at;
+        const std::string indexed = image_whole ? NameOf(index, file.Image(r)) : std::string();
+        // A damaged name that became a later player's, with no index naming
+        // either image, leaves that later player under another name.
+        std::size_t renamed = SIZE_MAX;
+        if (in_name && indexed.empty()) {
             const std::string name = bytes.substr(file.records[r].at + 8, file.records[r].name.size());
-            for (std::size_t j = r + 1; j < file.records.size(); ++j)
-                renamed = file.records[j].name == name ? j : renamed;
+            for (std::size_t j = r + 1; j < file.records.size(); ++j) {
+                if (file.records[j].name == name && NameOf(index, file.Image(j)).empty())
+                    renamed = j;
+            }
         }
         std::set<std::string> names;
         auto profile = profiles.begin();
         for (std::size_t i = 0; i < file.records.size(); ++i, ++profile) {
             const std::string image(profile->data.begin(), profile->data.end());
-            if (!player_name::IsValid(profile->name) || !names.insert(profile->name).second)
+            if (!player_name::IsValid(profile->name) || !player_name::IsTypeable(profile->name)
+                || !names.insert(profile->name).second)
                 return Fail(kind, story + ": a name no player can have, or twice");
             if (i != r) {
                 if (image != file.Image(i))
@@ -457,21 +526,24 @@ protected:
             }
             if (SectionTexts(image) != sections[i])
                 return Fail(kind, story + ": " + file.records[i].name + " lost a section");
-            if (!in_name && profile->name != file.records[i].name)
+            if ((!in_name || !indexed.empty()) && profile->name != file.records[i].name)
                 return Fail(kind, story + ": " + file.records[i].name + " renamed");
         }
         const std::string current_name
             = std::next(profiles.begin(), static_cast<std::ptrdiff_t>(current))->name;
         if (r != current && renamed != current && reading.GetCurrent() != current_name) {
             // Where no index describes the file's records, a current name
-            // changed to another player's, or to one a byte from several
-            // players', cannot tell whose it was.
+            // changed to another player's, or to one a byte from another
+            // player's and as few bits from hers, cannot tell whose it was.
             const std::string head_name = bytes.substr(file.current_at + 8, file.current.size());
-            std::size_t near = 0;
-            for (const std::string& name : names)
-                near += OneByteApart(name, head_name) ? 1 : 0;
+            const unsigned hers = BitsApart(current_name, head_name);
+            std::size_t as_near = 0;
+            for (const std::string& name : names) {
+                if (name != current_name && OneByteApart(name, head_name))
+                    as_near += BitsApart(name, head_name) <= hers ? 1 : 0;
+            }
             const bool unknowable = std::string(place.part) == "current name" && !describes
-                && (names.count(head_name) > 0 || near > 1);
+                && (names.count(head_name) > 0 || as_near > 0);
             if (!unknowable)
                 return Fail(kind, story + ": the current player is no longer current");
         }
@@ -527,6 +599,13 @@ TEST_P(ProfilesSweep, OneChangedBitOrByteCostsNoOtherPlayerBesideAnyIndex)
               { "its own index of the earlier version", EarlierVersion(own) } };
     for (const auto& [what, index] : source.others)
         indexes.push_back({ std::string("the index of ") + what + " save", ReadPlayed(index) });
+    // The players as a save writes them, and indexes of other saves of them.
+    CProfilesIndex::File described;
+    ASSERT_EQ(CUserProfiles::WriteBinary(sound.GetProfiles(), file.current, described), file.bytes);
+    const PlayedLayout stranger(ReadPlayed("ann_after_the_first_epoch.xml"));
+    const IndexStates states(sound.GetProfiles(), file.current, stranger.Image(0));
+    for (IndexStates::State& state : states.Make())
+        indexes.push_back({ "the index of " + state.what, std::move(state.index) });
     Sweep(file, sound.Describe(), indexes);
     Report();
 }

@@ -80,6 +80,16 @@ bool IsValid(const std::string& name)
     return true;
 }
 
+bool IsTypeable(const std::string& name)
+{
+    for (std::size_t at = 0; at < name.size();) {
+        std::uint32_t code = 0;
+        if (!Decode(name, at, code) || !IsTyped(code))
+            return false;
+    }
+    return true;
+}
+
 std::string MadeFrom(const std::string& bytes, const std::function<bool(const std::string&)>& in_use)
 {
     std::vector<std::uint32_t> codes;

@@ -182,6 +182,7 @@ std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
             taken[it->second] = true;
             if (it->second == file.current)
                 current = span.name;
+            span.confirmed = true;
             found.push_back(std::move(span));
             break;
         }
@@ -204,6 +205,7 @@ std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
         span.image_end = image_at + record.image.length;
         span.end = span.image_end;
         span.mended = true;
+        span.confirmed = true;
         if (file.layout == 1 && !reading.ParseKept(span.end, size, span.kept))
             span.kept.clear();
         if (overlaps(span.at, span.end) || OtherNameBefore(length_at, record.name)
@@ -322,6 +324,12 @@ bool CProfileRecords::RepeatsAName() const
     return false;
 }
 
+bool CProfileRecords::HasUntypeableName() const
+{
+    return std::any_of(_records.begin(), _records.end(),
+        [](const Span& span) { return !player_name::IsTypeable(span.name); });
+}
+
 bool CProfileRecords::ClaimUnnamed(const std::string& name, bool one_missing)
 {
     if (!player_name::IsValid(name) || Find(name) != CProfilesIndex::k_no_current)
@@ -395,6 +403,52 @@ std::list<CUserProfiles::Profile> CProfileRecords::TakeProfiles() const
         CImageFrame::Mend(profile.data);
     }
     return profiles;
+}
+
+std::vector<bool> CProfileRecords::GetConfirmed() const
+{
+    std::vector<bool> confirmed;
+    for (const Span& span : _records)
+        confirmed.push_back(span.confirmed);
+    return confirmed;
+}
+
+std::size_t CProfileRecords::KeepWhole(const CProfileRecords& bare)
+{
+    const auto overlaps = [](const Span& a, const Span& b) { return a.at < b.end && b.at < a.end; };
+    std::size_t kept = 0;
+    for (const Span& whole : bare._records) {
+        // Its image fills its sections exactly (whatever its lengths say).
+        if (whole.image_end > _bytes->size() || !IsWholeImage(whole))
+            continue;
+        const bool held = std::any_of(_records.begin(), _records.end(), [&whole](const Span& span) {
+            return span.image_at == whole.image_at && span.image_end == whole.image_end;
+        });
+        const bool beside_confirmed = std::any_of(_records.begin(), _records.end(),
+            [&](const Span& span) { return span.confirmed && overlaps(span, whole); });
+        if (held || beside_confirmed)
+            continue;
+        _records.erase(std::remove_if(_records.begin(), _records.end(),
+                           [&](const Span& span) { return overlaps(span, whole); }),
+            _records.end());
+        const auto place = std::upper_bound(_records.begin(), _records.end(), whole.at,
+            [](std::size_t at, const Span& record) { return at < record.at; });
+        _records.insert(place, whole);
+        ++kept;
+    }
+    // A record read from bytes inside another's image is none.
+    const auto inside = [this](const Span& span) {
+        return !span.confirmed && std::any_of(_records.begin(), _records.end(), [&span](const Span& other) {
+            return &other != &span && other.image_at <= span.at && span.end <= other.image_end;
+        });
+    };
+    std::vector<Span> records;
+    for (const Span& span : _records) {
+        if (!inside(span))
+            records.push_back(span);
+    }
+    _records = std::move(records);
+    return kept;
 }
 
 CProfilesIndex::File CProfileRecords::Describe() const
@@ -812,12 +866,17 @@ void CProfileRecords::ReadBetween(std::size_t at, std::size_t next)
     gap._first_at = _first_at;
     gap._before = _before + _records.size();
     gap._file_size = _file_size;
-    const auto after = static_cast<std::size_t>(
-        std::distance(std::lower_bound(_confirmed.begin(), _confirmed.end(), next,
-                          [](const Span& span, std::size_t start) { return span.at < start; }),
-            _confirmed.end()));
-    // The count, where it can be one, tells how many records the bytes hold.
-    if (_expected != k_unknown_count && _expected > _records.size() + after) {
+    // The count tells how many records the gap holds only where the confirmed
+    // records after it run one after another to the end: records read by
+    // their shape among them would be counted twice.
+    std::size_t after = 0;
+    bool to_end = true;
+    for (std::size_t at_next = next; to_end && at_next < _bytes->size(); ++after) {
+        const Span* confirmed = ConfirmedAt(at_next);
+        to_end = confirmed != nullptr;
+        at_next = confirmed ? confirmed->end : at_next;
+    }
+    if (to_end && _expected != k_unknown_count && _expected > _records.size() + after) {
         gap._expected = _expected - _records.size() - after;
         gap._after = after;
     }

@@ -63,6 +63,9 @@ public:
     bool IsDamaged() const { return _damaged; }
     // Do two records have the same name?
     bool RepeatsAName() const;
+    // Does a record's name have a letter the game's font lacks (damage; the
+    // name dialog types none)?
+    bool HasUntypeableName() const;
     // Is the record's image as long as its saved length says (not cut, nor
     // read up to the next record)?
     bool HoldsSavedImage(std::size_t record) const;
@@ -76,6 +79,13 @@ public:
     bool Holds(const std::string& name) const { return Find(name) != CProfilesIndex::k_no_current; }
     // The records found, in file order, as the store's profiles.
     std::list<CUserProfiles::Profile> TakeProfiles() const;
+    // Which of them the index confirms, in the same order.
+    std::vector<bool> GetConfirmed() const;
+    // Puts in every record of bare (the same bytes read with no index) whose
+    // image fills its sections exactly, in place of the
+    // unconfirmed records it overlaps; then drops the unconfirmed records
+    // that lie inside another's image. Answers how many it put in.
+    std::size_t KeepWhole(const CProfileRecords& bare);
     // The description of the bytes read, where nothing was damaged.
     CProfilesIndex::File Describe() const;
     // The current player's name as the confirming description gives it,
@@ -93,6 +103,7 @@ private:
         std::vector<std::vector<char>> kept;
         // Confirmed by the index, whose name and lengths it takes over the bytes'.
         bool mended = false;
+        bool confirmed = false; // by the index, whole or mended
     };
     // The longest run of records found by their shape, one after another.
     struct Chain {

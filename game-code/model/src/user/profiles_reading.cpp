@@ -70,7 +70,7 @@ CProfilesReading::CProfilesReading(const std::string& bytes, const std::vector<C
     _current = head.GetCurrent();
     _sound = head.IsPlaced() && head.GetNotes().empty() && !records.IsDamaged() && head.GetCount() == count
         && (count == 0 || head.GetItemVersion() == records.GetLayout()) && !records.RepeatsAName()
-        && (_current.empty() || records.Holds(_current));
+        && !records.HasUntypeableName() && (_current.empty() || records.Holds(_current));
     // A head damaged in its current name alone leaves the records as they are.
     bool head_alone = false;
     if (_sound) {
@@ -84,13 +84,30 @@ CProfilesReading::CProfilesReading(const std::string& bytes, const std::vector<C
         CompareWithIndex(index);
     } else if (!head_alone) {
         _description = {};
-        ReadDamaged(index, records);
+        Damaged damaged = ReadDamaged(index, records);
         records.KeepUnnamed();
+        // What the bytes alone read whole stands, whatever the index says.
+        if (!index.empty()) {
+            CProfileRecords bare(bytes);
+            ReadDamaged({}, bare);
+            bare.KeepUnnamed();
+            if (const std::size_t kept = records.KeepWhole(bare); kept > 0)
+                damaged.notes.push_back(quarn::core::make_str(
+                    "CUserProfiles: %zu profiles that read whole by their own bytes are kept as they read",
+                    kept));
+        }
+        _current = std::move(damaged.current);
+        _head_read = damaged.head_read;
+        _notes.insert(_notes.end(), damaged.notes.begin(), damaged.notes.end());
     }
     _profiles = records.TakeProfiles();
     if (!_sound) {
-        SettleNames();
-        SettleCurrent(records.GetIndexedCurrent());
+        const std::vector<bool> confirmed = records.GetConfirmed();
+        SettleNames(confirmed);
+        // Only an index of this file's players tells which of them is current:
+        // one of fewer players knew another current one.
+        const bool all_confirmed = std::find(confirmed.begin(), confirmed.end(), false) == confirmed.end();
+        SettleCurrent(all_confirmed ? records.GetIndexedCurrent() : std::string());
     }
     MendSections(records);
 }
@@ -119,8 +136,10 @@ void CProfilesReading::MendSections(const CProfileRecords& records)
     }
 }
 
-void CProfilesReading::ReadDamaged(const std::vector<CProfilesIndex::File>& index, CProfileRecords& records)
+CProfilesReading::Damaged CProfilesReading::ReadDamaged(
+    const std::vector<CProfilesIndex::File>& index, CProfileRecords& records) const
 {
+    Damaged damaged;
     CProfileRecords confirmed(_bytes);
     confirmed.Confirm(index, CProfilesHead::NameAt());
     CProfilesHead head(_bytes);
@@ -149,29 +168,31 @@ void CProfilesReading::ReadDamaged(const std::vector<CProfilesIndex::File>& inde
             break;
         }
     }
-    _current = head.IsPlaced() ? head.GetCurrent() : "";
+    damaged.current = head.IsPlaced() ? head.GetCurrent() : "";
     if (!placed.empty())
-        _notes.push_back(placed);
-    _head_read = head.IsPlaced();
+        damaged.notes.push_back(placed);
+    damaged.head_read = head.IsPlaced();
     if (!head.IsPlaced()) {
         records = confirmed;
         records.Search(CProfilesHead::NameAt());
     } else if (head.GetCount() == CProfilesHead::k_unknown) {
-        _notes.push_back("CUserProfiles: the profile count cannot be read; the profiles after it are read");
+        damaged.notes.push_back(
+            "CUserProfiles: the profile count cannot be read; the profiles after it are read");
     }
     for (const std::string& note : head.GetNotes())
-        _notes.push_back(note);
+        damaged.notes.push_back(note);
     if (head.IsPlaced() && records.GetCount() > 0 && head.GetItemVersion() != records.GetLayout())
-        _notes.push_back(quarn::core::make_str(
+        damaged.notes.push_back(quarn::core::make_str(
             "CUserProfiles: the list's item version reads %u; the profiles are read as version %u",
             head.GetItemVersion(), records.GetLayout()));
     // The head's current player whom no record read is the one record whose
     // name cannot be read, where she alone is missing or where the index puts
     // her record.
-    if (!_current.empty() && !records.Holds(_current))
-        records.ClaimUnnamed(_current, head.GetCount() == records.GetCount() + 1);
+    if (!damaged.current.empty() && !records.Holds(damaged.current))
+        records.ClaimUnnamed(damaged.current, head.GetCount() == records.GetCount() + 1);
     for (const std::string& note : records.GetNotes())
-        _notes.push_back(note);
+        damaged.notes.push_back(note);
+    return damaged;
 }
 
 bool CProfilesReading::HeadOfIndexedRecords(const std::vector<CProfilesIndex::File>& index)
@@ -203,20 +224,33 @@ bool CProfilesReading::HeadOfIndexedRecords(const std::vector<CProfilesIndex::Fi
     return false;
 }
 
-void CProfilesReading::SettleNames()
+void CProfilesReading::SettleNames(const std::vector<bool>& confirmed)
 {
+    // A name the index confirms is hers; then the first of a name.
+    const auto keeps
+        = [](const std::string& name) { return player_name::IsValid(name) && player_name::IsTypeable(name); };
     std::set<std::string> names;
+    std::set<std::string> claimed;
+    std::vector<bool> owns;
+    std::size_t i = 0;
     for (const CUserProfiles::Profile& profile : _profiles) {
-        if (player_name::IsValid(profile.name))
+        if (keeps(profile.name))
             names.insert(profile.name);
+        owns.push_back(confirmed[i++] && keeps(profile.name) && claimed.insert(profile.name).second);
     }
     std::set<std::string> met;
+    i = 0;
     for (CUserProfiles::Profile& profile : _profiles) {
-        const bool valid = player_name::IsValid(profile.name);
-        if (valid && met.insert(profile.name).second)
+        const bool valid = keeps(profile.name);
+        if (owns[i++] || (valid && claimed.count(profile.name) == 0 && met.insert(profile.name).second))
             continue;
-        const std::string made = player_name::MadeFrom(
-            profile.name, [&](const std::string& name) { return names.count(name) > 0; });
+        // A letter the font lacks one byte from the head's current name, whom
+        // no player has: hers, damaged.
+        const bool hers = player_name::IsValid(profile.name) && !valid
+            && OneByteApart(profile.name, _current) != 0 && keeps(_current) && names.count(_current) == 0;
+        const std::string made = hers ? _current
+                                      : player_name::MadeFrom(profile.name,
+                                          [&](const std::string& name) { return names.count(name) > 0; });
         _warnings.push_back(valid
                 ? quarn::core::make_str("CUserProfiles: a second player named \"%s\" is kept as \"%s\"",
                     profile.name.c_str(), made.c_str())

@@ -23,6 +23,13 @@ constexpr std::uint32_t k_document_reserve = 256 * 1024;
 std::atomic<NoRoomHook> g_no_room_hook { nullptr };
 std::atomic<bool> g_no_room_told { false };
 std::atomic<int> g_write_fault { 0 };
+std::atomic<SaveStepHook> g_step_hook { nullptr };
+
+void Step(const std::string& path, bool placed)
+{
+    if (const SaveStepHook hook = g_step_hook.load())
+        hook(path, placed);
+}
 
 bool Fail(std::string* reason, const std::string& step, int error, int* number = nullptr)
 {
@@ -118,6 +125,11 @@ void SetSaveWriteFault(int error)
     g_write_fault.store(error);
 }
 
+void SetSaveStepHook(SaveStepHook hook)
+{
+    g_step_hook.store(hook);
+}
+
 void LogSaveFailure(const std::string& text, int error)
 {
     if (!quarn::kernel::log.available())
@@ -133,6 +145,7 @@ bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, 
 {
     if (path.empty() || (!data && size != 0))
         return Fail(reason, "no path", EINVAL, error_number);
+    Step(path, false);
     const std::string temporary = path + ".tmp";
     const mode_t mode = owner_only ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -157,6 +170,7 @@ bool WriteSaveFile(const std::string& path, const void* data, std::size_t size, 
         error = errno;
     }
     if (step.empty()) {
+        Step(path, true);
         if (SyncFolder(path))
             return true;
         // The new file is in place; only its durability is in doubt.

@@ -31,6 +31,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 BOOST_CLASS_VERSION(CUserProfiles::Profile, 0)
@@ -543,7 +544,8 @@ bool CUserProfiles::DescribeOnDisk()
 
 bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next, bool& told)
 {
-    if (DescribeOnDisk()) {
+    const bool sound = DescribeOnDisk();
+    if (sound) {
         std::vector<CProfilesIndex::File> files { next };
         if (!(_on_disk == next))
             files.push_back(_on_disk);
@@ -551,9 +553,21 @@ bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next, bool& told)
             return true;
         told = true;
     }
+    const std::string path = _path + _s_index_suffix;
+    // A damaged file keeps the index that mends it until the mended one is in
+    // place: a crash before then leaves both, a full disk the old index.
+    struct stat on_disk { };
+    if (!sound && ::stat(_path.c_str(), &on_disk) == 0 && on_disk.st_size > 0) {
+        std::vector<CProfilesIndex::File> files { next };
+        for (CProfilesIndex::File& file : ReadIndex())
+            files.push_back(std::move(file));
+        if (!WriteIndex(files, true))
+            told = true;
+        _on_disk_known = false;
+        return true;
+    }
     // A crash before the new file is written then leaves no index, rather
     // than one that calls a sound file damaged.
-    const std::string path = _path + _s_index_suffix;
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
         _on_disk_known = false;
         return true;

@@ -16,6 +16,8 @@ constexpr std::size_t k_longest = 16;
 constexpr std::size_t k_longest_bytes = 4 * k_longest;
 
 bool IsValid(const std::string& name);
+// Does the game's font have every character of a valid name (as the dialog types them)?
+bool IsTypeable(const std::string& name);
 
 // A name the players dialog would take, made of what reads of the bytes (a
 // damaged player's): the characters its font has, others as blanks, then a

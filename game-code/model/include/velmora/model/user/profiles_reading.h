@@ -27,7 +27,9 @@ class CProfileRecords;
 // is the one record whose name cannot be read; else the index's current player
 // is. No record whose image reads is dropped for its name: one whose name
 // cannot be read or repeats one before it is kept under a name made of what
-// reads of it.
+// reads of it. The index only adds: every record the bytes alone read whole is
+// kept whole beside it, and of two records of one name the one it confirms
+// keeps the name.
 class CProfilesReading {
 public:
     CProfilesReading(const std::string& bytes, const std::vector<CProfilesIndex::File>& index);
@@ -52,15 +54,23 @@ public:
     const std::vector<std::string>& GetChangedPlayers() const { return _changed; }
 
 private:
-    void ReadDamaged(const std::vector<CProfilesIndex::File>& index, CProfileRecords& records);
+    // What a damaged file's head and records read as, beside the index.
+    struct Damaged {
+        std::string current;
+        bool head_read = true;
+        std::vector<std::string> notes;
+    };
+    Damaged ReadDamaged(const std::vector<CProfilesIndex::File>& index, CProfileRecords& records) const;
     void CompareWithIndex(const std::vector<CProfilesIndex::File>& index);
     // Of a sound file: does a description of the index hold its records as
     // they are, with another head? Its current player is then current.
     bool HeadOfIndexedRecords(const std::vector<CProfilesIndex::File>& index);
     // Images with one damaged section length mended (image_frame.h).
     void MendSections(const CProfileRecords& records);
-    // Names that cannot be read, or repeat one before them, made anew.
-    void SettleNames();
+    // Names that cannot be read, have letters the font lacks, or repeat one
+    // the index confirms or one before them, made anew (confirmed: which
+    // profiles the index confirms).
+    void SettleNames(const std::vector<bool>& confirmed);
     // The head's current name that names no player read: of the players one
     // byte from it, the index's current one (indexed: where it describes
     // every record of the file), else the one fewest bits away; without such

@@ -33,6 +33,10 @@ void SetNoRoomHook(NoRoomHook hook);
 // Stands in for a disk that refuses bytes, in tests: while error is not 0 every
 // save fails at its write with that error number.
 void SetSaveWriteFault(int error);
+// In tests: called as each save file's write begins and once the new file is
+// in its place (placed), so that a test can stop the run between the two.
+using SaveStepHook = void (*)(const std::string& path, bool placed);
+void SetSaveStepHook(SaveStepHook hook);
 
 // A save that failed, in the engine's log: a warning where the disk had no room
 // (told once already by the hook), else an error.
