@@ -18,8 +18,12 @@ public:
 
     // Takes Xlib's I/O error handler, before SDL opens the display, so that a
     // display lost while the window is being made ends the start the same way.
-    // Nothing where no X library can be loaded.
+    // Until WindowMade, a crash once the display has gone ends so too: the GL
+    // library's display code may read a reply the dead connection never gave
+    // before Xlib notices. Nothing where no X library can be loaded.
     static void Watch();
+    // The window and its GL context are made: a crash is a crash again.
+    static void WindowMade();
     // The save the end runs; null for none (before the game is up, after it is gone).
     static void SetSave(Save save);
 };

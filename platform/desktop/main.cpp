@@ -36,6 +36,7 @@ int main(int argc, char** argv)
         quarn::desktop::CDesktopApp app(options);
         // The engine's start made the GL context.
         threads.Release();
+        quarn::desktop::CDisplayLoss::WindowMade();
         return app.Run();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "Program crashed - not enough memory.\n");

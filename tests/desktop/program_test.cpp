@@ -551,21 +551,24 @@ TEST(WindowedProgram, ALostDisplayEndsTheRunAndTheNextStartPlays)
     const struct {
         const char* name;
         std::vector<std::string> arguments;
+        std::vector<std::string> env;
         int after_ms; // the display goes this long after the start, or
         const char* entered; // this long after the log says this
         bool up; // the window was up: the loss is the program's own message
         bool saved; // the end's files are written, as a close writes them
     } cases[] = {
         // Any part of the start, the window's making among them.
-        { "0.20 s after the start", {}, 200, nullptr, false, false },
-        { "0.30 s after the start", {}, 300, nullptr, false, false },
-        { "as the window is made", {}, 0, "Window system (Windows common) creating", false, false },
-        { "as the window's GL context is made", {}, 0, "Video driver: x11", true, false },
-        { "soon after", {}, 100, "Video driver: x11", true, false },
-        { "at the splash", {}, 0, "Scene Splash entered", true, false },
+        { "0.20 s after the start", {}, {}, 200, nullptr, false, false },
+        { "0.30 s after the start", {}, {}, 300, nullptr, false, false },
+        { "as the video starts", {}, {}, 0, "Window system (Windows common) creating", false, false },
+        // The GL library's display code may read what the dead connection never answered.
+        { "as the window is made", {}, {}, 0, "Video driver: x11", true, false },
+        { "as the window is made for OpenGL ES", {}, { "QUARN_GL=es" }, 0, "Video driver: x11", true, false },
+        { "soon after", {}, {}, 100, "Video driver: x11", true, false },
+        { "at the splash", {}, {}, 0, "Scene Splash entered", true, false },
         // The menu seeds the hiscores; a close writes them with the options.
-        { "at the menu", {}, 0, "Scene Menu entered", true, true },
-        { "at a level", { "--level", "3" }, 0, "Board: playing level Adventure-3.", true, false },
+        { "at the menu", {}, {}, 0, "Scene Menu entered", true, true },
+        { "at a level", { "--level", "3" }, {}, 0, "Board: playing level Adventure-3.", true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,7 +577,8 @@ TEST(WindowedProgram, ALostDisplayEndsTheRunAndTheNextStartPlays)
             GTEST_SKIP() << "no Xvfb to start";
         TempDir dir;
         ProgramRun run;
-        const pid_t pid = SpawnProgram(dir, c.arguments, WindowEnvironment(display, {}), run, "output.txt");
+        const pid_t pid
+            = SpawnProgram(dir, c.arguments, WindowEnvironment(display, c.env), run, "output.txt");
         ASSERT_GT(pid, 0) << run.output;
         const auto entered_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (c.entered && !HasEnded(pid) && std::chrono::steady_clock::now() < entered_deadline
