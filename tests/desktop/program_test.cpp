@@ -397,8 +397,11 @@ public:
         if (::pipe2(ready, O_CLOEXEC) != 0)
             return;
         // Xvfb writes its display's number to descriptor 3 once it takes connections.
-        const char* argv[]
-            = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr };
+        // It never resets as its last client leaves: a reset drops the connections
+        // it took meanwhile, as many as a slow server took, where the tests count
+        // the drops they make.
+        const char* argv[] = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+            "640x480x24", nullptr };
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
@@ -415,7 +418,8 @@ public:
         std::string number;
         pollfd wait { ready[0], POLLIN, 0 };
         char c = 0;
-        while (::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+        // A busy machine starts it slowly; one that cannot start it ends the read at once.
+        while (::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(ready[0]);
         if (!number.empty() && c == '\n')
@@ -538,6 +542,19 @@ TEST(WindowedProgram, AnOpenTheDisplayDroppedIsTriedAgain)
         EXPECT_NE(log.find("Scene Splash entered"), std::string::npos) << Tail(run.output);
         EXPECT_NE(log.find(c.logged), std::string::npos) << Tail(run.output);
     }
+    // A display that drops every open is given up after some 1.3 s of waits: a
+    // player is not kept waiting for a start that cannot be.
+    TempDir dir;
+    std::string every;
+    for (int connection = 1; connection <= 30; ++connection)
+        every += std::to_string(connection) + ",";
+    const ProgramRun run = RunWithCutConnections(dir, display, { "QUARN_X_DROPPED=" + every });
+    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << Tail(run.output);
+    const std::string tries = "(7 tries in ";
+    const std::size_t at = run.output.find(tries);
+    ASSERT_NE(at, std::string::npos) << Tail(run.output);
+    EXPECT_LT(std::strtod(run.output.c_str() + at + tries.size(), nullptr), 5.0) << Tail(run.output);
 }
 
 // A display that goes away under the game (its X server killed, the session
