@@ -360,6 +360,9 @@ CDesktopApp::CDesktopApp(const Options& options)
     if (_init_result == 0 && !TakeSaveFolder())
         return;
     if (_init_result != 0) {
+        // A display gone while the window was made may have failed it before Xlib noticed.
+        if (!_options.headless)
+            CDisplayLoss::SayIfLost();
         std::fprintf(stderr,
             "Velmora could not start: the engine's start-up failed (the log and the message above say "
             "why).\n");

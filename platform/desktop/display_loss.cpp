@@ -140,6 +140,12 @@ void CDisplayLoss::WindowMade()
     g_crash_guarded = false;
 }
 
+void CDisplayLoss::SayIfLost()
+{
+    if (ServerIsGone())
+        std::fputs(g_crash_message.c_str(), stderr);
+}
+
 void CDisplayLoss::SetSave(Save save)
 {
     g_save = save;

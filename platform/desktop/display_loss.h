@@ -24,6 +24,9 @@ public:
     static void Watch();
     // The window and its GL context are made: a crash is a crash again.
     static void WindowMade();
+    // Says on standard error that the display went away, when its local X server
+    // takes no connection; nothing otherwise.
+    static void SayIfLost();
     // The save the end runs; null for none (before the game is up, after it is gone).
     static void SetSave(Save save);
 };
