@@ -1,5 +1,6 @@
 #include "desktop_app.h"
 
+#include "display_loss.h"
 #include "quarn/kernel/graphics.h"
 #include "quarn/kernel/impl/store_manager.h"
 #include "quarn/kernel/impl/video_start.h"
@@ -359,6 +360,9 @@ CDesktopApp::CDesktopApp(const Options& options)
     if (_init_result == 0 && !TakeSaveFolder())
         return;
     if (_init_result != 0) {
+        // A display gone while the window was made may have failed it before Xlib noticed.
+        if (!_options.headless)
+            CDisplayLoss::SayIfLost();
         std::fprintf(stderr,
             "Velmora could not start: the engine's start-up failed (the log and the message above say "
             "why).\n");
@@ -400,6 +404,7 @@ CDesktopApp::CDesktopApp(const Options& options)
         _demo = CShopDialogsDemo::Create();
     }
     _game = std::make_unique<CGame>();
+    CDisplayLoss::SetSave(&CDesktopApp::SaveAll);
     // Content that could not be read leaves the window empty or broken: in a
     // window the player hears why at once, not only on the console.
     const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
@@ -462,6 +467,7 @@ CDesktopApp::~CDesktopApp()
     if (_init_result == 0 && !_folder_busy)
         SDL_DelEventWatch(&WatchWindow, nullptr);
     SetNoRoomHook(nullptr);
+    CDisplayLoss::SetSave(nullptr);
     _demo.reset();
     _game.reset();
     // The fetches end with their owners, before the engine they report to.

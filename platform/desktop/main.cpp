@@ -1,6 +1,7 @@
 // The desktop shell's entry: starts the engine and runs the scene in a window
 // (or headless, writing a screenshot), reporting what escapes start-up.
 #include "desktop_app.h"
+#include "display_loss.h"
 #include "hang_up.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
@@ -27,12 +28,15 @@ int main(int argc, char** argv)
     // Before SDL opens the display and loads the GL library.
     const quarn::desktop::CRendererThreads threads = quarn::desktop::CRendererThreads::Choose();
     options.renderer_threads = threads.Describe();
+    if (!options.headless)
+        quarn::desktop::CDisplayLoss::Watch();
     if (!quarn::desktop::OpenDisplay(options))
         return 1;
     try {
         quarn::desktop::CDesktopApp app(options);
         // The engine's start made the GL context.
         threads.Release();
+        quarn::desktop::CDisplayLoss::WindowMade();
         return app.Run();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "Program crashed - not enough memory.\n");

@@ -150,15 +150,21 @@ ProgramRun RunProgram(
     return run;
 }
 
+// Whether a started program has ended; it is left for WaitForProgram to reap.
+bool HasEnded(pid_t pid)
+{
+    siginfo_t info {};
+    return pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
+        || info.si_pid == pid;
+}
+
 // The names of the shared libraries a started program maps, one a line, gathered
 // until it ends; it is left for WaitForProgram to reap.
 std::string MappedLibraries(pid_t pid)
 {
     std::string seen;
     for (bool ended = pid <= 0; !ended;) {
-        siginfo_t info {};
-        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
-            || info.si_pid == pid;
+        ended = HasEnded(pid);
         std::istringstream maps(ReadDiskFile("/proc/" + std::to_string(pid) + "/maps"));
         for (std::string line; std::getline(maps, line);) {
             const std::size_t slash = line.rfind('/');
@@ -252,13 +258,8 @@ TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
         const pid_t pid = StartProgram(dir, 100000, { "--frame-ms", "16" }, run);
         ASSERT_GT(pid, 0) << run.output;
         // Sent once the menu is up (a hiscores file seeded, not yet written).
-        const auto running = [pid] {
-            siginfo_t info {};
-            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0
-                && info.si_pid != pid;
-        };
-        while (
-            running() && dir.read("Vesk/Velmora1/log.html").find("Scene Menu entered") == std::string::npos)
+        while (!HasEnded(pid)
+            && dir.read("Vesk/Velmora1/log.html").find("Scene Menu entered") == std::string::npos)
             ::usleep(50 * 1000);
         EXPECT_TRUE(dir.read("Vesk/Velmora1/hiscores.xml").empty()) << "saved before the end";
         ::kill(pid, stop);
@@ -375,6 +376,17 @@ TEST(HeadlessProgram, BadStartsEndWithAMessageAndAnExitCode)
     }
 }
 
+// True once some process holds the lock of the save folder.
+bool SaveFolderIsHeld(const std::string& lock)
+{
+    const int file = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool held = ::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(file);
+    return held;
+}
+
 // An X server of the test's own (Xvfb on the first free display), ended with
 // the object; no name when there is no Xvfb to start.
 class PrivateDisplay {
@@ -385,8 +397,11 @@ public:
         if (::pipe2(ready, O_CLOEXEC) != 0)
             return;
         // Xvfb writes its display's number to descriptor 3 once it takes connections.
-        const char* argv[]
-            = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr };
+        // It never resets as its last client leaves: a reset drops the connections
+        // it took meanwhile, as many as a slow server took, where the tests count
+        // the drops they make.
+        const char* argv[] = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+            "640x480x24", nullptr };
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
@@ -403,7 +418,8 @@ public:
         std::string number;
         pollfd wait { ready[0], POLLIN, 0 };
         char c = 0;
-        while (::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+        // A busy machine starts it slowly; one that cannot start it ends the read at once.
+        while (::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(ready[0]);
         if (!number.empty() && c == '\n')
@@ -420,6 +436,21 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     const std::string& name() const { return _name; }
+
+    // Kills the server as a crash would, leaving its clients' connections dead;
+    // the files it would have removed go too.
+    void Kill()
+    {
+        if (_pid <= 0)
+            return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+        _pid = 0;
+        if (_name.empty())
+            return;
+        ::unlink(("/tmp/.X11-unix/X" + _name.substr(1)).c_str());
+        ::unlink(("/tmp/.X" + _name.substr(1) + "-lock").c_str());
+    }
 
 private:
     pid_t _pid = 0;
@@ -511,6 +542,95 @@ TEST(WindowedProgram, AnOpenTheDisplayDroppedIsTriedAgain)
         EXPECT_NE(log.find("Scene Splash entered"), std::string::npos) << Tail(run.output);
         EXPECT_NE(log.find(c.logged), std::string::npos) << Tail(run.output);
     }
+    // A display that drops every open is given up after some 1.3 s of waits: a
+    // player is not kept waiting for a start that cannot be.
+    TempDir dir;
+    std::string every;
+    for (int connection = 1; connection <= 30; ++connection)
+        every += std::to_string(connection) + ",";
+    const ProgramRun run = RunWithCutConnections(dir, display, { "QUARN_X_DROPPED=" + every });
+    ASSERT_TRUE(WIFEXITED(run.status)) << Tail(run.output);
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << Tail(run.output);
+    const std::string tries = "(7 tries in ";
+    const std::size_t at = run.output.find(tries);
+    ASSERT_NE(at, std::string::npos) << Tail(run.output);
+    EXPECT_LT(std::strtod(run.output.c_str() + at + tries.size(), nullptr), 5.0) << Tail(run.output);
+}
+
+// A display that goes away under the game (its X server killed, the session
+// logged out) ends the run within seconds, with exit 1 and a message naming the
+// display, whenever it goes: while the window is being made, at the splash, at
+// the menu, at a level. A game that was up saves as a close does, and the save
+// folder is let go: the next start plays.
+TEST(WindowedProgram, ALostDisplayEndsTheRunAndTheNextStartPlays)
+{
+    constexpr auto k_end_deadline = std::chrono::seconds(30);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> env;
+        int after_ms; // the display goes this long after the start, or
+        const char* entered; // this long after the log says this
+        bool up; // the window was up: the loss is the program's own message
+        bool saved; // the end's files are written, as a close writes them
+    } cases[] = {
+        // Any part of the start, the window's making among them.
+        { "0.20 s after the start", {}, {}, 200, nullptr, false, false },
+        { "0.30 s after the start", {}, {}, 300, nullptr, false, false },
+        { "as the video starts", {}, {}, 0, "Window system (Windows common) creating", false, false },
+        // The GL library's display code may read what the dead connection never answered.
+        { "as the window is made", {}, {}, 0, "Video driver: x11", true, false },
+        { "as the window is made for OpenGL ES", {}, { "QUARN_GL=es" }, 0, "Video driver: x11", true, false },
+        { "soon after", {}, {}, 100, "Video driver: x11", true, false },
+        { "at the splash", {}, {}, 0, "Scene Splash entered", true, false },
+        // The menu seeds the hiscores; a close writes them with the options.
+        { "at the menu", {}, {}, 0, "Scene Menu entered", true, true },
+        { "at a level", { "--level", "3" }, {}, 0, "Board: playing level Adventure-3.", true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateDisplay display;
+        if (display.name().empty())
+            GTEST_SKIP() << "no Xvfb to start";
+        TempDir dir;
+        ProgramRun run;
+        const pid_t pid
+            = SpawnProgram(dir, c.arguments, WindowEnvironment(display, c.env), run, "output.txt");
+        ASSERT_GT(pid, 0) << run.output;
+        const auto entered_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (c.entered && !HasEnded(pid) && std::chrono::steady_clock::now() < entered_deadline
+            && dir.read("Vesk/Velmora1/log.html").find(c.entered) == std::string::npos)
+            ::usleep(5 * 1000);
+        ::usleep(c.after_ms * 1000);
+        const bool was_running = !HasEnded(pid);
+        display.Kill();
+        const auto deadline = std::chrono::steady_clock::now() + k_end_deadline;
+        while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
+            ::usleep(20 * 1000);
+        const bool ended = HasEnded(pid);
+        if (!ended)
+            ::kill(pid, SIGKILL);
+        WaitForProgram(dir, pid, run);
+        ASSERT_TRUE(was_running) << Tail(run.output);
+        ASSERT_TRUE(ended) << "still running " << k_end_deadline.count() << " s after the display went\n"
+                           << Tail(run.output);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << Tail(run.output);
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << Tail(run.output);
+        // Before the window, the start says the display cannot be opened.
+        const std::string named = c.up ? "Velmora: the display '" + display.name() + "' went away"
+                                       : "the display '" + display.name() + "'";
+        EXPECT_NE(run.output.find(named), std::string::npos) << Tail(run.output);
+        if (c.saved) {
+            EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("went away"), std::string::npos);
+            EXPECT_FALSE(dir.read("Vesk/Velmora1/hiscores.xml").empty());
+            const std::string config = dir.read("Vesk/Velmora1/config.xml");
+            EXPECT_NE(config.find("<Config"), std::string::npos);
+            EXPECT_NE(config.find("/>"), std::string::npos);
+        }
+        EXPECT_FALSE(SaveFolderIsHeld(dir.file("Vesk/Velmora1/velmora.lock")));
+        const ProgramRun next = RunProgram(dir, 30);
+        EXPECT_TRUE(ExitedCleanly(next)) << "status " << next.status << "\n" << Tail(next.output);
+    }
 }
 
 // The menu's dialogs on their own start with the first player's name asked for,
@@ -544,17 +664,6 @@ TEST(HeadlessProgram, PeakMemoryStaysFlatOverThousandsOfFrames)
     EXPECT_LT(long_run.peak_kb - warm.peak_kb, k_allowed_growth_kb)
         << "peak " << warm.peak_kb << " KB after " << k_warm_up_frames << " frames, " << long_run.peak_kb
         << " KB after " << k_long_frames;
-}
-
-// True once some process holds the lock of the save folder.
-bool SaveFolderIsHeld(const std::string& lock)
-{
-    const int file = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    const bool held = ::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(file);
-    return held;
 }
 
 std::size_t Count(const std::string& text, const std::string& part)

@@ -21,24 +21,6 @@ constexpr int k_video_tries = 7;
 // takes to reset.
 constexpr auto k_first_video_wait = std::chrono::milliseconds(20);
 
-// The socket of a local X display (DISPLAY ":N", ":N.S" or "unix:N"); empty for
-// another kind or none.
-std::string LocalXSocket()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display)
-        return {};
-    std::string name = display;
-    if (name.rfind("unix:", 0) == 0)
-        name.erase(0, 4);
-    std::size_t end = 1;
-    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
-        ++end;
-    if (name.empty() || name[0] != ':' || end == 1 || (end < name.size() && name[end] != '.'))
-        return {};
-    return "/tmp/.X11-unix/X" + name.substr(1, end - 1);
-}
-
 // Whether the socket takes a connection, under its abstract name or as a file (as
 // xcb tries them); false with the file's answer in why.
 bool TakesConnections(const std::string& path, std::string& why)
@@ -66,6 +48,22 @@ bool TakesConnections(const std::string& path, std::string& why)
 }
 
 } // namespace
+
+std::string LocalXSocket()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display)
+        return {};
+    std::string name = display;
+    if (name.rfind("unix:", 0) == 0)
+        name.erase(0, 4);
+    std::size_t end = 1;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    if (name.empty() || name[0] != ':' || end == 1 || (end < name.size() && name[end] != '.'))
+        return {};
+    return "/tmp/.X11-unix/X" + name.substr(1, end - 1);
+}
 
 VideoStart StartVideo(const VideoCheck& check)
 {

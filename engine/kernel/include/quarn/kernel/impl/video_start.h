@@ -29,6 +29,10 @@ using VideoCheck = std::function<bool(std::string& why)>;
 // Call on the main thread.
 VideoStart StartVideo(const VideoCheck& check = {});
 
+// The socket of the local X display DISPLAY names (":N", ":N.S" or "unix:N");
+// empty for another kind or none.
+std::string LocalXSocket();
+
 // The displays the environment names, for a message about them: "':0' (DISPLAY)",
 // "... or 'wayland-0' (WAYLAND_DISPLAY)"; empty when none is named.
 std::string NamedDisplays();
