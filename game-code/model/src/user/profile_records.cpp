@@ -54,37 +54,15 @@ void CProfileRecords::ReadList(std::size_t at, std::size_t expected, std::uint32
     CProfileRecords reading = read(named);
     bool take_other = false;
     if (version != item_version) {
-        // One of the two bytes that name the layout is damaged: the count
-        // bounds the records, and the layout in which they read whole is
-        // theirs (the index confirms records in either).
+        // One of the two bytes that name the layout is damaged: the layout
+        // in which the records read whole is theirs.
         const CProfileRecords other = read(1 - named);
         const auto rank = [expected](const CProfileRecords& records) {
-            const std::size_t count = records._records.size();
-            if (expected != k_unknown_count && count > expected)
-                return 0;
             if (records._damaged)
                 return records._sound_records > 0 ? 2 : 1;
-            return expected == k_unknown_count || count == expected ? 4 : 3;
+            return expected == k_unknown_count || records._records.size() == expected ? 4 : 3;
         };
-        int ranks[2] = { rank(reading), rank(other) };
-        if (ranks[0] == ranks[1] && other._records.size() == reading._records.size()) {
-            // Records the index confirms read in either: the bytes alone tell,
-            // and where they cannot, the layout this program writes.
-            const auto by_shape = [&](std::uint32_t layout) {
-                CProfileRecords shaped(*_bytes);
-                shaped._file_size = _file_size;
-                shaped._layout = layout;
-                shaped._expected = expected;
-                shaped._first_at = first;
-                shaped.ReadSequence(first);
-                return rank(shaped);
-            };
-            ranks[0] = by_shape(named);
-            ranks[1] = by_shape(1 - named);
-            // ranks[1] is the other layout's: layout 0's where 1 is named.
-            if (ranks[0] == ranks[1])
-                ++ranks[named == 0 ? 0 : 1];
-        }
+        const int ranks[2] = { rank(reading), rank(other) };
         take_other = ranks[1] > ranks[0]
             || (ranks[1] == ranks[0] && ranks[1] < 3 && other._records.size() > reading._records.size());
         if (take_other)
