@@ -68,6 +68,17 @@ public:
         return StartToMenu() && data::profiles->AddUser("Ann", false) && data::profiles->SetCurUser("Ann");
     }
     CGameField& Field() { return *GameScene()->GetField(); }
+    // Where play stands, for a step that did not come.
+    std::string Where()
+    {
+        const CGameScene& scene = *GameScene();
+        std::ostringstream out;
+        out << " (scene state " << scene.GetState() << ", board "
+            << (Field().IsFieldStable() ? "still" : "moving") << ", moves "
+            << (Field().AreMovesEnabled() ? "taken" : "refused") << ", selected cell "
+            << Field().GetSelectedCell() << ", hints queued " << scene._hints_to_show.size() << ")";
+        return out.str();
+    }
     // The player closes the window: the run's end saves every file.
     bool Close()
     {
@@ -124,32 +135,33 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
         const pid_t saver = RunInChild([&folder, &end, &state] {
             Process run(folder);
             run.SetUp();
-            if (!run.StartAsAnn())
+            std::ofstream step(folder + "/step.txt");
+            const auto failed = [&step](const std::string& what) {
+                step << what;
                 return false;
+            };
+            if (!run.StartAsAnn())
+                return failed("to the menu with Ann");
             // A move, then play on until the board stands still with the clock run.
             // A board short of the moves a level starts with is recoloured as it
             // loads, so moves go on until the board offers enough.
             if (!run.Play())
-                return false;
+                return failed("into the adventure's level");
             for (int played = 0;
                  played == 0 || run.Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
                  ++played) {
-                std::uint32_t a = 0;
-                std::uint32_t b = 0;
-                if (played == 20 || !run.RunUntil([&] {
-                        return run.Field().IsFieldStable() && run.Field().AreMovesEnabled();
-                    })
-                    || !run.Field().GetFirstAvailableMove(a, b))
-                    return false;
+                const std::string move = "move " + std::to_string(played + 1);
+                if (played == 20)
+                    return failed("20 moves, the board still short of moves");
+                // A rule's hint coming up as the cells are clicked takes the
+                // clicks: the move is played again once it has closed.
                 const std::uint32_t matches = run.Field().Statistics().n_matches;
-                for (const std::uint32_t cell : { a, b }) {
-                    const auto at = data::game::level->CellToScrCenter(cell);
-                    run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
-                }
+                if (!run.ClickAMove())
+                    return failed(move + " played" + run.Where());
                 if (!run.RunUntil([&] {
                         return run.Field().Statistics().n_matches > matches && run.Field().IsFieldStable();
                     }))
-                    return false;
+                    return failed(move + " matched and the board still" + run.Where());
             }
             if (!end.trophy) {
                 std::ofstream(folder + "/before.txt") << state(run);
@@ -170,12 +182,13 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
                     == end.trophy;
             };
             if (!run.RunUntil(shows_trophy))
-                return false;
+                return failed("the trophy's box up");
             std::ofstream(folder + "/before.txt") << state(run);
             ::kill(::getpid(), SIGKILL);
             return false;
         });
-        ASSERT_EQ(WaitForChild(saver), end.trophy ? -1 : 0) << "-1: killed";
+        ASSERT_EQ(WaitForChild(saver), end.trophy ? -1 : 0)
+            << "-1: killed; failed at " << dir.read("step.txt");
 
         const pid_t loader = RunInChild([&folder, &state] {
             Process run(folder);
