@@ -41,6 +41,7 @@
 #include "velmora/scenes/menu/menu_scene.h"
 #include "velmora/scenes/menu/tourney_dialog.h"
 #include "velmora/widgets/screen_fader.h"
+#include "won_level.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,14 +54,15 @@
 namespace {
 
 using quarn::test::AnalyticsIos;
+using quarn::test::BuildAllEpochs;
 using quarn::test::GameStepper;
 using quarn::test::LentSlot;
+using quarn::test::OneWinShortOfCup;
 
 // A bound only: a won level waits for its sample, which the audio device plays
 // in real time however fast the frames go.
 constexpr int k_frames = 6000;
 constexpr int k_key_f8 = 0x42;
-constexpr int k_key_f9 = 0x43;
 
 enum class OutcomeDialog {
     tally,
@@ -143,11 +145,6 @@ void SetAmount(ResourceType type, int amount)
     data::user->IncreaseResource(type, amount - data::user->GetResource(type));
 }
 
-void BuildAllEpochs(CUser& user)
-{
-    user._i_epoch = data::shop::epochs->GetEpochsCount();
-}
-
 // Too poor for any extra time, with these lives, the city built or not.
 std::function<void(CUser&)> Broke(int lives, bool city_built)
 {
@@ -159,15 +156,6 @@ std::function<void(CUser&)> Broke(int lives, bool city_built)
         SetAmount(RT_FOOD, 0);
         SetAmount(RT_LIVES, lives);
     };
-}
-
-// The blitz run's wins one short of the first count that does (or does not) win a cup.
-void OneWinShortOfCup(CUser& user, bool cup)
-{
-    std::uint32_t wins = 1;
-    while (data::game::blitz->IsWinWithCup(wins) != cup)
-        ++wins;
-    user._blz_data[user._blz_difficulty].n_wins = wins - 1;
 }
 
 const CUser::BlitzData& BlitzRun(const CUser& user)
@@ -243,7 +231,7 @@ public:
                 && Field().IsFieldStable();
         });
     }
-    void Win() { Scene().OnEvent(CGameScene::k_event_debug_key, quarn::core::param(k_key_f9), {}); }
+    void Win() { quarn::test::WinByDebugKey(Scene()); }
     // No last chance in blitz: it would add the time back.
     void Lose()
     {
@@ -432,7 +420,7 @@ const std::vector<std::string> k_won { "LevelFinished" };
 const OutcomeRow k_rows[] = {
     // Adventure, won.
     { "adventure won before every epoch is built goes to the shop", "ID_PLAY", nullptr, true,
-        { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 2, k_won,
+        { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won,
         [](Outcome&, const Before& before) {
             const CUser& user = *data::user;
             EXPECT_EQ(user._adv_cur_scene, AS_SHOP);
@@ -451,7 +439,7 @@ const OutcomeRow k_rows[] = {
             BuildAllEpochs(user);
             user._adv_level = data::game::common->GetLevelsCount(GM_ADVENTURE);
         },
-        true, { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 2, k_won, nullptr },
+        true, { { OutcomeDialog::tally, 2 } }, CGame::state_shop, 1, k_won, nullptr },
     // Adventure, lost.
     { "adventure time bought continues the same board", "ID_PLAY",
         [](CUser&) {
@@ -547,7 +535,7 @@ const OutcomeRow k_rows[] = {
         { "TourneyFinished level=Tourney-1 result=Fail" }, nullptr },
     // Blitz.
     { "blitz won to a first cup shows it", "ID_PLAY_BLITZ", [](CUser& user) { OneWinShortOfCup(user, true); },
-        true, { { OutcomeDialog::cup, 2 } }, CGame::state_game, 2, { "LevelFinished", "BlitzLevel" },
+        true, { { OutcomeDialog::cup, 2 } }, CGame::state_game, 1, { "LevelFinished", "BlitzLevel" },
         [](Outcome&, const Before& before) {
             EXPECT_EQ(BlitzRun(*data::user).n_wins, before.blitz_wins + 1);
             EXPECT_EQ(data::user->GetLevel(GM_BLITZ, BD_NONE), before.level + 1);

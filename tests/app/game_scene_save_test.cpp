@@ -8,6 +8,7 @@
 #include "temp_dir.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
+#include "velmora/model/depots/game_data_blitz.h"
 #include "velmora/model/depots/game_data_level.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -16,11 +17,16 @@
 #include "velmora/scenes/common/arrow_hint_dialog.h"
 #include "velmora/scenes/common/common_dialogs.h"
 #include "velmora/scenes/common/info_hint_dialog.h"
+#include "velmora/scenes/common/panels/blitz_top_panel.h"
 #include "velmora/scenes/game/dialogs/adventure_level_complete_dialog.h"
+#include "velmora/scenes/game/dialogs/blitz_cup_gain_dialog.h"
+#include "velmora/scenes/game/dialogs/extras_level_complete_dialog.h"
 #include "velmora/scenes/game/game_scene.h"
 #include "velmora/scenes/menu/menu_scene.h"
 #include "velmora/scenes/shop/bottom_shop_panel.h"
+#include "velmora/scenes/shop/game_complete_dialog.h"
 #include "velmora/scenes/shop/shop_scene.h"
+#include "won_level.h"
 
 #include <csignal>
 #include <fstream>
@@ -45,17 +51,34 @@ public:
     }
     void TestBody() override { }
 
-    // From the menu into the adventure, the first tutorial hints closed as they come.
-    bool Play()
+    // From the menu into the mode (the adventure by default), the first
+    // tutorial hints closed as they come.
+    bool Play(const char* button = "ID_PLAY")
     {
         on_frame = [this] {
             CGameScene* scene = GameScene();
             if (scene && scene->GetState() == gss_hint && scene->GetHintDialog())
                 scene->GetHintDialog()->SetResult(2);
         };
-        return PlayFromMenu("ID_PLAY");
+        return PlayFromMenu(button);
+    }
+    // Into the menu, with a player named Ann made and chosen.
+    bool StartAsAnn()
+    {
+        return StartToMenu() && data::profiles->AddUser("Ann", false) && data::profiles->SetCurUser("Ann");
     }
     CGameField& Field() { return *GameScene()->GetField(); }
+    // Where play stands, for a step that did not come.
+    std::string Where()
+    {
+        const CGameScene& scene = *GameScene();
+        std::ostringstream out;
+        out << " (scene state " << scene.GetState() << ", board "
+            << (Field().IsFieldStable() ? "still" : "moving") << ", moves "
+            << (Field().AreMovesEnabled() ? "taken" : "refused") << ", selected cell "
+            << Field().GetSelectedCell() << ", hints queued " << scene._hints_to_show.size() << ")";
+        return out.str();
+    }
     // The player closes the window: the run's end saves every file.
     bool Close()
     {
@@ -112,33 +135,33 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
         const pid_t saver = RunInChild([&folder, &end, &state] {
             Process run(folder);
             run.SetUp();
-            if (!run.StartToMenu() || !data::profiles->AddUser("Ann", false)
-                || !data::profiles->SetCurUser("Ann"))
+            std::ofstream step(folder + "/step.txt");
+            const auto failed = [&step](const std::string& what) {
+                step << what;
                 return false;
+            };
+            if (!run.StartAsAnn())
+                return failed("to the menu with Ann");
             // A move, then play on until the board stands still with the clock run.
             // A board short of the moves a level starts with is recoloured as it
             // loads, so moves go on until the board offers enough.
             if (!run.Play())
-                return false;
+                return failed("into the adventure's level");
             for (int played = 0;
                  played == 0 || run.Field().GetAvailableMovesCount() < CGameField::_s_min_moves_at_start;
                  ++played) {
-                std::uint32_t a = 0;
-                std::uint32_t b = 0;
-                if (played == 20 || !run.RunUntil([&] {
-                        return run.Field().IsFieldStable() && run.Field().AreMovesEnabled();
-                    })
-                    || !run.Field().GetFirstAvailableMove(a, b))
-                    return false;
+                const std::string move = "move " + std::to_string(played + 1);
+                if (played == 20)
+                    return failed("20 moves, the board still short of moves");
+                // A rule's hint coming up as the cells are clicked takes the
+                // clicks: the move is played again once it has closed.
                 const std::uint32_t matches = run.Field().Statistics().n_matches;
-                for (const std::uint32_t cell : { a, b }) {
-                    const auto at = data::game::level->CellToScrCenter(cell);
-                    run.Click(static_cast<int>(at.x), static_cast<int>(at.y));
-                }
+                if (!run.ClickAMove())
+                    return failed(move + " played" + run.Where());
                 if (!run.RunUntil([&] {
                         return run.Field().Statistics().n_matches > matches && run.Field().IsFieldStable();
                     }))
-                    return false;
+                    return failed(move + " matched and the board still" + run.Where());
             }
             if (!end.trophy) {
                 std::ofstream(folder + "/before.txt") << state(run);
@@ -159,12 +182,13 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
                     == end.trophy;
             };
             if (!run.RunUntil(shows_trophy))
-                return false;
+                return failed("the trophy's box up");
             std::ofstream(folder + "/before.txt") << state(run);
             ::kill(::getpid(), SIGKILL);
             return false;
         });
-        ASSERT_EQ(WaitForChild(saver), end.trophy ? -1 : 0) << "-1: killed";
+        ASSERT_EQ(WaitForChild(saver), end.trophy ? -1 : 0)
+            << "-1: killed; failed at " << dir.read("step.txt");
 
         const pid_t loader = RunInChild([&folder, &state] {
             Process run(folder);
@@ -191,6 +215,177 @@ TEST(GameSceneSave, ALevelLeftMidPlayComesBackInTheNextProcessAsItWas)
         EXPECT_EQ(before.find("trophy 0"), std::string::npos) << "the trophy was not won";
         EXPECT_EQ(dir.read("after.txt"), before);
     }
+}
+
+// Where a won level's box leads and what the win gave, as text: the level,
+// the shop or its board, and the adventure's counters (with what the level
+// won and has not yet added to them when pending) or the blitz run's wins and
+// cup.
+std::string WonLevelText(int mode, std::uint32_t level, bool shop, const std::string& cup, bool pending)
+{
+    const CUser& user = *data::user;
+    std::ostringstream out;
+    out << "level " << level << (shop ? " in the shop" : " on its board");
+    if (mode == GM_ADVENTURE) {
+        out << ", counters";
+        bool unadded = false;
+        for (ResourceType type = RT_MONEY; type <= RT_LIVES; ++type) {
+            const int bonus = user._adv_level_bonus_resources[type];
+            out << " " << user._adv_resources[type] + (pending ? bonus : 0);
+            unadded = unadded || bonus != 0;
+        }
+        if (unadded && !pending)
+            out << ", a bonus not yet added";
+    } else if (mode == GM_BLITZ) {
+        const CUser::BlitzData& run = user._blz_data[user._blz_difficulty];
+        out << ", wins " << run.n_wins << ", cup " << (cup.empty() ? "none" : cup);
+    }
+    return out.str();
+}
+
+// A won level's box finds on disk where answering it leads and what the win
+// gave: a run whose window is closed at the box, or that is killed (SIGKILL)
+// as the box comes up, goes on in the next process in the shop or on the next
+// board, with the level's bonus added and the blitz cup in colour.
+TEST(GameSceneSave, AWonLevelGoesOnInTheNextProcessWhereItsBoxLed)
+{
+    const struct {
+        const char* name;
+        const char* button; // the mode's play button in the menu
+        void (*arrange)(CUser&);
+        bool shop; // else the next board
+    } rows[] = {
+        { "the adventure's tally before the city is built", "ID_PLAY", nullptr, true },
+        { "the adventure's tally with every epoch built", "ID_PLAY",
+            [](CUser& user) { quarn::test::BuildAllEpochs(user); }, false },
+        { "a blitz cup", "ID_PLAY_BLITZ",
+            [](CUser& user) {
+                quarn::test::OneWinShortOfCup(user, true);
+                CUser::BlitzData& run = user._blz_data[user._blz_difficulty];
+                run.level = run.n_wins + 1;
+            },
+            false },
+        { "the extras' level complete", "ID_PLAY_EXTRAS", nullptr, false },
+    };
+    const struct {
+        const char* name;
+        bool kill;
+    } ends[] = { { "the window closed at the box", false }, { "killed as the box comes up", true } };
+    for (const auto& row : rows) {
+        for (const auto& end : ends) {
+            SCOPED_TRACE(std::string(row.name) + ", " + end.name);
+            TempDir dir;
+            const std::string folder = dir.path();
+            const pid_t saver = RunInChild([&folder, &row, &end] {
+                Process run(folder);
+                run.SetUp();
+                run.RunForTheLogic();
+                std::ofstream step(folder + "/step.txt");
+                const auto failed = [&step](const char* what) {
+                    step << what;
+                    return false;
+                };
+                if (!run.StartAsAnn())
+                    return failed("to the menu with Ann");
+                if (!run.Play(row.button) || !run.Idle())
+                    return failed("into the mode's level");
+                CUser& user = *data::user;
+                const int mode = user.GetGameMode();
+                if (row.arrange)
+                    row.arrange(user);
+                const std::uint32_t level = user.GetLevel(mode, BD_NONE);
+                CGameScene& scene = *run.GameScene();
+                quarn::CGuiDialogEx* box = nullptr;
+                if (mode == GM_ADVENTURE)
+                    box = scene.GetAdventureLevelCompleteDialog().get();
+                else if (mode == GM_BLITZ)
+                    box = scene.GetBlitzCupGainDialog().get();
+                else
+                    box = scene.GetExtrasLevelCompleteDialog().get();
+                quarn::test::WinByDebugKey(scene);
+                if (!box || !run.RunUntil([box] { return box->GetViewState() != quarn::view_closed; }, 6000))
+                    return failed("the box up");
+                const std::uint32_t wins = user._blz_data[user._blz_difficulty].n_wins;
+                std::ofstream(folder + "/before.txt") << WonLevelText(mode, row.shop ? level : level + 1,
+                    row.shop, mode == GM_BLITZ ? data::game::blitz->GetCupId(wins) : "", true);
+                if (end.kill)
+                    ::kill(::getpid(), SIGKILL);
+                return run.Close();
+            });
+            ASSERT_EQ(WaitForChild(saver), end.kill ? -1 : 0)
+                << "-1: killed; failed at " << dir.read("step.txt");
+
+            const pid_t loader = RunInChild([&folder, &row] {
+                Process run(folder);
+                run.SetUp();
+                run.RunForTheLogic();
+                if (!run.StartToMenu() || data::profiles->GetCurUser() != "Ann")
+                    return false;
+                CUser& user = *data::user;
+                // The adventure's play button where the player left it, as it stands.
+                const bool adventure = std::string(row.button) == "ID_PLAY";
+                const std::string text = [&] {
+                    if (!run.PressMenuButton(adventure ? "ID_PLAY_ON" : row.button))
+                        return std::string("the menu not left");
+                    if (!run.RunUntil([&run] {
+                            return run.game->GetState() == CGame::state_shop
+                                || (run.game->GetState() == CGame::state_game
+                                    && run.GameScene()->GetState() == gss_game);
+                        }))
+                        return std::string("neither in the shop nor on a board");
+                    const bool shop = run.game->GetState() == CGame::state_shop;
+                    const int mode = user.GetGameMode();
+                    const auto* panel
+                        = dynamic_cast<const CBlitzTopPanel*>(run.GameScene()->GetTopPanel().get());
+                    return WonLevelText(mode, user.GetLevel(mode, BD_NONE), shop,
+                        !shop && panel ? panel->GetCup() : "", false);
+                }();
+                std::ofstream(folder + "/after.txt") << text;
+                run.TearDown();
+                return true;
+            });
+            ASSERT_EQ(WaitForChild(loader), 0);
+            EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt"));
+        }
+    }
+}
+
+// The game-complete box finds the adventure complete on disk: a run killed
+// (SIGKILL) as the box comes up in the shop has the game complete in the next
+// process.
+TEST(GameSceneSave, TheGameCompleteBoxFindsTheAdventureCompleteInTheNextProcess)
+{
+    TempDir dir;
+    const std::string folder = dir.path();
+    const pid_t saver = RunInChild([&folder] {
+        Process run(folder);
+        run.SetUp();
+        if (!run.StartAsAnn() || !run.LeaveMenu("ID_SHOP")
+            || !run.RunUntil([&run] { return run.ShopWaits(); }))
+            return false;
+        run.Shop()->OnEvent(CShopScene::k_event_debug_key, quarn::core::param(66), quarn::core::param(0));
+        if (!run.RunUntil([&run] {
+                const auto& box = run.Shop()->GetGameCompleteDialog();
+                return box && box->GetViewState() != quarn::view_closed;
+            }))
+            return false;
+        ::kill(::getpid(), SIGKILL);
+        return false;
+    });
+    ASSERT_EQ(WaitForChild(saver), -1) << "-1: killed";
+
+    const pid_t loader = RunInChild([&folder] {
+        Process run(folder);
+        run.SetUp();
+        if (!run.StartToMenu() || data::profiles->GetCurUser() != "Ann")
+            return false;
+        std::ofstream(folder + "/after.txt")
+            << "started " << data::user->_adv_is_started << ", completed " << data::user->_adv_is_completed;
+        run.TearDown();
+        return true;
+    });
+    ASSERT_EQ(WaitForChild(loader), 0);
+    EXPECT_EQ(dir.read("after.txt"), "started 0, completed 1");
 }
 
 // A board in progress is outside input when it is read back: its text, cut

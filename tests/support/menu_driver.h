@@ -72,9 +72,11 @@ public:
         return false;
     }
 
-    // Leaves the menu one way: "ID_PLAY" (the adventure), "ID_PLAY_TOURNEY",
-    // "ID_PLAY_BLITZ", "ID_PLAY_EXTRAS", "ID_SHOP" (the adventure resumed in
-    // the shop), "ID_CITY", "ID_BEST_CITY". True once the game has left the menu.
+    // Leaves the menu one way: "ID_PLAY" (the adventure on its board),
+    // "ID_PLAY_ON" (the adventure's play button where the player left it, the
+    // board or the shop), "ID_PLAY_TOURNEY", "ID_PLAY_BLITZ", "ID_PLAY_EXTRAS",
+    // "ID_SHOP" (the adventure resumed in the shop), "ID_CITY",
+    // "ID_BEST_CITY". True once the game has left the menu.
     static bool Leave(CGame& game, const std::string& way, const FrameFn& frame, int frames = 3000)
     {
         if (!ToMain(game, frame, frames))
@@ -85,12 +87,12 @@ public:
             menu.DoPressMainButton();
         } else if (way == "ID_BEST_CITY") {
             menu.GetTopPanel()->SetResult(4);
-        } else if (way == "ID_PLAY" || way == "ID_SHOP") {
+        } else if (way == "ID_PLAY" || way == "ID_PLAY_ON" || way == "ID_SHOP") {
             if (user && way == "ID_SHOP") {
                 if (!user->_adv_is_started)
                     user->StartAdventure();
                 user->_adv_cur_scene = AS_SHOP;
-            } else if (user && user->_adv_cur_scene == AS_SHOP) {
+            } else if (user && way == "ID_PLAY" && user->_adv_cur_scene == AS_SHOP) {
                 user->_adv_cur_scene = AS_GAME;
             }
             menu.GetBottomPanel()->SetResult(4);

@@ -440,6 +440,12 @@ bool CUser::HasPlayingLevel(int mode, int difficulty) const
     return state && *state != PLS_NONE;
 }
 
+bool CUser::HasCompletedLevel(int mode, int difficulty) const
+{
+    const PlayingLevelState* state = const_cast<CUser*>(this)->ProgressOf(mode, difficulty).state;
+    return state && *state == PLS_COMPLETED;
+}
+
 void CUser::FinishLevel(int mode, int difficulty)
 {
     PlayingLevelState* state = ProgressOf(mode, difficulty).state;

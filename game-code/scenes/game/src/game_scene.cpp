@@ -571,6 +571,7 @@ void CGameScene::InitLevel()
     _completion_pending = false;
     _win_hints.clear();
     _after_hints = nullptr;
+    _after_win = nullptr;
 }
 
 void CGameScene::SelectBackground(std::uint32_t index)

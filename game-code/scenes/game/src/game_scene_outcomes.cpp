@@ -173,7 +173,9 @@ void CGameScene::SetUpNextLevel(bool renew_media)
     CUser& user = *data::user;
     const int mode = user.GetGameMode();
     PrecacheGame(false);
-    InitLevel();
+    // A blitz level is set up as its win is settled.
+    if (!user.HasPlayingLevel(mode, BD_NONE))
+        InitLevel();
     if (renew_media)
         user.RenewBackgroundAndMusic();
     SelectBackground(user.GetBackground(mode));
@@ -231,11 +233,14 @@ void CGameScene::ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme)
     case 2:
         if (Closing(_field.get()))
             break;
-        // What the box shows as won (the level, its record or medal) is on
-        // disk by the time it is up: a crash or a kill after loses none of it.
-        SaveGameData();
+        // What the box shows as won (the level, its record or medal) and
+        // where answering it leads are on disk by the time it is up: a crash
+        // or a kill after loses none of it. The box reads the level it shows
+        // as it opens, before the win is settled.
         if (dialog)
             dialog->Open(_field->Statistics());
+        SettleWonLevel();
+        SaveGameData();
         _dim_fader->FadeTo(CScreenFader::k_dim);
         SetCrossStep(3);
         break;
@@ -246,12 +251,9 @@ void CGameScene::ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme)
 
 void CGameScene::ResultToNextLevel(CLevelResultDialog* dialog, bool renew_media)
 {
-    CUser& user = *data::user;
-    const int mode = user.GetGameMode();
     switch (CrossStep()) {
     case 0:
-        user.FinishLevel(mode, BD_NONE);
-        user.IncreaseLevel(mode, BD_NONE);
+        SettleWonLevel();
         CloseIf(dialog);
         _screen_fader->FadeTo(CScreenFader::k_black);
         SetCrossStep(1);
@@ -320,6 +322,49 @@ void CGameScene::RestartBehindDialog(CGuiDialogEx* dialog, bool lose_life)
     }
 }
 
+void CGameScene::SettleWonLevel()
+{
+    CUser& user = *data::user;
+    const int mode = user.GetGameMode();
+    // A tourney level's box leads to a replay or the menu, as it is answered.
+    if (mode == GM_TOURNEY || !user.HasCompletedLevel(mode, BD_NONE))
+        return;
+    const std::uint32_t level = user.GetLevel(mode, BD_NONE);
+    user.FinishLevel(mode, BD_NONE);
+    switch (mode) {
+    case GM_ADVENTURE:
+        // With every epoch built there is nothing to buy: the next level at once.
+        if (user.IsBuiltAllEpochs() && level + 1 <= LevelsCount(GM_ADVENTURE)) {
+            user.IncreaseLevel(mode, BD_NONE);
+            _after_win = &CGameScene::CrossAdventureLevelCompleteToNextLevel;
+        } else {
+            user._adv_cur_scene = AS_SHOP;
+            _after_win = &CGameScene::CrossAdventureLevelCompleteToShop;
+        }
+        break;
+    case GM_EXTRAS:
+        if (level < LevelsCount(GM_EXTRAS)) {
+            user.IncreaseLevel(mode, BD_NONE);
+            _after_win = &CGameScene::CrossExtrasLevelCompleteToNextLevel;
+            break;
+        }
+        if (!_extras_game_complete || (!user.MayBuildExtrasInCity() && !user.MayBuildExtrasInBestCity()))
+            user.FinishExtras();
+        else
+            user._ext_cur_scene = AS_SHOP;
+        _after_win = &CGameScene::CrossExtrasLevelCompleteToExtrasComplete;
+        break;
+    case GM_BLITZ:
+        // A run is in progress while its level is: the next one starts now,
+        // behind the closed board.
+        user.IncreaseLevel(mode, BD_NONE);
+        InitLevel();
+        break;
+    default:
+        break;
+    }
+}
+
 void CGameScene::CrossPrepareLevelCompletion()
 {
     const int mode = _cur_level ? _cur_level->mode : GM_NONE;
@@ -358,12 +403,7 @@ void CGameScene::CrossGameToAdventureLevelComplete()
     if (!Done(_dim_fader) || Opening(_adventure_level_complete.get())
         || Answer(_adventure_level_complete.get(), k_ok) != k_ok)
         return;
-    const CUser& user = *data::user;
-    // With every epoch built there is nothing to buy: the next level at once.
-    const Cross next
-        = user.IsBuiltAllEpochs() && user.GetLevel(GM_ADVENTURE, BD_NONE) + 1 <= LevelsCount(GM_ADVENTURE)
-        ? &CGameScene::CrossAdventureLevelCompleteToNextLevel
-        : &CGameScene::CrossAdventureLevelCompleteToShop;
+    const Cross next = _after_win ? _after_win : &CGameScene::CrossAdventureLevelCompleteToShop;
     _hints_to_show.insert(_hints_to_show.begin(), _win_hints.begin(), _win_hints.end());
     _win_hints.clear();
     if (!NextHintShows())
@@ -477,8 +517,9 @@ void CGameScene::CrossGameToBlitzNextLevel()
         const int difficulty = user._blz_difficulty;
         const std::uint32_t wins
             = difficulty >= BD_EASY && difficulty <= BD_HARD ? user._blz_data[difficulty].n_wins : 0;
+        SettleWonLevel();
         if (_blitz_cup_gain && IsNewCup(wins, difficulty)) {
-            SaveGameData(); // the run that won the cup, before the cup shows
+            SaveGameData(); // the run that won the cup, on its next level, before the cup shows
             _blitz_cup_gain->Open(data::game::blitz->GetCupId(wins));
             _dim_fader->FadeTo(CScreenFader::k_dim);
             SetCrossStep(3);
@@ -504,8 +545,6 @@ void CGameScene::CrossGameToBlitzNextLevel()
         RepeatCross();
         break;
     case 5:
-        user.FinishLevel(GM_BLITZ, BD_NONE);
-        user.IncreaseLevel(GM_BLITZ, BD_NONE);
         // The level-complete sample was not waited for.
         _sound_theme.Start();
         SetUpNextLevel(false);
@@ -538,10 +577,7 @@ void CGameScene::CrossGameToExtrasLevelComplete()
     if (!Done(_dim_fader) || Opening(_extras_level_complete.get())
         || Answer(_extras_level_complete.get(), k_ok) != k_ok)
         return;
-    if (data::user->GetLevel(GM_EXTRAS, BD_NONE) < LevelsCount(GM_EXTRAS))
-        ChainCross(&CGameScene::CrossExtrasLevelCompleteToNextLevel);
-    else
-        ChainCross(&CGameScene::CrossExtrasLevelCompleteToExtrasComplete);
+    ChainCross(_after_win ? _after_win : &CGameScene::CrossExtrasLevelCompleteToExtrasComplete);
 }
 
 void CGameScene::CrossExtrasLevelCompleteToNextLevel()

@@ -101,6 +101,8 @@ public:
     void SetLevel(std::uint32_t level, int mode, int difficulty);
     void StartLevel(int mode, int difficulty);
     bool HasPlayingLevel(int mode, int difficulty) const;
+    // Won (CompleteLevel) and not yet finished.
+    bool HasCompletedLevel(int mode, int difficulty) const;
     void FinishLevel(int mode, int difficulty);
     void CompleteLevel(LevelPlayStatistics& statistics, int mode, int difficulty);
     void IncreaseLevel(int mode, int difficulty);

@@ -337,6 +337,11 @@ private:
     // Steps 0 to 2 of a won level: the panels close under the level-complete
     // sample, then the board, then the result dialog opens over the dimming.
     void ShowLevelResult(CLevelResultDialog* dialog, bool stop_theme);
+    // What answering a won level's box leads to, put in the player before the
+    // box comes up so that it is on disk with the box: the level finished (its
+    // bonus in the counters) and the shop, the menu or the next level, which
+    // blitz sets up at once. Once done it does nothing.
+    void SettleWonLevel();
     // From the result dialog to the mode's next level.
     void ResultToNextLevel(CLevelResultDialog* dialog, bool renew_media);
     // The board closes under the dimming, the level starts afresh behind the
@@ -397,6 +402,8 @@ private:
     // the player has taken the level's result, then _after_hints goes on.
     std::vector<int> _win_hints;
     Cross _after_hints = nullptr;
+    // Where a won level's box leads once answered, chosen as it was settled.
+    Cross _after_win = nullptr;
     quarn::channel_handle _level_complete_channel;
     quarn::core::delay_timer<quarn::app_time> _panel_delay;
     float _panel_delay_seconds = 0.0f;
