@@ -1,10 +1,10 @@
 // What a run keeps for the next process: the first player the menu made, a
 // level won, a level left mid-play (its board, statistics and clock).
 #include "child_process.h"
-#include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/gui/gui_page_control.h"
 #include "quarn/kernel/store.h"
+#include "save_folder_run.h"
 #include "temp_dir.h"
 #include "velmora/board/gamefield/game_field.h"
 #include "velmora/model/depots/game_data.h"
@@ -36,20 +36,14 @@
 
 namespace {
 
-using quarn::test::GameStepper;
-using quarn::test::MenuDriver;
 using quarn::test::RunInChild;
 using quarn::test::TempDir;
 using quarn::test::WaitForChild;
 
 // One process of the game on a save folder shared between processes.
-class Process : public GameStepper {
+class Process : public quarn::test::SaveFolderRun {
 public:
-    explicit Process(const std::string& folder)
-        : GameStepper(folder)
-    {
-    }
-    void TestBody() override { }
+    using SaveFolderRun::SaveFolderRun;
 
     // From the menu into the mode (the adventure by default), the first
     // tutorial hints closed as they come.
@@ -488,11 +482,7 @@ TEST(GameSceneSave, TheFirstPlayerAndTheLevelWonAreThereInTheNextProcess)
         Process run(folder);
         run.SetUp();
         bool asked = false;
-        run.on_frame = [&run, &asked] {
-            const CMenuScene* menu = MenuDriver::Menu(*run.game);
-            asked = asked || (menu && menu->GetState() == CMenuScene::mss_new_user);
-        };
-        if (!run.StartToMenu())
+        if (!run.StartAsNextRun(asked))
             return false;
         std::ofstream(folder + "/next.txt") << player() << (asked ? " asked for a player" : "");
         run.TearDown();

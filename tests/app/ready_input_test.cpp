@@ -198,12 +198,23 @@ TEST_F(BoardHand, TheBoardTakesASwapAndEscapeOnceItShowsWhole)
         if (close_hints && scene.GetState() == gss_hint && scene.GetHintDialog())
             scene.GetHintDialog()->SetResult(2);
     };
+    // The board looked at first stands as the player left it, with nothing due
+    // over it: the dim of what covered it before has lifted (a picture under a
+    // lifting dim reads only while the next lift passes its shade), and the box
+    // of a trophy a move won, which comes a second after the board stands
+    // still, has come and gone.
+    const auto settled = [&] {
+        return Idle() && RunUntil([&] {
+            return scene.GetState() == gss_game && scene._hints_to_show.empty()
+                && scene.GetDimFader()->GetFade() == 0;
+        }) && Idle();
+    };
     ASSERT_TRUE(ClickAMove());
     for (const auto& way : ways) {
         for (const bool swap : { false, true }) {
             SCOPED_TRACE(std::string(way.name) + (swap ? ", a swap" : ", Escape"));
             close_hints = true;
-            ASSERT_TRUE(Idle());
+            ASSERT_TRUE(settled());
             close_hints = false;
             ASSERT_TRUE(Rest());
             const FrameShot before = Picture();

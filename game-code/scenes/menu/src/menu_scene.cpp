@@ -507,10 +507,7 @@ void CMenuScene::ProcessStateResult()
             }
             _user_select_dialog->AddUser(name);
             _user_select_dialog->SelectUser(name);
-            if (data::profiles.avail()) {
-                data::profiles->AddUser(name.str(), false);
-                data::profiles->SetCurUser(name.str());
-            }
+            AddPlayer(name.str());
             RequestCross(&CMenuScene::CrossUserAddToMain);
             analytics_utils::LogEvent("PlayerChanged", analytics_utils::GetStdLogEventParams());
             return;
@@ -709,6 +706,16 @@ void CMenuScene::ApplyUser()
     _bottom_panel->ApplyUser();
     if (_common_dialogs)
         _common_dialogs->ApplyUser();
+}
+
+void CMenuScene::AddPlayer(const std::string& name)
+{
+    if (!data::profiles.avail())
+        return;
+    data::profiles->AddUser(name, false);
+    // Choosing saves the player left, not the one chosen.
+    if (data::profiles->SetCurUser(name))
+        data::profiles->SaveCurUser();
 }
 
 std::array<AWidget*, 4> CMenuScene::Panels() const

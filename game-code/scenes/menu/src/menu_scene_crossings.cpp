@@ -1333,16 +1333,11 @@ void CMenuScene::CrossMainToNewUser()
 void CMenuScene::CrossNewUserToMain()
 {
     switch (CrossStep()) {
-    case 0: {
-        const std::string name = _new_user_dialog->GetUserName().str();
-        if (data::profiles.avail()) {
-            data::profiles->AddUser(name, false);
-            data::profiles->SetCurUser(name);
-        }
+    case 0:
+        AddPlayer(_new_user_dialog->GetUserName().str());
         ApplyUser();
         SetCrossStep(1);
         break;
-    }
     case 1:
         SetCrossStep(2);
         break;

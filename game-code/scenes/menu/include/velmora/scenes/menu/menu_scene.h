@@ -237,6 +237,9 @@ private:
     void ProcessStateResult();
     void ProcessDebugKey(int code);
     void ApplyUser();
+    // Adds the named player, makes it current and writes the profiles file at
+    // once: a player named is on disk before anything is played.
+    void AddPlayer(const std::string& name);
 
     // The top, social, bottom and game-centre panels (null where absent).
     std::array<quarn::AWidget*, 4> Panels() const;
