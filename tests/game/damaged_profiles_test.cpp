@@ -606,36 +606,56 @@ TEST_F(DamagedProfiles, DamageInOneOfThreePlayersCostsNoOther)
 }
 
 // A crash between writing the index and replacing the file leaves the file
-// before, which reads as sound; so does one before the first index is whole.
+// before, which reads as sound; so does one before the first index is whole,
+// and one whose index makes current a player one byte from the file's.
 TEST_F(DamagedProfiles, ACrashBetweenTheIndexAndTheFileLeavesASoundFile)
 {
     struct Step {
         const char* what;
+        std::vector<std::pair<const char*, std::uint32_t>> players; // the last one current
         bool index_before; // the file on disk has its index
+        // The save cut makes this player current and changes nothing else;
+        // null: it changes the current player's progress.
+        const char* made_current;
     };
-    for (const Step& step :
-        { Step { "with an index", true }, Step { "saved before there was an index", false } }) {
+    const Step steps[] = {
+        { "with an index", { { "Ann", 3 }, { "Bob", 5 } }, true, nullptr },
+        { "saved before there was an index", { { "Ann", 3 }, { "Bob", 5 } }, false, nullptr },
+        { "making current a player one byte from the current one", { { "Anne", 3 }, { "Anna", 5 } }, true,
+            "Anne" },
+    };
+    for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const SavedFile file = Save({ { "Ann", 3 }, { "Bob", 5 } }, false, "Bob");
+        const auto [current, level] = step.players.back();
+        const SavedFile file = Save(step.players, false, current);
         if (!step.index_before) {
             std::remove(rig.dir.file("profiles.xml.index").c_str());
             rig.MakeProfiles();
             rig.Bind();
         }
+        // Making another player current saves the one before first.
+        if (step.made_current) {
+            ASSERT_TRUE(rig.profiles().SetCurUser(step.made_current));
+        }
+        const std::string on_disk = rig.dir.read("profiles.xml");
         // The file's temporary copy cannot be made: the index is written, the file is not.
         data::user->_adv_level = 9;
         ASSERT_EQ(::mkdir(rig.dir.file("profiles.xml.tmp").c_str(), 0700), 0);
-        EXPECT_FALSE(rig.profiles().SaveCurUser());
+        EXPECT_FALSE(step.made_current ? rig.profiles().SaveProfiles() : rig.profiles().SaveCurUser());
         ::rmdir(rig.dir.file("profiles.xml.tmp").c_str());
-        EXPECT_EQ(rig.dir.read("profiles.xml"), file.bytes);
+        EXPECT_TRUE(rig.dir.read("profiles.xml") == on_disk);
+        EXPECT_TRUE(step.made_current || on_disk == file.bytes);
 
         rig.log.Clear();
         rig.MakeProfiles();
         rig.Bind();
         EXPECT_EQ(Complaints(), 0u) << (rig.log.entries().empty() ? "" : rig.log.entries().front().text);
-        EXPECT_EQ(Users(), (std::vector<std::string> { "Ann", "Bob" }));
-        EXPECT_EQ(rig.profiles().GetCurUser(), "Bob");
-        EXPECT_EQ(data::user->_adv_level, 5u);
+        std::vector<std::string> names;
+        for (const auto& player : step.players)
+            names.push_back(player.first);
+        EXPECT_EQ(Users(), names);
+        EXPECT_EQ(rig.profiles().GetCurUser(), current);
+        EXPECT_EQ(data::user->_adv_level, level);
         EXPECT_EQ(rig.dir.read("profiles.xml.damaged"), "");
 
         // The next save that lands is read as it was written.
@@ -667,52 +687,161 @@ void StopAtStep(const std::string&, bool)
 // The start that mends a damaged file keeps the index that names its players
 // until the mended file and its own index are on disk: killed at any step of
 // that write, or with the disk full from there on, it leaves a folder the next
-// start reads the same players from, under the same names.
+// start reads the same players from, under the same names. The index is the
+// one the game left: after a close that changed nothing (the file alone) and
+// after a save that changed it (the file and the one before).
 TEST_F(DamagedProfiles, TheRepairKeepsTheIndexThatNamesThePlayersUntilItIsDone)
 {
-    const std::string bytes = ReadPlayed("max_zoe_may_clara.stage5.xml");
-    const std::string index = ReadPlayed("max_zoe_may_clara.stage5.xml.index");
-    const PlayedLayout layout(bytes);
-    const auto may = std::find_if(layout.records.begin(), layout.records.end(),
-        [](const PlayedLayout::Record& record) { return record.name == "May"; });
-    ASSERT_NE(may, layout.records.end());
-    // One bit makes her record name a second Max; her index names her May.
-    std::string damaged = bytes;
-    damaged[may->at + 8 + 2] ^= 'x' ^ 'y';
-    for (const bool disk_fills : { false, true }) {
-        bool done = false;
-        for (int step = 1; !done; ++step) {
-            const std::string what = std::string(disk_fills ? "the disk full" : "killed") + " from save step "
-                + std::to_string(step);
-            SCOPED_TRACE(what);
-            for (const char* name : { "profiles.xml.damaged", "profiles.xml.tmp", "profiles.xml.index.tmp" })
-                std::remove(rig.dir.file(name).c_str());
-            rig.dir.write("profiles.xml", damaged);
-            rig.dir.write("profiles.xml.index", index);
-            g_stop_at = step;
-            g_disk_fills = disk_fills;
-            const pid_t child = RunInChild([this] {
-                g_steps = 0;
-                SetSaveStepHook(StopAtStep);
-                rig.MakeProfiles();
-                return g_steps >= g_stop_at;
-            });
-            const int code = WaitForChild(child);
-            ASSERT_TRUE(code == 0 || code == 1) << code;
-            done = code == 1;
+    const struct {
+        const char* what;
+        const char* file;
+        std::size_t descriptions;
+    } saves[] = {
+        { "beside the index a close left", "max_zoe_may_clara.stage5.xml", 1 },
+        { "beside the index a save that changed the file left",
+            "starts/index2/max_zoe_may_clara.stage5.start2.xml", 2 },
+    };
+    for (const auto& save : saves) {
+        const std::string bytes = ReadPlayed(save.file);
+        const std::string index = ReadPlayed(std::string(save.file) + ".index");
+        std::vector<CProfilesIndex::File> described;
+        std::string reason;
+        ASSERT_TRUE(CProfilesIndex::Read(index, described, reason)) << reason;
+        ASSERT_EQ(described.size(), save.descriptions);
+        const PlayedLayout layout(bytes);
+        const auto may = std::find_if(layout.records.begin(), layout.records.end(),
+            [](const PlayedLayout::Record& record) { return record.name == "May"; });
+        ASSERT_NE(may, layout.records.end());
+        // One bit makes her record name a second Max; her index names her May.
+        std::string damaged = bytes;
+        damaged[may->at + 8 + 2] ^= 'x' ^ 'y';
+        for (const bool disk_fills : { false, true }) {
+            bool done = false;
+            for (int step = 1; !done; ++step) {
+                const std::string what = std::string(save.what) + ", "
+                    + (disk_fills ? "the disk full" : "killed") + " from save step " + std::to_string(step);
+                SCOPED_TRACE(what);
+                for (const char* name :
+                    { "profiles.xml.damaged", "profiles.xml.tmp", "profiles.xml.index.tmp" })
+                    std::remove(rig.dir.file(name).c_str());
+                rig.dir.write("profiles.xml", damaged);
+                rig.dir.write("profiles.xml.index", index);
+                g_stop_at = step;
+                g_disk_fills = disk_fills;
+                const pid_t child = RunInChild([this] {
+                    g_steps = 0;
+                    SetSaveStepHook(StopAtStep);
+                    rig.MakeProfiles();
+                    return g_steps >= g_stop_at;
+                });
+                const int code = WaitForChild(child);
+                ASSERT_TRUE(code == 0 || code == 1) << code;
+                done = code == 1;
 
-            rig.log.Clear();
-            rig.MakeProfiles();
-            std::vector<std::pair<std::string, std::string>> read;
-            for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
-                read.emplace_back(profile.name, std::string(profile.data.begin(), profile.data.end()));
-            std::vector<std::pair<std::string, std::string>> saved;
-            for (std::size_t r = 0; r < layout.records.size(); ++r)
-                saved.emplace_back(layout.records[r].name, layout.Image(r));
-            EXPECT_TRUE(read == saved) << "players read: " << ::testing::PrintToString(Users());
-            EXPECT_EQ(rig.profiles().GetCurUser(), layout.current);
+                rig.log.Clear();
+                rig.MakeProfiles();
+                std::vector<std::pair<std::string, std::string>> read;
+                for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles())
+                    read.emplace_back(profile.name, std::string(profile.data.begin(), profile.data.end()));
+                std::vector<std::pair<std::string, std::string>> saved;
+                for (std::size_t r = 0; r < layout.records.size(); ++r)
+                    saved.emplace_back(layout.records[r].name, layout.Image(r));
+                EXPECT_TRUE(read == saved) << "players read: " << ::testing::PrintToString(Users());
+                EXPECT_EQ(rig.profiles().GetCurUser(), layout.current);
+            }
+            EXPECT_GT(g_stop_at, 3);
         }
-        EXPECT_GT(g_stop_at, 3);
+    }
+}
+
+// What each save step leaves as the index, read back as a start reads it.
+std::vector<std::string> g_unread_indexes;
+std::size_t g_indexes_written = 0;
+
+void ReadBackIndex(const std::string& path, bool placed)
+{
+    const std::string suffix = CUserProfiles::_s_index_suffix;
+    if (!placed || path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return;
+    ++g_indexes_written;
+    std::vector<CProfilesIndex::File> files;
+    std::string reason;
+    if (!CProfilesIndex::Read(ReadDiskFile(path), files, reason))
+        g_unread_indexes.push_back(reason);
+}
+
+// As ReadBackIndex, and the disk has no room once the profiles file's write begins.
+void FillTheDiskAtTheProfiles(const std::string& path, bool placed)
+{
+    ReadBackIndex(path, placed);
+    if (!placed && path.size() >= 12 && path.compare(path.size() - 12, 12, "profiles.xml") == 0)
+        SetSaveWriteFault(ENOSPC);
+}
+
+// Every index the store writes, at any step of any save, is one a start reads:
+// a first save, one that changes a player or only the current one, the
+// repair of a damaged file beside each index the game leaves, and a repair
+// again after the disk filled during the last one.
+TEST_F(DamagedProfiles, EveryIndexTheStoreWritesReadsBack)
+{
+    const std::string stage5 = ReadPlayed("max_zoe_may_clara.stage5.xml");
+    const std::string start2 = ReadPlayed("starts/index2/max_zoe_may_clara.stage5.start2.xml");
+    const auto damage = [](std::string bytes) {
+        const PlayedLayout layout(bytes);
+        bytes[layout.records[2].at + 8 + 2] ^= 'x' ^ 'y';
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string file; // on disk before the run ("": none)
+        std::string index;
+        bool disk_fills; // the first run's profiles file finds no room
+    } runs[] = {
+        { "a first save", "", "", false },
+        { "saves beside the index a close left", stage5, ReadPlayed("max_zoe_may_clara.stage5.xml.index"),
+            false },
+        { "the repair beside the index a close left", damage(stage5),
+            ReadPlayed("max_zoe_may_clara.stage5.xml.index"), false },
+        { "the repair beside the index a save left", damage(start2),
+            ReadPlayed("starts/index2/max_zoe_may_clara.stage5.start2.xml.index"), false },
+        { "the repair again after the disk filled", damage(start2),
+            ReadPlayed("starts/index2/max_zoe_may_clara.stage5.start2.xml.index"), true },
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        for (const char* name : { "profiles.xml", "profiles.xml.index", "profiles.xml.damaged" })
+            std::remove(rig.dir.file(name).c_str());
+        if (!run.file.empty())
+            rig.dir.write("profiles.xml", run.file);
+        if (!run.index.empty())
+            rig.dir.write("profiles.xml.index", run.index);
+        g_unread_indexes.clear();
+        g_indexes_written = 0;
+        SetSaveStepHook(ReadBackIndex);
+        if (run.disk_fills) {
+            // The index lands, the mended file does not; the next start mends again.
+            SetSaveStepHook(FillTheDiskAtTheProfiles);
+            rig.MakeProfiles();
+            SetSaveWriteFault(0);
+            SetSaveStepHook(ReadBackIndex);
+        }
+        rig.MakeProfiles();
+        rig.Bind();
+        if (rig.profiles().GetUsersCount() == 0) {
+            EXPECT_TRUE(rig.profiles().AddUser("Ann", true));
+            EXPECT_TRUE(rig.profiles().SetCurUser("Ann"));
+        }
+        // A save that changes the current player's progress, then one that
+        // changes only who is current.
+        data::user->_adv_level += 1;
+        EXPECT_TRUE(rig.profiles().SaveCurUser());
+        std::vector<std::string> users;
+        rig.profiles().GetUsers(users);
+        EXPECT_TRUE(rig.profiles().SetCurUser(users.front()));
+        EXPECT_TRUE(rig.profiles().SaveProfiles());
+        SetSaveStepHook(nullptr);
+        EXPECT_GT(g_indexes_written, 2u);
+        EXPECT_TRUE(g_unread_indexes.empty()) << ::testing::PrintToString(g_unread_indexes);
     }
 }
 

@@ -21,6 +21,7 @@ public:
     struct State {
         std::string what;
         std::string index; // the side file's text
+        bool at_rest = false; // as a save that ended leaves it
     };
 
     // players: the file's, as a sound reading gives them; stranger: an image
@@ -85,6 +86,45 @@ public:
         return states;
     }
 
+    // The index as each step of a save leaves it beside this file: at rest
+    // after the save that wrote it (this file, then the one before), and cut
+    // between the index's rename and the file's (the next file, then this
+    // one). A save changes the current player's progress, makes another
+    // player current (only the head changes), or adds or drops a player.
+    std::vector<State> SaveSteps() const
+    {
+        std::vector<State> states;
+        const CProfilesIndex::File own = Description(_players, _current);
+        const auto step = [&](const std::string& what, const std::list<CUserProfiles::Profile>& players,
+                              const std::string& current, bool later) {
+            const CProfilesIndex::File other = Description(players, current);
+            states.push_back({ later ? "a save cut before its file, " + what : "the save after " + what,
+                CProfilesIndex::Write(later ? std::vector { other, own } : std::vector { own, other }), !later });
+        };
+        for (const int delta : { -6, 6 }) {
+            std::list<CUserProfiles::Profile> players = _players;
+            for (CUserProfiles::Profile& player : players) {
+                if (player.name == _current)
+                    player.data = Changed(player.data, delta);
+            }
+            step(_current + "'s progress", players, _current, delta > 0);
+        }
+        for (const CUserProfiles::Profile& player : _players) {
+            if (player.name == _current)
+                continue;
+            for (const bool later : { false, true })
+                step(player.name + " current", _players, player.name, later);
+        }
+        std::list<CUserProfiles::Profile> more = _players;
+        more.push_back({ "Newcomer", std::vector<char>(_stranger.begin(), _stranger.end()), {} });
+        step("a player added", more, _current, true);
+        std::list<CUserProfiles::Profile> fewer = _players;
+        fewer.pop_back();
+        if (!fewer.empty())
+            step("the last player added", fewer, Has(fewer, _current) ? _current : fewer.front().name, false);
+        return states;
+    }
+
     // The image as a save of another time changed it: its last section's
     // text longer or shorter by delta bytes, or one of its bytes other.
     static std::vector<char> Changed(const std::vector<char>& image, int delta)
@@ -113,9 +153,15 @@ public:
     // The side file a save writes beside the players' file.
     static std::string Index(const std::list<CUserProfiles::Profile>& players, const std::string& current)
     {
+        return CProfilesIndex::Write({ Description(players, current) });
+    }
+    // The file's description, as a save makes it.
+    static CProfilesIndex::File Description(
+        const std::list<CUserProfiles::Profile>& players, const std::string& current)
+    {
         CProfilesIndex::File described;
         CUserProfiles::WriteBinary(players, current, described);
-        return CProfilesIndex::Write({ described });
+        return described;
     }
 
 private:

@@ -24,7 +24,11 @@
 #include "velmora/model/user/user_profiles.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -310,6 +314,50 @@ unsigned BitsApart(const std::string& a, const std::string& b)
     return bits;
 }
 
+// The characters the name dialog can type, as the game's font file has them:
+// its letters, digits, punctuation and blanks (of those past ASCII, the
+// letters), but for the bar, which the dialog never takes.
+class FontLetters {
+public:
+    FontLetters()
+    {
+        const std::string font = ReadDiskFile(std::string(ContentStage()) + "/fonts/ui.xml");
+        const std::string key = "<Letter ascii=\"";
+        for (std::size_t at = font.find(key); at != std::string::npos; at = font.find(key, at + 1))
+            _codes.insert(static_cast<std::uint32_t>(std::stoul(font.substr(at + key.size()))));
+        _utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    }
+    ~FontLetters()
+    {
+        if (_utf8)
+            freelocale(_utf8);
+    }
+    FontLetters(const FontLetters&) = delete;
+    FontLetters& operator=(const FontLetters&) = delete;
+
+    bool Loaded() const { return _codes.size() > 95 && _utf8; }
+
+    bool Types(const std::string& name) const
+    {
+        const locale_t before = uselocale(_utf8);
+        std::wstring wide(name.size() + 1, L'\0');
+        std::mbstate_t state {};
+        const char* from = name.c_str();
+        const std::size_t length = std::mbsrtowcs(wide.data(), &from, wide.size(), &state);
+        bool types = length != static_cast<std::size_t>(-1) && from == nullptr;
+        for (std::size_t i = 0; types && i < length; ++i) {
+            const auto code = static_cast<std::uint32_t>(wide[i]);
+            types = code != '|' && _codes.count(code) > 0 && (code < 0x80 || std::iswalpha(wide[i]));
+        }
+        uselocale(before);
+        return types;
+    }
+
+private:
+    std::set<std::uint32_t> _codes;
+    locale_t _utf8 = nullptr;
+};
+
 // Does an index description give the file's records as they are?
 bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
 {
@@ -321,6 +369,17 @@ bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIn
             return true;
     }
     return false;
+}
+
+// The current players that descriptions giving the file's records as they are name.
+std::vector<std::string> CurrentsOf(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
+{
+    std::vector<std::string> names;
+    for (const CProfilesIndex::File& file : index) {
+        if (Describes({ file }, own) && file.current < own.records.size())
+            names.push_back(own.records[file.current].name);
+    }
+    return names;
 }
 
 // The name an index description gives the one record with this image;
@@ -349,6 +408,8 @@ std::string NameOf(const std::vector<CProfilesIndex::File>& index, const std::st
 struct Beside {
     std::string what;
     std::string index; // the text; empty for none
+    // The game left it so: a repair beside it is tried too.
+    bool left = false;
 };
 
 // A played file and the indexes of other saves a player may have beside it.
@@ -400,6 +461,11 @@ const Source k_sources[] = {
         { { "fewer players", "anna_anne.stage1.xml.index" }, { "newer", "anna_anne.stage3.xml.index" },
             { "another file's", "max_zoe_may_clara.stage5.xml.index" } },
         "anna_anne.stage2.xml.index" },
+    // Beside the index a save that changed the file leaves (it and the one before).
+    { "starts/index2/anna_anne.stage2.start2.xml",
+        { { "older", "starts/index2/anna_anne.stage2.start1.xml.index" },
+            { "another file's", "starts/index2/max_zoe_may_clara.stage5.start2.xml.index" } },
+        "starts/index2/anna_anne.stage2.start2.xml.index" },
     // Sets made after the reading was last tuned: Ida, Ada (one bit apart) and
     // José; Lee, Lea (one bit apart) and a name of sixteen letters.
     { "ida_ada_jose.stage4.xml",
@@ -415,6 +481,14 @@ const Source k_sources[] = {
 
 class ProfilesSweep : public ::testing::TestWithParam<Source> {
 protected:
+    // An index as the sweep reads the file beside it.
+    struct Read {
+        const Beside* beside = nullptr;
+        std::vector<CProfilesIndex::File> index;
+        bool describes = false; // a description gives the file's records as they are
+        std::vector<std::string> currents; // the current players such descriptions name
+    };
+
     // The failures, counted by place and index, with the first few of each told whole.
     void Fail(const std::string& kind, const std::string& story)
     {
@@ -433,16 +507,13 @@ protected:
             sections.push_back(SectionTexts(file.Image(r)));
             ASSERT_FALSE(sections.back().empty());
         }
-        struct Read {
-            const Beside* beside;
-            std::vector<CProfilesIndex::File> index;
-            bool describes;
-        };
         std::vector<Read> reads;
         for (const Beside& beside : indexes) {
-            std::vector<CProfilesIndex::File> index = ReadIndex(beside.index);
-            const bool describes = Describes(index, own);
-            reads.push_back({ &beside, std::move(index), describes });
+            Read& read = reads.emplace_back();
+            read.beside = &beside;
+            read.index = ReadIndex(beside.index);
+            read.describes = Describes(read.index, own);
+            read.currents = CurrentsOf(read.index, own);
         }
         for (const Place& place : Places(file)) {
             for (int mask = 1; mask <= 256; mask *= 2) {
@@ -455,13 +526,11 @@ protected:
                 for (const Read& read : reads) {
                     const std::string kind = std::string(place.part) + " beside " + read.beside->what;
                     if (read.index.empty()) {
-                        Check(file, bytes, bare, read.index, read.describes, place, current, sections, kind,
-                            what);
+                        Check(file, bytes, bare, read, place, current, sections, kind, what);
                         continue;
                     }
                     const CProfilesReading reading(bytes, read.index);
-                    Check(file, bytes, reading, read.index, read.describes, place, current, sections, kind,
-                        what);
+                    Check(file, bytes, reading, read, place, current, sections, kind, what);
                     KeepsWhatTheBytesKeep(bare, reading, kind, what);
                 }
             }
@@ -482,16 +551,25 @@ protected:
     }
 
     void Check(const PlayedLayout& file, const std::string& bytes, const CProfilesReading& reading,
-        const std::vector<CProfilesIndex::File>& index, bool describes, const Place& place,
-        std::size_t current, const std::vector<std::vector<std::string>>& sections, const std::string& kind,
-        const std::string& what)
+        const Read& beside, const Place& place, std::size_t current,
+        const std::vector<std::vector<std::string>>& sections, const std::string& kind, const std::string& what)
     {
+        const std::vector<CProfilesIndex::File>& index = beside.index;
         ++_cases;
         const std::list<CUserProfiles::Profile>& profiles = reading.GetProfiles();
         std::string read;
         for (const CUserProfiles::Profile& profile : profiles)
             read += " \"" + profile.name + "\" (" + std::to_string(profile.data.size()) + ")";
         const std::string story = what + ": read" + read + ", current \"" + reading.GetCurrent() + "\"";
+        // Bytes a description holds whole are the save it describes (one bit
+        // from this one, as a save that made another player current is).
+        for (const CProfilesIndex::File& described : index) {
+            if (!CProfilesIndex::Holds(bytes, described))
+                continue;
+            if (!reading.IsSound() || reading.GetCurrent() != PlayedLayout(bytes).current)
+                return Fail(kind, story + ": a save the index describes whole is not read as it is");
+            return;
+        }
         if (profiles.size() != file.records.size())
             return Fail(kind, story + ": players lost or made up");
         const std::size_t r = place.record;
@@ -514,7 +592,7 @@ protected:
         auto profile = profiles.begin();
         for (std::size_t i = 0; i < file.records.size(); ++i, ++profile) {
             const std::string image(profile->data.begin(), profile->data.end());
-            if (!player_name::IsValid(profile->name) || !player_name::IsTypeable(profile->name)
+            if (!player_name::IsValid(profile->name) || !_font.Types(profile->name)
                 || !names.insert(profile->name).second)
                 return Fail(kind, story + ": a name no player can have, or twice");
             if (i != r) {
@@ -542,13 +620,38 @@ protected:
                 if (name != current_name && OneByteApart(name, head_name))
                     as_near += BitsApart(name, head_name) <= hers ? 1 : 0;
             }
-            const bool unknowable = std::string(place.part) == "current name" && !describes
-                && (names.count(head_name) > 0 || as_near > 0);
+            // So does one that a description of these records names current
+            // where another names her (a save that made another current).
+            std::size_t as_near_described = 0;
+            for (const std::string& name : beside.currents) {
+                if (name != current_name && OneByteApart(name, head_name))
+                    as_near_described += BitsApart(name, head_name) <= hers ? 1 : 0;
+            }
+            const bool unknowable = std::string(place.part) == "current name"
+                && ((!beside.describes && (names.count(head_name) > 0 || as_near > 0)) || as_near_described > 0);
             if (!unknowable)
                 return Fail(kind, story + ": the current player is no longer current");
         }
         if (r == current && !names.count(reading.GetCurrent()))
             return Fail(kind, story + ": no player is current");
+        // Her own record damaged, she stays current under the name she keeps.
+        // Where no index names her image, a player whose name the head's is as
+        // near as to her damaged one may be taken for her.
+        if (r == current && reading.GetCurrent() != current_name) {
+            const std::string name = bytes.substr(file.records[r].at + 8, file.records[r].name.size());
+            const unsigned hers = BitsApart(name, file.current);
+            bool as_near = false;
+            for (std::size_t j = 0; j < file.records.size(); ++j) {
+                const std::string& other = file.records[j].name;
+                as_near = as_near
+                    || (j != r
+                        && (other == name
+                            || (OneByteApart(other, file.current) && BitsApart(other, file.current) <= hers)));
+            }
+            if (!in_name || !indexed.empty() || !as_near)
+                return Fail(
+                    kind, story + ": the current player, whose record is damaged, is no longer current");
+        }
 
         // What a save writes reads the same, whole.
         CProfilesIndex::File written;
@@ -560,6 +663,27 @@ protected:
         for (const CUserProfiles::Profile& after : again.GetProfiles()) {
             if (after.name != before->name || after.data != before->data)
                 return Fail(kind, story + ": the saved file reads otherwise");
+            ++before;
+        }
+        if (reading.IsSound() || !beside.beside->left)
+            return;
+        // The repair cut after its index: the mended file's description in
+        // front of this index's, beside the damaged file still on disk.
+        std::vector<CProfilesIndex::File> repair { written };
+        repair.insert(repair.end(), index.begin(), index.end());
+        const std::vector<CProfilesIndex::File> repaired = ReadIndex(CProfilesIndex::Write(repair));
+        if (repaired.empty())
+            return Fail(kind, story + ": the repair's index does not read");
+        const CProfilesReading mended(bytes, repaired);
+        if (mended.GetCurrent() != reading.GetCurrent() || mended.GetProfiles().size() != profiles.size())
+            return Fail(kind + " (the repair's index)", story + ": beside it \"" + mended.GetCurrent() + "\" of "
+                    + std::to_string(mended.GetProfiles().size()));
+        before = profiles.begin();
+        for (const CUserProfiles::Profile& after : mended.GetProfiles()) {
+            if (after.name != before->name || after.data != before->data)
+                return Fail(kind + " (the repair's index)",
+                    story + ": beside it \"" + before->name + "\" reads as \"" + after.name + "\" ("
+                        + std::to_string(after.data.size()) + ")");
             ++before;
         }
     }
@@ -578,6 +702,7 @@ protected:
         EXPECT_EQ(failed, 0u) << "of " << _cases << " cases" << table << "\nthe first:" << stories;
     }
 
+    const FontLetters _font;
     std::size_t _cases = 0;
     std::map<std::string, std::size_t> _failures;
     std::vector<std::string> _stories;
@@ -595,7 +720,7 @@ TEST_P(ProfilesSweep, OneChangedBitOrByteCostsNoOtherPlayerBesideAnyIndex)
     std::string damaged = own;
     damaged[damaged.find("record ") + 7] ^= 1;
     std::vector<Beside> indexes
-        = { { "no index", "" }, { "its own index", own }, { "its own damaged index", damaged },
+        = { { "no index", "", true }, { "its own index", own, true }, { "its own damaged index", damaged },
               { "its own index of the earlier version", EarlierVersion(own) } };
     for (const auto& [what, index] : source.others)
         indexes.push_back({ std::string("the index of ") + what + " save", ReadPlayed(index) });
@@ -606,6 +731,9 @@ TEST_P(ProfilesSweep, OneChangedBitOrByteCostsNoOtherPlayerBesideAnyIndex)
     const IndexStates states(sound.GetProfiles(), file.current, stranger.Image(0));
     for (IndexStates::State& state : states.Make())
         indexes.push_back({ "the index of " + state.what, std::move(state.index) });
+    for (IndexStates::State& state : states.SaveSteps())
+        indexes.push_back({ "the index of " + state.what, std::move(state.index), state.at_rest });
+    ASSERT_TRUE(_font.Loaded());
     Sweep(file, sound.Describe(), indexes);
     Report();
 }

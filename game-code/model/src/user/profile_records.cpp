@@ -102,19 +102,35 @@ void CProfileRecords::Search(std::size_t at)
 
 void CProfileRecords::Confirm(const std::vector<CProfilesIndex::File>& files, std::size_t from)
 {
-    bool chosen = false;
-    for (const CProfilesIndex::File& file : files) {
-        std::string current;
-        std::vector<Span> found = FindConfirmed(file, from, current);
-        if (chosen && found.size() <= _confirmed.size())
-            continue;
-        chosen = true;
-        // Its current player is this file's only where it describes every record.
-        _indexed_current = found.size() == file.records.size() ? current : std::string();
-        _confirmed = std::move(found);
-        _indexed_current_at = file.current < file.records.size() ? file.records[file.current].at : SIZE_MAX;
-        _layout = file.layout;
+    // The description whose records the bytes hold most of, the first of those.
+    std::vector<std::vector<Span>> found(files.size());
+    std::vector<std::string> currents(files.size());
+    std::size_t chosen = files.size();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        found[i] = FindConfirmed(files[i], from, currents[i]);
+        if (chosen == files.size() || found[i].size() > found[chosen].size())
+            chosen = i;
     }
+    _indexed_currents.clear();
+    if (chosen == files.size())
+        return;
+    const CProfilesIndex::File& file = files[chosen];
+    // Its current player is this file's only where it describes every record;
+    // so does any other description of those records (a save of them cut
+    // before its file, or the one before, whose current player may differ).
+    const auto whole = [&](std::size_t i) {
+        return found[i].size() == files[i].records.size() && found[i].size() == found[chosen].size();
+    };
+    _indexed_current = whole(chosen) ? currents[chosen] : std::string();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (whole(i) && !currents[i].empty()
+            && std::find(_indexed_currents.begin(), _indexed_currents.end(), currents[i])
+                == _indexed_currents.end())
+            _indexed_currents.push_back(currents[i]);
+    }
+    _confirmed = std::move(found[chosen]);
+    _indexed_current_at = file.current < file.records.size() ? file.records[file.current].at : SIZE_MAX;
+    _layout = file.layout;
 }
 
 std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
@@ -141,27 +157,33 @@ std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
     };
     std::multimap<std::size_t, std::size_t> by_length;
     std::multimap<std::size_t, std::size_t> by_image_length;
+    // Most eight bytes read as a length are none of these: they are told at once.
+    std::uint64_t least_image = UINT64_MAX;
+    std::uint64_t most_image = 0;
     for (std::size_t i = 0; i < file.records.size(); ++i) {
         by_length.emplace(file.records[i].length, i);
-        if (file.records[i].named)
-            by_image_length.emplace(file.records[i].image.length, i);
+        if (!file.records[i].named)
+            continue;
+        by_image_length.emplace(file.records[i].image.length, i);
+        least_image = std::min<std::uint64_t>(least_image, file.records[i].image.length);
+        most_image = std::max<std::uint64_t>(most_image, file.records[i].image.length);
     }
     // Whole records first, by their length and checksum: names and all.
+    Span parsed;
     for (std::size_t at = from; at < size && size - at >= k_smallest_record; ++at) {
         const std::uint64_t name_length = SavedLength(bytes, at);
-        Span span;
-        if (name_length == 0 || name_length > player_name::k_longest_bytes || !reading.Parse(at, size, span))
+        if (name_length == 0 || name_length > player_name::k_longest_bytes || !reading.Parse(at, size, parsed))
             continue;
-        const auto [first, last] = by_length.equal_range(span.end - at);
+        const auto [first, last] = by_length.equal_range(parsed.end - at);
         for (auto it = first; it != last; ++it) {
-            if (taken[it->second] || overlaps(at, span.end)
-                || !sums(at, span.end - at, file.records[it->second].sum))
+            if (taken[it->second] || overlaps(at, parsed.end)
+                || !sums(at, parsed.end - at, file.records[it->second].sum))
                 continue;
             taken[it->second] = true;
             if (it->second == file.current)
-                current = span.name;
-            span.confirmed = true;
-            found.push_back(std::move(span));
+                current = parsed.name;
+            found.push_back(parsed);
+            found.back().confirmed = true;
             break;
         }
     }
@@ -206,7 +228,10 @@ std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
             confirm(i, at + head.size());
     }
     for (std::size_t length_at = from; length_at < size && size - length_at >= k_length; ++length_at) {
-        const auto [first, last] = by_image_length.equal_range(SavedLength(bytes, length_at));
+        const std::uint64_t length = SavedLength(bytes, length_at);
+        if (length < least_image || length > most_image)
+            continue;
+        const auto [first, last] = by_image_length.equal_range(length);
         for (auto it = first; it != last; ++it) {
             if (confirm(it->second, length_at))
                 break;
@@ -246,6 +271,7 @@ CProfileRecords CProfileRecords::Fresh() const
     CProfileRecords reading(*_bytes);
     reading._confirmed = _confirmed;
     reading._indexed_current = _indexed_current;
+    reading._indexed_currents = _indexed_currents;
     reading._indexed_current_at = _indexed_current_at;
     reading._layout = _layout;
     reading._before = _before;
@@ -660,8 +686,8 @@ void CProfileRecords::IndexShapes()
         return;
     _indexed = true;
     const std::size_t size = _bytes->size();
+    Span span;
     for (std::size_t at = 0; at < size; ++at) {
-        Span span;
         if (!IsShaped(at, span))
             continue;
         const CImageFrame frame(_bytes->data() + span.image_at, span.image_end - span.image_at);

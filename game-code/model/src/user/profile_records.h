@@ -88,9 +88,10 @@ public:
     std::size_t KeepWhole(const CProfileRecords& bare);
     // The description of the bytes read, where nothing was damaged.
     CProfilesIndex::File Describe() const;
-    // The current player's name as the confirming description gives it,
-    // where the bytes hold every record it describes (else empty).
-    const std::string& GetIndexedCurrent() const { return _indexed_current; }
+    // The current players' names as the descriptions that the bytes hold
+    // every record of give them, the confirming one's first (none where the
+    // bytes do not hold every record it describes).
+    const std::vector<std::string>& GetIndexedCurrents() const { return _indexed_currents; }
 
 private:
     // Where a record's parts lie in the bytes.
@@ -194,7 +195,8 @@ private:
     std::vector<Shape> _shapes; // in file order
     std::vector<std::size_t> _best_from; // by shape: the best run at or after it
     std::vector<Span> _confirmed; // in file order
-    std::string _indexed_current;
+    std::string _indexed_current; // the confirming description's
+    std::vector<std::string> _indexed_currents;
     std::size_t _indexed_current_at = SIZE_MAX; // where the description puts that record
     // Records read before this reading's first (a reading between confirmed
     // ones), for the notes' numbers.

@@ -208,7 +208,12 @@ std::string CProfilesIndex::Write(const std::vector<File>& files)
 {
     std::ostringstream out;
     out << k_first_line << '\n';
+    std::vector<const File*> written;
     for (const File& file : files) {
+        const auto same = [&file](const File* other) { return *other == file; };
+        if (written.size() == k_most_files || std::any_of(written.begin(), written.end(), same))
+            continue;
+        written.push_back(&file);
         out << "file " << file.size << ' ' << SumText(file.sum) << ' ' << file.layout << ' ';
         if (file.current == k_no_current)
             out << '-';

@@ -107,7 +107,7 @@ CProfilesReading::CProfilesReading(const std::string& bytes, const std::vector<C
         // Only an index of this file's players tells which of them is current:
         // one of fewer players knew another current one.
         const bool all_confirmed = std::find(confirmed.begin(), confirmed.end(), false) == confirmed.end();
-        SettleCurrent(all_confirmed ? records.GetIndexedCurrent() : std::string());
+        SettleCurrent(all_confirmed ? records.GetIndexedCurrents() : std::vector<std::string>());
     }
     MendSections(records);
 }
@@ -199,8 +199,15 @@ bool CProfilesReading::HeadOfIndexedRecords(const std::vector<CProfilesIndex::Fi
 {
     // Every record as a description has it, the head not: the head is
     // damaged, and where its current name names a player one byte from the
-    // description's current one, that one is current.
+    // description's current one, that one is current. A file another
+    // description holds whole is that save's, as it was written (a save cut
+    // between its two renames leaves the file before beside the index of the
+    // next, whose current player may be one byte from this one's).
     const CProfilesIndex::File& own = _description;
+    for (const CProfilesIndex::File& file : index) {
+        if (CProfilesIndex::Holds(_bytes, file))
+            return false;
+    }
     for (const CProfilesIndex::File& file : index) {
         if (file.layout != own.layout || file.head == own.head || file.current >= file.records.size()
             || file.records.size() != own.records.size())
@@ -262,7 +269,7 @@ void CProfilesReading::SettleNames(const std::vector<bool>& confirmed)
     }
 }
 
-void CProfilesReading::SettleCurrent(const std::string& indexed)
+void CProfilesReading::SettleCurrent(const std::vector<std::string>& indexed)
 {
     const auto holds = [this](const std::string& name) {
         return std::any_of(_profiles.begin(), _profiles.end(),
@@ -284,10 +291,21 @@ void CProfilesReading::SettleCurrent(const std::string& indexed)
         fewest = bits;
         near.push_back(profile.name);
     }
-    const bool told = holds(indexed) && (near.empty() || OneByteApart(indexed, _current) != 0);
+    // Of several descriptions of this file (a save cut before its file and
+    // this one), the current player nearest the head's name; with no player
+    // near it, the first description's.
+    const std::string* told = nullptr;
+    unsigned told_bits = 0;
+    for (const std::string& name : indexed) {
+        const unsigned bits = OneByteApart(name, _current);
+        if (!holds(name) || (!near.empty() && bits == 0) || (told && (near.empty() || bits >= told_bits)))
+            continue;
+        told = &name;
+        told_bits = bits;
+    }
     if (!told && near.empty())
         return;
-    const std::string current = told ? indexed : near.front();
+    const std::string current = told ? *told : near.front();
     _notes.push_back(told
             ? quarn::core::make_str("CUserProfiles: the file's head names \"%s\" current, whom no "
                                     "record has; its index tells its current player, \"%s\"",

@@ -555,7 +555,9 @@ bool CUserProfiles::PrepareIndex(const CProfilesIndex::File& next, bool& told)
     }
     const std::string path = _path + _s_index_suffix;
     // A damaged file keeps the index that mends it until the mended one is in
-    // place: a crash before then leaves both, a full disk the old index.
+    // place: a crash before then leaves both, a full disk the old index. The
+    // new file's description comes first; the oldest of the others gives way
+    // where there are too many (the new one names every player as mended).
     struct stat on_disk { };
     if (!sound && ::stat(_path.c_str(), &on_disk) == 0 && on_disk.st_size > 0) {
         std::vector<CProfilesIndex::File> files { next };

@@ -7,9 +7,10 @@
 
 // The side file "<profiles>.index": what the profiles file held when it was
 // written, so that a reader knows which of its records are whole rather than
-// guess it from their shape. It describes the file last written and, while a
-// save is under way, the one before it, which a crash between writing this
-// file and the profiles file leaves in place. Each description gives the
+// guess it from their shape. It describes the file last written and the one
+// before it, which a crash between writing this file and the profiles file
+// leaves in place; while a damaged file is mended, the mended file comes first
+// and the damaged one's descriptions stay after it. Each description gives the
 // file's size and checksum, the records' layout, the head's and each record's
 // place, length and checksum, each record's name and its image's length and
 // checksum (so that an image is known wherever it stands, whatever became of
@@ -19,8 +20,9 @@
 class CProfilesIndex {
 public:
     static constexpr std::size_t k_no_current = SIZE_MAX;
-    // At most this many files are described.
-    static constexpr std::size_t k_most_files = 2;
+    // At most this many files are described: the new file, the one on disk
+    // and the one before it (a damaged file's two, while it is mended).
+    static constexpr std::size_t k_most_files = 3;
 
     // A part of the file.
     struct Span {
@@ -80,7 +82,9 @@ public:
     static bool Holds(const std::string& bytes, const Span& span);
     static bool Holds(const std::string& bytes, const File& file);
 
-    // The side file's text for the files, newest first.
+    // The side file's text for the files, newest first: a file given twice
+    // is written once, and past k_most_files the oldest are left out, so that
+    // whatever is written reads back.
     static std::string Write(const std::vector<File>& files);
     // The files the text describes; false, with the reason, when it is not one
     // this class wrote whole.

@@ -72,10 +72,11 @@ private:
     // profiles the index confirms).
     void SettleNames(const std::vector<bool>& confirmed);
     // The head's current name that names no player read: of the players one
-    // byte from it, the index's current one (indexed: where it describes
-    // every record of the file), else the one fewest bits away; without such
-    // players the index's current one; else none.
-    void SettleCurrent(const std::string& indexed);
+    // byte from it, the index's current one (indexed: of the descriptions of
+    // every record of the file; of several, the one fewest bits away), else
+    // the one fewest bits away; without such players the index's current
+    // one; else none.
+    void SettleCurrent(const std::vector<std::string>& indexed);
 
     const std::string& _bytes;
     bool _sound = false;

@@ -138,9 +138,10 @@ private:
     // this one read).
     bool DescribeOnDisk();
     // Before the binary file is replaced by next: the index describes both
-    // it and the file on disk, or, where that is not known, is removed until
-    // next is written. False (logged) when an index that no longer tells the
-    // truth stays; told says whether a failed write of the index was logged.
+    // it and the file on disk; next and the index's descriptions of a damaged
+    // file on disk; where there is no file, it is removed until next is
+    // written. False (logged) when an index that no longer tells the truth
+    // stays; told says whether a failed write of the index was logged.
     bool PrepareIndex(const CProfilesIndex::File& next, bool& told);
     // After next has replaced the file; told as PrepareIndex left it.
     void CompleteIndex(const CProfilesIndex::File& next, bool told);
