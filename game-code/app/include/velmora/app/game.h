@@ -73,7 +73,8 @@ public:
     void RegisterState(StateType state, const std::shared_ptr<quarn::AScene>& scene);
     // Leaves the current scene for the state's; true also when already there.
     bool SwitchToState(StateType state, std::int32_t entry);
-    // Saves the player and the options, then drops the scenes and the game data.
+    // Saves the player and the options, then drops the scenes and the game data;
+    // the options are read again by the next run.
     void Done();
 
     void ProcessInput(float dt) override;
@@ -137,8 +138,9 @@ private:
 
 // Writes every file the run keeps: the current profile (its trophy password
 // with it), the hiscores and the player's options, as the end of the run and
-// the shell's save do. False when any could not be written (each logged with
-// its path and the reason).
+// the shell's save do; each only once the run has read it, so that an end early
+// in the start keeps the files as they were. False when any could not be
+// written (each logged with its path and the reason).
 bool SaveGameFiles();
 
 BOOST_CLASS_VERSION(CGame, 103)
