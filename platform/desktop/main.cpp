@@ -2,11 +2,11 @@
 // (or headless, writing a screenshot), reporting what escapes start-up.
 #include "desktop_app.h"
 #include "display_loss.h"
-#include "hang_up.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
 #include "quarn/sys/allocator.h"
 #include "renderer_threads.h"
+#include "signals.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,6 +19,7 @@
 int main(int argc, char** argv)
 {
     FixAllocatorThresholds();
+    quarn::desktop::FailWritesToBrokenPipes();
     quarn::desktop::EndOnHangUpAsOnTerminate();
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
