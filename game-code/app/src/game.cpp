@@ -129,6 +129,7 @@ void CGame::PreInit()
 
 void CGame::Init(std::uint32_t stage)
 {
+    ++_init_stages_run;
     switch (stage) {
     case 0:
         if (quarn::engine::particles::magic.available()) {

@@ -100,6 +100,8 @@ public:
     bool IsDrawingDecorator() const;
     // How often the time-passing user-event rules ran.
     std::uint32_t GetUserEventRuns() const { return _user_event_runs; }
+    // How many of the start-up stages have run.
+    std::uint32_t GetInitStagesRun() const { return _init_stages_run; }
 
     // What a profile's image keeps of the game: see user/game_image.h.
     CTrophyRoomDialog* GetTrophyRoomDialog();
@@ -130,6 +132,7 @@ private:
     StateType _prev_state = state_none;
     CUserEventTimer _user_events_timer;
     std::uint32_t _user_event_runs = 0;
+    std::uint32_t _init_stages_run = 0;
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
     // The saved part of the menu scene, kept with the profile's image.
