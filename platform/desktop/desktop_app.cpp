@@ -20,6 +20,7 @@
 #include "quarn/systems/values.h"
 #include "save_folder_lock.h"
 #include "screenshot.h"
+#include "start_steps.h"
 #include "velmora/app/app_init.h"
 #include "velmora/app/game.h"
 #include "velmora/app/game_options.h"
@@ -339,6 +340,7 @@ CDesktopApp::CDesktopApp(const Options& options)
     // The folder is locked before the log opens there: a refused copy must not
     // truncate the log of the copy that has the folder.
     _ini.kernel.claim_save_folder = [this](const char* folder) {
+        CStartSteps::Pass("the save folder found");
         _save_lock = std::make_unique<CSaveFolderLock>(folder);
         if (_save_lock->state() != CSaveFolderLock::busy)
             return true;
@@ -357,6 +359,7 @@ CDesktopApp::CDesktopApp(const Options& options)
     // A start-up that fails stops here with a message (the tablet went on
     // without an engine); nothing is made and the run ends at once.
     _init_result = iosInitApp(_ini);
+    CStartSteps::Pass("the engine's start ended");
     if (_init_result == 0 && !TakeSaveFolder())
         return;
     if (_init_result != 0) {
@@ -405,6 +408,7 @@ CDesktopApp::CDesktopApp(const Options& options)
     }
     _game = std::make_unique<CGame>();
     CDisplayLoss::SetSave(&CDesktopApp::SaveAll);
+    CStartSteps::Pass("the game made");
     // Content that could not be read leaves the window empty or broken: in a
     // window the player hears why at once, not only on the console.
     const unsigned errors = kernel::log->GetCount(1) + kernel::log->GetCount(2);
@@ -617,6 +621,8 @@ bool CDesktopApp::RunFrame()
 {
     if (_ended || _init_result != 0 || _refused || _folder_busy)
         return false;
+    if (!_demo && _game)
+        CStartSteps::Frame(_game->GetInitStagesRun(), _game->GetState() == CGame::state_menu);
     const bool open = kernel_impl::PumpEvents();
     ProcessLifecycle();
     if (!open)

@@ -2,11 +2,12 @@
 // (or headless, writing a screenshot), reporting what escapes start-up.
 #include "desktop_app.h"
 #include "display_loss.h"
-#include "hang_up.h"
 #include "quarn/core/crush_exception.h"
 #include "quarn/engine/engine.h"
 #include "quarn/sys/allocator.h"
 #include "renderer_threads.h"
+#include "signals.h"
+#include "start_steps.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,13 +19,16 @@
 
 int main(int argc, char** argv)
 {
+    quarn::desktop::CStartSteps::Begin();
     FixAllocatorThresholds();
+    quarn::desktop::FailWritesToBrokenPipes();
     quarn::desktop::EndOnHangUpAsOnTerminate();
     quarn::desktop::Options options;
     if (!quarn::desktop::ParseOptions(argc, argv, options))
         return 2;
     if (options.help)
         return 0;
+    quarn::desktop::CStartSteps::Pass("the command line read");
     // Before SDL opens the display and loads the GL library.
     const quarn::desktop::CRendererThreads threads = quarn::desktop::CRendererThreads::Choose();
     options.renderer_threads = threads.Describe();
@@ -32,6 +36,7 @@ int main(int argc, char** argv)
         quarn::desktop::CDisplayLoss::Watch();
     if (!quarn::desktop::OpenDisplay(options))
         return 1;
+    quarn::desktop::CStartSteps::Pass("the display checked");
     try {
         quarn::desktop::CDesktopApp app(options);
         // The engine's start made the GL context.

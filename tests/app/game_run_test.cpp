@@ -599,6 +599,25 @@ TEST_F(GameRun, ThePlayersOptionsSurviveAWriteAndARead)
     EXPECT_TRUE(quarn::engine::cursor->IsCustom());
 }
 
+// An end before the first frame, while the engine's own options still hold,
+// keeps the player's options file as it was; once the start has read it, an
+// end writes what the player has.
+TEST_F(GameRun, AnEndBeforeTheOptionsAreReadKeepsThePlayersFile)
+{
+    const std::string path = game_options::PlayerOptionsPath();
+    const std::string players = "<?xml version=\"1.0\"?>\n<Config mus_vol=\"13\" snd_vol=\"27\" "
+                                "custom_cursor=\"0\" windowed=\"1\" />\n";
+    _work.write(path.substr(_work.path().size()), players);
+    EXPECT_TRUE(SaveGameFiles());
+    EXPECT_EQ(ReadDiskFile(path), players) << "written before it was read";
+
+    game->PreRun();
+    quarn::kernel::audio->SetGlobalMusicVolume(14);
+    EXPECT_TRUE(SaveGameFiles());
+    EXPECT_NE(ReadDiskFile(path).find("mus_vol=\"14\" snd_vol=\"27\" custom_cursor=\"0\""), std::string::npos)
+        << ReadDiskFile(path);
+}
+
 TEST_F(GameRun, OptionsThatCannotBeWrittenAreLoggedNotThrown)
 {
     const std::string path = SaveFolder() + "no/such/folder/config.xml";

@@ -114,6 +114,21 @@ TEST_F(StartupSteps, AThrowingStepLeavesTheCompletedOnesToUndo)
     }
 }
 
+// The watch hears each step that makes something once it is made: neither the
+// step that stands for a later service nor one that throws.
+TEST_F(StartupSteps, TheWatchHearsEachStepOnceMade)
+{
+    quarn::core::set_step_watch(
+        [](const char* name) { g_record->done.push_back(std::string("heard ") + name); });
+    record = Record { {}, "create pair" };
+    EXPECT_THROW(quarn::core::create_steps(k_steps, record, stage), std::runtime_error);
+    quarn::core::set_step_watch(nullptr);
+    EXPECT_EQ(record.done,
+        (std::vector<std::string> {
+            "create nested", "heard nested", "create service", "heard service", "create pair" }));
+    quarn::core::destroy_steps(k_steps, stage);
+}
+
 TEST_F(StartupSteps, StageAfterANamedStepIsItsPlace)
 {
     static_assert(quarn::core::stage_after(k_steps, "nested") == 1);

@@ -11,6 +11,7 @@
 #include "save_rig.h"
 #include "scoped_slot.h"
 #include "velmora/app/game.h"
+#include "velmora/app/game_options.h"
 #include "velmora/model/user/hiscores.h"
 #include "velmora/model/user/user.h"
 #include "velmora/model/user/user_data.h"
@@ -83,6 +84,7 @@ std::string KillWhileSaving(SaveRig& rig, const std::string& folder, int kills, 
     ScopedSlot<kernel::layer, IWindow> window_slot(kernel::window, &window);
     // A run reads the folder first, as the game's start does.
     const auto start = [&rig, &folder] {
+        game_options::ReadPlayerOptions(folder + "config.xml", {});
         data::DestroyHighscores();
         data::DestroyProfiles();
         data::CreateProfiles(folder + "profiles.xml", nullptr, nullptr);

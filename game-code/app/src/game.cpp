@@ -129,6 +129,7 @@ void CGame::PreInit()
 
 void CGame::Init(std::uint32_t stage)
 {
+    ++_init_stages_run;
     switch (stage) {
     case 0:
         if (quarn::engine::particles::magic.available()) {
@@ -362,13 +363,16 @@ void CGame::PostRun()
 bool SaveGameFiles()
 {
     const bool data = SaveGameData();
-    const bool options = game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
+    // Before the first frame the engine's own options hold, not the player's.
+    const bool options = !game_options::PlayerOptionsRead()
+        || game_options::WritePlayerOptions(game_options::PlayerOptionsPath());
     return data && options;
 }
 
 void CGame::Done()
 {
     SaveGameFiles();
+    game_options::ForgetPlayerOptions();
     data::DestroyUserEvents();
     // A scene still running (the run ended without PostRun) lets go of the game
     // data it holds before the data go.

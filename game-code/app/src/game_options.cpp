@@ -27,6 +27,8 @@ namespace {
 const char* const k_game_settings = "Settings/game_cfg.xml";
 const char* const k_player_options = "config.xml";
 
+bool g_options_read = false;
+
 void CreateInt(const char* name, int value)
 {
     quarn::engine::values->Create(name, quarn::core::param(value));
@@ -248,6 +250,7 @@ void ApplyPlayerOptions(const PlayerOptions& options)
 
 void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
 {
+    g_options_read = true;
     try {
         ApplyPlayerOptions(LoadPlayerOptions(path, defaults));
     } catch (...) {
@@ -257,6 +260,16 @@ void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults)
         } catch (...) {
         }
     }
+}
+
+bool PlayerOptionsRead()
+{
+    return g_options_read;
+}
+
+void ForgetPlayerOptions()
+{
+    g_options_read = false;
 }
 
 bool WritePlayerOptions(const std::string& path)

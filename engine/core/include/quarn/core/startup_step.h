@@ -52,6 +52,14 @@ constexpr int stage_after(const startup_step<Ini> (&steps)[N], const char* name)
     return 0;
 }
 
+// Told the name of each step with a create once it is done, in every layer's
+// start-up (the desktop shell numbers the moments of its start by them).
+using step_watch = void (*)(const char* name);
+// Installs the watch; null removes it.
+void set_step_watch(step_watch watch);
+// Hands the name to the installed watch; without one nothing happens.
+void step_done(const char* name);
+
 // Runs every step's create in order; stage counts the steps completed. What a
 // create throws passes through, leaving stage at the steps completed before it.
 template <class Ini, std::size_t N>
@@ -61,6 +69,8 @@ void create_steps(const startup_step<Ini> (&steps)[N], Ini& ini, int& stage)
         if (steps[i].create)
             steps[i].create(ini);
         stage = static_cast<int>(i + 1);
+        if (steps[i].create)
+            step_done(steps[i].name);
     }
 }
 

@@ -73,7 +73,8 @@ public:
     void RegisterState(StateType state, const std::shared_ptr<quarn::AScene>& scene);
     // Leaves the current scene for the state's; true also when already there.
     bool SwitchToState(StateType state, std::int32_t entry);
-    // Saves the player and the options, then drops the scenes and the game data.
+    // Saves the player and the options, then drops the scenes and the game data;
+    // the options are read again by the next run.
     void Done();
 
     void ProcessInput(float dt) override;
@@ -99,6 +100,8 @@ public:
     bool IsDrawingDecorator() const;
     // How often the time-passing user-event rules ran.
     std::uint32_t GetUserEventRuns() const { return _user_event_runs; }
+    // How many of the start-up stages have run.
+    std::uint32_t GetInitStagesRun() const { return _init_stages_run; }
 
     // What a profile's image keeps of the game: see user/game_image.h.
     CTrophyRoomDialog* GetTrophyRoomDialog();
@@ -129,6 +132,7 @@ private:
     StateType _prev_state = state_none;
     CUserEventTimer _user_events_timer;
     std::uint32_t _user_event_runs = 0;
+    std::uint32_t _init_stages_run = 0;
     // The use_cheats switch, read on the first input with a scene.
     int _use_cheats = -1;
     // The saved part of the menu scene, kept with the profile's image.
@@ -137,8 +141,9 @@ private:
 
 // Writes every file the run keeps: the current profile (its trophy password
 // with it), the hiscores and the player's options, as the end of the run and
-// the shell's save do. False when any could not be written (each logged with
-// its path and the reason).
+// the shell's save do; each only once the run has read it, so that an end early
+// in the start keeps the files as they were. False when any could not be
+// written (each logged with its path and the reason).
 bool SaveGameFiles();
 
 BOOST_CLASS_VERSION(CGame, 103)

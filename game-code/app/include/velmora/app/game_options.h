@@ -40,8 +40,14 @@ OptionDefaults ReadGameSettings(const std::string& path);
 PlayerOptions LoadPlayerOptions(const std::string& path, const OptionDefaults& defaults);
 // Sets the music and sound volume, the custom cursor and the windowed mode, in that order.
 void ApplyPlayerOptions(const PlayerOptions& options);
-// Loads and applies the player's options; when applying fails, the defaults are applied.
+// Loads and applies the player's options; when applying fails, the defaults are
+// applied. Either way the options now in force are the run's to write.
 void ReadPlayerOptions(const std::string& path, const OptionDefaults& defaults);
+// Whether ReadPlayerOptions ran since the last ForgetPlayerOptions: until it has,
+// the options in force are the engine's own and must not be written over the player's.
+bool PlayerOptionsRead();
+// The run that read the options is over; the next reads them again.
+void ForgetPlayerOptions();
 // Writes the current options through a temporary file renamed over the old one;
 // a failure is logged and answered false, never thrown.
 bool WritePlayerOptions(const std::string& path);
