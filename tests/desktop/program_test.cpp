@@ -1,5 +1,6 @@
 // The desktop program itself, started headless as a user would start it.
 #include "child_process.h"
+#include "default_signals.h"
 #include "own_mounts.h"
 #include "read_only_folder.h"
 #include "temp_dir.h"
@@ -28,6 +29,7 @@ extern char** environ;
 
 namespace {
 
+using quarn::test::DefaultSignals;
 using quarn::test::ReadDiskFile;
 using quarn::test::TempDir;
 
@@ -81,7 +83,8 @@ std::vector<std::string> ChildEnvironment(const TempDir& dir, const std::vector<
 
 // Starts the program with exactly these arguments and environment changes, its
 // output in the folder under output (a file name), in the working directory cwd
-// (empty: this one). The process, or -1 with the reason in run.output.
+// (empty: this one), the signals the tests send it at their default. The
+// process, or -1 with the reason in run.output.
 pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments,
     const std::vector<std::string>& env_changes, ProgramRun& run, const std::string& output,
     const std::string& cwd = "")
@@ -104,9 +107,10 @@ pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& arguments
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    const DefaultSignals sent { SIGTERM, SIGHUP };
     pid_t pid = 0;
-    const int spawned
-        = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
+    const int spawned = posix_spawn(
+        &pid, program.c_str(), &actions, sent.get(), const_cast<char**>(argv.data()), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         run.output = std::string("cannot start ") + program + ": " + std::strerror(spawned);
@@ -156,6 +160,35 @@ bool HasEnded(pid_t pid)
     siginfo_t info {};
     return pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
         || info.si_pid == pid;
+}
+
+// Whether a started program ends within the limit; one still running then is
+// killed (SIGKILL), so that the test's wait for it ends. It is left for
+// WaitForProgram to reap.
+bool EndsWithin(pid_t pid, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
+        ::usleep(5 * 1000);
+    if (HasEnded(pid))
+        return true;
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
+// Whether the log in the folder says the line within the limit, while the
+// started program runs.
+bool LogSaysWithin(
+    const TempDir& dir, pid_t pid, const std::string& line, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (dir.read("Vesk/Velmora1/log.html").find(line) != std::string::npos)
+            return true;
+        if (HasEnded(pid) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(5 * 1000);
+    }
 }
 
 // The names of the shared libraries a started program maps, one a line, gathered
@@ -249,8 +282,13 @@ TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
 // A signal to stop, SIGTERM or SIGHUP (which the program gets when the
 // terminal it was started from closes), saves and exits as closing the window
 // does: the files the end of a run writes are there, and the exit code is 0.
+// The program is started with both at their default, as from a terminal,
+// whatever this process ignores (nohup ignores SIGHUP).
 TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
 {
+    // Bounds only, for a loaded machine: the run has frames for half an hour.
+    constexpr std::chrono::seconds k_menu_limit { 300 };
+    constexpr std::chrono::seconds k_end_limit { 120 };
     for (const int stop : { SIGTERM, SIGHUP }) {
         SCOPED_TRACE(strsignal(stop));
         TempDir dir;
@@ -258,12 +296,19 @@ TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
         const pid_t pid = StartProgram(dir, 100000, { "--frame-ms", "16" }, run);
         ASSERT_GT(pid, 0) << run.output;
         // Sent once the menu is up (a hiscores file seeded, not yet written).
-        while (!HasEnded(pid)
-            && dir.read("Vesk/Velmora1/log.html").find("Scene Menu entered") == std::string::npos)
-            ::usleep(50 * 1000);
-        EXPECT_TRUE(dir.read("Vesk/Velmora1/hiscores.xml").empty()) << "saved before the end";
-        ::kill(pid, stop);
+        const bool menu = LogSaysWithin(dir, pid, "Scene Menu entered", k_menu_limit);
+        const bool unsaved = dir.read("Vesk/Velmora1/hiscores.xml").empty();
+        if (menu)
+            ::kill(pid, stop);
+        const bool ended = EndsWithin(pid, menu ? k_end_limit : std::chrono::seconds(0));
         WaitForProgram(dir, pid, run);
+        ASSERT_TRUE(menu) << "no 'Scene Menu entered' in the log within " << k_menu_limit.count()
+                          << " s of the start; status " << run.status << "\n"
+                          << Tail(run.output);
+        ASSERT_TRUE(ended) << "still running " << k_end_limit.count() << " s after " << strsignal(stop)
+                           << " at the menu; killed\n"
+                           << Tail(run.output);
+        EXPECT_TRUE(unsaved) << "saved before the end";
         EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
         EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("Exiting Velmora..."), std::string::npos);
         for (const char* file : { "hiscores.xml", "config.xml" }) {
@@ -407,7 +452,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        const DefaultSignals sent { SIGTERM };
+        const int spawned
+            = posix_spawnp(&_pid, "Xvfb", &actions, sent.get(), const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(ready[1]);
         if (spawned != 0) {
@@ -430,6 +477,8 @@ public:
         if (_pid <= 0)
             return;
         ::kill(_pid, SIGTERM);
+        if (!EndsWithin(_pid, k_end_limit))
+            ADD_FAILURE() << "Xvfb still running " << k_end_limit.count() << " s after SIGTERM; killed";
         ::waitpid(_pid, nullptr, 0);
     }
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -453,6 +502,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds k_end_limit { 30 };
+
     pid_t _pid = 0;
     std::string _name;
 };
@@ -597,19 +648,12 @@ TEST(WindowedProgram, ALostDisplayEndsTheRunAndTheNextStartPlays)
         const pid_t pid
             = SpawnProgram(dir, c.arguments, WindowEnvironment(display, c.env), run, "output.txt");
         ASSERT_GT(pid, 0) << run.output;
-        const auto entered_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (c.entered && !HasEnded(pid) && std::chrono::steady_clock::now() < entered_deadline
-            && dir.read("Vesk/Velmora1/log.html").find(c.entered) == std::string::npos)
-            ::usleep(5 * 1000);
+        if (c.entered)
+            LogSaysWithin(dir, pid, c.entered, std::chrono::seconds(120));
         ::usleep(c.after_ms * 1000);
         const bool was_running = !HasEnded(pid);
         display.Kill();
-        const auto deadline = std::chrono::steady_clock::now() + k_end_deadline;
-        while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
-            ::usleep(20 * 1000);
-        const bool ended = HasEnded(pid);
-        if (!ended)
-            ::kill(pid, SIGKILL);
+        const bool ended = EndsWithin(pid, k_end_deadline);
         WaitForProgram(dir, pid, run);
         ASSERT_TRUE(was_running) << Tail(run.output);
         ASSERT_TRUE(ended) << "still running " << k_end_deadline.count() << " s after the display went\n"
