@@ -6,7 +6,8 @@
 // and charts, every profile save (the stored image equals the game in memory
 // at that moment), that each box showing a win (a trophy's too) finds the
 // game on disk as it is (the profile and the hiscores) by the time it is up,
-// and the analytics events.
+// the analytics events, and that a board coming after the old one went
+// starts as a fresh level's does, with its sparkle.
 #include "game_stepper.h"
 #include "quarn/gui/gui_dialog_ex.h"
 #include "quarn/kernel/log.h"
@@ -261,6 +262,8 @@ public:
         unsaved.clear();
         saves = 0;
         saves_in_memory = 0;
+        board_went = false;
+        sparkled = false;
         _image = StoredImage();
         _watching = true;
     }
@@ -286,6 +289,10 @@ public:
     std::string unsaved; // each box showing a win that came before the game was on disk, and what it lacked
     int saves = 0;
     int saves_in_memory = 0;
+    // Since the result: the board went away, and the start's sparkle then
+    // played over a board as a fresh level's does.
+    bool board_went = false;
+    bool sparkled = false;
 
 private:
     void Watch()
@@ -304,6 +311,11 @@ private:
             _watching = false;
             CountSave();
             return;
+        }
+        if (const CGameField* field = scene->GetField().get()) {
+            board_went = board_went || field->GetViewState() == quarn::view_closed;
+            sparkled = sparkled
+                || (board_went && field->GetAppearance().GetPhase() == CFieldAppearance::AP_START_EMITTER);
         }
         const bool box = scene->GetState() == gss_hint && scene->GetHintDialog();
         if (box && !_box)
@@ -409,6 +421,10 @@ TEST_P(Outcome, LeadsThroughTheModesDialogsToItsEnd)
         EXPECT_EQ(Scene().GetScreenFader()->GetFade(), 0);
         EXPECT_TRUE(Field().IsOpen());
         EXPECT_TRUE(user.HasPlayingLevel(user.GetGameMode(), BD_NONE));
+        // A board that comes after the old one went is a fresh level's, set
+        // up once: its start's sparkle plays over it as it has grown in.
+        EXPECT_EQ(sparkled, board_went) << (board_went ? "the next board came without its start's sparkle"
+                                                       : "a sparkle over the same board");
     }
     if (row.check)
         row.check(*this, before);

@@ -2,12 +2,15 @@
 
 // Runs of the desktop program itself for the program tests: started as a user
 // starts it, headless or in a window on an X server of the test's own.
+#include "default_signals.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -93,9 +96,12 @@ inline pid_t SpawnProgram(const TempDir& dir, const std::vector<std::string>& ar
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    // The signals the tests send start at their default, whatever this process
+    // ignores (nohup ignores SIGHUP).
+    const DefaultSignals sent { SIGTERM, SIGHUP };
     pid_t pid = 0;
-    const int spawned
-        = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), envp.data());
+    const int spawned = posix_spawn(
+        &pid, program.c_str(), &actions, sent.get(), const_cast<char**>(argv.data()), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         run.output = std::string("cannot start ") + program + ": " + std::strerror(spawned);
@@ -121,6 +127,35 @@ inline bool HasEnded(pid_t pid)
     siginfo_t info {};
     return pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0
         || info.si_pid == pid;
+}
+
+// Whether a started program ends within the limit; one still running then is
+// killed (SIGKILL), so that the test's wait for it ends. It is left for
+// WaitForProgram to reap.
+inline bool EndsWithin(pid_t pid, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
+        ::usleep(5 * 1000);
+    if (HasEnded(pid))
+        return true;
+    ::kill(pid, SIGKILL);
+    return false;
+}
+
+// Whether the log in the folder says the line within the limit, while the
+// started program runs.
+inline bool LogSaysWithin(
+    const TempDir& dir, pid_t pid, const std::string& line, std::chrono::steady_clock::duration limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (dir.read("Vesk/Velmora1/log.html").find(line) != std::string::npos)
+            return true;
+        if (HasEnded(pid) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(5 * 1000);
+    }
 }
 
 // The end of the program's output, where a crash or leak report stands.
@@ -150,7 +185,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        const DefaultSignals sent { SIGTERM };
+        const int spawned
+            = posix_spawnp(&_pid, "Xvfb", &actions, sent.get(), const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(ready[1]);
         if (spawned != 0) {
@@ -173,6 +210,8 @@ public:
         if (_pid <= 0)
             return;
         ::kill(_pid, SIGTERM);
+        if (!EndsWithin(_pid, k_end_limit))
+            ADD_FAILURE() << "Xvfb still running " << k_end_limit.count() << " s after SIGTERM; killed";
         ::waitpid(_pid, nullptr, 0);
     }
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -196,6 +235,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds k_end_limit { 30 };
+
     pid_t _pid = 0;
     std::string _name;
 };

@@ -25,7 +25,9 @@
 
 namespace {
 
+using quarn::test::EndsWithin;
 using quarn::test::HasEnded;
+using quarn::test::LogSaysWithin;
 using quarn::test::PrivateDisplay;
 using quarn::test::ProgramRun;
 using quarn::test::ReadDiskFile;
@@ -144,8 +146,13 @@ TEST(HeadlessProgram, StartsThroughTheSplashAndLoadingIntoTheMenu)
 // A signal to stop, SIGTERM or SIGHUP (which the program gets when the
 // terminal it was started from closes), saves and exits as closing the window
 // does: the files the end of a run writes are there, and the exit code is 0.
+// The program is started with both at their default, as from a terminal,
+// whatever this process ignores (nohup ignores SIGHUP).
 TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
 {
+    // Bounds only, for a loaded machine: the run has frames for half an hour.
+    constexpr std::chrono::seconds k_menu_limit { 300 };
+    constexpr std::chrono::seconds k_end_limit { 120 };
     for (const int stop : { SIGTERM, SIGHUP }) {
         SCOPED_TRACE(strsignal(stop));
         TempDir dir;
@@ -153,12 +160,19 @@ TEST(HeadlessProgram, ASignalToStopSavesAndExitsAsClosingTheWindowDoes)
         const pid_t pid = StartProgram(dir, 100000, { "--frame-ms", "16" }, run);
         ASSERT_GT(pid, 0) << run.output;
         // Sent once the menu is up (a hiscores file seeded, not yet written).
-        while (!HasEnded(pid)
-            && dir.read("Vesk/Velmora1/log.html").find("Scene Menu entered") == std::string::npos)
-            ::usleep(50 * 1000);
-        EXPECT_TRUE(dir.read("Vesk/Velmora1/hiscores.xml").empty()) << "saved before the end";
-        ::kill(pid, stop);
+        const bool menu = LogSaysWithin(dir, pid, "Scene Menu entered", k_menu_limit);
+        const bool unsaved = dir.read("Vesk/Velmora1/hiscores.xml").empty();
+        if (menu)
+            ::kill(pid, stop);
+        const bool ended = EndsWithin(pid, menu ? k_end_limit : std::chrono::seconds(0));
         WaitForProgram(dir, pid, run);
+        ASSERT_TRUE(menu) << "no 'Scene Menu entered' in the log within " << k_menu_limit.count()
+                          << " s of the start; status " << run.status << "\n"
+                          << Tail(run.output);
+        ASSERT_TRUE(ended) << "still running " << k_end_limit.count() << " s after " << strsignal(stop)
+                           << " at the menu; killed\n"
+                           << Tail(run.output);
+        EXPECT_TRUE(unsaved) << "saved before the end";
         EXPECT_TRUE(ExitedCleanly(run)) << "status " << run.status << "\n" << Tail(run.output);
         EXPECT_NE(dir.read("Vesk/Velmora1/log.html").find("Exiting Velmora..."), std::string::npos);
         for (const char* file : { "hiscores.xml", "config.xml" }) {
@@ -412,19 +426,12 @@ TEST(WindowedProgram, ALostDisplayEndsTheRunAndTheNextStartPlays)
         const pid_t pid
             = SpawnProgram(dir, c.arguments, WindowEnvironment(display, c.env), run, "output.txt");
         ASSERT_GT(pid, 0) << run.output;
-        const auto entered_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (c.entered && !HasEnded(pid) && std::chrono::steady_clock::now() < entered_deadline
-            && dir.read("Vesk/Velmora1/log.html").find(c.entered) == std::string::npos)
-            ::usleep(5 * 1000);
+        if (c.entered)
+            LogSaysWithin(dir, pid, c.entered, std::chrono::seconds(120));
         ::usleep(c.after_ms * 1000);
         const bool was_running = !HasEnded(pid);
         display.Kill();
-        const auto deadline = std::chrono::steady_clock::now() + k_end_deadline;
-        while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
-            ::usleep(20 * 1000);
-        const bool ended = HasEnded(pid);
-        if (!ended)
-            ::kill(pid, SIGKILL);
+        const bool ended = EndsWithin(pid, k_end_deadline);
         WaitForProgram(dir, pid, run);
         ASSERT_TRUE(was_running) << Tail(run.output);
         ASSERT_TRUE(ended) << "still running " << k_end_deadline.count() << " s after the display went\n"
