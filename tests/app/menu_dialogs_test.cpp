@@ -623,6 +623,9 @@ TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLetters
         { "a letter the font lacks (L with stroke)", { "A", "\xC5\x81" }, "A", true },
         { "a letter the font lacks (z with dot)", { "\xC5\xBC" }, "", true },
         { "a letter the font lacks (Cyrillic)", { "\xD0\x96", "a" }, "a", true },
+        // The font draws them, but no name has them: the store would take the name for damage.
+        { "a sign of the font that is no letter (guillemet)", { "Z", "o", "\xC2\xAB" }, "Zo", true },
+        { "a sign of the font that is no letter (times)", { "\xC3\x97", "x" }, "x", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

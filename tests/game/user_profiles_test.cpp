@@ -147,6 +147,8 @@ TEST_F(Profiles, PlayersAreAddedSwitchedSavedReloadedAndRemoved)
     ASSERT_TRUE(rig.profiles().AddUser("Ann", false));
     EXPECT_FALSE(rig.profiles().AddUser("Ann", false));
     EXPECT_FALSE(rig.profiles().AddUser("", false));
+    // A sign of the font no name has: the next start would take the name for damage.
+    EXPECT_FALSE(rig.profiles().AddUser("Zo\xC2\xAB", false));
     ASSERT_TRUE(rig.profiles().SetCurUser("Ann"));
     EXPECT_TRUE(ReadDiskFile(rig.ProfilesPath()).empty());
     const boost::uuids::uuid ann = user()._uuid;

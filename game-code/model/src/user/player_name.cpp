@@ -48,13 +48,6 @@ bool IsControl(std::uint32_t code)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
-// The game's font has ASCII and the Latin-1 letters.
-bool IsTyped(std::uint32_t code)
-{
-    return (code >= 0x20 && code < 0x7F && code != '|')
-        || (code >= 0xC0 && code <= 0xFF && code != 0xD7 && code != 0xF7);
-}
-
 void Append(std::string& text, std::uint32_t code)
 {
     if (code < 0x80) {
@@ -66,6 +59,12 @@ void Append(std::string& text, std::uint32_t code)
 }
 
 } // namespace
+
+bool IsTyped(std::uint32_t code)
+{
+    return (code >= 0x20 && code < 0x7F && code != '|')
+        || (code >= 0xC0 && code <= 0xFF && code != 0xD7 && code != 0xF7);
+}
 
 bool IsValid(const std::string& name)
 {

@@ -713,8 +713,8 @@ std::uint32_t CUserProfiles::GetUsersCount() const
 
 bool CUserProfiles::AddUser(const std::string& name, bool save)
 {
-    // Any other name would be dropped when the file is read.
-    if (!player_name::IsValid(name) || Find(name) != _profiles.end())
+    // Any other name would be taken for damage when the file is read.
+    if (!player_name::IsValid(name) || !player_name::IsTypeable(name) || Find(name) != _profiles.end())
         return false;
     _profiles.push_back({ name, _empty_profile, {} });
     return save ? SaveProfiles() : true;

@@ -77,7 +77,8 @@ void CAddUserDialog::DoOpen()
     _warning.stop();
     ShowNameExists(false);
     if (_ok)
-        _ok->Enable(player_name::IsValid(_default_name.str()));
+        _ok->Enable(
+            player_name::IsValid(_default_name.str()) && player_name::IsTypeable(_default_name.str()));
     if (ios)
         quarn::os::ios->ShowScreenKeyboard(_default_name.c_str(), _edit->GetScreenKeyboardLimit());
 }
@@ -151,7 +152,17 @@ void CAddUserDialog::OnTextEditChange(quarn::CGuiTextEdit* edit)
         }
         _default_showing = false;
     }
-    quarn::core::ustring typed = edit->GetText();
+    // A sign of the font past ASCII that no name has (the store would take
+    // the name for damage) is refused as a letter the font lacks is.
+    quarn::core::ustring typed;
+    bool refused = false;
+    for (std::size_t i = 0; i < edit->GetText().size(); ++i) {
+        const std::uint32_t code = edit->GetText()[i];
+        if (code < 0x80 || player_name::IsTyped(code))
+            typed.push_back(code);
+        else
+            refused = true;
+    }
     // No longer than a player's name may be, whatever the layout allows.
     while (typed.size() > player_name::k_longest)
         typed.pop_back();
@@ -167,7 +178,9 @@ void CAddUserDialog::OnTextEditChange(quarn::CGuiTextEdit* edit)
         ShowNameExists(_name_exists);
     // The store takes no other name as a player's.
     if (_ok)
-        _ok->Enable(!_name_exists && player_name::IsValid(name));
+        _ok->Enable(!_name_exists && player_name::IsValid(name) && player_name::IsTypeable(name));
+    if (refused)
+        OnTextEditInvalidSymbol(edit);
 }
 
 void CAddUserDialog::OnTextEditComplete(quarn::CGuiTextEdit*)

@@ -16,7 +16,11 @@ constexpr std::size_t k_longest = 16;
 constexpr std::size_t k_longest_bytes = 4 * k_longest;
 
 bool IsValid(const std::string& name);
-// Does the game's font have every character of a valid name (as the dialog types them)?
+// Is the character one the name dialog takes: a letter, digit, punctuation
+// or blank of ASCII but the bar, or a Latin-1 letter (the game's font has
+// them all; its other signs, as « or ×, are no name's)?
+bool IsTyped(std::uint32_t code);
+// Is every character of a valid name one the dialog takes?
 bool IsTypeable(const std::string& name);
 
 // A name the players dialog would take, made of what reads of the bytes (a

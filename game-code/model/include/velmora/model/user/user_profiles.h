@@ -94,7 +94,7 @@ public:
     void GetUsers(std::vector<std::string>& names) const;
     std::uint32_t GetUsersCount() const;
     // A new profile with the fresh player's image, appended; the current one
-    // stays. False for a name in use or one no player can have
+    // stays. False for a name in use or one no player can have or type
     // (player_name.h); with save, the result of SaveProfiles.
     bool AddUser(const std::string& name, bool save);
     // Drops the profile with its kept images; removing the current one leaves
