@@ -10,6 +10,7 @@
 // file without a word. The files are ones the game wrote after play (in
 // played/) and ones the tests make through the game's save path.
 #include "child_process.h"
+#include "font_letters.h"
 #include "played_file.h"
 #include "save_rig.h"
 #include "test_paths.h"
@@ -302,7 +303,7 @@ protected:
                 // names the current player's record whose name cannot be
                 // read, and another such is kept under a name made of what
                 // reads of it, or a letter the font lacks.
-                const bool valid = player_name::IsValid(name) && player_name::IsTypeable(name);
+                const bool valid = player_name::IsValid(name) && GameFontLetters().Types(name);
                 const auto in_use = [&file, r](const std::string& other) {
                     for (std::size_t i = 0; i < file.records.size(); ++i) {
                         if (i != r && file.records[i].name == other)
@@ -761,7 +762,8 @@ std::size_t g_indexes_written = 0;
 void ReadBackIndex(const std::string& path, bool placed)
 {
     const std::string suffix = CUserProfiles::_s_index_suffix;
-    if (!placed || path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (!placed || path.size() < suffix.size()
+        || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
         return;
     ++g_indexes_written;
     std::vector<CProfilesIndex::File> files;

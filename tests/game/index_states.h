@@ -99,7 +99,8 @@ public:
                               const std::string& current, bool later) {
             const CProfilesIndex::File other = Description(players, current);
             states.push_back({ later ? "a save cut before its file, " + what : "the save after " + what,
-                CProfilesIndex::Write(later ? std::vector { other, own } : std::vector { own, other }), !later });
+                CProfilesIndex::Write(later ? std::vector { other, own } : std::vector { own, other }),
+                !later });
         };
         for (const int delta : { -6, 6 }) {
             std::list<CUserProfiles::Profile> players = _players;

@@ -14,6 +14,7 @@
 // byte, the damaged one is kept with every section's text, no player is made
 // up, the head's current player stays current wherever her record holds no
 // changed byte, and a second reading of what a save writes gives the same.
+#include "font_letters.h"
 #include "index_states.h"
 #include "played_file.h"
 #include "save_rig.h"
@@ -24,11 +25,9 @@
 #include "velmora/model/user/user_profiles.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cwchar>
-#include <cwctype>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -249,6 +248,68 @@ TEST_F(ProfilesReading, OneChangedBitCostsNoPlayer)
     }
 }
 
+// The image with text added to its last section's.
+std::vector<char> WithText(const std::string& image, const std::string& text)
+{
+    std::size_t last = k_image_preamble;
+    for (std::size_t at = k_image_preamble; at + 8 <= image.size();
+         at += 8 + static_cast<std::size_t>(PlayedLayout::LengthAt(image, at)))
+        last = at;
+    std::string grown = image + text;
+    const std::uint64_t length = PlayedLayout::LengthAt(image, last) + text.size();
+    std::memcpy(grown.data() + last, &length, sizeof length);
+    return std::vector<char>(grown.begin(), grown.end());
+}
+
+// A player's image that holds a whole record's bytes in a section's text (a
+// record read by chance there reads whole) and whose own length is one bit
+// off, so that the bytes alone end the image where that record starts: beside
+// the index, which confirms the image, the record is none and the player keeps
+// her whole image.
+TEST_F(ProfilesReading, AWholeRecordInsideAnImageTheIndexConfirmsTakesThePlaceOfNone)
+{
+    const PlayedLayout file(ReadPlayed("max_zoe_may_clara.stage5.xml"));
+    constexpr std::size_t k_bit = 13;
+    // The record: a name and another player's image, as long as that bit.
+    std::string record(8, '\0');
+    const std::string name = "Ghost";
+    const std::uint64_t name_length = name.size();
+    std::memcpy(record.data(), &name_length, sizeof name_length);
+    record += name + std::string(8, '\0');
+    const std::string may = file.Image(2);
+    const std::vector<char> image
+        = WithText(may, std::string((1u << k_bit) - record.size() - may.size(), 'x'));
+    const std::uint64_t image_length = image.size();
+    std::memcpy(record.data() + 8 + name.size(), &image_length, sizeof image_length);
+    record.append(image.begin(), image.end());
+    ASSERT_EQ(record.size(), 1u << k_bit);
+
+    std::list<CUserProfiles::Profile> players;
+    for (std::size_t r = 0; r < file.records.size(); ++r) {
+        const std::string own = file.Image(r);
+        players.push_back({ file.records[r].name, std::vector<char>(own.begin(), own.end()), {} });
+    }
+    const std::string max = file.Image(0);
+    ASSERT_EQ(max.size() >> k_bit & 1, 0u);
+    players.front().data = WithText(max, record);
+    CProfilesIndex::File described;
+    std::string bytes = CUserProfiles::WriteBinary(players, file.current, described);
+    const PlayedLayout saved(bytes);
+    bytes[saved.records[0].image_length_at + k_bit / 8] ^= static_cast<char>(1 << (k_bit % 8));
+
+    rig.dir.write("profiles.xml", bytes);
+    rig.dir.write("profiles.xml.index", CProfilesIndex::Write({ described }));
+    rig.log.Clear();
+    rig.MakeProfiles();
+    EXPECT_EQ(Users(), file.Names()) << Said();
+    EXPECT_EQ(rig.profiles().GetCurUser(), file.current);
+    auto player = players.begin();
+    for (const CUserProfiles::Profile& profile : rig.profiles().GetProfiles()) {
+        EXPECT_TRUE(profile.data == player->data) << profile.name << "'s image is kept byte for byte";
+        ++player;
+    }
+}
+
 // A byte the sweep changes, and whose it is.
 struct Place {
     std::size_t at;
@@ -314,50 +375,6 @@ unsigned BitsApart(const std::string& a, const std::string& b)
     return bits;
 }
 
-// The characters the name dialog can type, as the game's font file has them:
-// its letters, digits, punctuation and blanks (of those past ASCII, the
-// letters), but for the bar, which the dialog never takes.
-class FontLetters {
-public:
-    FontLetters()
-    {
-        const std::string font = ReadDiskFile(std::string(ContentStage()) + "/fonts/ui.xml");
-        const std::string key = "<Letter ascii=\"";
-        for (std::size_t at = font.find(key); at != std::string::npos; at = font.find(key, at + 1))
-            _codes.insert(static_cast<std::uint32_t>(std::stoul(font.substr(at + key.size()))));
-        _utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    }
-    ~FontLetters()
-    {
-        if (_utf8)
-            freelocale(_utf8);
-    }
-    FontLetters(const FontLetters&) = delete;
-    FontLetters& operator=(const FontLetters&) = delete;
-
-    bool Loaded() const { return _codes.size() > 95 && _utf8; }
-
-    bool Types(const std::string& name) const
-    {
-        const locale_t before = uselocale(_utf8);
-        std::wstring wide(name.size() + 1, L'\0');
-        std::mbstate_t state {};
-        const char* from = name.c_str();
-        const std::size_t length = std::mbsrtowcs(wide.data(), &from, wide.size(), &state);
-        bool types = length != static_cast<std::size_t>(-1) && from == nullptr;
-        for (std::size_t i = 0; types && i < length; ++i) {
-            const auto code = static_cast<std::uint32_t>(wide[i]);
-            types = code != '|' && _codes.count(code) > 0 && (code < 0x80 || std::iswalpha(wide[i]));
-        }
-        uselocale(before);
-        return types;
-    }
-
-private:
-    std::set<std::uint32_t> _codes;
-    locale_t _utf8 = nullptr;
-};
-
 // Does an index description give the file's records as they are?
 bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
 {
@@ -372,7 +389,8 @@ bool Describes(const std::vector<CProfilesIndex::File>& index, const CProfilesIn
 }
 
 // The current players that descriptions giving the file's records as they are name.
-std::vector<std::string> CurrentsOf(const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
+std::vector<std::string> CurrentsOf(
+    const std::vector<CProfilesIndex::File>& index, const CProfilesIndex::File& own)
 {
     std::vector<std::string> names;
     for (const CProfilesIndex::File& file : index) {
@@ -552,7 +570,8 @@ protected:
 
     void Check(const PlayedLayout& file, const std::string& bytes, const CProfilesReading& reading,
         const Read& beside, const Place& place, std::size_t current,
-        const std::vector<std::vector<std::string>>& sections, const std::string& kind, const std::string& what)
+        const std::vector<std::vector<std::string>>& sections, const std::string& kind,
+        const std::string& what)
     {
         const std::vector<CProfilesIndex::File>& index = beside.index;
         ++_cases;
@@ -628,12 +647,27 @@ protected:
                     as_near_described += BitsApart(name, head_name) <= hers ? 1 : 0;
             }
             const bool unknowable = std::string(place.part) == "current name"
-                && ((!beside.describes && (names.count(head_name) > 0 || as_near > 0)) || as_near_described > 0);
+                && ((!beside.describes && (names.count(head_name) > 0 || as_near > 0))
+                    || as_near_described > 0);
             if (!unknowable)
                 return Fail(kind, story + ": the current player is no longer current");
         }
         if (r == current && !names.count(reading.GetCurrent()))
             return Fail(kind, story + ": no player is current");
+        // What the log tells of the file's count is the head's count, and of
+        // the players it holds, those read.
+        for (const std::string& note : reading.GetNotes()) {
+            std::size_t told = 0;
+            std::size_t holds = profiles.size();
+            const bool counts
+                = std::sscanf(note.c_str(), "CUserProfiles: the file counts %zu profiles and holds %zu",
+                      &told, &holds)
+                    >= 1
+                || std::sscanf(note.c_str(), "CUserProfiles: profile %*u of %zu", &told) == 1;
+            if (counts && (told != file.records.size() || holds != profiles.size())
+                && std::string(place.part) != "count")
+                return Fail(kind, story + ": the log says \"" + note + "\"");
+        }
         // Her own record damaged, she stays current under the name she keeps.
         // Where no index names her image, a player whose name the head's is as
         // near as to her damaged one may be taken for her.
@@ -646,7 +680,8 @@ protected:
                 as_near = as_near
                     || (j != r
                         && (other == name
-                            || (OneByteApart(other, file.current) && BitsApart(other, file.current) <= hers)));
+                            || (OneByteApart(other, file.current)
+                                && BitsApart(other, file.current) <= hers)));
             }
             if (!in_name || !indexed.empty() || !as_near)
                 return Fail(
@@ -676,7 +711,8 @@ protected:
             return Fail(kind, story + ": the repair's index does not read");
         const CProfilesReading mended(bytes, repaired);
         if (mended.GetCurrent() != reading.GetCurrent() || mended.GetProfiles().size() != profiles.size())
-            return Fail(kind + " (the repair's index)", story + ": beside it \"" + mended.GetCurrent() + "\" of "
+            return Fail(kind + " (the repair's index)",
+                story + ": beside it \"" + mended.GetCurrent() + "\" of "
                     + std::to_string(mended.GetProfiles().size()));
         before = profiles.begin();
         for (const CUserProfiles::Profile& after : mended.GetProfiles()) {
@@ -702,7 +738,7 @@ protected:
         EXPECT_EQ(failed, 0u) << "of " << _cases << " cases" << table << "\nthe first:" << stories;
     }
 
-    const FontLetters _font;
+    const FontLetters& _font = GameFontLetters();
     std::size_t _cases = 0;
     std::map<std::string, std::size_t> _failures;
     std::vector<std::string> _stories;

@@ -172,7 +172,8 @@ std::vector<CProfileRecords::Span> CProfileRecords::FindConfirmed(
     Span parsed;
     for (std::size_t at = from; at < size && size - at >= k_smallest_record; ++at) {
         const std::uint64_t name_length = SavedLength(bytes, at);
-        if (name_length == 0 || name_length > player_name::k_longest_bytes || !reading.Parse(at, size, parsed))
+        if (name_length == 0 || name_length > player_name::k_longest_bytes
+            || !reading.Parse(at, size, parsed))
             continue;
         const auto [first, last] = by_length.equal_range(parsed.end - at);
         for (auto it = first; it != last; ++it) {
@@ -559,9 +560,10 @@ void CProfileRecords::ReadSequence(std::size_t at)
         at = Resync(at);
         doubtful = false;
     }
+    // A reading between confirmed records tells of the whole file.
     if (!_damaged && _expected != k_unknown_count && _records.size() != _expected)
-        Note(quarn::core::make_str(
-            "CUserProfiles: the file counts %zu profiles and holds %zu", _expected, _records.size()));
+        Note(quarn::core::make_str("CUserProfiles: the file counts %zu profiles and holds %zu",
+            _before + _expected + _after, _before + _records.size() + _after));
 }
 
 std::size_t CProfileRecords::Resync(std::size_t at)
@@ -868,7 +870,9 @@ void CProfileRecords::ReadBetween(std::size_t at, std::size_t next)
     CProfileRecords gap(bounded);
     gap._layout = _layout;
     gap._first_at = _first_at;
-    gap._before = _before + _records.size();
+    // The records before it, those whose name cannot be read among them.
+    const std::size_t read = _records.size() + _unnamed.size();
+    gap._before = _before + read;
     gap._file_size = _file_size;
     // The count tells how many records the gap holds only where the confirmed
     // records after it run one after another to the end: records read by
@@ -880,8 +884,8 @@ void CProfileRecords::ReadBetween(std::size_t at, std::size_t next)
         to_end = confirmed != nullptr;
         at_next = confirmed ? confirmed->end : at_next;
     }
-    if (to_end && _expected != k_unknown_count && _expected > _records.size() + after) {
-        gap._expected = _expected - _records.size() - after;
+    if (to_end && _expected != k_unknown_count && _expected > read + after) {
+        gap._expected = _expected - read - after;
         gap._after = after;
     }
     gap.ReadSequence(at);
