@@ -280,6 +280,31 @@ TEST_F(TextEditKeyboard, TypedIntoTheKeyboardTheTextTakesItsLengthAndStopsAtItsW
     }
 }
 
+// Erased on the keyboard key by key, the text goes down to nothing, a frame
+// apart or in one.
+TEST_F(TextEditKeyboard, ErasedOnTheKeyboardTheTextEmpties)
+{
+    for (const bool one_frame : { false, true }) {
+        SCOPED_TRACE(one_frame ? "in one frame" : "a frame apart");
+        auto edit = Make("");
+        edit->Update(0.0f);
+        ASSERT_TRUE(os::ios->IsScreenKeyboardVisible());
+        os_impl::TypeOnScreenKeyboard("ab");
+        edit->Update(0.0f);
+        ASSERT_EQ(edit->GetText().str(), "ab");
+        rig.heard.Clear();
+        for (int i = 0; i < 3; ++i) {
+            os_impl::EraseOnScreenKeyboard();
+            if (!one_frame)
+                edit->Update(0.0f);
+        }
+        edit->Update(0.0f);
+        EXPECT_EQ(edit->GetText().str(), "");
+        EXPECT_FALSE(rig.heard.calls.empty()) << "the change is told";
+        edit->LoseFocus();
+    }
+}
+
 TEST_F(TextEditKeyboard, AMultiByteTextIsCutAtAWholeCharacter)
 {
     rig.locale.fonts[0].SetLetter(0xE9, rig.locale.fonts[0].GetLetter('a'));

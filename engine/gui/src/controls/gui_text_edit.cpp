@@ -273,7 +273,10 @@ void CGuiTextEdit::ServeScreenKeyboard()
     if (!ios.IsScreenKeyboardVisible())
         return;
     char buffer[k_keyboard_buffer];
-    if (ios.GetScreenKeyboardText(buffer, sizeof buffer) && _text.str() != buffer) {
+    // A keyboard whose field was emptied has no text to give: that is the empty text.
+    if (!ios.GetScreenKeyboardText(buffer, sizeof buffer))
+        buffer[0] = '\0';
+    if (_text.str() != buffer) {
         const core::ustring typed(buffer);
         core::ustring kept;
         bool dropped = false;
