@@ -656,6 +656,47 @@ TEST_F(AddUser, TheShippedDialogTakesSixteenLettersWhereTheyFitAndRefusesLetters
     }
 }
 
+// Return on a name the dialog refuses leaves the field taking keys.
+TEST_F(AddUser, AfterReturnOnARefusedNameTheFieldTakesWhatIsTyped)
+{
+    const auto dialog
+        = std::make_shared<CAddUserDialog>(Shipped(k_menu, "Menu/Dialogs/NewUserDialog"), nullptr);
+    _edit = dialog->GetWidget<quarn::CGuiTextEdit>("ID_USER_NAME");
+    ASSERT_NE(_edit, nullptr);
+    const struct {
+        const char* name;
+        const char* typed; // before Return
+        int erased; // after Return
+        const char* then;
+        const char* text;
+    } cases[] = {
+        { "an emptied field", "", 0, "Zed", "Zed" },
+        { "a taken name", "Bob", 3, "Cid", "Cid" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->InstantClose();
+        dialog->InstantOpen();
+        dialog->ClearResult();
+        Click(*dialog, "ID_USER_NAME");
+        dialog->Update(0.02f);
+        quarn::os_impl::TypeOnScreenKeyboard(c.typed);
+        dialog->Update(0.02f);
+        _edit->OnEvent(quarn::CGuiTextEdit::screen_keyboard_event, quarn::core::param(13), {});
+        for (int frame = 0; frame < 5; ++frame) // a person's pause
+            dialog->Update(0.02f);
+        EXPECT_EQ(dialog->GetResult(), 0);
+        for (int i = 0; i < c.erased; ++i) {
+            quarn::os_impl::EraseOnScreenKeyboard();
+            dialog->Update(0.02f);
+        }
+        quarn::os_impl::TypeOnScreenKeyboard(c.then);
+        dialog->Update(0.02f);
+        EXPECT_EQ(_edit->GetText().str(), c.text);
+        EXPECT_TRUE(dialog->FindWidget("ID_OK")->IsEnabled());
+    }
+}
+
 TEST_F(MenuDialogs, EscapeCancelsAnOpenAddPlayerDialogThatOffersCancel)
 {
     quarn::test::ScriptedKeyboard keyboard;

@@ -91,8 +91,10 @@ void CAddUserDialog::DoClose()
 
 bool CAddUserDialog::DoUpdateAfterWidgets(float)
 {
+    // The field keeps the keys while a name is awaited: Return on a name the
+    // dialog refuses takes the focus from it as from any field.
     const quarn::AWidget* focus = _container->GetFocusWidget();
-    if (_edit && focus && focus != _edit.get())
+    if (_edit && focus != _edit.get() && IsOpen() && GetResult() == 0)
         _edit->GainFocus();
     if (IsOpen() && quarn::kernel::keyboard.available()
         && quarn::kernel::keyboard->IsPressed(quarn::key::escape) && _container->FindWidget("ID_CANCEL"))
